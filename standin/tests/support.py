@@ -1,0 +1,114 @@
+"""Runs the stand-in worker as a child process and talks to it line by line."""
+
+from __future__ import annotations
+
+import json
+import os
+import queue
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+from . import WORKER_DIR
+
+WAIT = 5.0
+
+
+class WorkerProcess:
+    def __init__(self, data_root: Path, env: dict | None = None):
+        child_env = {k: v for k, v in os.environ.items() if k not in ("TFW_SCENARIO", "TFD_DATA_ROOT")}
+        child_env.update({"TFD_DATA_ROOT": str(data_root), "PYTHONDONTWRITEBYTECODE": "1"})
+        child_env.update(env or {})
+        self.proc = subprocess.Popen(
+            [sys.executable, "-m", "tfworker"],
+            cwd=WORKER_DIR,
+            env=child_env,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        )
+        self.lines: queue.Queue[str | None] = queue.Queue()
+        self.stderr: list[bytes] = []
+        self.seen: list[dict] = []  # every message read so far, in order
+        self._next_id = 0
+        threading.Thread(target=self._read_stdout, daemon=True).start()
+        threading.Thread(target=lambda: self.stderr.extend(self.proc.stderr), daemon=True).start()
+
+    def _read_stdout(self) -> None:
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode("utf-8"))
+        self.lines.put(None)
+
+    def send_raw(self, data: bytes) -> None:
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
+    def send(self, request: dict) -> None:
+        self.send_raw(json.dumps(request).encode("utf-8") + b"\n")
+
+    def next_message(self, accept=lambda msg: True, timeout: float = WAIT) -> dict:
+        """The next output message that `accept` takes; every line must be one JSON object."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no matching message in time; stderr:\n" + b"".join(self.stderr).decode())
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise AssertionError("worker output ended; stderr:\n" + b"".join(self.stderr).decode())
+            assert line.endswith("\n"), line
+            message = json.loads(line)
+            assert isinstance(message, dict), line
+            self.seen.append(message)
+            if accept(message):
+                return message
+
+    def call(self, method: str, params: dict | None = None) -> dict:
+        self._next_id += 1
+        request_id = f"t{self._next_id}"
+        self.send({"v": 1, "id": request_id, "method": method, "params": params or {}})
+        return self.response(request_id)
+
+    def response(self, request_id: str) -> dict:
+        return self.next_message(lambda m: m.get("type") == "response" and m.get("id") == request_id)
+
+    def close(self, timeout: float = WAIT) -> int:
+        """Ends the input and waits for the worker to exit; answers its exit status."""
+        self.proc.stdin.close()
+        return self.proc.wait(timeout=timeout)
+
+    def kill(self) -> None:
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            try:
+                stream.close()
+            except (OSError, ValueError):
+                pass
+
+
+class WorkerTestCase:
+    """Mixin: a fresh data root per test and workers that are always reaped."""
+
+    def setUp(self):
+        import tempfile
+
+        self._tmp = tempfile.TemporaryDirectory()
+        self.data_root = Path(self._tmp.name) / "data"
+        self._workers: list[WorkerProcess] = []
+
+    def tearDown(self):
+        for worker in self._workers:
+            worker.kill()
+        self._tmp.cleanup()
+
+    def start_worker(self, env: dict | None = None) -> WorkerProcess:
+        worker = WorkerProcess(self.data_root, env)
+        self._workers.append(worker)
+        return worker

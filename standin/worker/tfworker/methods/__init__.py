@@ -1,0 +1,15 @@
+"""Method handlers, one module per method area."""
+
+from __future__ import annotations
+
+from ..registry import Registry
+from . import app, settings
+
+AREAS = (app, settings)
+
+
+def build_registry() -> Registry:
+    registry = Registry()
+    for area in AREAS:
+        area.register(registry)
+    return registry

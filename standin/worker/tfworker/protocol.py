@@ -1,0 +1,179 @@
+"""Line framing of the worker protocol.
+
+Requests arrive as one JSON object per line on standard input:
+    {"v": 1, "id": "...", "method": "area.verb", "params": {...}}
+Every request gets exactly one response line:
+    {"type": "response", "id": ..., "ok": true, "result": ...}
+    {"type": "response", "id": ..., "ok": false, "error": {error_code, message_key, message_args}}
+Besides responses the worker writes event lines ("type": "event") and
+heartbeat lines ("type": "heartbeat", "last_seq").
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import sys
+import threading
+from dataclasses import dataclass, field
+from typing import Any
+
+from . import PROTOCOL_VERSION
+
+# Longest request line read whole; the native gate sends at most 64 KiB.
+MAX_LINE_BYTES = 1 << 20
+
+# Error codes and their message keys.
+UNKNOWN_METHOD = "UNKNOWN_METHOD"
+BAD_REQUEST = "BAD_REQUEST"
+BAD_SETTING = "BAD_SETTING"
+PROTOCOL_MISMATCH = "PROTOCOL_VERSION"
+INTERNAL = "INTERNAL"
+
+
+class MethodError(Exception):
+    """A failure answered to the caller as a WorkerErrorRecord."""
+
+    def __init__(self, error_code: str, message_key: str, message_args: dict | None = None):
+        super().__init__(error_code)
+        self.error_code = error_code
+        self.message_key = message_key
+        self.message_args = dict(message_args or {})
+
+    def record(self) -> dict:
+        return {
+            "error_code": self.error_code,
+            "message_key": self.message_key,
+            "message_args": self.message_args,
+        }
+
+
+def unknown_method(method: str) -> MethodError:
+    return MethodError(UNKNOWN_METHOD, "error.unknown_method", {"method": method})
+
+
+def bad_request(detail: str) -> MethodError:
+    return MethodError(BAD_REQUEST, "error.bad_request", {"detail": detail})
+
+
+def internal_error(kind: str) -> MethodError:
+    return MethodError(INTERNAL, "error.internal", {"kind": kind})
+
+
+def log(text: str) -> None:
+    """Free-text diagnostics go to standard error (the program keeps it in a log)."""
+    try:
+        sys.stderr.write("tfworker: " + text + "\n")
+        sys.stderr.flush()
+    except (OSError, ValueError):
+        pass
+
+
+def encode(message: dict) -> bytes:
+    """One output line: compact JSON, UTF-8, ending in a line feed."""
+    return (json.dumps(message, ensure_ascii=False, separators=(",", ":"), allow_nan=False) + "\n").encode("utf-8")
+
+
+class LineWriter:
+    """Writes whole lines to a file descriptor under one lock.
+
+    Lines go straight to the descriptor (no buffering to flush), and the lock
+    keeps the heartbeat thread and the request loop from interleaving. Once the
+    reader has gone away (broken pipe) further lines are dropped quietly.
+    """
+
+    def __init__(self, fd: int):
+        self._fd = fd
+        self.lock = threading.RLock()
+        self._broken = False
+
+    @property
+    def broken(self) -> bool:
+        return self._broken
+
+    def write_line(self, data: bytes) -> bool:
+        with self.lock:
+            if self._broken:
+                return False
+            view = memoryview(data)
+            while view:
+                try:
+                    written = os.write(self._fd, view)
+                except InterruptedError:
+                    continue
+                except OSError as exc:
+                    self._broken = True
+                    log(f"output closed: {exc}")
+                    return False
+                if written <= 0:
+                    self._broken = True
+                    return False
+                view = view[written:]
+            return True
+
+    def send(self, message: dict) -> bool:
+        return self.write_line(encode(message))
+
+
+def ok_response(request_id: str, result: Any) -> dict:
+    return {"type": "response", "id": request_id, "ok": True, "result": result}
+
+
+def error_response(request_id: str, error: MethodError) -> dict:
+    return {"type": "response", "id": request_id, "ok": False, "error": error.record()}
+
+
+def heartbeat(last_seq: int) -> dict:
+    return {"type": "heartbeat", "last_seq": last_seq}
+
+
+@dataclass
+class Request:
+    id: str
+    method: str
+    params: dict = field(default_factory=dict)
+
+
+@dataclass
+class ParsedLine:
+    """The outcome of reading one input line.
+
+    Exactly one of `request` and `error` is set when the line carried an id;
+    `request_id` is None when no id could be recovered (the line is then only
+    logged, with `problem` saying why).
+    """
+
+    request: Request | None = None
+    request_id: str | None = None
+    error: MethodError | None = None
+    problem: str | None = None
+
+
+def parse_line(raw: bytes) -> ParsedLine | None:
+    """Parse one request line; None for a blank line (nothing to answer)."""
+    text = raw.decode("utf-8", errors="replace").strip()
+    if not text:
+        return None
+    try:
+        value = json.loads(text)
+    except (ValueError, RecursionError):
+        return ParsedLine(problem="not JSON")
+    if not isinstance(value, dict):
+        return ParsedLine(problem="not an object")
+    request_id = value.get("id")
+    if not isinstance(request_id, str) or not request_id:
+        return ParsedLine(problem="no request id")
+    if "v" in value:
+        version = value["v"]
+        if type(version) is not int or version != PROTOCOL_VERSION:
+            return ParsedLine(
+                request_id=request_id,
+                error=MethodError(PROTOCOL_MISMATCH, "error.protocol_version", {}),
+            )
+    method = value.get("method")
+    if not isinstance(method, str) or not method:
+        return ParsedLine(request_id=request_id, error=bad_request("method"))
+    params = value.get("params", {})
+    if not isinstance(params, dict):
+        return ParsedLine(request_id=request_id, error=bad_request("params"))
+    return ParsedLine(request=Request(request_id, method, params), request_id=request_id)

@@ -1,0 +1,62 @@
+"""Where the stand-in keeps its files, and how it writes them.
+
+Everything the stand-in owns lives under <data root>/standin/ so it stays
+apart from the files of the real collector:
+    standin/control.json                  scenario choice ({"scenario": "..."})
+    standin/state.json                    event counter ({"seq": N})
+    standin/scenarios/<name>/settings.json  the SettingsRecord of that scenario
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import tempfile
+from pathlib import Path
+from typing import Any, Mapping
+
+DATA_FOLDER = "app.qelmor.feltcompass"
+STANDIN_FOLDER = "standin"
+
+
+def data_root(environ: Mapping[str, str] | None = None) -> Path:
+    """TFD_DATA_ROOT when set and not empty, else the program's folder under the home folder."""
+    env = os.environ if environ is None else environ
+    explicit = env.get("TFD_DATA_ROOT", "")
+    if explicit:
+        return Path(explicit)
+    home = env.get("HOME") or os.path.expanduser("~")
+    return Path(home) / "Library" / "Application Support" / DATA_FOLDER
+
+
+def standin_dir(root: Path) -> Path:
+    return root / STANDIN_FOLDER
+
+
+def read_json(path: Path) -> Any:
+    """The parsed file, or None when it is missing. Raises ValueError/OSError on a bad file."""
+    try:
+        with open(path, "rb") as handle:
+            data = handle.read()
+    except FileNotFoundError:
+        return None
+    return json.loads(data.decode("utf-8"))
+
+
+def write_json_atomic(path: Path, value: Any) -> None:
+    """Replace `path` with the JSON of `value`: a temporary file in the same folder, synced, then renamed."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    payload = (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8")
+    fd, temp_name = tempfile.mkstemp(prefix="." + path.name + ".", suffix=".tmp", dir=path.parent)
+    try:
+        with os.fdopen(fd, "wb") as handle:
+            handle.write(payload)
+            handle.flush()
+            os.fsync(handle.fileno())
+        os.replace(temp_name, path)
+    except BaseException:
+        try:
+            os.unlink(temp_name)
+        except OSError:
+            pass
+        raise

@@ -1,0 +1,74 @@
+/// <reference types="vitest/config" />
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { defineConfig, type Plugin } from "vite";
+import react from "@vitejs/plugin-react";
+import { buildNumberFromVersion } from "./src/app/version.ts";
+
+// The release version lives in the packaged settings; the page gets it and
+// the build number derived from it as compile-time constants.
+function readAppVersion(): string {
+  const settingsPath = fileURLToPath(new URL("../config/feltcompass.json", import.meta.url));
+  const settings = JSON.parse(readFileSync(settingsPath, "utf8")) as {
+    identity?: { version?: unknown };
+  };
+  const version = settings.identity?.version;
+  if (typeof version !== "string") {
+    throw new Error(`${settingsPath}: identity.version is missing or not a string`);
+  }
+  return version;
+}
+
+// Font style sheets may name a ".woff" file as a fallback after the WOFF2
+// source. The web view reads WOFF2, so the fallback files are left out of
+// the output (only ".woff2" files are shipped).
+function dropWoffFallbacks(): Plugin {
+  return {
+    name: "feltcompass:drop-woff-fallbacks",
+    apply: "build",
+    generateBundle(_options, bundle) {
+      for (const fileName of Object.keys(bundle)) {
+        if (fileName.endsWith(".woff")) {
+          delete bundle[fileName];
+        }
+      }
+    },
+  };
+}
+
+const appVersion = readAppVersion();
+const buildNumber = buildNumberFromVersion(appVersion);
+
+export default defineConfig({
+  base: "/",
+  plugins: [react(), dropWoffFallbacks()],
+  define: {
+    __APP_VERSION__: JSON.stringify(appVersion),
+    __APP_BUILD_NUMBER__: JSON.stringify(buildNumber),
+  },
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    assetsDir: "assets",
+    // Every font and image stays a file of its own.
+    assetsInlineLimit: 0,
+    sourcemap: false,
+    modulePreload: true,
+    rollupOptions: {
+      output: {
+        entryFileNames: "assets/[name]-[hash].js",
+        chunkFileNames: "assets/[name]-[hash].js",
+        assetFileNames: "assets/[name]-[hash][extname]",
+      },
+    },
+  },
+  server: {
+    host: "127.0.0.1",
+    port: 1420,
+    strictPort: true,
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+  },
+});
