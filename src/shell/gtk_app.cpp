@@ -56,7 +56,11 @@ struct WindowRec {
   WindowConfig config;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  int reloads_after_crash = 0;
 };
+
+// A page whose content process keeps dying is not reloaded forever.
+constexpr int kMaxCrashReloads = 3;
 
 }  // namespace
 
@@ -163,6 +167,8 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
 
   Status create_windows() {
     web_context_ = webkit_web_context_new();
+    // The content processes run in WebKit's own sandbox.
+    webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
     webkit_web_context_register_uri_scheme(web_context_, std::string(kAppScheme).c_str(), &GtkApp::on_scheme_request,
                                            this, nullptr);
     auto* security = webkit_web_context_get_security_manager(web_context_);
@@ -368,9 +374,17 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
     if (event == WEBKIT_LOAD_STARTED) static_cast<WindowRec*>(data)->app->events_.clear();
   }
 
-  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
-    std::fprintf(stderr, "web content process ended (%s); reloading the page\n",
-                 reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crash");
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer data) {
+    auto* rec = static_cast<WindowRec*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || rec->app->exiting_) return;
+    const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crash";
+    if (rec->reloads_after_crash >= kMaxCrashReloads) {
+      std::fprintf(stderr, "web content process ended (%s) again; not reloading the page\n", why);
+      return;
+    }
+    ++rec->reloads_after_crash;
+    std::fprintf(stderr, "web content process ended (%s); reloading the page\n", why);
     webkit_web_view_reload(view);
   }
 
