@@ -1,0 +1,421 @@
+// End-to-end test of the desktop program, driven through WebKitWebDriver.
+//
+// Needs a test build of the program (configured with -DFC_TEST_AUTOMATION=ON),
+// a display and WebKitWebDriver on PATH:
+//
+//   FC_E2E_PROGRAM=/path/to/stage/bin/feltcompass node --test web/e2e/shell.e2e.test.mjs
+//
+// Without them the tests are skipped, unless FC_E2E_REQUIRED=1, in which case
+// they fail. The driver's output goes to test-artifacts/webdriver.log and a
+// screenshot of the main window to test-artifacts/main-window.png, both under
+// the repository root.
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { fileURLToPath } from "node:url";
+
+const ORIGIN = "feltcompass://localhost";
+const START_URL = `${ORIGIN}/index.html`;
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+const REPO_ROOT = fileURLToPath(new URL("../../", import.meta.url));
+const ARTIFACTS = path.join(REPO_ROOT, "test-artifacts");
+
+// Everything below finishes well inside this; the watchdog only guards
+// against a driver or program that stops answering altogether.
+const WHOLE_FILE_MS = 100_000;
+const TEST_MS = 30_000;
+
+function isExecutable(file) {
+  try {
+    accessSync(file, constants.X_OK);
+    return statSync(file).isFile();
+  } catch {
+    return false;
+  }
+}
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
+    if (dir !== "" && isExecutable(path.join(dir, name))) return path.join(dir, name);
+  }
+  return null;
+}
+
+const program = process.env.FC_E2E_PROGRAM ? path.resolve(process.env.FC_E2E_PROGRAM) : "";
+const driverPath = findOnPath("WebKitWebDriver");
+const missing = [];
+if (!process.env.DISPLAY) missing.push("DISPLAY is not set");
+if (driverPath === null) missing.push("WebKitWebDriver is not on PATH");
+if (program === "") missing.push("FC_E2E_PROGRAM is not set");
+else if (!isExecutable(program)) missing.push(`FC_E2E_PROGRAM (${program}) is not an executable file`);
+const required = process.env.FC_E2E_REQUIRED === "1";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function freeLoopbackPort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+class WebDriverError extends Error {
+  constructor(route, status, value) {
+    super(`${route}: HTTP ${status}: ${value?.error ?? "?"}: ${value?.message ?? JSON.stringify(value)}`);
+  }
+}
+
+// The driver process and everything it starts (the program among them) run
+// in a process group of their own, so one signal ends them all.
+const driver = {
+  child: null,
+  base: "",
+  log: "",
+  exited: false,
+  // Also after the driver itself has ended: the program may outlive it.
+  kill(signal) {
+    if (this.child === null) return;
+    try {
+      process.kill(-this.child.pid, signal);
+    } catch {
+      // Already gone.
+    }
+  },
+};
+
+async function wd(method, route, body, timeoutMs = 15_000) {
+  let res;
+  let text;
+  try {
+    res = await fetch(`${driver.base}${route}`, {
+      method,
+      headers: body === undefined ? undefined : { "Content-Type": "application/json; charset=utf-8" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    text = await res.text();
+  } catch (e) {
+    throw new Error(`${method} ${route}: ${e.message} (limit ${timeoutMs} ms)`);
+  }
+  let json;
+  try {
+    json = JSON.parse(text);
+  } catch {
+    throw new Error(`${method} ${route}: HTTP ${res.status}: ${text}`);
+  }
+  // WebDriver reports failures with an error status; a script's own answer
+  // may well be an object with an "error" member.
+  if (!res.ok) throw new WebDriverError(`${method} ${route}`, res.status, json.value);
+  return json.value;
+}
+
+let sessionId = null;
+const session = (method, route, body, timeoutMs) => wd(method, `/session/${sessionId}${route}`, body, timeoutMs);
+const execute = (script, args = []) => session("POST", "/execute/sync", { script, args });
+const executeAsync = (script, args = []) => session("POST", "/execute/async", { script, args });
+
+async function until(what, timeoutMs, probe) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined) return value;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${last ? `: ${last.message}` : ""}`);
+    await sleep(200);
+  }
+}
+
+async function startDriver() {
+  const port = await freeLoopbackPort();
+  driver.base = `http://127.0.0.1:${port}`;
+  const child = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], {
+    detached: true,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  driver.child = child;
+  const keep = (chunk) => {
+    driver.log = (driver.log + chunk.toString()).slice(-200_000);
+  };
+  child.stdout.on("data", keep);
+  child.stderr.on("data", keep);
+  child.on("exit", (code, signal) => {
+    driver.exited = true;
+    keep(`\n[WebKitWebDriver ended: ${signal ?? code}]\n`);
+  });
+  child.on("error", (e) => {
+    driver.exited = true;
+    keep(`\n[WebKitWebDriver failed to start: ${e.message}]\n`);
+  });
+  await until("WebKitWebDriver /status", 10_000, async () => {
+    if (driver.exited) throw new Error(`WebKitWebDriver ended:\n${driver.log}`);
+    const status = await wd("GET", "/status", undefined, 1_000);
+    return status.ready === true ? status : undefined;
+  });
+}
+
+async function stopEverything() {
+  if (sessionId !== null) {
+    try {
+      await wd("DELETE", `/session/${sessionId}`, undefined, 10_000);
+    } catch (e) {
+      driver.log += `\n[deleting the session failed: ${e.message}]\n`;
+    }
+    sessionId = null;
+  }
+  driver.kill("SIGTERM");
+  for (let i = 0; i < 30 && driver.child !== null && !driver.exited; i++) await sleep(100);
+  driver.kill("SIGKILL");
+  if (driver.child !== null) {
+    mkdirSync(ARTIFACTS, { recursive: true });
+    writeFileSync(path.join(ARTIFACTS, "webdriver.log"), driver.log);
+  }
+}
+
+async function openSession() {
+  await startDriver();
+  const created = await wd(
+    "POST",
+    "/session",
+    {
+      capabilities: {
+        alwaysMatch: {
+          "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
+        },
+      },
+    },
+    30_000,
+  );
+  sessionId = created.sessionId;
+  await session("POST", "/timeouts", { script: 10_000, pageLoad: 15_000, implicit: 0 });
+  await until("the page to finish loading", 15_000, async () =>
+    (await execute("return document.readyState")) === "complete" ? true : undefined,
+  );
+}
+
+// Calls a native function from the page; the answer comes back as
+// { ok, value } or { ok, error } so a rejection can be inspected here.
+const INVOKE_SCRIPT = `
+  const [cmd, args, done] = arguments;
+  window.__FC_INTERNALS__.invoke(cmd, args).then(
+    (value) => done({ ok: true, value }),
+    (error) => done({ ok: false, error: error instanceof Error ? error.message : error }),
+  );`;
+
+function directive(policy, name) {
+  const found = policy
+    .split(";")
+    .map((d) => d.trim().split(/\s+/))
+    .find(([n]) => n === name);
+  return found === undefined ? null : found.slice(1);
+}
+
+function pngSize(png) {
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  assert.ok(png.subarray(0, 8).equals(signature), "the screenshot is a PNG");
+  assert.equal(png.toString("latin1", 12, 16), "IHDR");
+  return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+}
+
+if (missing.length > 0 && required) {
+  describe("desktop program under WebKitWebDriver", () => {
+    it("has what it needs to run", () => {
+      assert.fail(`FC_E2E_REQUIRED=1 but: ${missing.join("; ")}`);
+    });
+  });
+} else {
+  const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
+
+  describe("desktop program under WebKitWebDriver", { skip, timeout: WHOLE_FILE_MS }, () => {
+    let watchdog;
+
+    before(async () => {
+      watchdog = setTimeout(() => {
+        driver.kill("SIGKILL");
+        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${driver.log}\n`);
+        process.exit(1);
+      }, WHOLE_FILE_MS + 10_000);
+      watchdog.unref();
+      process.on("exit", () => driver.kill("SIGKILL"));
+      try {
+        await openSession();
+      } catch (e) {
+        // The runner does not show why a hook failed; say it here.
+        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${driver.log}\n`);
+        throw e;
+      }
+    });
+
+    after(async () => {
+      clearTimeout(watchdog);
+      await stopEverything();
+    });
+
+    it("shows the page served from the embedded assets", { timeout: TEST_MS }, async () => {
+      assert.equal(await session("GET", "/url"), START_URL);
+      assert.equal(await session("GET", "/title"), "Feltcompass");
+
+      const page = await execute(`
+        const root = document.getElementById("root");
+        const sheetRules = (sheet) => { try { return sheet.cssRules.length; } catch (e) { return -1; } };
+        return {
+          rootElements: root ? root.childElementCount : -1,
+          rootText: root ? root.textContent : "",
+          scripts: [...document.querySelectorAll("script[src]")].map((s) => s.src),
+          inlineScripts: [...document.querySelectorAll("script:not([src])")].length,
+          links: [...document.querySelectorAll('link[rel~="stylesheet"], link[rel~="modulepreload"]')].map((l) => l.href),
+          sheets: [...document.styleSheets].map((s) => ({ href: s.href, rules: sheetRules(s) })),
+        };`);
+      assert.ok(page.rootElements > 0, "#root has rendered elements");
+      assert.match(page.rootText, /Feltcompass/);
+      assert.ok(page.scripts.length > 0, "the page has a script file");
+      assert.ok(page.sheets.some((s) => s.href !== null), "the page has a style sheet file");
+      assert.equal(page.inlineScripts, 0);
+      for (const href of [...page.scripts, ...page.links, ...page.sheets.map((s) => s.href).filter((h) => h !== null)]) {
+        const url = new URL(href);
+        assert.equal(`${url.protocol}//${url.host}`, ORIGIN, `${href} is on the page's origin`);
+        assert.ok(url.pathname.startsWith("/assets/"), `${href} is under /assets/`);
+      }
+      for (const sheet of page.sheets)
+        assert.ok(sheet.rules > 0, `style sheet ${sheet.href ?? "(inline)"} loaded and readable (${sheet.rules} rules)`);
+    });
+
+    it("runs under its content security policy", { timeout: TEST_MS }, async (t) => {
+      const evalResult = await execute(`
+        const out = {};
+        for (const [name, run] of [["eval", () => eval("1")], ["Function", () => new Function("return 1")()]]) {
+          try { out[name] = "ran: " + run(); } catch (e) { out[name] = e.name + ": " + e.message; }
+        }
+        return out;`);
+      for (const [name, outcome] of Object.entries(evalResult)) {
+        t.diagnostic(`${name}: ${outcome}`);
+        assert.match(outcome, /^EvalError/, `${name} of a string is refused`);
+      }
+
+      const inline = await executeAsync(`
+        const done = arguments[arguments.length - 1];
+        delete window.__fcInlineRan;
+        const seen = [];
+        const onViolation = (e) => {
+          seen.push({ blockedURI: e.blockedURI, effectiveDirective: e.effectiveDirective,
+                      disposition: e.disposition, originalPolicy: e.originalPolicy });
+        };
+        document.addEventListener("securitypolicyviolation", onViolation);
+        const script = document.createElement("script");
+        script.textContent = "window.__fcInlineRan = true;";
+        document.head.appendChild(script);
+        const started = Date.now();
+        const finish = () => {
+          if (!seen.some((v) => v.blockedURI === "inline") && Date.now() - started < 3000) return setTimeout(finish, 50);
+          document.removeEventListener("securitypolicyviolation", onViolation);
+          script.remove();
+          done({ ran: typeof window.__fcInlineRan, violations: seen });
+        };
+        setTimeout(finish, 50);`);
+      assert.equal(inline.ran, "undefined", "the inline script did not run");
+      const violation = inline.violations.find((v) => v.blockedURI === "inline");
+      assert.ok(violation, `a securitypolicyviolation event for the inline script (saw ${JSON.stringify(inline.violations)})`);
+      assert.match(violation.effectiveDirective, /^script-src(-elem)?$/);
+      assert.equal(violation.disposition, "enforce");
+
+      const policyInForce = violation.originalPolicy;
+      t.diagnostic(`policy in force: ${policyInForce}`);
+      assert.deepEqual(directive(policyInForce, "default-src"), ["'self'"]);
+      assert.deepEqual(directive(policyInForce, "object-src"), ["'none'"]);
+      assert.deepEqual(directive(policyInForce, "base-uri"), ["'self'"]);
+      assert.deepEqual(directive(policyInForce, "frame-src"), ["'self'"]);
+      const scriptSrc = directive(policyInForce, "script-src");
+      assert.ok(scriptSrc?.includes("'self'"), `script-src allows the page's own files: ${policyInForce}`);
+      for (const source of scriptSrc)
+        assert.match(source, /^('self'|'sha256-[A-Za-z0-9+/]+={0,2}')$/, `script-src source ${source}`);
+
+      // The policy arrives as a response header; a same-origin fetch of the
+      // page shows it when the custom scheme hands its headers to fetch().
+      const served = await executeAsync(`
+        const done = arguments[arguments.length - 1];
+        fetch("/index.html", { cache: "no-store" }).then(
+          (r) => done({ status: r.status, csp: r.headers.get("content-security-policy") }),
+          (e) => done({ error: String(e) }),
+        );`);
+      assert.equal(served.error, undefined, `fetching /index.html: ${served.error}`);
+      assert.equal(served.status, 200);
+      if (served.csp === null) {
+        t.skip("fetch() does not see the custom scheme's response headers");
+        return;
+      }
+      assert.equal(served.csp, policyInForce, "the policy in force is the one served with the page");
+    });
+
+    it("makes the round trip to native commands", { timeout: TEST_MS }, async () => {
+      const roundTrip = await until('[data-testid="round-trip"] to read "true"', 10_000, async () => {
+        const found = await session("POST", "/element", { using: "css selector", value: '[data-testid="round-trip"]' });
+        const text = await session("GET", `/element/${found[ELEMENT_KEY]}/text`);
+        if (text !== "true") throw new Error(`it reads ${JSON.stringify(text)}`);
+        return text;
+      });
+      assert.equal(roundTrip, "true");
+
+      const cases = [
+        { cmd: "request_accessibility", args: {}, expect: { ok: true, value: true } },
+        { cmd: "no_such_command", args: {}, expect: { ok: false, error: "Command no_such_command not found" } },
+        // "Automation" is not a pane name (they are lower case), so nothing is opened.
+        { cmd: "open_privacy_settings", args: { pane: "Automation" }, expect: { ok: false, error: "unknown settings pane" } },
+        { cmd: "plugin:process|exit", args: { code: 0 }, notAllowed: true },
+        { cmd: "plugin:opener|open_url", args: { url: "https://example.invalid/" }, notAllowed: true },
+      ];
+      for (const c of cases) {
+        const answer = await executeAsync(INVOKE_SCRIPT, [c.cmd, c.args]);
+        if (c.notAllowed) {
+          assert.equal(answer.ok, false, `${c.cmd} is refused`);
+          assert.match(String(answer.error), /not allowed/, `${c.cmd}: ${JSON.stringify(answer)}`);
+        } else {
+          assert.deepEqual(answer, c.expect, c.cmd);
+        }
+      }
+
+      const raw = await executeAsync(`
+        const done = arguments[arguments.length - 1];
+        window.webkit.messageHandlers.fc
+          .postMessage(JSON.stringify({ cmd: "request_accessibility", args: {}, key: "00" }))
+          .then((answer) => done({ answer }), (e) => done({ thrown: String(e) }));`);
+      assert.equal(raw.thrown, undefined);
+      assert.deepEqual(JSON.parse(raw.answer), { ok: false, error: "IPC call refused: invalid key" });
+    });
+
+    it("opens the window at its configured size and keeps its minimum size", { timeout: TEST_MS }, async (t) => {
+      const rect = await session("GET", "/window/rect");
+      assert.equal(rect.width, 1440);
+      assert.equal(rect.height, 900);
+
+      await session("POST", "/window/rect", { width: 800, height: 500 });
+      const shrunk = await session("GET", "/window/rect");
+      t.diagnostic(`asked for 800x500, got ${shrunk.width}x${shrunk.height}`);
+      assert.ok(shrunk.width >= 1100 && shrunk.height >= 700, `minimum size kept: ${JSON.stringify(shrunk)}`);
+
+      const restored = await session("POST", "/window/rect", { width: 1440, height: 900 });
+      assert.deepEqual([restored.width, restored.height], [1440, 900]);
+    });
+
+    it("takes a screenshot of the main window", { timeout: TEST_MS }, async (t) => {
+      const png = Buffer.from(await session("GET", "/screenshot", undefined, 20_000), "base64");
+      const size = pngSize(png);
+      const viewport = await execute("return [innerWidth, innerHeight, devicePixelRatio]");
+      assert.deepEqual([size.width, size.height], [viewport[0] * viewport[2], viewport[1] * viewport[2]]);
+      mkdirSync(ARTIFACTS, { recursive: true });
+      writeFileSync(path.join(ARTIFACTS, "main-window.png"), png);
+      t.diagnostic(`${size.width}x${size.height} screenshot written to ${path.join(ARTIFACTS, "main-window.png")}`);
+    });
+  });
+}
