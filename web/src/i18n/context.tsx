@@ -1,0 +1,27 @@
+import { createContext, useContext, useMemo, type ReactNode } from "react";
+import { buildI18n, type I18n } from "./format";
+import type { Language } from "./types";
+
+/** Outside a provider: English, the computer's zone, the browser label "Safari". */
+export const I18nContext = createContext<I18n>(buildI18n("en", undefined, "Safari"));
+
+export interface I18nProviderProps {
+  /** The resolved language ("en" or "vi"). */
+  readonly locale: Language;
+  /** The `timezone` setting ("system", a zone name, or none). */
+  readonly timeZone?: string | null;
+  /** The browser label ("Safari" or "Chrome"). */
+  readonly browser?: string;
+  readonly children?: ReactNode;
+}
+
+/** Gives everything inside it the formatting context; rebuilt only when one of its three inputs changes. */
+export function I18nProvider({ locale, timeZone, browser = "Safari", children }: I18nProviderProps) {
+  const value = useMemo(() => buildI18n(locale, timeZone, browser), [locale, timeZone, browser]);
+  return <I18nContext value={value}>{children}</I18nContext>;
+}
+
+/** The nearest formatting context. */
+export function useI18n(): I18n {
+  return useContext(I18nContext);
+}

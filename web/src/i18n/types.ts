@@ -1,0 +1,23 @@
+/** The two languages the page is written in. */
+export type Language = "en" | "vi";
+
+/** Two templates chosen by the `count` argument under the locale's plural rules. */
+export interface PluralEntry {
+  readonly one: string;
+  readonly other: string;
+}
+
+/** A text template ("{name}" stands for an argument) or a plural entry. */
+export type TextEntry = string | PluralEntry;
+
+/** One flat table: key → entry. */
+export type StringTable = { readonly [key: string]: TextEntry };
+
+/**
+ * The Vietnamese counterpart of an English table file: exactly the same keys,
+ * each with its own entry (a plain template may stand in for a plural entry).
+ */
+export type TableLike<T extends StringTable> = { readonly [K in keyof T]: TextEntry };
+
+/** Arguments of a text: placeholder name → value. */
+export type TextArgs = { readonly [name: string]: unknown };
