@@ -1,0 +1,18 @@
+// The page's worker client and store.
+
+export * from "./constants";
+export * from "./errors";
+export * from "./job";
+export * from "./store";
+export * from "./types";
+export { ShellTransport, getTransport, type WorkerListener, type WorkerTransport } from "./transport";
+export { isInShell, shellBindings, type ShellBindings, type ShellEvent, type UnlistenFn } from "./shellBindings";
+export { DEV_BRIDGE_BASE, devBindings } from "./devBridge";
+export { createRequestIdMaker, nextRequestId, type RequestIdMaker } from "./requestId";
+export {
+  WorkerContext,
+  WorkerProvider,
+  useWorker,
+  type WorkerContextValue,
+  type WorkerProviderProps,
+} from "./WorkerProvider";

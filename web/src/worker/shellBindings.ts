@@ -1,0 +1,52 @@
+// The two native facilities the worker client needs: calling a command and
+// listening to a native event. Inside the shell they go through the page
+// bindings; the development bridge (devBridge.ts) offers the same shape.
+
+import { invoke, isShell, transformCallback } from "../bindings/core";
+
+/** An event as the native side delivers it to a listener. */
+export interface ShellEvent<T = unknown> {
+  event: string;
+  id: number;
+  payload: T;
+}
+
+export type UnlistenFn = () => void;
+
+export interface ShellBindings {
+  /** Calls a command; rejects with the failure value as given. */
+  invoke<T>(cmd: string, args?: Record<string, unknown>): Promise<T>;
+  /** Registers `handler` for `event`; resolves once the registration is in place. */
+  listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn>;
+}
+
+/** Whether the desktop shell's page bindings are present. */
+export function isInShell(): boolean {
+  return isShell();
+}
+
+async function listenInShell<T>(
+  event: string,
+  handler: (event: ShellEvent<T>) => void,
+): Promise<UnlistenFn> {
+  const handlerId = transformCallback<ShellEvent<T>>(handler);
+  let eventId: number;
+  try {
+    eventId = await invoke<number>("event|listen", { event, handler: handlerId });
+  } catch (failure) {
+    window.__FC_INTERNALS__?.unregisterCallback(handlerId);
+    throw failure;
+  }
+  return () => {
+    window.__FC_INTERNALS__?.unregisterCallback(handlerId);
+    invoke("event|unlisten", { event, eventId }).catch(() => {
+      // The callback is gone already; a listener the shell keeps finds nothing to call.
+    });
+  };
+}
+
+/** The shell's own bindings. */
+export const shellBindings: ShellBindings = {
+  invoke: (cmd, args) => invoke(cmd, args),
+  listen: listenInShell,
+};
