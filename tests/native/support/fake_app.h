@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/app_handle.h"
+#include "shell/command.h"
 
 namespace fc::testing {
 
