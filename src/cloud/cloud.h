@@ -1,9 +1,72 @@
+// Cloud: the long-lived record through which everything reaches the cloud
+// service: its address, the one HTTP client (shared by every command, used
+// from many threads at once, never rebuilt) and the named time limits.
 #pragma once
+
+#include <chrono>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
 #include "base/result.h"
+#include "cloud/cloud_error.h"
+#include "cloud/http_client.h"
 #include "lib/command_row.h"
+
 namespace fc::cloud {
-class Cloud { public: static Result<std::shared_ptr<Cloud>> create(); };
+
+// The time limits the commands use. Tests shorten them.
+struct CloudTimeouts {
+  std::chrono::milliseconds connect = CONNECT_TIMEOUT;
+  std::chrono::milliseconds request = REQUEST_TIMEOUT;     // the client's whole-request limit
+  std::chrono::milliseconds transfer{120'000};             // uploads and page downloads
+  std::chrono::milliseconds preflight{10'000};             // the sign-in's reachability check
+  std::chrono::milliseconds logout{5'000};
+};
+
+// Tests only: a service on loopback, trusted through its own CA.
+struct CloudTestSettings {
+  std::string base_url;  // "https://127.0.0.1:<port>", no trailing "/"
+  std::string ca_file;   // PEM
+  CloudTimeouts timeouts;
+  std::shared_ptr<const ProxyRules> proxies;  // null: always direct
+  int max_redirects = REDIRECT_MAX;
+};
+
+class Cloud {
+ public:
+  // The product's record: the service host and the trust store come from the
+  // build settings, proxies from the environment and the system. The only
+  // error is "http client unavailable".
+  static Result<std::shared_ptr<Cloud>> create();
+  static Result<std::shared_ptr<Cloud>> create_for_test(CloudTestSettings settings);
+
+  const std::string& base_url() const { return base_url_; }
+  const CloudTimeouts& timeouts() const { return timeouts_; }
+  const HttpClient& client() const { return *client_; }
+
+  // A request of `method` to `base_url` + `path` (joined as plain text).
+  HttpRequest request(std::string_view method, std::string_view path) const;
+  Result<HttpAnswer, TransportFailure> send(const HttpRequest& request) const { return client_->send(request); }
+
+  Cloud(std::string base_url, CloudTimeouts timeouts, std::shared_ptr<HttpClient> client);
+
+ private:
+  std::string base_url_;
+  CloudTimeouts timeouts_;
+  std::shared_ptr<HttpClient> client_;
+};
+
+// "Authorization: Bearer <token>".
+void with_bearer(HttpRequest& request, std::string_view access_token);
+// A compact JSON body, members sorted, content type "application/json".
+void set_json_body(HttpRequest& request, const nlohmann::json& body);
+// Raw bytes with their content type.
+void set_body(HttpRequest& request, std::shared_ptr<const std::string> bytes, std::string content_type);
+
 std::span<const lib::CommandRow> command_rows();
-}
+
+}  // namespace fc::cloud

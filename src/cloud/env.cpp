@@ -1,0 +1,15 @@
+#include "cloud/env.h"
+
+#include <cstdlib>
+
+namespace fc::cloud {
+
+EnvLookup process_env() {
+  return [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+}  // namespace fc::cloud

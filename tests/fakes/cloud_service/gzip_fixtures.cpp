@@ -1,0 +1,76 @@
+#include "cloud_service/gzip_fixtures.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace fc::fakes::gz {
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(int level = 9) {
+    if (deflateInit2(&zs_, level, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::runtime_error("deflateInit2");
+    }
+  }
+  ~Writer() { deflateEnd(&zs_); }
+
+  void add(std::string_view data, bool finish) {
+    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs_.avail_in = static_cast<uInt>(data.size());
+    int ret;
+    do {
+      char buf[65536];
+      zs_.next_out = reinterpret_cast<Bytef*>(buf);
+      zs_.avail_out = sizeof buf;
+      ret = deflate(&zs_, finish ? Z_FINISH : Z_NO_FLUSH);
+      out_.append(buf, sizeof buf - zs_.avail_out);
+    } while (zs_.avail_out == 0 || (finish && ret != Z_STREAM_END));
+  }
+
+  std::string take() { return std::move(out_); }
+
+ private:
+  z_stream zs_{};
+  std::string out_;
+};
+
+}  // namespace
+
+std::string gzip(std::string_view text) {
+  Writer w;
+  w.add(text, true);
+  return w.take();
+}
+
+std::string two_members(std::string_view first, std::string_view second) { return gzip(first) + gzip(second); }
+
+std::string with_bad_crc(std::string_view text) {
+  std::string out = gzip(text);
+  out[out.size() - 8] = static_cast<char>(out[out.size() - 8] ^ 0x5A);
+  return out;
+}
+
+std::string with_bad_length(std::string_view text) {
+  std::string out = gzip(text);
+  out[out.size() - 4] = static_cast<char>(out[out.size() - 4] ^ 0x01);
+  return out;
+}
+
+std::string padded(std::string_view prefix, char fill, std::size_t size) {
+  Writer w(Z_BEST_SPEED);
+  w.add(prefix.substr(0, std::min(prefix.size(), size)), false);
+  const std::string chunk(1 << 20, fill);
+  std::size_t left = size > prefix.size() ? size - prefix.size() : 0;
+  while (left > 0) {
+    const std::size_t n = std::min(left, chunk.size());
+    w.add(std::string_view(chunk).substr(0, n), false);
+    left -= n;
+  }
+  w.add({}, true);
+  return w.take();
+}
+
+}  // namespace fc::fakes::gz
