@@ -394,6 +394,37 @@ if (missing.length > 0 && required) {
       assert.deepEqual(JSON.parse(raw.answer), { ok: false, error: "IPC call refused: invalid key" });
     });
 
+    it("relays a page request to the stand-in worker and its answer back as worker://message", { timeout: TEST_MS }, async () => {
+      // Listen for worker lines the way the page's event binding does, then
+      // send one request line through worker_request.
+      const answer = await executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const fc = window.__FC_INTERNALS__;
+        const id = "e2e-" + Date.now();
+        const timer = setTimeout(() => done({ timeout: true }), 8000);
+        const handler = fc.transformCallback((body) => {
+          let message;
+          try { message = JSON.parse(body.payload); } catch { return; }
+          if (message.type === "response" && message.id === id) {
+            clearTimeout(timer);
+            done({ event: body.event, message });
+          }
+        }, false);
+        fc.invoke("event|listen", { event: "worker://message", handler })
+          .then(() => fc.invoke("worker_alive", {}))
+          .then((alive) => {
+            if (!alive) { clearTimeout(timer); done({ alive }); return; }
+            return fc.invoke("worker_request", { line: JSON.stringify({ v: 1, id, method: "app.snapshot" }) });
+          })
+          .catch((e) => { clearTimeout(timer); done({ failed: String(e) }); });`);
+      assert.equal(answer.event, "worker://message", JSON.stringify(answer));
+      assert.equal(answer.message.ok, true);
+      assert.equal(typeof answer.message.result, "object");
+
+      const refused = await executeAsync(INVOKE_SCRIPT, ["worker_request", { line: '{"v":1,"id":"x","method":"debug.inject"}' }]);
+      assert.equal(refused.ok, false);
+    });
+
     it("opens the window at its configured size and keeps its minimum size", { timeout: TEST_MS }, async (t) => {
       const rect = await session("GET", "/window/rect");
       assert.equal(rect.width, 1440);
