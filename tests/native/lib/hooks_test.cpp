@@ -1,0 +1,61 @@
+#include "lib/hooks.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/fake_app.h"
+#include "worker/worker.h"
+
+namespace fc::lib {
+namespace {
+
+// Resources with an empty worker folder, the worker's working directory.
+std::filesystem::path resources() {
+  auto dir = std::filesystem::temp_directory_path() / ("fc-hooks-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "worker");
+  return dir;
+}
+
+std::shared_ptr<testing::FakeApp> app_with_worker(worker::WorkerOptions options) {
+  auto app = std::make_shared<testing::FakeApp>(resources());
+  app->state().manage(std::make_shared<worker::Worker>(std::move(options)));
+  return app;
+}
+
+TEST(Hooks, FailedWorkerStartCostsOneLineAndTheProgramRunsOn) {
+  worker::WorkerOptions options;
+  options.environment = [] { return worker::Environment({"HOME=/tmp"}); };
+  options.system_pythons = {"/nonexistent/python3"};
+  auto app = app_with_worker(options);
+  ::testing::internal::CaptureStderr();
+  on_setup(app);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "worker start failed: no python3 found (set TFD_PYTHON)\n");
+  EXPECT_FALSE(app->try_state<worker::Worker>()->alive());
+  EXPECT_TRUE(app->events().empty());
+  std::filesystem::remove_all(app->resource_dir());
+}
+
+TEST(Hooks, OnlyTheFinalExitEventStopsTheWorker) {
+  worker::WorkerOptions options;
+  // A worker that reads until its input ends.
+  options.environment = [] { return worker::Environment({"HOME=/tmp", "TFD_PYTHON=/bin/cat"}); };
+  auto app = app_with_worker(options);
+  ::testing::internal::CaptureStderr();
+  on_setup(app);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  auto w = app->try_state<worker::Worker>();
+  ASSERT_TRUE(w->alive());
+  on_exit(app, shell::RunEvent::ExitRequested);
+  on_exit(app, shell::RunEvent::Ready);
+  EXPECT_TRUE(w->alive());
+  on_exit(app, shell::RunEvent::Exit);
+  EXPECT_FALSE(w->alive());
+  // No exit event for a worker the program ended.
+  EXPECT_FALSE(app->wait_events([](const auto& events) { return !events.empty(); }, std::chrono::milliseconds(300)));
+  std::filesystem::remove_all(app->resource_dir());
+}
+
+}  // namespace
+}  // namespace fc::lib
