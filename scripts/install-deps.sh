@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   python3 nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core webkit2gtk-driver bubblewrap xdg-dbus-proxy
-  gnome-keyring chromium fonts-dejavu-core
+  gnome-keyring chromium fonts-dejavu-core python3-cryptography
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #include "config/generated_context.h"
 #include "lib/dispatch.h"
 #include "lib/hooks.h"
+#include "shell/plugins/product.h"
 #include "worker/worker.h"
 
 namespace fc::lib {
@@ -26,10 +27,7 @@ constexpr const char* kContextFailedLine = "failed to build the generated contex
 
 // The shell's plugins, in registration order. Their functions come with the
 // plugins themselves; each takes its settings from the configuration.
-std::vector<shell::Plugin> default_plugins() {
-  return {shell::Plugin{"dialog", {}, {}}, shell::Plugin{"opener", {}, {}}, shell::Plugin{"notification", {}, {}},
-          shell::Plugin{"updater", {}, {}}, shell::Plugin{"process", {}, {}}};
-}
+std::vector<shell::Plugin> default_plugins() { return shell::plugins::product_plugins(); }
 
 struct ContextJob {
   const StartupSteps* steps;

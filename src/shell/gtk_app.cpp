@@ -13,10 +13,14 @@
 
 #include "platform/process_paths.h"
 #include "platform/random.h"
+#include "platform/replace_process.h"
 #include "shell/app.h"
 #include "shell/bridge_script.h"
 #include "shell/csp.h"
 #include "shell/events.h"
+#include "shell/plugins/host.h"
+#include "shell/plugins/path_builtin.h"
+#include "shell/plugins/product.h"
 
 namespace fc::shell {
 
@@ -103,6 +107,9 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
       emit(*event, inv.args.value("payload", nlohmann::json()));
       inv.responder.resolve(nullptr);
     });
+    router_.add_builtin("path|resolve_directory",
+                        plugins::resolve_directory_builtin(plugins::product_layers().user_dirs));
+    state_->manage<plugins::PluginHost>(std::make_shared<Host>(weak_from_this()));
     for (auto& p : plugins_) {
       if (auto it = context_.plugins.find(p.name); it != context_.plugins.end()) p.settings = *it;
       for (auto& [fn, body] : p.functions) router_.add_builtin("plugin:" + p.name + "|" + fn, body);
@@ -150,6 +157,12 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
     gtk_main();
     std::fflush(stdout);
     std::fflush(stderr);
+    if (!relaunch_.empty()) {
+      const std::string error = platform::replace_process(relaunch_);
+      std::fprintf(stderr, "relaunch failed: %s\n", error.c_str());
+      std::fflush(stderr);
+      _exit(1);
+    }
     _exit(0);
   }
 
@@ -219,6 +232,7 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
     g_signal_connect(rec.view, "create", G_CALLBACK(&GtkApp::on_create), &rec);
     // A driver ends its session by closing the view; the program ends with it.
     if (automation_) g_signal_connect(rec.view, "close", G_CALLBACK(&GtkApp::on_automation_close), this);
+    plugins::attach_web_view_hooks(rec.view, c.drag_drop, weak_from_this());
 
     rec.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     auto* win = GTK_WINDOW(rec.window);
@@ -404,6 +418,52 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
     return app->windows_.empty() ? nullptr : app->windows_.front()->view;
   }
 
+  // What the plugins reach of the shell (placed in the managed state).
+  class Host final : public plugins::PluginHost {
+   public:
+    explicit Host(std::weak_ptr<GtkApp> app) : app_(std::move(app)) {}
+    nlohmann::json plugin_settings(std::string_view plugin) const override {
+      auto app = app_.lock();
+      if (!app) return nlohmann::json::object();
+      auto it = app->context_.plugins.find(std::string(plugin));
+      return it == app->context_.plugins.end() ? nlohmann::json::object() : *it;
+    }
+    std::string app_version() const override {
+      auto app = app_.lock();
+      return app ? app->context_.identity.version : std::string();
+    }
+    void send_to_channel(const std::string& window_label, std::uint32_t channel,
+                         const nlohmann::json& message) override {
+      auto app = app_.lock();
+      if (!app) return;
+      app->run_on_main([app, window_label, script = plugins::channel_script(channel, message)] {
+        for (auto& w : app->windows_)
+          if (w->config.label == window_label)
+            webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+      });
+    }
+    GtkWindow* window(const std::string& label) override {
+      auto app = app_.lock();
+      if (!app) return nullptr;
+      for (auto& w : app->windows_)
+        if (w->config.label == label && w->window != nullptr) return GTK_WINDOW(w->window);
+      return nullptr;
+    }
+    void request_relaunch(std::filesystem::path executable) override {
+      auto app = app_.lock();
+      if (!app) return;
+      app->run_on_main([app, executable = std::move(executable)] {
+        if (app->exiting_) return;
+        app->relaunch_ = executable;
+        app->request_exit();
+      });
+    }
+
+   private:
+    std::weak_ptr<GtkApp> app_;
+  };
+
   GeneratedContext context_;
   AssetTable assets_;
   std::shared_ptr<StateStore> state_;
@@ -417,6 +477,7 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<WindowRec>> windows_;
   bool exiting_ = false;
+  std::filesystem::path relaunch_;  // started in place of the program when the loop ends
   Runtime runtime_;
 };
 

@@ -55,6 +55,11 @@ export function transformCallback<T = unknown>(
   return requireInternals().transformCallback(callback as (payload: unknown) => void, once);
 }
 
+/** Drops a callback registered with `transformCallback`. */
+export function unregisterCallback(id: number): void {
+  internals()?.unregisterCallback(id);
+}
+
 /** Serialised form of a channel inside command arguments. */
 export interface ChannelRef {
   __channel: number;

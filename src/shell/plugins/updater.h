@@ -1,0 +1,87 @@
+// The self-updater: checks the configured HTTPS endpoint for a newer
+// version, downloads its package with progress, verifies the package's
+// signature against the configured key, and installs it by swapping the
+// install folder in one step. docs/updates.md describes the formats.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/result.h"
+#include "platform/https_fetch.h"
+#include "shell/plugins/host.h"
+#include "shell/plugins/update_manifest.h"
+#include "shell/plugins/update_signature.h"
+
+namespace fc::shell::plugins {
+
+struct UpdaterOptions {
+  platform::HttpsOptions manifest_http{"", 30, 60, 30, ""};
+  platform::HttpsOptions package_http{"", 30, 0, 60, ""};
+  InstallLayout layout;
+  std::string target = std::string(kUpdateTarget);
+  std::uint64_t max_manifest_bytes = 1 << 20;
+  std::uint64_t max_package_bytes = 2ull << 30;
+};
+
+// The updater's settings from the configuration: {endpoints: [url], pubkey}.
+struct UpdaterSettings {
+  std::vector<std::string> endpoints;
+  UpdateKey key;
+};
+Result<UpdaterSettings> parse_updater_settings(const nlohmann::json& settings);
+
+// Whether `prefix` is an install folder the updater may replace: a real
+// folder holding only bin/ (with only the executable) and share/ (with only
+// the program's own folder). Anything else there would be lost in the swap.
+Status check_install_folder(const InstallLayout& layout);
+
+// A download event as the page's channel gets it:
+// {"type": "Started", "contentLength": n | null}, {"type": "Progress",
+// "chunkLength": n}, {"type": "Finished"}.
+using DownloadEvents = std::function<void(const nlohmann::json& event)>;
+
+class Updater {
+ public:
+  explicit Updater(UpdaterOptions options) : options_(std::move(options)) {}
+
+  // The offer ({version, currentVersion, date, notes, rawJson}) when the
+  // endpoint names a newer version than `current_version`, else null.
+  Result<nlohmann::json> check(const nlohmann::json& settings, const std::string& current_version);
+  // Downloads and verifies the package of the offered `version`.
+  Status download(const std::string& version, const DownloadEvents& events);
+  // Installs the downloaded and verified package of `version`.
+  Status install(const std::string& version);
+
+  const InstallLayout& layout() const { return options_.layout; }
+
+ private:
+  struct Offer {
+    UpdateManifest manifest;
+    UpdateKey key;
+  };
+  struct Staged {
+    std::string version;
+    std::filesystem::path dir;
+  };
+  class Busy;
+
+  Status fetch_and_verify(const Offer& offer, const std::filesystem::path& staging, const DownloadEvents& events);
+  Status unpack_and_swap(const std::filesystem::path& staging);
+  Result<std::filesystem::path> make_staging();
+  void remove_leftovers();
+
+  UpdaterOptions options_;
+  std::mutex mutex_;
+  bool busy_ = false;
+  std::optional<Offer> offer_;
+  std::optional<Staged> staged_;
+};
+
+}  // namespace fc::shell::plugins
