@@ -27,6 +27,9 @@ export FC_E2E_REQUIRED=1
 echo "== page: type check and unit tests"
 (cd "$root/web" && npm run --silent typecheck && npm test --silent)
 
+echo "== page: screen tests in Chromium against the stand-in worker"
+(cd "$root/web" && npm run --silent test:screens)
+
 echo "== native: build and tests (with the end-to-end tests of the test build)"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFC_TEST_AUTOMATION=ON >/dev/null
 cmake --build "$root/build-test" -j "$jobs"

@@ -66,6 +66,11 @@ export default defineConfig({
     host: "127.0.0.1",
     port: 1420,
     strictPort: true,
+    // Outside the desktop shell the page reaches the stand-in worker through
+    // the development bridge (npm run dev:bridge).
+    proxy: {
+      "/bridge": { target: "http://127.0.0.1:1421" },
+    },
   },
   test: {
     environment: "jsdom",

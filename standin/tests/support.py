@@ -34,7 +34,8 @@ class WorkerProcess:
         self.seen: list[dict] = []  # every message read so far, in order
         self._next_id = 0
         threading.Thread(target=self._read_stdout, daemon=True).start()
-        threading.Thread(target=lambda: self.stderr.extend(self.proc.stderr), daemon=True).start()
+        self._stderr_reader = threading.Thread(target=lambda: self.stderr.extend(self.proc.stderr), daemon=True)
+        self._stderr_reader.start()
 
     def _read_stdout(self) -> None:
         for raw in self.proc.stdout:
@@ -81,6 +82,11 @@ class WorkerProcess:
         """Ends the input and waits for the worker to exit; answers its exit status."""
         self.proc.stdin.close()
         return self.proc.wait(timeout=timeout)
+
+    def stderr_text(self, timeout: float = WAIT) -> str:
+        """Everything the worker wrote to standard error; call after it has ended."""
+        self._stderr_reader.join(timeout)
+        return b"".join(self.stderr).decode("utf-8")
 
     def kill(self) -> None:
         if self.proc.poll() is None:

@@ -1,6 +1,7 @@
 import contextlib
 import io
 import json
+import threading
 import time
 import unittest
 
@@ -91,6 +92,7 @@ class DispatchTest(unittest.TestCase):
     class Sink:
         def __init__(self):
             self.lines = []
+            self.lock = threading.RLock()
 
         def send(self, message):
             self.lines.append(message)

@@ -1,15 +1,24 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import "./app/fonts";
+import "./design/styles.css";
 import "./app/app.css";
 import { App } from "./app/App";
+import { installUiErrorHandlers } from "./app/report";
+import { Root } from "./app/Root";
+import { WorkerProvider } from "./worker";
 
-const root = document.getElementById("root");
-if (root === null) {
-  throw new Error("missing #root element");
+installUiErrorHandlers();
+
+const element = document.getElementById("root");
+if (element === null) {
+  throw new Error("missing #root");
 }
-createRoot(root).render(
+createRoot(element).render(
   <StrictMode>
-    <App />
+    <WorkerProvider>
+      <Root>
+        <App />
+      </Root>
+    </WorkerProvider>
   </StrictMode>,
 );

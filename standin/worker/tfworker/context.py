@@ -1,4 +1,4 @@
-"""What every method handler gets: the worker's files, demo world, settings and events."""
+"""What every method handler gets: the worker's files, demo world, live state, settings and events."""
 
 from __future__ import annotations
 
@@ -7,6 +7,7 @@ from pathlib import Path
 
 from .demo.records import DemoWorld
 from .events import EventSink
+from .live import LiveState
 from .settings_store import SettingsStore
 
 
@@ -17,3 +18,5 @@ class Context:
     world: DemoWorld
     settings: SettingsStore
     events: EventSink
+    live: LiveState
+    snapshot_failures_left: int = 0

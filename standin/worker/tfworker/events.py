@@ -8,6 +8,7 @@ between skips a number rather than reusing one.
 
 from __future__ import annotations
 
+import copy
 import threading
 from collections import deque
 from datetime import datetime, timezone
@@ -66,6 +67,11 @@ class EventSink:
         self._activity: deque[dict] = deque(maxlen=ACTIVITY_KEPT)
 
     @property
+    def lock(self) -> threading.RLock:
+        """The output lock: held while an event is numbered and written, and while the state it announces changes."""
+        return self._writer.lock
+
+    @property
     def last_seq(self) -> int:
         with self._writer.lock:
             return self._seq.value
@@ -99,7 +105,8 @@ class EventSink:
             }
             if job_id is not None:
                 event["job_id"] = job_id
-            event.update(state)
+            # Copies, so that later changes of the live state leave the kept activity alone.
+            event.update(copy.deepcopy(state))
             if activity:
                 self._activity.append(event)
             self._writer.send(event)

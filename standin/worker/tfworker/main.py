@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import os
 import sys
 import traceback
 from datetime import datetime, timezone
@@ -11,9 +12,11 @@ from . import protocol, scenario, storage
 from .context import Context
 from .demo import scenarios as demo_scenarios
 from .events import EventSink, HeartbeatThread, SeqStore
+from .live import LiveState
 from .methods import build_registry
 from .protocol import LineWriter, MethodError, internal_error, log
 from .registry import Registry
+from .runner import ScriptRunner, tick_seconds
 from .settings_store import SETTINGS_FILE, SettingsStore
 
 HEARTBEAT_SECONDS = 2.0
@@ -32,7 +35,15 @@ def build_context(writer: LineWriter) -> Context:
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
     log(f"started: scenario {name}, data root {root}")
-    return Context(data_root=root, scenario=name, world=world, settings=settings, events=events)
+    return Context(
+        data_root=root,
+        scenario=name,
+        world=world,
+        settings=settings,
+        events=events,
+        live=LiveState.from_world(world),
+        snapshot_failures_left=world.snapshot_failures,
+    )
 
 
 def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter) -> None:
@@ -48,16 +59,19 @@ def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter
     request = parsed.request
     assert request is not None
     handler = registry.get(request.method)
-    try:
-        if handler is None:
-            raise protocol.unknown_method(request.method)
-        line = protocol.encode(protocol.ok_response(request.id, handler(ctx, request.params)))
-    except MethodError as err:
-        line = protocol.encode(protocol.error_response(request.id, err))
-    except Exception as exc:
-        log(f"{request.method} failed:\n{traceback.format_exc()}")
-        line = protocol.encode(protocol.error_response(request.id, internal_error(type(exc).__name__)))
-    writer.write_line(line)
+    # The answer is made and written under the output lock, so no event can
+    # slip in between: a snapshot's seq is the last event written before it.
+    with writer.lock:
+        try:
+            if handler is None:
+                raise protocol.unknown_method(request.method)
+            line = protocol.encode(protocol.ok_response(request.id, handler(ctx, request.params)))
+        except MethodError as err:
+            line = protocol.encode(protocol.error_response(request.id, err))
+        except Exception as exc:
+            log(f"{request.method} failed:\n{traceback.format_exc()}")
+            line = protocol.encode(protocol.error_response(request.id, internal_error(type(exc).__name__)))
+        writer.write_line(line)
 
 
 def read_lines(stream: BinaryIO):
@@ -80,6 +94,10 @@ def main() -> int:
     registry = build_registry()
     beats = HeartbeatThread(ctx.events, HEARTBEAT_SECONDS)
     beats.start()
+    runner = None
+    if ctx.world.script is not None:
+        runner = ScriptRunner(ctx, ctx.world.script, tick_seconds(os.environ))
+        runner.start()
     try:
         for raw in read_lines(sys.stdin.buffer):
             try:
@@ -89,6 +107,8 @@ def main() -> int:
     except KeyboardInterrupt:
         pass
     finally:
+        if runner is not None:
+            runner.stop()
         beats.stop()
     log("input ended, stopping")
     return 0

@@ -1,73 +1,62 @@
-import { useEffect, useState } from "react";
-import { AppWindow, Globe } from "lucide-react";
-
-// Placeholder texts of the start screen, all in one place.
-export const START_TEXT = {
-  brand: "Feltcompass",
-  inShell: "Running in the desktop shell",
-  inBrowser: "Running in a browser, without the desktop shell",
-  accessibility: "Accessibility:",
-} as const;
-
-type ShellState =
-  | { kind: "loading" }
-  | { kind: "browser" }
-  | { kind: "shell"; roundTrip: string | null };
-
-function describeFailure(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  if (typeof failure === "string") return failure;
-  return JSON.stringify(failure) ?? String(failure);
-}
+// The frame: onboarding or the main layout (sidebar, banners, the current
+// screen inside its error boundary) and the toast.
+import { useEffect } from "react";
+import { useI18n } from "../i18n";
+import { useWorker } from "../worker";
+import { AnalysisBuildingBanner, AppOutdatedBanner, BrowserInUseBanner } from "./Banners";
+import { useDesktopNotifications } from "./notify";
+import { OnboardingScreen } from "./Onboarding";
+import { useOnboardingDecision } from "./onboardingDecision";
+import { PageErrorBoundary } from "./PageErrorBoundary";
+import { useHash, useRoute } from "./router";
+import { defaultRoute, isAnalysisRoute, knownRoute, parseHash } from "./routes";
+import { AnalysisRouteSwitch, DataRouteSwitch } from "./RouteSwitch";
+import { Sidebar } from "./Sidebar";
+import { Toast } from "./Toast";
 
 export function App() {
-  const [shell, setShell] = useState<ShellState>({ kind: "loading" });
+  const { state } = useWorker();
+  const { locale } = useI18n();
+  const hash = useHash();
+  const [route, go] = useRoute("collect");
+  const id = parseHash(hash)[1];
 
+  useDesktopNotifications();
+
+  const hasAccounts = state.accounts.length > 0;
+  const analysisStatus = state.analysis?.status;
+  const hashIsKnown = knownRoute(hash) !== null;
   useEffect(() => {
-    let active = true;
-    void (async () => {
-      const core = await import("../bindings/core");
-      if (!active) return;
-      if (!core.isShell()) {
-        setShell({ kind: "browser" });
-        return;
-      }
-      setShell({ kind: "shell", roundTrip: null });
-      let answer: string;
-      try {
-        answer = String(await core.invoke<boolean>("request_accessibility"));
-      } catch (failure) {
-        answer = describeFailure(failure);
-      }
-      if (active) setShell({ kind: "shell", roundTrip: answer });
-    })();
-    return () => {
-      active = false;
-    };
-  }, []);
+    if (state.loaded && !hashIsKnown) go(defaultRoute(hasAccounts, analysisStatus));
+  }, [state.loaded, hasAccounts, analysisStatus, hashIsKnown, go]);
 
+  const onboarding = useOnboardingDecision(state);
+  if (onboarding === "shown") {
+    return (
+      <>
+        <OnboardingScreen language={locale} go={go} />
+        <Toast />
+      </>
+    );
+  }
+
+  const analysis = isAnalysisRoute(route);
   return (
-    <main className="start">
-      <h1 className="start-brand">{START_TEXT.brand}</h1>
-      {shell.kind === "browser" && (
-        <p className="start-status" data-testid="shell-status">
-          <Globe size={16} aria-hidden="true" />
-          {START_TEXT.inBrowser}
-        </p>
-      )}
-      {shell.kind === "shell" && (
-        <>
-          <p className="start-status" data-testid="shell-status">
-            <AppWindow size={16} aria-hidden="true" />
-            {START_TEXT.inShell}
-          </p>
-          {shell.roundTrip !== null && (
-            <p className="start-check">
-              {START_TEXT.accessibility} <span data-testid="round-trip">{shell.roundTrip}</span>
-            </p>
+    <div className="app">
+      <Sidebar route={route} go={go} />
+      <main className="main" id="main">
+        <AppOutdatedBanner />
+        <BrowserInUseBanner />
+        {analysis && route !== "aof" && <AnalysisBuildingBanner />}
+        <PageErrorBoundary key={route}>
+          {analysis ? (
+            <AnalysisRouteSwitch route={route} id={id} go={go} />
+          ) : (
+            <DataRouteSwitch route={route} id={id} go={go} />
           )}
-        </>
-      )}
-    </main>
+        </PageErrorBoundary>
+      </main>
+      <Toast />
+    </div>
   );
 }

@@ -75,6 +75,8 @@ describe("inside the shell", () => {
 
   it("passes only ZIP paths of a drop, in any letter case", async () => {
     const shell = installFakeShell();
+    // Load the binding first: a first dynamic import can take longer than settle() waits.
+    await import("../bindings/webview");
     const seen: [string[], boolean][] = [];
     const stop = onFileDrop((paths, hovering) => seen.push([paths, hovering]));
     await settle();

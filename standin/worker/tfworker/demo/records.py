@@ -2,7 +2,15 @@
 
 from __future__ import annotations
 
-from dataclasses import dataclass
+from dataclasses import dataclass, field
+from typing import TYPE_CHECKING, Callable, Iterator
+
+if TYPE_CHECKING:
+    from ..context import Context
+
+# A scenario's course over time: a generator run by the scenario runner; each
+# `yield` waits one tick. It changes the live state and emits events.
+Script = Callable[["Context"], Iterator[None]]
 
 
 @dataclass(frozen=True)
@@ -96,7 +104,7 @@ class AnalysisStatus:
 
 @dataclass(frozen=True)
 class DemoWorld:
-    """Everything one scenario shows, fixed when the worker starts."""
+    """What one scenario shows when the worker starts, and how it goes on."""
 
     scenario: str
     accounts: tuple[Account, ...]
@@ -105,6 +113,13 @@ class DemoWorld:
     chrome: ChromeState
     analysis: AnalysisStatus | None
     settings_overrides: dict
+    job: dict | None = None
+    resumable: tuple[dict, ...] = ()
+    app_outdated: dict | None = None
+    analysis_building: str | None = None
+    # The first this many `app.snapshot` requests fail (a store still opening).
+    snapshot_failures: int = 0
+    script: Script | None = field(default=None, compare=False)
 
     @property
     def active_account(self) -> Account | None:

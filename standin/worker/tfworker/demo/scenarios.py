@@ -2,16 +2,26 @@
 
 "first_run": a fresh installation: no account, browser closed, no analysis, not onboarded.
 "connected": one account logged in through Safari, with some months of collected hands
-and a verified analysis. Dates are laid relative to the day the worker starts, so the
-demo never looks stale.
+and a verified analysis.
+The others start from "connected" and show one situation of the frame:
+"collecting": a collection that runs through every stage (the browser in front of the
+user while it downloads, then the analysis build) and finishes;
+"needs_user": a download that stops after a few ticks because the login expired;
+"paused" and "interrupted": a collection waiting to be resumed;
+"analysis_building": the analysis being rebuilt;
+"outdated": a newer release of the app has used this computer's data;
+"slow_start": the first two snapshots fail while the store opens.
+Dates are laid relative to the moment the worker starts, so the demo never looks stale.
 """
 
 from __future__ import annotations
 
+import dataclasses
 from datetime import datetime, time, timedelta, timezone
 from typing import Callable
 
 from ..events import timestamp
+from . import jobs
 from .records import Account, AnalysisStatus, BrowserState, ChromeState, Coverage, DemoWorld
 
 DEFAULT_SCENARIO = "connected"
@@ -77,9 +87,92 @@ def connected(now: datetime) -> DemoWorld:
     )
 
 
+def _job_id(now: datetime, name: str) -> str:
+    return "job-" + now.astimezone(timezone.utc).strftime("%Y%m%d-%H%M%S") + "-" + name
+
+
+def _job(world: DemoWorld, now: datetime, name: str) -> dict:
+    account = world.active_account
+    assert account is not None
+    return jobs.new_job(_job_id(now, name), account.to_json(True), now - timedelta(minutes=6))
+
+
+def collecting(now: datetime) -> DemoWorld:
+    world = connected(now)
+    return dataclasses.replace(
+        world,
+        scenario="collecting",
+        job=_job(world, now, "collecting"),
+        script=jobs.collecting_script,
+    )
+
+
+def needs_user(now: datetime) -> DemoWorld:
+    world = connected(now)
+    job = _job(world, now, "needs-user")
+    jobs.at_download(job, 2, now - timedelta(seconds=20))
+    browser = dataclasses.replace(world.browser, status="connected")
+    return dataclasses.replace(
+        world, scenario="needs_user", job=job, browser=browser, script=jobs.needs_user_script
+    )
+
+
+def _stopped_in_import(world: DemoWorld, now: datetime, name: str, state: str) -> dict:
+    job = _job(world, now, name)
+    jobs.at_download(job, jobs.ARCHIVES, now - timedelta(minutes=3))
+    jobs.enter_stage(job, "import")
+    job["state"] = state
+    job["counters"].update(
+        archives_valid=jobs.ARCHIVES,
+        hands_scoped=jobs.HANDS_NEW,
+        hands_named=jobs.HANDS_NEW * 7 // 10,
+        hands_imported=jobs.HANDS_NEW // 2,
+        sources_scoped=jobs.ARCHIVES,
+        sources_verified=jobs.ARCHIVES,
+    )
+    return job
+
+
+def paused(now: datetime) -> DemoWorld:
+    world = connected(now)
+    return dataclasses.replace(world, scenario="paused", job=_stopped_in_import(world, now, "paused", "paused"))
+
+
+def interrupted(now: datetime) -> DemoWorld:
+    world = connected(now)
+    job = _stopped_in_import(world, now, "interrupted", "interrupted")
+    resumable = {"job_id": job["job_id"], "account": dict(job["account"]), "params": dict(job["params"])}
+    return dataclasses.replace(world, scenario="interrupted", job=job, resumable=(resumable,))
+
+
+def analysis_building(now: datetime) -> DemoWorld:
+    world = connected(now)
+    return dataclasses.replace(
+        world, scenario="analysis_building", analysis_building=timestamp(now - timedelta(seconds=72))
+    )
+
+
+def outdated(now: datetime) -> DemoWorld:
+    world = connected(now)
+    return dataclasses.replace(
+        world, scenario="outdated", app_outdated={"current": "2026.1028.3", "newest": "2026.1104.1"}
+    )
+
+
+def slow_start(now: datetime) -> DemoWorld:
+    return dataclasses.replace(connected(now), scenario="slow_start", snapshot_failures=2)
+
+
 SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "first_run": first_run,
     "connected": connected,
+    "collecting": collecting,
+    "needs_user": needs_user,
+    "paused": paused,
+    "interrupted": interrupted,
+    "analysis_building": analysis_building,
+    "outdated": outdated,
+    "slow_start": slow_start,
 }
 
 

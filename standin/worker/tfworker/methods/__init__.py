@@ -3,9 +3,9 @@
 from __future__ import annotations
 
 from ..registry import Registry
-from . import app, settings
+from . import app, settings, telemetry
 
-AREAS = (app, settings)
+AREAS = (app, settings, telemetry)
 
 
 def build_registry() -> Registry:

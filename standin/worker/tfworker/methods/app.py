@@ -5,6 +5,7 @@ from __future__ import annotations
 import shutil
 
 from ..context import Context
+from ..protocol import internal_error, log
 from ..registry import Registry
 
 PLATFORM = "darwin"
@@ -21,27 +22,23 @@ def _disk_free_bytes(ctx: Context) -> int:
 
 
 def snapshot(ctx: Context, params: dict) -> dict:
-    """The whole state the page mirrors."""
-    world = ctx.world
-    return {
-        "seq": ctx.events.last_seq,
-        "fake": True,
-        "data_root": str(ctx.data_root),
-        "scenario": ctx.scenario,
-        "settings": dict(ctx.settings.record),
-        "browser": world.browser.to_json(),
-        "account": world.active_account_json(),
-        "accounts": world.accounts_json(),
-        "job": None,
-        "resumable": [],
-        "activity": ctx.events.recent_activity(),
-        "analysis": world.analysis.to_json() if world.analysis else None,
-        "disk_free_bytes": _disk_free_bytes(ctx),
-        "app_outdated": None,
-        "chrome": world.chrome.to_json(),
-        "platform": PLATFORM,
-        "analysis_building": None,
-    }
+    """The whole state the page mirrors, taken under the event lock."""
+    with ctx.events.lock:
+        if ctx.snapshot_failures_left > 0:
+            ctx.snapshot_failures_left -= 1
+            log("snapshot refused: the demo store is still opening")
+            raise internal_error("store_opening")
+        return {
+            "seq": ctx.events.last_seq,
+            "fake": True,
+            "data_root": str(ctx.data_root),
+            "scenario": ctx.scenario,
+            "settings": dict(ctx.settings.record),
+            **ctx.live.snapshot_members(),
+            "activity": ctx.events.recent_activity(),
+            "disk_free_bytes": _disk_free_bytes(ctx),
+            "platform": PLATFORM,
+        }
 
 
 def register(registry: Registry) -> None:

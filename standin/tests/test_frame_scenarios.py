@@ -1,0 +1,127 @@
+import contextlib
+import io
+import unittest
+
+from tfworker.demo.jobs import STAGE_ORDER
+from tfworker.runner import DEFAULT_TICK, tick_seconds
+
+from .support import WorkerTestCase
+
+FAST = {"TFW_TICK_SECONDS": "0.05"}
+
+# (scenario, check of its first snapshot)
+FIRST_SNAPSHOTS = [
+    ("collecting", lambda s: s["job"]["state"] == "discovering" and s["job"]["timeline"]["discover"] == "active"),
+    ("needs_user", lambda s: s["job"]["state"] == "downloading" and s["job"]["counters"]["archives_done"] == 2),
+    ("paused", lambda s: s["job"]["state"] == "paused" and s["job"]["stage"] == "import" and s["resumable"] == []),
+    ("interrupted", lambda s: s["job"]["state"] == "interrupted" and s["resumable"][0]["job_id"] == s["job"]["job_id"]),
+    ("analysis_building", lambda s: s["analysis_building"] is not None and s["job"] is None),
+    ("outdated", lambda s: s["app_outdated"] == {"current": "2026.1028.3", "newest": "2026.1104.1"}),
+    ("connected", lambda s: s["job"] is None and s["app_outdated"] is None and s["analysis_building"] is None),
+]
+
+
+class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
+    def events(self, worker):
+        return [m for m in worker.seen if m["type"] == "event"]
+
+    def test_first_snapshot_of_each_scenario(self):
+        for name, check in FIRST_SNAPSHOTS:
+            with self.subTest(scenario=name):
+                worker = self.start_worker({"TFW_SCENARIO": name, "TFW_TICK_SECONDS": "600"})
+                snap = worker.call("app.snapshot")["result"]
+                self.assertEqual(snap["scenario"], name)
+                self.assertTrue(check(snap), snap)
+                self.assertEqual(worker.close(), 0)
+
+    def test_collecting_runs_every_stage_and_finishes(self):
+        worker = self.start_worker({"TFW_SCENARIO": "collecting", **FAST})
+        start = worker.call("app.snapshot")["result"]
+        hands_before = start["accounts"][0]["coverage"]["hands"]
+        finished = worker.next_message(lambda m: m.get("event_code") == "job_finished", timeout=15)
+        events = self.events(worker)
+        self.assertEqual([e["seq"] for e in events], list(range(start["seq"] + 1, finished["seq"] + 1)))
+
+        stages = []
+        for event in events:
+            job = event.get("job")
+            if job and job["state"] != "completed" and job["stage"] not in stages:
+                stages.append(job["stage"])
+        self.assertEqual(stages, list(STAGE_ORDER))
+        foreground = [("foreground" in e["browser"]) for e in events if "browser" in e]
+        self.assertEqual(foreground, [True, False])
+        building = [e["analysis_building"] for e in events if e["event_code"] == "analysis_building"]
+        self.assertEqual([value is None for value in building], [False, True])
+
+        self.assertEqual(finished["message_key"], "activity.job_finished")
+        self.assertTrue(finished["activity"])
+        self.assertEqual(finished["job_id"], start["job"]["job_id"])
+        end = worker.call("app.snapshot")["result"]
+        self.assertEqual(end["seq"], finished["seq"])
+        self.assertEqual(end["job"]["state"], "completed")
+        self.assertEqual(set(end["job"]["timeline"].values()), {"done"})
+        self.assertEqual(end["accounts"][0]["coverage"]["hands"], hands_before + finished["message_args"]["hands"])
+        self.assertEqual(end["analysis"]["status"], "verified")
+        self.assertGreater(end["analysis"]["built_at"], start["analysis"]["built_at"])
+        self.assertIsNone(end["analysis_building"])
+        self.assertIn("job_finished", [e["event_code"] for e in end["activity"]])
+        self.assertEqual(worker.close(), 0)
+
+    def test_needs_user_stops_with_an_issue(self):
+        worker = self.start_worker({"TFW_SCENARIO": "needs_user", **FAST})
+        event = worker.next_message(lambda m: m.get("event_code") == "job_needs_user", timeout=10)
+        issue = event["job"]["issue"]
+        self.assertEqual(event["job"]["state"], "needs_user")
+        self.assertEqual(issue["error_code"], "AUTH_REQUIRED")
+        self.assertEqual(issue["message_key"], "incident.AUTH_REQUIRED")
+        self.assertEqual(issue["remedy_key"], "remedy.AUTH_REQUIRED")
+        self.assertTrue(issue["incident_id"])
+        self.assertEqual(event["browser"]["status"], "login_expired")
+        self.assertEqual(worker.call("app.snapshot")["result"]["job"], event["job"])
+        self.assertEqual(worker.close(), 0)
+
+    def test_slow_start_refuses_the_first_two_snapshots(self):
+        worker = self.start_worker({"TFW_SCENARIO": "slow_start"})
+        answers = [worker.call("app.snapshot") for _ in range(3)]
+        self.assertEqual([a["ok"] for a in answers], [False, False, True])
+        self.assertEqual(
+            answers[0]["error"],
+            {"error_code": "INTERNAL", "message_key": "error.internal", "message_args": {"kind": "store_opening"}},
+        )
+        self.assertEqual(worker.close(), 0)
+
+    def test_telemetry_report(self):
+        worker = self.start_worker()
+        cases = [
+            ({"code": "UI_PAGE_CRASH", "detail": "TypeError: x\n  at Screen\nroute=#/hands"}, None),
+            ({"code": "UI_ERROR"}, None),
+            ({"code": "ui_error", "detail": ""}, "code"),
+            ({"code": "X" * 49, "detail": ""}, "code"),
+            ({"detail": "no code"}, "code"),
+            ({"code": "UI_ERROR", "detail": 7}, "detail"),
+        ]
+        for params, refused in cases:
+            with self.subTest(params=params):
+                answer = worker.call("telemetry.report", params)
+                if refused is None:
+                    self.assertEqual(answer["ok"], True)
+                    self.assertIsNone(answer["result"])
+                else:
+                    self.assertEqual(answer["error"]["message_args"], {"detail": refused})
+        self.assertEqual(worker.close(), 0)
+        log = worker.stderr_text()
+        self.assertIn("page reported UI_PAGE_CRASH: TypeError: x\\n  at Screen\\nroute=#/hands\n", log)
+
+
+class TickTest(unittest.TestCase):
+    def test_tick_seconds(self):
+        cases = [({}, DEFAULT_TICK), ({"TFW_TICK_SECONDS": "0.25"}, 0.25), ({"TFW_TICK_SECONDS": "3600"}, 3600.0)]
+        cases += [({"TFW_TICK_SECONDS": bad}, DEFAULT_TICK) for bad in ("0", "-1", "nan", "inf", "fast", "3601")]
+        for env, expected in cases:
+            with self.subTest(env=env):
+                with contextlib.redirect_stderr(io.StringIO()):
+                    self.assertEqual(tick_seconds(env), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,360 @@
+"""Demo collection jobs: the job record, and the scripts that move a job
+along its stages with the events the page reacts to.
+
+A script is a generator over the worker's context; each `yield` waits one
+tick (see runner.py). Every change of the live state is announced by an
+event carrying the changed member.
+"""
+
+from __future__ import annotations
+
+from datetime import datetime, timedelta, timezone
+from typing import TYPE_CHECKING, Iterator
+
+from ..events import timestamp
+
+if TYPE_CHECKING:
+    from ..context import Context
+
+STAGE_ORDER = ("discover", "download", "validate", "verify_map", "import", "audit", "analysis")
+
+STATE_OF_STAGE = {
+    "discover": "discovering",
+    "download": "downloading",
+    "validate": "validating",
+    "verify_map": "verifying_mapping",
+    "import": "importing",
+    "audit": "auditing",
+    "analysis": "building_analysis",
+}
+
+# The demo collection: how much it finds and brings in.
+ENTRIES = 14
+RUNNING_ENTRIES = 1
+ARCHIVES = 9
+HANDS_DOWNLOADED = 1204
+HANDS_DUPLICATE = 36
+HANDS_NEW = HANDS_DOWNLOADED - HANDS_DUPLICATE
+NEW_OPPONENTS = 212
+TOURNAMENTS = (
+    "Bounty Hunters $5.40",
+    "Daily Main Event $25",
+    "Zodiac Ox Bounty $10.80",
+    "Speed Racer $3.30",
+)
+# Where the needs-you scenario's job stops.
+STOPPED_AT_ARCHIVE = 4
+AUTH_REQUIRED = "AUTH_REQUIRED"
+INCIDENT_PREFIX = "incident."
+REMEDY_PREFIX = "remedy."
+
+
+def now_text() -> str:
+    return timestamp(datetime.now(timezone.utc))
+
+
+def timeline_at(stage: str | None) -> dict:
+    """Stages before `stage` done, `stage` active, the rest pending; all done for None."""
+    if stage is None:
+        return {name: "done" for name in STAGE_ORDER}
+    position = STAGE_ORDER.index(stage)
+    return {
+        name: "done" if index < position else "active" if index == position else "pending"
+        for index, name in enumerate(STAGE_ORDER)
+    }
+
+
+def new_job(job_id: str, account: dict, now: datetime, history_days: int = 7) -> dict:
+    """A "new hands" job at its first stage."""
+    today = now.astimezone(timezone.utc).date()
+    return {
+        "job_id": job_id,
+        "state": "discovering",
+        "stage": "discover",
+        "mode": "new",
+        "params": {
+            "from": (today - timedelta(days=history_days)).isoformat(),
+            "to": (today - timedelta(days=1)).isoformat(),
+            "tz": "UTC+07:00",
+            "started_at": timestamp(now),
+        },
+        "account": {"nickname": account["nickname"], "brand": account["brand"]},
+        "counters": {
+            "archives_planned": 0,
+            "archives_done": 0,
+            "archives_valid": 0,
+            "discovery_complete": False,
+            "hands_downloaded": 0,
+            "hands_duplicate": 0,
+            "hands_imported": 0,
+            "hands_waiting_proof": 0,
+            "hands_named": 0,
+            "hands_scoped": 0,
+            "sources_verified": 0,
+            "sources_scoped": 0,
+            "aliases_unknown": 0,
+            "conflicts": 0,
+            "quarantined": 0,
+            "analysis_hands": 0,
+        },
+        "timeline": timeline_at("discover"),
+        "current": None,
+        "eta": None,
+        "eta_wait": None,
+        "notice": None,
+        "issue": None,
+        "result": None,
+    }
+
+
+def enter_stage(job: dict, stage: str) -> None:
+    job["stage"] = stage
+    job["state"] = STATE_OF_STAGE[stage]
+    job["timeline"] = timeline_at(stage)
+    job["current"] = None
+
+
+def downloaded_hands(archives: int) -> int:
+    """Hands in the first `archives` ZIP files, spread evenly over the plan."""
+    return HANDS_DOWNLOADED * archives // ARCHIVES
+
+
+def at_download(job: dict, archives_done: int, now: datetime) -> None:
+    """Puts the job in the download stage with `archives_done` of the ZIP files in."""
+    enter_stage(job, "download")
+    counters = job["counters"]
+    counters.update(
+        archives_planned=ARCHIVES,
+        archives_done=archives_done,
+        discovery_complete=True,
+        hands_downloaded=downloaded_hands(archives_done),
+        hands_duplicate=HANDS_DUPLICATE * archives_done // ARCHIVES,
+        last_saved_at=timestamp(now),
+    )
+
+
+class JobEvents:
+    """Announces changes of the live job; callers change the state, then announce it."""
+
+    def __init__(self, ctx: "Context"):
+        self.ctx = ctx
+
+    @property
+    def job(self) -> dict:
+        job = self.ctx.live.job
+        assert job is not None
+        return job
+
+    def saved(self) -> None:
+        self.job["counters"]["last_saved_at"] = now_text()
+
+    def progress(self) -> None:
+        self.ctx.events.emit("job_progress", job_id=self.job["job_id"], job=self.job)
+
+    def activity(self, event_code: str, message_key: str, args: dict, severity: str = "info", **state) -> None:
+        self.ctx.events.emit(
+            event_code,
+            message_key=message_key,
+            message_args=args,
+            severity=severity,
+            activity=True,
+            job_id=self.job["job_id"],
+            job=self.job,
+            **state,
+        )
+
+    def browser(self, foreground: dict | None) -> None:
+        browser = self.ctx.live.browser
+        if foreground is None:
+            browser.pop("foreground", None)
+        else:
+            browser["foreground"] = foreground
+        self.ctx.events.emit("browser_changed", browser=browser)
+
+    def analysis_building(self, since: str | None) -> None:
+        self.ctx.live.analysis_building = since
+        self.ctx.events.emit("analysis_building", analysis_building=since)
+
+
+def collecting_script(ctx: "Context") -> Iterator[None]:
+    """A collection that runs through every stage and finishes."""
+    run = JobEvents(ctx)
+    job = run.job
+    counters = job["counters"]
+
+    # Discover: the entries of the range, then the plan of ZIP files.
+    counters["archives_planned"] = 5
+    run.progress()
+    yield
+    counters.update(archives_planned=ARCHIVES, discovery_complete=True)
+    run.activity("entries_discovered", "activity.discovered", {"entries": ENTRIES, "running": RUNNING_ENTRIES})
+    yield
+
+    # Download: the browser is in front of the user while the files come in.
+    enter_stage(job, "download")
+    run.saved()
+    run.progress()
+    run.browser({"reason": "download", "args": {"hands": HANDS_DOWNLOADED}, "since": now_text()})
+    for done in range(1, ARCHIVES + 1):
+        yield
+        counters.update(
+            archives_done=done,
+            hands_downloaded=downloaded_hands(done),
+            hands_duplicate=HANDS_DUPLICATE * done // ARCHIVES,
+        )
+        run.saved()
+        run.progress()
+    run.browser(None)
+    run.activity(
+        "archives_downloaded",
+        "activity.downloaded",
+        {"archives": ARCHIVES, "hands": HANDS_DOWNLOADED, "duplicates": HANDS_DUPLICATE},
+    )
+    yield
+
+    # Validate.
+    enter_stage(job, "validate")
+    run.progress()
+    for valid in (3, 6, ARCHIVES):
+        yield
+        counters["archives_valid"] = valid
+        run.saved()
+        run.progress()
+    run.activity("archives_validated", "activity.validated", {"ok": ARCHIVES, "total": ARCHIVES}, severity="success")
+    yield
+
+    # Verify sources and map names, then import.
+    enter_stage(job, "verify_map")
+    counters.update(hands_scoped=HANDS_NEW, sources_scoped=ARCHIVES)
+    job["eta"] = [60, 180]
+    for step, tournament in enumerate(TOURNAMENTS, start=1):
+        job["current"] = {"kind": "capture", "tournament": tournament}
+        counters.update(hands_named=HANDS_NEW * step * 3 // (5 * len(TOURNAMENTS)), sources_verified=step * 2)
+        run.saved()
+        run.progress()
+        yield
+        run.activity("session_mapped", "activity.session_mapped", {"tournament": tournament})
+    enter_stage(job, "import")
+    job["eta"] = [20, 60]
+    counters["sources_verified"] = ARCHIVES
+    for step, tournament in enumerate(TOURNAMENTS, start=1):
+        yield
+        share = HANDS_NEW * step // len(TOURNAMENTS)
+        named_in_import = (HANDS_NEW * 2 // 5) * step // len(TOURNAMENTS)
+        counters.update(hands_imported=share, hands_named=HANDS_NEW * 3 // 5 + named_in_import)
+        run.saved()
+        run.activity(
+            "entry_imported",
+            "activity.entry_imported",
+            {"tournament": tournament, "hands": share - HANDS_NEW * (step - 1) // len(TOURNAMENTS)},
+        )
+    job["eta"] = None
+    counters["hands_named"] = HANDS_NEW
+    yield
+
+    # Final audit, then the analysis build.
+    enter_stage(job, "audit")
+    run.progress()
+    yield
+    enter_stage(job, "analysis")
+    run.progress()
+    run.analysis_building(now_text())
+    for added in (400, 800, HANDS_NEW):
+        yield
+        counters["analysis_hands"] = added
+        run.progress()
+    yield
+    finish_analysis(ctx, HANDS_NEW)
+    run.analysis_building(None)
+    run.activity(
+        "analysis_verified",
+        "activity.analysis_verified",
+        {"hands": HANDS_NEW},
+        severity="success",
+    )
+    yield
+
+    # Finished: the account counts the new hands.
+    started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
+    account = ctx.live.account(ctx.live.active_account_id)
+    before = account["coverage"]["hands"] if account else 0
+    if account is not None:
+        account["coverage"]["hands"] = before + HANDS_NEW
+        account["coverage"]["hands_named"] = account["coverage"].get("hands_named", 0) + HANDS_NEW
+        account["coverage"]["last_collected_at"] = now_text()
+    job.update(
+        state="completed",
+        stage="analysis",
+        timeline=timeline_at(None),
+        current=None,
+        result={
+            "entries": ENTRIES - RUNNING_ENTRIES,
+            "hands_imported": HANDS_NEW,
+            "hands_duplicate": HANDS_DUPLICATE,
+            "hands_named": HANDS_NEW,
+            "hands_scoped": HANDS_NEW,
+            "new_opponents": NEW_OPPONENTS,
+            "account_total": before + HANDS_NEW,
+            "account_total_before": before,
+            "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
+            "blocked_seconds": 0,
+            "analysis": {"verified": True, "pending": False, "added": HANDS_NEW},
+            "issues": [],
+        },
+    )
+    run.activity("job_finished", "activity.job_finished", {"hands": HANDS_NEW}, severity="success")
+
+
+def finish_analysis(ctx: "Context", added: int) -> None:
+    """The analysis is verified again with `added` more hands of the hero."""
+    analysis = ctx.live.analysis
+    if analysis is None:
+        return
+    analysis["status"] = "verified"
+    analysis["built_at"] = now_text()
+    analysis["hands_hero"] = analysis.get("hands_hero", 0) + added
+
+
+def auth_issue(since: str, imported: int) -> dict:
+    """The incident of a PokerCraft login that expired during the collection."""
+    return {
+        "incident_id": "inc-" + since.replace(":", "").replace("-", "").replace(".", "")[:15],
+        "error_code": AUTH_REQUIRED,
+        "message_key": INCIDENT_PREFIX + AUTH_REQUIRED,
+        "message_args": {"imported": imported, "archives": STOPPED_AT_ARCHIVE},
+        "remedy_key": REMEDY_PREFIX + AUTH_REQUIRED,
+        "actions": ["open_browser", "recheck"],
+        "severity": "warn",
+        "since": since,
+        "retry_at": None,
+    }
+
+
+def needs_user_script(ctx: "Context") -> Iterator[None]:
+    """A download that stops because the login expired, and waits for the user."""
+    run = JobEvents(ctx)
+    job = run.job
+    counters = job["counters"]
+    for done in range(counters["archives_done"] + 1, STOPPED_AT_ARCHIVE + 1):
+        counters.update(
+            archives_done=done,
+            hands_downloaded=downloaded_hands(done),
+            hands_duplicate=HANDS_DUPLICATE * done // ARCHIVES,
+        )
+        run.saved()
+        run.progress()
+        yield
+    since = now_text()
+    ctx.live.browser.update(status="login_expired", since=since)
+    ctx.live.browser.pop("foreground", None)
+    job.update(state="needs_user", issue=auth_issue(since, counters["hands_imported"]))
+    ctx.events.emit(
+        "job_needs_user",
+        message_key=job["issue"]["message_key"],
+        message_args=job["issue"]["message_args"],
+        severity="warn",
+        activity=True,
+        job_id=job["job_id"],
+        job=job,
+        browser=ctx.live.browser,
+    )

@@ -1,0 +1,212 @@
+// Harness of the screen tests: the page built by Vite and served by
+// `vite preview`, the development bridge with the stand-in worker behind
+// it, and Debian's Chromium driven through playwright-core (never a
+// downloaded browser). Screenshots go to test-artifacts/screens/ at the
+// repository root.
+//
+// Each stack (bridge + worker + preview server) gets its own free loopback
+// ports and its own data root, so it runs beside a developer's `npm run dev`.
+
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+export const WEB_DIR = fileURLToPath(new URL("../", import.meta.url));
+const REPO_ROOT = path.resolve(WEB_DIR, "..");
+export const SHOTS_DIR = path.join(REPO_ROOT, "test-artifacts", "screens");
+const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
+
+export const CHROMIUM = "/usr/bin/chromium";
+const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+];
+/** The main window's size. */
+export const VIEWPORT = { width: 1440, height: 900 };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+let built = null;
+
+/** Builds the page once per process into a folder of its own (web/dist is left alone). */
+export function buildPage() {
+  built ??= (async () => {
+    const { build } = await import("vite");
+    const outDir = mkdtempSync(path.join(tmpdir(), "fc-screens-dist-"));
+    process.once("exit", () => rmSync(outDir, { recursive: true, force: true }));
+    await build({ root: WEB_DIR, logLevel: "error", build: { outDir, emptyOutDir: true } });
+    return outDir;
+  })();
+  return built;
+}
+
+async function waitForBridge(url, child, log) {
+  const deadline = Date.now() + 15_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`bridge ended early (${child.exitCode}):\n${log()}`);
+    try {
+      const answer = await fetch(`${url}/bridge/none`);
+      if (answer.status === 404) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(50);
+  }
+  throw new Error(`bridge did not start:\n${log()}`);
+}
+
+/**
+ * Starts the bridge with a stand-in worker playing `scenario`, and a
+ * preview server of the built page in front of it.
+ *   tick: seconds per step of the scenario's script (default 3600: still)
+ *   python: the worker's interpreter (a missing one makes every request fail)
+ */
+export async function startStack({ scenario = "connected", tick = 3600, python = "/usr/bin/python3" } = {}) {
+  const outDir = await buildPage();
+  const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-data-"));
+  const bridgePort = await freePort();
+  const bridgeUrl = `http://127.0.0.1:${bridgePort}`;
+  let output = "";
+  const bridge = spawn(process.execPath, [BRIDGE, "--port", String(bridgePort)], {
+    cwd: WEB_DIR,
+    env: {
+      PATH: process.env.PATH ?? "/usr/bin:/bin",
+      HOME: dataRoot,
+      TFD_DATA_ROOT: dataRoot,
+      TFD_PYTHON: python,
+      TFW_SCENARIO: scenario,
+      TFW_TICK_SECONDS: String(tick),
+      PYTHONDONTWRITEBYTECODE: "1",
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  bridge.stdout.on("data", (chunk) => (output += chunk));
+  bridge.stderr.on("data", (chunk) => (output += chunk));
+  const log = () => output;
+
+  let server = null;
+  try {
+    await waitForBridge(bridgeUrl, bridge, log);
+    const { preview } = await import("vite");
+    const port = await freePort();
+    server = await preview({
+      root: WEB_DIR,
+      logLevel: "error",
+      build: { outDir },
+      preview: {
+        host: "127.0.0.1",
+        port,
+        strictPort: true,
+        open: false,
+        proxy: { "/bridge": { target: bridgeUrl } },
+      },
+    });
+    const baseUrl = `http://127.0.0.1:${port}`;
+    let requestNumber = 0;
+    return {
+      baseUrl,
+      bridgeUrl,
+      dataRoot,
+      log,
+      /** Sends a worker request as another client would; the page sees only its events. */
+      async request(method, params = {}) {
+        requestNumber += 1;
+        const line = JSON.stringify({ v: 1, id: `screen-${requestNumber}`, method, params });
+        const answer = await fetch(`${bridgeUrl}/bridge/request`, {
+          method: "POST",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify({ line }),
+        });
+        if (!answer.ok) throw new Error(`${method}: HTTP ${answer.status} ${await answer.text()}`);
+      },
+      async stop() {
+        await new Promise((resolve) => server.httpServer.close(resolve));
+        server.httpServer.closeAllConnections?.();
+        await stopChild(bridge);
+        rmSync(dataRoot, { recursive: true, force: true });
+      },
+    };
+  } catch (error) {
+    if (server !== null) server.httpServer.close();
+    await stopChild(bridge);
+    rmSync(dataRoot, { recursive: true, force: true });
+    throw error;
+  }
+}
+
+async function stopChild(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once("exit", resolve));
+  child.kill("SIGTERM");
+  const timer = setTimeout(() => child.kill("SIGKILL"), 12_000);
+  await ended;
+  clearTimeout(timer);
+}
+
+export async function launchBrowser() {
+  return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
+}
+
+/**
+ * Opens the page of `stack` in a fresh context: the system's colour scheme
+ * and language as given. Page errors are collected in `page.failures`.
+ */
+export async function openPage(browser, stack, { colorScheme = "light", locale = "en-US", hash = "" } = {}) {
+  const context = await browser.newContext({ viewport: VIEWPORT, colorScheme, locale, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  page.failures = [];
+  page.on("pageerror", (error) => page.failures.push(`pageerror: ${error.message}`));
+  page.on("console", (message) => {
+    // Failed loads are told by the response listener, with their address.
+    if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) {
+      page.failures.push(`console: ${message.text()}`);
+    }
+  });
+  page.on("response", (response) => {
+    const { pathname } = new URL(response.url());
+    if (response.status() >= 400 && pathname !== "/favicon.ico") {
+      page.failures.push(`HTTP ${response.status()}: ${pathname}`);
+    }
+  });
+  await page.goto(`${stack.baseUrl}/${hash}`);
+  return page;
+}
+
+/** Saves a screenshot of the whole window as test-artifacts/screens/<name>.png. */
+export async function shoot(page, name) {
+  mkdirSync(SHOTS_DIR, { recursive: true });
+  // Let fonts settle so that the picture shows the page's own faces.
+  await page.evaluate(() => document.fonts.ready);
+  const file = path.join(SHOTS_DIR, `${name}.png`);
+  writeFileSync(file, await page.screenshot({ animations: "disabled" }));
+  return file;
+}
+
+/** The status chip's title and sub-line. */
+export async function chip(page) {
+  const root = page.locator(".status-chip");
+  return {
+    title: await root.locator(".status-chip-title").textContent(),
+    sub: await root.locator(".status-chip-sub").textContent(),
+  };
+}

@@ -1,0 +1,52 @@
+// Which screen a route shows. Screens that are not built yet show their
+// placeholder; each later screen takes its place here and receives `go`.
+import type { Go } from "./router";
+import type { Route } from "./routes";
+import { ScreenPlaceholder } from "./Placeholder";
+
+export interface RouteSwitchProps {
+  route: Route;
+  /** The item id of the hash ("hands/42" → "42"). */
+  id?: string;
+  go: Go;
+}
+
+/** The analysis routes: overview to aof. */
+export function AnalysisRouteSwitch({ route }: RouteSwitchProps) {
+  switch (route) {
+    case "overview":
+    case "reports":
+    case "tournaments":
+    case "aof":
+    case "ainotes":
+    case "actionprofit":
+    case "icm":
+    case "range":
+      return <ScreenPlaceholder titleKey={`nav.${route}`} />;
+    case "hands":
+      // With an id: one hand; without: the hands list.
+      return <ScreenPlaceholder titleKey="nav.hands" />;
+    case "players":
+      // With an id: one opponent; without: the opponents list.
+      return <ScreenPlaceholder titleKey="nav.players" />;
+    default:
+      return null;
+  }
+}
+
+/** Every other route; anything unknown is the collect screen. */
+export function DataRouteSwitch({ route }: RouteSwitchProps) {
+  switch (route) {
+    case "collect/zip":
+      return <ScreenPlaceholder titleKey="nav.collect" />;
+    case "library":
+    case "accounts":
+      return <ScreenPlaceholder titleKey="nav.library" />;
+    case "settings":
+      return <ScreenPlaceholder titleKey="nav.settings" />;
+    case "help":
+      return <ScreenPlaceholder titleKey="nav.help" />;
+    default:
+      return <ScreenPlaceholder titleKey="nav.collect" />;
+  }
+}

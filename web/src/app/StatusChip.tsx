@@ -1,0 +1,27 @@
+import { classNames, toneClass } from "../design";
+import { useI18n } from "../i18n";
+import { useWorker } from "../worker";
+import type { Go } from "./router";
+import { statusChipState } from "./status";
+
+/** The worker's and the job's state in one line; a click opens the collect screen. */
+export function StatusChip({ go }: { go: Go }) {
+  const { state } = useWorker();
+  const i18n = useI18n();
+  const chip = statusChipState(state, i18n);
+  return (
+    <button
+      type="button"
+      className="status-chip"
+      aria-live="polite"
+      title={`${chip.title} · ${chip.sub}`}
+      onClick={() => go("collect")}
+    >
+      <span className={classNames("dot", toneClass(chip.tone), chip.pulse && "pulse")} aria-hidden="true" />
+      <span className="status-chip-text">
+        <span className="status-chip-title">{chip.title}</span>
+        <span className="status-chip-sub">{chip.sub}</span>
+      </span>
+    </button>
+  );
+}

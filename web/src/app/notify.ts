@@ -1,0 +1,60 @@
+// Desktop notifications: a job that needs the user and a finished
+// collection, each told once, and only while the window is in the
+// background.
+
+import { useEffect, useRef } from "react";
+import { isShell } from "../bindings/core";
+import { isPermissionGranted, requestPermission, sendNotification } from "../bindings/notification";
+import { useI18n } from "../i18n";
+import { useWorker } from "../worker";
+
+/** Shows a desktop notification inside the shell, asking for permission first; nothing outside. */
+export async function notifyDesktop(title: string, body: string): Promise<void> {
+  if (!isShell()) return;
+  try {
+    let granted = await isPermissionGranted();
+    if (!granted) granted = (await requestPermission()) === "granted";
+    if (granted) sendNotification({ title, body });
+  } catch {
+    // Notifications that cannot be shown are skipped.
+  }
+}
+
+function windowHasFocus(): boolean {
+  return typeof document !== "undefined" && document.hasFocus();
+}
+
+/** Runs for the page's life; remembers the keys it has used so each notice is sent once. */
+export function useDesktopNotifications(): void {
+  const { state } = useWorker();
+  const { t } = useI18n();
+  const used = useRef(new Set<string>());
+  const notify = state.settings?.notify === true;
+  const job = state.job;
+  const lastEvent = state.lastEvent;
+
+  // A job that waits for the user.
+  useEffect(() => {
+    if (!notify || job === null || job.state !== "needs_user") return;
+    const issue = job.issue;
+    if (issue === null || issue === undefined) return;
+    if (windowHasFocus()) return;
+    const key = `${job.job_id}:${issue.incident_id}`;
+    if (used.current.has(key)) return;
+    used.current.add(key);
+    void notifyDesktop(t("notify.needs_user"), t(issue.message_key, issue.message_args));
+    // The translation function is left out: a language change is no new notice.
+  }, [job, job?.issue, notify]);
+
+  // A finished collection.
+  useEffect(() => {
+    if (!notify || lastEvent === null || lastEvent.event_code !== "job_finished") return;
+    const messageKey = lastEvent.message_key;
+    if (typeof messageKey !== "string" || messageKey === "") return;
+    if (windowHasFocus()) return;
+    const key = `finished:${lastEvent.job_id ?? lastEvent.seq}`;
+    if (used.current.has(key)) return;
+    used.current.add(key);
+    void notifyDesktop(t("notify.finished"), t(messageKey, lastEvent.message_args));
+  }, [lastEvent, notify]);
+}

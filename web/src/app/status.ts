@@ -1,0 +1,129 @@
+// What the frame derives from the worker state: the status chip, the job's
+// active stage and progress, the browser label and elapsed-time texts.
+
+import type { I18n } from "../i18n";
+import type { Tone } from "../design";
+import { FINISHED_JOB_STATES, STAGE_ORDER } from "../worker";
+import type { BrowserState, ChromeState, CollectJob, WorkerState } from "../worker";
+
+export interface StatusChip {
+  /** The dot's tone; null is the plain dot. */
+  tone: Tone | null;
+  pulse: boolean;
+  title: string;
+  sub: string;
+}
+
+function count(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : 0;
+}
+
+function pct(done: number, total: number): number | null {
+  return total > 0 ? Math.min(100, Math.floor((done / total) * 100)) : null;
+}
+
+/** The first stage of STAGE_ORDER that the job's timeline marks "active", else null. */
+export function activeStage(job: CollectJob): string | null {
+  const timeline = job.timeline;
+  if (timeline === undefined || timeline === null) return null;
+  return STAGE_ORDER.find((stage) => timeline[stage] === "active") ?? null;
+}
+
+/** The job's progress in whole percent, or null when it is not known. */
+export function jobProgressPercent(job: CollectJob): number | null {
+  const counters = job.counters ?? {};
+  if (job.mode === "results" && job.stage !== "analysis") {
+    return pct(count(counters.results_days_done), count(counters.results_days_total));
+  }
+  switch (job.stage) {
+    case "download":
+      return pct(count(counters.archives_done), count(counters.archives_planned));
+    case "validate":
+      return pct(count(counters.archives_valid), count(counters.archives_planned));
+    case "verify_map":
+    case "import":
+      return pct(count(counters.hands_named), count(counters.hands_scoped));
+    default:
+      return null;
+  }
+}
+
+/** The text of the step a running job is at. */
+export function jobStepText(job: CollectJob, t: I18n["t"]): string {
+  if (job.stage === "aof") return t("step.aof");
+  const stage = activeStage(job);
+  if (stage !== null) return t(`step.${stage}`);
+  const counters = job.counters ?? {};
+  return t(`current.${job.state}`, {
+    done: count(counters.archives_done),
+    total: count(counters.archives_planned),
+  });
+}
+
+const ENDED_OR_IDLE: readonly string[] = [...FINISHED_JOB_STATES, "idle"];
+
+export type ChipInput = Pick<WorkerState, "connection" | "loaded" | "job" | "analysis">;
+
+/** The status chip for the worker state; the first rule that applies wins. */
+export function statusChipState(state: ChipInput, i18n: Pick<I18n, "t" | "when">): StatusChip {
+  const { t } = i18n;
+  const job = state.job;
+  if (state.connection === "exited") {
+    return { tone: "crit", pulse: false, title: t("status.exited.t"), sub: t("status.exited.s") };
+  }
+  if (state.connection === "connecting" || !state.loaded) {
+    return { tone: null, pulse: true, title: t("status.connecting.t"), sub: t("status.connecting.s") };
+  }
+  if (state.connection === "unresponsive") {
+    return { tone: "warn", pulse: true, title: t("status.unresponsive.t"), sub: t("status.unresponsive.s") };
+  }
+  if (job !== null && job.state === "needs_user") {
+    const issue = job.issue;
+    const reason =
+      issue === null || issue === undefined
+        ? ""
+        : t(issue.message_key, { ...issue.message_args, code: issue.error_code });
+    return { tone: "warn", pulse: false, title: t("status.needs_user.t"), sub: t("status.needs_user.s", { reason }) };
+  }
+  if (job !== null && job.state === "interrupted") {
+    return { tone: "warn", pulse: false, title: t("status.interrupted.t"), sub: t("status.interrupted.s") };
+  }
+  if (job !== null && job.state === "paused") {
+    return { tone: "accent", pulse: false, title: t("status.paused.t"), sub: t("status.paused.s") };
+  }
+  if (job !== null && !ENDED_OR_IDLE.includes(job.state)) {
+    const step = jobStepText(job, t);
+    const percent = jobProgressPercent(job);
+    const sub = percent === null ? step : t("status.running.s", { step, pct: percent });
+    return { tone: "accent", pulse: true, title: t("status.running.t"), sub };
+  }
+  if (state.analysis?.status === "verified") {
+    return {
+      tone: "good",
+      pulse: false,
+      title: t("status.ok.t"),
+      sub: t("status.ok.s", { when: i18n.when(state.analysis.built_at) }),
+    };
+  }
+  return { tone: null, pulse: false, title: t("status.empty.t"), sub: t("status.empty.s") };
+}
+
+/**
+ * The label of the user's browser: the browser record's kind, else the
+ * Chrome record's active browser, else the platform's usual browser.
+ */
+export function browserLabel(
+  browser: Pick<BrowserState, "kind"> | null | undefined,
+  chrome: Pick<ChromeState, "active"> | null | undefined,
+  platform: string,
+): "Chrome" | "Safari" {
+  const value = browser?.kind ?? chrome?.active ?? (platform === "win32" ? "chrome" : "safari");
+  return value === "chrome" ? "Chrome" : "Safari";
+}
+
+/** Time since `since` as m:ss (minutes unpadded), never below 0:00. */
+export function elapsedText(since: string | number | null | undefined, now: number): string {
+  const start = since === null || since === undefined || since === "" ? NaN : new Date(since).getTime();
+  const seconds = Number.isFinite(start) ? Math.max(0, Math.floor((now - start) / 1000)) : 0;
+  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+}
