@@ -12,7 +12,8 @@
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { accessSync, constants, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import { createServer } from "node:net";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -183,6 +184,15 @@ async function stopEverything() {
     writeFileSync(path.join(ARTIFACTS, "webdriver.log"), driver.log);
   }
 }
+
+// The program's user folders, so the Downloads folder is known and ours.
+const userHome = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-"));
+const downloadsDir = path.join(userHome, "Downloads");
+mkdirSync(downloadsDir);
+mkdirSync(path.join(userHome, "config"));
+writeFileSync(path.join(userHome, "config", "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloadsDir}"\n`);
+process.env.XDG_CONFIG_HOME = path.join(userHome, "config");
+process.on("exit", () => rmSync(userHome, { recursive: true, force: true }));
 
 async function openSession() {
   await startDriver();
@@ -425,6 +435,22 @@ if (missing.length > 0 && required) {
 
       const refused = await executeAsync(INVOKE_SCRIPT, ["worker_request", { line: '{"v":1,"id":"x","method":"debug.inject"}' }]);
       assert.equal(refused.ok, false);
+    });
+
+    it("answers the plugin functions the page uses through the real shell", { timeout: TEST_MS }, async () => {
+      const downloads = await executeAsync(INVOKE_SCRIPT, ["path|resolve_directory", { directory: "download" }]);
+      assert.deepEqual(downloads, { ok: true, value: downloadsDir });
+
+      const other = await executeAsync(INVOKE_SCRIPT, ["path|resolve_directory", { directory: "home" }]);
+      assert.equal(other.ok, false);
+
+      const granted = await executeAsync(INVOKE_SCRIPT, ["plugin:notification|is_permission_granted", {}]);
+      assert.equal(granted.ok, true, JSON.stringify(granted));
+      assert.equal(typeof granted.value, "boolean");
+
+      const save = await executeAsync(INVOKE_SCRIPT, ["plugin:dialog|save", {}]);
+      assert.equal(save.ok, false);
+      assert.match(String(save.error), /not allowed/);
     });
 
     it("opens the window at its configured size and keeps its minimum size", { timeout: TEST_MS }, async (t) => {

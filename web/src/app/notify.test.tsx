@@ -7,10 +7,7 @@ import { App } from "./App";
 import { Root } from "./Root";
 import { FakeWorker, account, snapshot } from "./testing/fakeWorker";
 
-vi.mock("../bindings/core", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../bindings/core")>()),
-  isShell: () => true,
-}));
+vi.mock("../shell/presence", () => ({ inShell: () => true }));
 vi.mock("../bindings/notification", () => ({
   isPermissionGranted: vi.fn(async () => true),
   requestPermission: vi.fn(async () => "granted"),

@@ -3,15 +3,15 @@
 // background.
 
 import { useEffect, useRef } from "react";
-import { isShell } from "../bindings/core";
-import { isPermissionGranted, requestPermission, sendNotification } from "../bindings/notification";
+import { inShell } from "../shell/presence";
 import { useI18n } from "../i18n";
 import { useWorker } from "../worker";
 
 /** Shows a desktop notification inside the shell, asking for permission first; nothing outside. */
 export async function notifyDesktop(title: string, body: string): Promise<void> {
-  if (!isShell()) return;
+  if (!inShell()) return;
   try {
+    const { isPermissionGranted, requestPermission, sendNotification } = await import("../bindings/notification");
     let granted = await isPermissionGranted();
     if (!granted) granted = (await requestPermission()) === "granted";
     if (granted) sendNotification({ title, body });

@@ -2,7 +2,12 @@
 // native functions that are not worker requests. Each loads its shell
 // binding on first use and gives a harmless answer outside the shell.
 
-import { invoke, isShell } from "../bindings/core";
+import { inShell as isShell } from "./presence";
+
+async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  const core = await import("../bindings/core");
+  return core.invoke<T>(cmd, args);
+}
 
 export type PrivacyPane = "automation" | "accessibility";
 

@@ -2,7 +2,10 @@
 // listening to a native event. Inside the shell they go through the page
 // bindings; the development bridge (devBridge.ts) offers the same shape.
 
-import { invoke, isShell, transformCallback } from "../bindings/core";
+import { inShell } from "../shell/presence";
+
+// The core binding is its own module, loaded on first use.
+const core = () => import("../bindings/core");
 
 /** An event as the native side delivers it to a listener. */
 export interface ShellEvent<T = unknown> {
@@ -22,13 +25,14 @@ export interface ShellBindings {
 
 /** Whether the desktop shell's page bindings are present. */
 export function isInShell(): boolean {
-  return isShell();
+  return inShell();
 }
 
 async function listenInShell<T>(
   event: string,
   handler: (event: ShellEvent<T>) => void,
 ): Promise<UnlistenFn> {
+  const { invoke, transformCallback } = await core();
   const handlerId = transformCallback<ShellEvent<T>>(handler);
   let eventId: number;
   try {
@@ -47,6 +51,6 @@ async function listenInShell<T>(
 
 /** The shell's own bindings. */
 export const shellBindings: ShellBindings = {
-  invoke: (cmd, args) => invoke(cmd, args),
+  invoke: async (cmd, args) => (await core()).invoke(cmd, args),
   listen: listenInShell,
 };
