@@ -25,6 +25,7 @@
 #include "support/fake_app.h"
 #include "worker/launch.h"
 #include "worker/worker.h"
+#include "support/temp_dir.h"
 
 namespace fc::testing::worker_support {
 
@@ -60,21 +61,7 @@ inline bool no_children() {
   return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "fc-worker-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using fc::testing::TempDir;
 
 // Writes an executable /bin/sh script.
 inline fs::path write_script(const fs::path& file, const std::string& body) {
