@@ -11,8 +11,36 @@
 
 namespace fc::cloud {
 
-Cloud::Cloud(std::string base_url, CloudTimeouts timeouts, std::shared_ptr<HttpClient> client)
-    : base_url_(std::move(base_url)), timeouts_(timeouts), client_(std::move(client)) {}
+namespace {
+
+// Stand-ins for tests that do not give their own.
+class NoKeychain final : public platform::SecretStore {
+ public:
+  Result<std::optional<std::string>> read(std::string_view, std::string_view) override { return fail("no keychain"); }
+  Status write(std::string_view, std::string_view, std::string_view) override { return fail("no keychain"); }
+  Status remove(std::string_view, std::string_view) override { return fail("no keychain"); }
+};
+
+class NoBrowser final : public platform::BrowserOpener {
+ public:
+  Status open(const std::string&) override { return fail("no browser"); }
+};
+
+CloudPlatform complete(CloudPlatform p) {
+  if (!p.keychain) p.keychain = std::make_shared<NoKeychain>();
+  if (!p.browser) p.browser = std::make_shared<NoBrowser>();
+  if (!p.env) p.env = process_env();
+  return p;
+}
+
+}  // namespace
+
+Cloud::Cloud(std::string base_url, CloudTimeouts timeouts, std::shared_ptr<HttpClient> client, CloudPlatform parts)
+    : base_url_(std::move(base_url)),
+      timeouts_(timeouts),
+      client_(std::move(client)),
+      platform_(complete(std::move(parts))),
+      session_(platform_.keychain) {}
 
 Result<std::shared_ptr<Cloud>> Cloud::create() {
   HttpClientSettings settings;
@@ -22,7 +50,12 @@ Result<std::shared_ptr<Cloud>> Cloud::create() {
   settings.proxies = std::make_shared<const ProxyRules>(process_env(), platform::gio_system_proxy_settings());
   auto client = HttpClient::create(std::move(settings));
   if (!client) return fail(std::move(client).error());
-  return std::make_shared<Cloud>(std::string("https://") + FC_CLOUD_HOST, timeouts, std::move(client).value());
+  CloudPlatform parts;
+  parts.keychain = platform::system_secret_store();
+  parts.browser = platform::system_browser();
+  parts.env = process_env();
+  return std::make_shared<Cloud>(std::string("https://") + FC_CLOUD_HOST, timeouts, std::move(client).value(),
+                                 std::move(parts));
 }
 
 Result<std::shared_ptr<Cloud>> Cloud::create_for_test(CloudTestSettings test) {
@@ -34,7 +67,8 @@ Result<std::shared_ptr<Cloud>> Cloud::create_for_test(CloudTestSettings test) {
   settings.proxies = std::move(test.proxies);
   auto client = HttpClient::create(std::move(settings));
   if (!client) return fail(std::move(client).error());
-  return std::make_shared<Cloud>(std::move(test.base_url), test.timeouts, std::move(client).value());
+  return std::make_shared<Cloud>(std::move(test.base_url), test.timeouts, std::move(client).value(),
+                                 std::move(test.services));
 }
 
 HttpRequest Cloud::request(std::string_view method, std::string_view path) const {
@@ -57,6 +91,23 @@ void set_body(HttpRequest& request, std::shared_ptr<const std::string> bytes, st
   request.content_type = std::move(content_type);
 }
 
-std::span<const lib::CommandRow> command_rows() { return {}; }
+void Cloud::register_sign_in(const std::shared_ptr<SignInCancel>& signal) {
+  std::lock_guard guard(pending_mutex_);
+  if (pending_sign_in_) pending_sign_in_->cancel();
+  pending_sign_in_ = signal;
+}
+
+void Cloud::release_sign_in(const std::shared_ptr<SignInCancel>& signal) {
+  std::lock_guard guard(pending_mutex_);
+  if (pending_sign_in_ == signal) pending_sign_in_.reset();
+}
+
+void Cloud::cancel_sign_in() {
+  std::lock_guard guard(pending_mutex_);
+  if (pending_sign_in_) {
+    pending_sign_in_->cancel();
+    pending_sign_in_.reset();
+  }
+}
 
 }  // namespace fc::cloud

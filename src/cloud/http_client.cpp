@@ -87,6 +87,7 @@ struct Exchange {
   int redirects_so_far = 0;
   int max_redirects = 0;
   std::optional<std::uint16_t> drop_status;
+  bool drop_any = false;
 
   bool head_done = false;
   std::uint16_t status = 0;
@@ -145,7 +146,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       }
     }
   }
-  if (ex.drop_status && *ex.drop_status == ex.status) {
+  if (ex.drop_any || (ex.drop_status && *ex.drop_status == ex.status)) {
     ex.stop = Exchange::Stop::DropBody;
     return 0;
   }
@@ -279,6 +280,7 @@ Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request
     ex.redirects_so_far = redirects;
     ex.max_redirects = settings_.max_redirects;
     ex.drop_status = request.drop_body_of_status;
+    ex.drop_any = request.drop_body;
 
     CURL* h = impl_->acquire();
     if (h == nullptr) return fail(failure_text("no transfer handle"));

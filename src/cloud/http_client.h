@@ -51,6 +51,8 @@ struct HttpRequest {
   // An answer with this status is handed back as soon as its head has
   // arrived, its body dropped unread (the connection is closed).
   std::optional<std::uint16_t> drop_body_of_status;
+  // The same for an answer of any status.
+  bool drop_body = false;
 };
 
 struct HttpAnswer {

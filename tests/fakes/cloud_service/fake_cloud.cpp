@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -239,6 +240,11 @@ void FakeCloud::route(const std::string& method, const std::string& path, Handle
   routes_[{method, path}] = std::move(handler);
 }
 
+void FakeCloud::route_prefix(const std::string& method, const std::string& prefix, Handler handler) {
+  std::lock_guard lock(mutex_);
+  prefix_routes_[{method, prefix}] = std::move(handler);
+}
+
 void FakeCloud::script(const std::string& method, const std::string& path, Reply reply, int times) {
   std::lock_guard lock(mutex_);
   scripts_[{method, path}].emplace_back(std::move(reply), times);
@@ -290,6 +296,10 @@ void FakeCloud::accept_loop() {
     if (fds[1].revents != 0) return;
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    // Heads and bodies go out in separate writes: without this, each answer
+    // would wait for the client's delayed acknowledgement.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard lock(mutex_);
     if (stopping_ || active_ >= options_.max_connections) {
       ::close(fd);
@@ -316,7 +326,17 @@ Reply FakeCloud::answer(const RecordedRequest& request) {
       return out;
     }
     auto route = routes_.find({request.method, request.path});
-    if (route != routes_.end()) handler = route->second;
+    if (route != routes_.end()) {
+      handler = route->second;
+    } else {
+      std::size_t longest = 0;
+      for (const auto& [key, h] : prefix_routes_) {
+        if (key.first == request.method && request.path.rfind(key.second, 0) == 0 && key.second.size() >= longest) {
+          longest = key.second.size();
+          handler = h;
+        }
+      }
+    }
   }
   if (handler) return handler(request);
   return Reply::error(404, "NOT_FOUND", false);

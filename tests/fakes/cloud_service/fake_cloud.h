@@ -95,6 +95,9 @@ class FakeCloud {
 
   // The handler of `method` `path` (replacing the default or an earlier one).
   void route(const std::string& method, const std::string& path, Handler handler);
+  // The handler of every `method` path that starts with `prefix` and has no
+  // handler of its own (the longest prefix wins).
+  void route_prefix(const std::string& method, const std::string& prefix, Handler handler);
   // Queues `reply` for `method` `path`, used `times` times before the route's
   // handler answers again. Replies queued for one route are used in order.
   void script(const std::string& method, const std::string& path, Reply reply, int times = 1);
@@ -131,6 +134,7 @@ class FakeCloud {
   std::map<std::uint64_t, int> open_fds_;
   std::vector<std::thread> threads_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
+  std::map<std::pair<std::string, std::string>, Handler> prefix_routes_;
   std::map<std::pair<std::string, std::string>, std::deque<std::pair<Reply, int>>> scripts_;
   std::vector<RecordedRequest> log_;
 };

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include "cloud/commands/commands.h"
+#include "cloud/exchange.h"
+#include "cloud/json_read.h"
+#include "cloud_rig.h"
+#include "cloud_service/gzip_fixtures.h"
+
+namespace fc::cloud {
+namespace {
+
+using namespace testing;
+using fakes::Reply;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A file of `size` bytes that takes no room (its size is all that counts).
+fs::path sparse_file(CloudRig& rig, const char* dir, const char* name, std::uintmax_t size) {
+  const fs::path p = rig.exchange_file(dir, name, "");
+  fs::resize_file(p, size);
+  return p;
+}
+
+nlohmann::json args(std::initializer_list<std::pair<const char*, nlohmann::json>> pairs) {
+  nlohmann::json out{{"installationId", kInstallation}};
+  for (const auto& [k, v] : pairs) out[k] = v;
+  return out;
+}
+
+TEST(BackupCommands, UploadSendsTheBatchAsItIs) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const std::string batch(BACKUP_BATCH_MAX, 'b');
+  const auto path = rig.exchange_file("backup-out", "b1.json.gz", batch);
+  rig.service.script("POST", "/v1/backup/batches", Reply::error(401, "TOKEN_EXPIRED"));  // once: re-sent
+  auto sent = rig.run("cloud_backup_upload", args({{"path", path.string()}}));
+  EXPECT_EQ(sent.value, (nlohmann::json{{"batch", 1}, {"bytes", BACKUP_BATCH_MAX}}));
+  const auto requests = rig.service.requests_to("/v1/backup/batches");
+  ASSERT_EQ(requests.size(), 2u);
+  for (const auto& r : requests) {
+    EXPECT_EQ(r.header("Content-Type"), "application/gzip");
+    EXPECT_TRUE(r.body == batch);
+  }
+  EXPECT_NE(requests[0].header("Authorization"), requests[1].header("Authorization"));
+  EXPECT_EQ(read_file(path), batch);  // the file is left as it was
+
+  rig.service.clear_requests();
+  struct Case {
+    nlohmann::json args;
+    const char* code;
+  };
+  const fs::path big = sparse_file(rig, "backup-out", "big.json.gz", BACKUP_BATCH_MAX + 1);
+  const fs::path elsewhere = rig.exchange_file("restore-in", "b.json.gz", "x");
+  const Case cases[] = {
+      {args({{"path", big.string()}}), "BATCH_TOO_LARGE"},
+      {args({{"path", elsewhere.string()}}), "BAD_PATH"},
+      {args({{"path", (rig.root / "cloud/backup-out/missing.json.gz").string()}}), "BAD_PATH"},
+      {{{"installationId", "x"}, {"path", "nowhere"}}, "BAD_INSTALLATION"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rig.run("cloud_backup_upload", c.args).value, error_json(c.code, false)) << c.args;
+  EXPECT_TRUE(rig.service.requests().empty());
+}
+
+TEST(BackupCommands, ManifestAndDelete) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  EXPECT_EQ(rig.run("cloud_backup_manifest", args({})).value, (nlohmann::json{{"batches", 0}}));
+  rig.service.script("DELETE", "/v1/backup", Reply::error(401, "TOKEN_EXPIRED"));
+  EXPECT_EQ(rig.run("cloud_backup_delete", args({})).value, (nlohmann::json{{"deleted", 0}}));
+  const auto deletes = rig.service.requests_to("/v1/backup");
+  ASSERT_EQ(deletes.size(), 2u);
+  for (const auto& r : deletes) {
+    EXPECT_EQ(r.body, R"({"confirm":"DELETE"})");
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+  }
+  rig.service.script("GET", "/v1/backup/manifest", Reply::error(429, "RATE_LIMITED", true));
+  EXPECT_EQ(rig.run("cloud_backup_manifest", args({})).value, error_json("RATE_LIMITED", true, 429));
+}
+
+TEST(BackupCommands, DownloadQueryAndAnswer) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const std::string dest = (rig.root / "cloud/restore-in/p0.json.gz").string();
+  struct Case {
+    std::optional<nlohmann::json> cursor;
+    std::string query;
+    nlohmann::json next;
+  };
+  const Case cases[] = {
+      {std::nullopt, "account_key=k%2B1+%26", "page-2"},
+      {nlohmann::json(nullptr), "account_key=k%2B1+%26", "page-2"},
+      {nlohmann::json(""), "account_key=k%2B1+%26", "page-2"},
+      {nlohmann::json("a+b&c"), "account_key=k%2B1+%26&cursor=a%2Bb%26c", nullptr},
+  };
+  for (const auto& c : cases) {
+    rig.service.clear_requests();
+    auto a = args({{"accountKey", "k+1 &"}, {"dest", dest}});
+    if (c.cursor) a["cursor"] = *c.cursor;
+    auto answer = rig.run("cloud_backup_download", a);
+    EXPECT_EQ(answer.value, (nlohmann::json{{"hands", 2}, {"next_cursor", c.next}, {"path", dest}}));
+    EXPECT_EQ(rig.service.requests_to("/v1/backup/hands").at(0).query, c.query);
+    // A plain page is stored as the gzip of its data.
+    const auto stored = normalize_page(read_file(dest));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->data["account_key"], "k+1 &");
+    EXPECT_EQ(read_file(dest), *gzip_bytes(write_json(stored->data)));
+  }
+  EXPECT_EQ(rig.run("cloud_backup_download", args({{"accountKey", "k"}, {"cursor", 5}, {"dest", dest}})).value,
+            "invalid args `cursor` for command `cloud_backup_download`: invalid type: integer, expected a string");
+}
+
+TEST(BackupCommands, DownloadedPagesAndTheirFailures) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const fs::path dest = rig.root / "cloud/restore-in/p1.json.gz";
+  auto download = [&] {
+    return rig.run("cloud_backup_download", args({{"accountKey", "k"}, {"dest", dest.string()}}));
+  };
+  // A gzip page is stored byte for byte, envelope and all.
+  const std::string gz = fakes::gz::gzip(R"({"data":{"hands":[1,2,3],"next_cursor":7}})");
+  rig.service.script("GET", "/v1/backup/hands", Reply::raw(200, gz, "application/gzip"));
+  EXPECT_EQ(download().value, (nlohmann::json{{"hands", 3}, {"next_cursor", 7}, {"path", dest.string()}}));
+  EXPECT_EQ(read_file(dest), gz);
+  rig.service.script("GET", "/v1/backup/hands", Reply::data({{"other", true}}));
+  EXPECT_EQ(download().value, (nlohmann::json{{"hands", 0}, {"next_cursor", nullptr}, {"path", dest.string()}}));
+
+  fs::remove(dest);
+  Reply cut = Reply::data({{"hands", {1, 2}}});
+  cut.close_after_body_bytes = 5;
+  struct Case {
+    Reply reply;
+    nlohmann::json error;
+  };
+  const Case cases[] = {
+      {Reply::error(404, "NO_BACKUP"), error_json("NO_BACKUP", false, 404)},
+      {Reply::raw(502, "<html>", "text/html"), error_json("BAD_RESPONSE", false, 502)},
+      {cut, error_json("OFFLINE", true)},
+      {Reply::raw(200, fakes::gz::with_bad_crc("{}"), "application/gzip"), error_json("BAD_RESPONSE", false)},
+      {Reply::raw(200, "not json", "text/plain"), error_json("BAD_RESPONSE", false)},
+  };
+  for (const auto& c : cases) {
+    rig.service.script("GET", "/v1/backup/hands", c.reply);
+    EXPECT_EQ(download().value, c.error);
+    EXPECT_FALSE(fs::exists(dest)) << c.error;
+  }
+  // The destination's folder must be the right one; the file need not exist.
+  EXPECT_EQ(rig.run("cloud_backup_download",
+                    args({{"accountKey", "k"}, {"dest", (rig.root / "cloud/notes-in/p.json.gz").string()}}))
+                .value,
+            error_json("BAD_PATH", false));
+}
+
+TEST(NotesCommands, RequestListDownloadCancel) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const auto request = rig.exchange_file("notes-out", "r1.json.gz", fakes::gz::gzip(R"({"players":["p1"]})"));
+  auto submitted = rig.run("cloud_notes_request", args({{"path", request.string()}}));
+  ASSERT_TRUE(submitted.ok) << submitted.value;
+  const std::string id = submitted.value["request_id"];
+  EXPECT_EQ(rig.service.requests_to("/v1/notes/requests").at(0).header("Content-Type"), "application/gzip");
+  EXPECT_EQ(rig.run("cloud_notes_requests", args({})).value,
+            (nlohmann::json{{"requests", {{{"id", id}, {"status", "done"}}}}}));
+
+  const fs::path dest = rig.root / "cloud/notes-in/n1.json.gz";
+  auto downloaded = rig.run("cloud_notes_download", args({{"requestId", id}, {"dest", dest.string()}}));
+  EXPECT_EQ(downloaded.value, (nlohmann::json{{"notes", 2}, {"path", dest.string()}}));
+  EXPECT_EQ(rig.service.requests().back().target, "/v1/notes/requests/" + id + "/notes?spot_tips=1");
+  EXPECT_TRUE(fs::exists(dest));
+
+  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", id}})).value,
+            (nlohmann::json{{"cancelled", true}, {"request_id", id}}));
+  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", id}})).value,
+            error_json("REQUEST_NOT_FOUND", false, 404));
+  // An upper-case id is sent as given.
+  const std::string upper = "ABCDEF00-0000-4000-8000-0000000000AB";
+  rig.run("cloud_notes_cancel", args({{"requestId", upper}}));
+  EXPECT_EQ(rig.service.requests().back().target, "/v1/notes/requests/" + upper);
+}
+
+TEST(NotesCommands, ChecksComeInTheirOrder) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const std::string dest = (rig.root / "cloud/notes-in/n.json.gz").string();
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"cloud_notes_download", {{"installationId", "x"}, {"requestId", "----0123456789abcdef0123456789abcdef"}, {"dest", "x"}}, "BAD_INSTALLATION"},
+      {"cloud_notes_download", {{"installationId", "x"}, {"requestId", "0123-4567-89ab-cdef-0123-456789abcdef"}, {"dest", dest}}, "BAD_REQUEST_ID"},
+      {"cloud_notes_cancel", {{"installationId", "x"}, {"requestId", "0123456789abcdef0123456789abcdef---"}}, "BAD_REQUEST_ID"},
+      {"cloud_notes_cancel", {{"installationId", "x"}, {"requestId", "0123456789abcdef0123456789abcdef-----"}}, "BAD_REQUEST_ID"},
+      {"cloud_notes_cancel", {{"installationId", "x"}, {"requestId", "0123456g-89ab-cdef-0123-456789abcdef"}}, "BAD_REQUEST_ID"},
+      {"cloud_notes_download", {{"installationId", kInstallation}, {"requestId", "01234567-89ab-cdef-0123-456789abcdef"}, {"dest", "/tmp/cloud/notes-in/n.json.gz"}}, "BAD_PATH"},
+      {"cloud_notes_request", {{"installationId", "x"}, {"path", "x"}}, "BAD_INSTALLATION"},
+      {"cloud_notes_request", {{"installationId", kInstallation}, {"path", rig.exchange_file("backup-out", "r.json.gz", "x").string()}}, "BAD_PATH"},
+      {"cloud_notes_request", {{"installationId", kInstallation}, {"path", sparse_file(rig, "notes-out", "big.json.gz", NOTES_REQUEST_MAX + 1).string()}}, "REQUEST_TOO_LARGE"},
+      {"cloud_notes_requests", {{"installationId", "x"}}, "BAD_INSTALLATION"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rig.run(c.command, c.args).value, error_json(c.code, false)) << c.args;
+  EXPECT_TRUE(rig.service.requests().empty());
+}
+
+TEST(NotesCommands, PageSizeLimit) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const std::string id = "01234567-89ab-cdef-0123-456789abcdef";
+  const std::string route = "/v1/notes/requests/" + id + "/notes";
+  const fs::path dest = rig.root / "cloud/notes-in/big.json.gz";
+  // A plain page of exactly the limit: {"data":{"pad":"xxx..."}}.
+  const std::string frame = R"({"data":{"pad":""}})";
+  const std::string at_limit = R"({"data":{"pad":")" + std::string(NOTES_PAGE_MAX - frame.size(), 'x') + "\"}}";
+  ASSERT_EQ(at_limit.size(), NOTES_PAGE_MAX);
+  rig.service.script("GET", route, Reply::raw(200, at_limit, "application/json"));
+  EXPECT_EQ(rig.run("cloud_notes_download", args({{"requestId", id}, {"dest", dest.string()}})).value,
+            (nlohmann::json{{"notes", 0}, {"path", dest.string()}}));
+  fs::remove(dest);
+  rig.service.script("GET", route, Reply::raw(200, at_limit + " ", "application/json"));
+  EXPECT_EQ(rig.run("cloud_notes_download", args({{"requestId", id}, {"dest", dest.string()}})).value,
+            error_json("PAGE_TOO_LARGE", false));
+  EXPECT_FALSE(fs::exists(dest));
+}
+
+}  // namespace
+}  // namespace fc::cloud
