@@ -316,6 +316,10 @@ Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+    // libcurl silently sends a request again when a reused connection turns
+    // out to be dead; a request with effects goes over a new connection so
+    // it can never reach the service twice.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, method == "GET" ? 0L : 1L);
     if (method == "GET") {
       curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else {

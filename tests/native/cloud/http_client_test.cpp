@@ -452,3 +452,28 @@ TEST(CloudTest, ProductRecordAndRequests) {
 
 }  // namespace
 }  // namespace fc::cloud
+
+namespace fc::cloud {
+namespace {
+
+// A request that carries a body is never sent twice: libcurl silently sends
+// a request again when a reused connection turns out to be dead, so such
+// requests go over a connection of their own.
+TEST_F(HttpClientTest, ARequestWithABodyIsNeverSentTwice) {
+  ASSERT_TRUE(get("/v1/auth/config").ok());  // leaves a connection to reuse
+  Reply gone;
+  gone.close_without_answer = true;
+  fake.script("POST", "/v1/backup/batches", gone);
+  auto request = cloud->request("POST", "/v1/backup/batches");
+  request.body = std::make_shared<const std::string>("batch");
+  request.content_type = "application/gzip";
+  auto answer = cloud->send(request);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(CloudError::from_transport(answer.error()), CloudError::make("OFFLINE"));
+  int posts = 0;
+  for (const auto& r : fake.requests()) posts += r.method == "POST";
+  EXPECT_EQ(posts, 1);
+}
+
+}  // namespace
+}  // namespace fc::cloud
