@@ -40,3 +40,10 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFC_SA
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE 'not-native'
+
+echo "== native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)"
+keyring_home=$(mktemp -d)
+HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home" FC_REAL_KEYRING=1 \
+  dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
+    "$0/tests/fc_tests" --gtest_filter="RealKeyring*"' "$root/build-test"
+rm -rf "$keyring_home"
