@@ -43,7 +43,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)"
 keyring_home=$(mktemp -d)
-HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home" FC_REAL_KEYRING=1 \
-  dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
+# No display here: the keyring's unlock prompt must fail at once instead of
+# opening a window that nobody answers.
+env -u DISPLAY -u WAYLAND_DISPLAY \
+  HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home" FC_REAL_KEYRING=1 \
+  timeout 300 dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
     "$0/tests/fc_tests" --gtest_filter="RealKeyring*"' "$root/build-test"
 rm -rf "$keyring_home"
