@@ -14,10 +14,10 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { accessSync, constants, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import os from "node:os";
-import { createServer } from "node:net";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
+import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
 
 const ORIGIN = "feltcompass://localhost";
 const START_URL = `${ORIGIN}/index.html`;
@@ -55,19 +55,7 @@ if (program === "") missing.push("FC_E2E_PROGRAM is not set");
 else if (!isExecutable(program)) missing.push(`FC_E2E_PROGRAM (${program}) is not an executable file`);
 const required = process.env.FC_E2E_REQUIRED === "1";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function freeLoopbackPort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.unref();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 class WebDriverError extends Error {
   constructor(route, status, value) {

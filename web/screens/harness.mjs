@@ -9,11 +9,11 @@
 
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
 
 export const WEB_DIR = fileURLToPath(new URL("../", import.meta.url));
 const REPO_ROOT = path.resolve(WEB_DIR, "..");
@@ -32,19 +32,7 @@ const CHROMIUM_ARGS = [
 /** The main window's size. */
 export const VIEWPORT = { width: 1440, height: 900 };
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.unref();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 let built = null;
 
@@ -84,7 +72,7 @@ async function waitForBridge(url, child, log) {
 export async function startStack({ scenario = "connected", tick = 3600, python = "/usr/bin/python3" } = {}) {
   const outDir = await buildPage();
   const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-data-"));
-  const bridgePort = await freePort();
+  const bridgePort = await freeLoopbackPort();
   const bridgeUrl = `http://127.0.0.1:${bridgePort}`;
   let output = "";
   const bridge = spawn(process.execPath, [BRIDGE, "--port", String(bridgePort)], {
@@ -108,7 +96,7 @@ export async function startStack({ scenario = "connected", tick = 3600, python =
   try {
     await waitForBridge(bridgeUrl, bridge, log);
     const { preview } = await import("vite");
-    const port = await freePort();
+    const port = await freeLoopbackPort();
     server = await preview({
       root: WEB_DIR,
       logLevel: "error",

@@ -1,25 +1,23 @@
 #include "lib/hooks.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "support/fake_app.h"
+#include "support/temp_dir.h"
 #include "worker/worker.h"
 
 namespace fc::lib {
 namespace {
 
 // Resources with an empty worker folder, the worker's working directory.
-std::filesystem::path resources() {
-  auto dir = std::filesystem::temp_directory_path() / ("fc-hooks-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "worker");
-  return dir;
-}
+struct Resources : testing::TempDir {
+  Resources() : TempDir("fc-hooks") { std::filesystem::create_directories(path() / "worker"); }
+};
 
-std::shared_ptr<testing::FakeApp> app_with_worker(worker::WorkerOptions options) {
-  auto app = std::make_shared<testing::FakeApp>(resources());
+std::shared_ptr<testing::FakeApp> app_with_worker(const Resources& resources, worker::WorkerOptions options) {
+  auto app = std::make_shared<testing::FakeApp>(resources.path());
   app->state().manage(std::make_shared<worker::Worker>(std::move(options)));
   return app;
 }
@@ -28,20 +26,21 @@ TEST(Hooks, FailedWorkerStartCostsOneLineAndTheProgramRunsOn) {
   worker::WorkerOptions options;
   options.environment = [] { return worker::Environment({"HOME=/tmp"}); };
   options.system_pythons = {"/nonexistent/python3"};
-  auto app = app_with_worker(options);
+  Resources resources;
+  auto app = app_with_worker(resources, options);
   ::testing::internal::CaptureStderr();
   on_setup(app);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "worker start failed: no python3 found (set TFD_PYTHON)\n");
   EXPECT_FALSE(app->try_state<worker::Worker>()->alive());
   EXPECT_TRUE(app->events().empty());
-  std::filesystem::remove_all(app->resource_dir());
 }
 
 TEST(Hooks, OnlyTheFinalExitEventStopsTheWorker) {
   worker::WorkerOptions options;
   // A worker that reads until its input ends.
   options.environment = [] { return worker::Environment({"HOME=/tmp", "TFD_PYTHON=/bin/cat"}); };
-  auto app = app_with_worker(options);
+  Resources resources;
+  auto app = app_with_worker(resources, options);
   ::testing::internal::CaptureStderr();
   on_setup(app);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -54,7 +53,6 @@ TEST(Hooks, OnlyTheFinalExitEventStopsTheWorker) {
   EXPECT_FALSE(w->alive());
   // No exit event for a worker the program ended.
   EXPECT_FALSE(app->wait_events([](const auto& events) { return !events.empty(); }, std::chrono::milliseconds(300)));
-  std::filesystem::remove_all(app->resource_dir());
 }
 
 }  // namespace

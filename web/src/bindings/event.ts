@@ -27,10 +27,18 @@ async function unlisten(event: string, eventId: number): Promise<void> {
  */
 export async function listen<T>(event: string, handler: EventCallback<T>): Promise<UnlistenFn> {
   const callbackId = transformCallback<Event<T>>(handler);
-  const eventId = await invoke<number>("event|listen", { event, handler: callbackId });
+  let eventId: number;
+  try {
+    eventId = await invoke<number>("event|listen", { event, handler: callbackId });
+  } catch (failure) {
+    unregisterCallback(callbackId);
+    throw failure;
+  }
   return () => {
     unregisterCallback(callbackId);
-    void unlisten(event, eventId);
+    unlisten(event, eventId).catch(() => {
+      // The callback is gone already; a listener the shell keeps finds nothing to call.
+    });
   };
 }
 

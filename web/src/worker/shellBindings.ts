@@ -4,8 +4,9 @@
 
 import { inShell } from "../shell/presence";
 
-// The core binding is its own module, loaded on first use.
+// The binding modules are their own modules, loaded on first use.
 const core = () => import("../bindings/core");
+const events = () => import("../bindings/event");
 
 /** An event as the native side delivers it to a listener. */
 export interface ShellEvent<T = unknown> {
@@ -24,33 +25,10 @@ export interface ShellBindings {
 }
 
 /** Whether the desktop shell's page bindings are present. */
-export function isInShell(): boolean {
-  return inShell();
-}
-
-async function listenInShell<T>(
-  event: string,
-  handler: (event: ShellEvent<T>) => void,
-): Promise<UnlistenFn> {
-  const { invoke, transformCallback } = await core();
-  const handlerId = transformCallback<ShellEvent<T>>(handler);
-  let eventId: number;
-  try {
-    eventId = await invoke<number>("event|listen", { event, handler: handlerId });
-  } catch (failure) {
-    window.__FC_INTERNALS__?.unregisterCallback(handlerId);
-    throw failure;
-  }
-  return () => {
-    window.__FC_INTERNALS__?.unregisterCallback(handlerId);
-    invoke("event|unlisten", { event, eventId }).catch(() => {
-      // The callback is gone already; a listener the shell keeps finds nothing to call.
-    });
-  };
-}
+export const isInShell: () => boolean = inShell;
 
 /** The shell's own bindings. */
 export const shellBindings: ShellBindings = {
   invoke: async (cmd, args) => (await core()).invoke(cmd, args),
-  listen: listenInShell,
+  listen: async (event, handler) => (await events()).listen(event, handler),
 };

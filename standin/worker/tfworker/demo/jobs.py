@@ -114,6 +114,15 @@ def enter_stage(job: dict, stage: str) -> None:
     job["current"] = None
 
 
+def archive_counters(done):
+    """The job's counters once `done` archives are downloaded."""
+    return {
+        "archives_done": done,
+        "hands_downloaded": downloaded_hands(done),
+        "hands_duplicate": HANDS_DUPLICATE * done // ARCHIVES,
+    }
+
+
 def downloaded_hands(archives: int) -> int:
     """Hands in the first `archives` ZIP files, spread evenly over the plan."""
     return HANDS_DOWNLOADED * archives // ARCHIVES
@@ -197,11 +206,7 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
     run.browser({"reason": "download", "args": {"hands": HANDS_DOWNLOADED}, "since": now_text()})
     for done in range(1, ARCHIVES + 1):
         yield
-        counters.update(
-            archives_done=done,
-            hands_downloaded=downloaded_hands(done),
-            hands_duplicate=HANDS_DUPLICATE * done // ARCHIVES,
-        )
+        counters.update(archive_counters(done))
         run.saved()
         run.progress()
     run.browser(None)
@@ -336,11 +341,7 @@ def needs_user_script(ctx: "Context") -> Iterator[None]:
     job = run.job
     counters = job["counters"]
     for done in range(counters["archives_done"] + 1, STOPPED_AT_ARCHIVE + 1):
-        counters.update(
-            archives_done=done,
-            hands_downloaded=downloaded_hands(done),
-            hands_duplicate=HANDS_DUPLICATE * done // ARCHIVES,
-        )
+        counters.update(archive_counters(done))
         run.saved()
         run.progress()
         yield
