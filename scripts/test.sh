@@ -3,10 +3,16 @@
 # tests, the native tests (also under AddressSanitizer and
 # UndefinedBehaviorSanitizer), the stand-in worker's tests and the
 # end-to-end tests of the real program under a virtual display.
-set -euo pipefail
+#
+# Every stage runs and reports, even after an earlier one failed; the command
+# fails when any stage did.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
-bash "$root/scripts/install-deps.sh"
+build_jobs=$(nproc)
+# Tests run two at a time whatever the machine: that is what CI has, and a
+# test that only passes with more cores free is a test that flakes there.
+test_jobs=2
+bash "$root/scripts/install-deps.sh" || exit 1
 
 # A virtual display and a session bus of our own for the tests.
 display_num=90
@@ -20,33 +26,98 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=":$display_num"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_num" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display_num" ] && break; sleep 0.1; done
 export NO_AT_BRIDGE=1
 export FC_E2E_REQUIRED=1
 
-echo "== page: type check and unit tests"
-(cd "$root/web" && npm run --silent typecheck && npm test --silent)
+passed=()
+failed=()
+# stage NAME COMMAND...: runs one stage in a subshell and records its outcome.
+stage() {
+  local name=$1
+  shift
+  echo
+  echo "== $name"
+  local started=$SECONDS status=0
+  # errexit is ignored inside an if condition, so the subshell runs as a
+  # statement of its own and its status is read afterwards.
+  (set -e; "$@")
+  status=$?
+  if [ "$status" -eq 0 ]; then
+    passed+=("$name")
+    echo "== $name: ok ($((SECONDS - started)) s)"
+  else
+    failed+=("$name")
+    echo "== $name: FAILED ($((SECONDS - started)) s)"
+  fi
+}
 
-echo "== page: screen tests in Chromium against the stand-in worker"
-(cd "$root/web" && npm run --silent test:screens)
+has_npm_script() {
+  node -e 'process.exit(require("./package.json").scripts?.[process.argv[1]] ? 0 : 1)' "$1"
+}
 
-echo "== native: build and tests (with the end-to-end tests of the test build)"
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFC_TEST_AUTOMATION=ON >/dev/null
-cmake --build "$root/build-test" -j "$jobs"
-ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs" --timeout 600
+page_checks() {
+  cd "$root/web"
+  npm run --silent typecheck
+  if has_npm_script lint; then npm run --silent lint; fi
+  if has_npm_script format:check; then npm run --silent format:check; fi
+}
 
-echo "== native: tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFC_SANITIZE=ON -DFC_BUILD_PAGE=OFF >/dev/null
-cmake --build "$root/build-asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE 'not-native'
+page_unit_tests() {
+  cd "$root/web"
+  npm test --silent
+}
 
-echo "== native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)"
-keyring_home=$(mktemp -d)
-# No display here: the keyring's unlock prompt must fail at once instead of
-# opening a window that nobody answers.
-env -u DISPLAY -u WAYLAND_DISPLAY \
-  HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home" FC_REAL_KEYRING=1 \
-  timeout 300 dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
-    "$0/tests/fc_tests" --gtest_filter="RealKeyring*"' "$root/build-test"
-rm -rf "$keyring_home"
+screen_tests() {
+  cd "$root/web"
+  npm run --silent test:screens
+}
+
+native_checks() {
+  [ -f "$root/scripts/check-native.sh" ] || return 0
+  bash "$root/scripts/check-native.sh" "$root/build-test"
+}
+
+native_build() {
+  cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFC_TEST_AUTOMATION=ON >/dev/null
+  cmake --build "$root/build-test" -j "$build_jobs"
+}
+
+native_tests() {
+  ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs" --timeout 600
+}
+
+sanitizer_tests() {
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFC_SANITIZE=ON -DFC_BUILD_PAGE=OFF >/dev/null
+  cmake --build "$root/build-asan" -j "$build_jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$test_jobs" --timeout 900 -LE 'not-native'
+}
+
+real_keyring_test() {
+  local keyring_home
+  keyring_home=$(mktemp -d)
+  # No display here: the keyring's unlock prompt must fail at once instead of
+  # opening a window that nobody answers.
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY \
+    HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home" FC_REAL_KEYRING=1 \
+    timeout 300 dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
+      "$0/tests/fc_tests" --gtest_filter="RealKeyring*"' "$root/build-test" || status=$?
+  rm -rf "$keyring_home"
+  return "$status"
+}
+
+stage "page: type check, lint and format" page_checks
+stage "page: unit tests" page_unit_tests
+stage "page: screen tests in Chromium against the stand-in worker" screen_tests
+stage "native: build of the test configuration" native_build
+stage "native: format and lint" native_checks
+stage "native: tests, stand-in worker tests and end-to-end tests" native_tests
+stage "native: tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizer_tests
+stage "native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)" real_keyring_test
+
+echo
+for name in "${failed[@]}"; do echo "failed stage: $name"; done
+echo "stages: ${#passed[@]} passed, ${#failed[@]} failed"
+[ "${#failed[@]}" -eq 0 ]
