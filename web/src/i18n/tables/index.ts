@@ -1,20 +1,28 @@
 import type { Language, StringTable } from "../types";
 import { enActionProfit } from "./en/actionprofit";
+import { enAnalysis } from "./en/analysis";
 import { enAof } from "./en/aof";
 import { enCloud } from "./en/cloud";
+import { enCollect } from "./en/collect";
 import { enCommon } from "./en/common";
 import { enFrame } from "./en/frame";
+import { enHands } from "./en/hands";
 import { enIcm } from "./en/icm";
 import { enNotes } from "./en/notes";
 import { enWorker } from "./en/worker";
+import { enWidgets } from "./en/widgets";
 import { viActionProfit } from "./vi/actionprofit";
+import { viAnalysis } from "./vi/analysis";
 import { viAof } from "./vi/aof";
 import { viCloud } from "./vi/cloud";
+import { viCollect } from "./vi/collect";
 import { viCommon } from "./vi/common";
 import { viFrame } from "./vi/frame";
+import { viHands } from "./vi/hands";
 import { viIcm } from "./vi/icm";
 import { viNotes } from "./vi/notes";
 import { viWorker } from "./vi/worker";
+import { viWidgets } from "./vi/widgets";
 
 // Each language is the union of its table files; a key lives in exactly one
 // file. A new screen adds its file under en/ and vi/ and one line to each
@@ -24,21 +32,29 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     common: enCommon,
     worker: enWorker,
     frame: enFrame,
+    analysis: enAnalysis,
+    widgets: enWidgets,
+    hands: enHands,
     aof: enAof,
     actionprofit: enActionProfit,
     icm: enIcm,
     cloud: enCloud,
     notes: enNotes,
+    collect: enCollect,
   },
   vi: {
     common: viCommon,
     worker: viWorker,
     frame: viFrame,
+    analysis: viAnalysis,
+    widgets: viWidgets,
+    hands: viHands,
     aof: viAof,
     actionprofit: viActionProfit,
     icm: viIcm,
     cloud: viCloud,
     notes: viNotes,
+    collect: viCollect,
   },
 };
 
