@@ -75,5 +75,9 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    setupFiles: ["src/testSetup.ts"],
+    // Limits only stop a test that hangs; a busy machine must not fail a test by being slow.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 });

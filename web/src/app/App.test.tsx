@@ -128,8 +128,7 @@ describe("PageErrorBoundary", () => {
     const card = await screen.findByRole("alert");
     expect(within(card).getByRole("heading").textContent).toBe("This page hit an error");
     expect(card.textContent).toContain("boom");
-    await waitFor(() => expect(worker.reports()).toHaveLength(1));
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The boundary reports while the crash card is committed, so the count is final here.
     expect(worker.reports()).toHaveLength(1);
     const [report] = worker.reports();
     expect(report.code).toBe("UI_PAGE_CRASH");

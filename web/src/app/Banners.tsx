@@ -2,13 +2,10 @@
 import { CircleAlert, Hand, LoaderCircle, MonitorSmartphone } from "lucide-react";
 import { Banner } from "../design";
 import { useI18n } from "../i18n";
+import { isObject } from "../lib/json";
 import { jobIsRunning, useWorker } from "../worker";
 import { elapsedText } from "./status";
 import { useNow } from "./useNow";
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** A newer release of the app has already used this computer's data. */
 export function AppOutdatedBanner() {
@@ -27,11 +24,11 @@ export function AppOutdatedBanner() {
 export function BrowserInUseBanner() {
   const { state } = useWorker();
   const { t } = useI18n();
-  const foreground = isRecord(state.browser.foreground) ? state.browser.foreground : null;
+  const foreground = isObject(state.browser.foreground) ? state.browser.foreground : null;
   const now = useNow(foreground !== null);
 
   if (foreground !== null) {
-    const args = isRecord(foreground.args) ? foreground.args : {};
+    const args = isObject(foreground.args) ? foreground.args : {};
     const hands = typeof args.hands === "number" ? args.hands : 0;
     const since = typeof foreground.since === "string" ? foreground.since : null;
     return (

@@ -2,13 +2,15 @@ import { classNames, toneClass } from "../design";
 import { useI18n } from "../i18n";
 import { useWorker } from "../worker";
 import type { Go } from "./router";
-import { statusChipState } from "./status";
+import { chipTicks, statusChipState } from "./status";
+import { useNow } from "./useNow";
 
 /** The worker's and the job's state in one line; a click opens the collect screen. */
 export function StatusChip({ go }: { go: Go }) {
   const { state } = useWorker();
   const i18n = useI18n();
-  const chip = statusChipState(state, i18n);
+  const now = useNow(chipTicks(state));
+  const chip = statusChipState(state, i18n, now);
   return (
     <button
       type="button"

@@ -3,13 +3,13 @@
 // background.
 
 import { useEffect, useRef } from "react";
-import { inShell } from "../shell/presence";
-import { useI18n } from "../i18n";
+import { isInShell } from "../shell/presence";
+import { incidentTextKeys, useI18n } from "../i18n";
 import { useWorker } from "../worker";
 
 /** Shows a desktop notification inside the shell, asking for permission first; nothing outside. */
 export async function notifyDesktop(title: string, body: string): Promise<void> {
-  if (!inShell()) return;
+  if (!isInShell()) return;
   try {
     const { isPermissionGranted, requestPermission, sendNotification } = await import("../bindings/notification");
     let granted = await isPermissionGranted();
@@ -42,7 +42,7 @@ export function useDesktopNotifications(): void {
     const key = `${job.job_id}:${issue.incident_id}`;
     if (used.current.has(key)) return;
     used.current.add(key);
-    void notifyDesktop(t("notify.needs_user"), t(issue.message_key, issue.message_args));
+    void notifyDesktop(t("notify.needs_user"), t(incidentTextKeys(issue.message_key).title, issue.message_args));
     // The translation function is left out: a language change is no new notice.
   }, [job, job?.issue, notify]);
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildI18n } from "../i18n";
-import type { CollectJob, WorkerState } from "../worker";
+import type { CollectJob, WorkerEvent, WorkerState } from "../worker";
 import { browserLabel, elapsedText, statusChipState, type ChipInput } from "./status";
 
 const i18n = buildI18n("en", "UTC");
@@ -17,7 +17,20 @@ function job(fields: Partial<CollectJob> & { active?: string }): CollectJob {
   };
 }
 
-const live: ChipInput = { connection: "live", loaded: true, job: null, analysis: null };
+const live: ChipInput = { connection: "live", loaded: true, job: null, analysis: null, lastEvent: null };
+const NOW = Date.parse("2026-01-05T23:00:00Z");
+function retryScheduled(nextRetryAt: string | undefined, args: Record<string, unknown>): WorkerEvent {
+  return {
+    type: "event",
+    seq: 3,
+    event_code: "retry_scheduled",
+    message_key: "activity.retry_recovered",
+    message_args: args,
+    ts: "2026-01-05T22:59:50Z",
+    severity: "warn",
+    next_retry_at: nextRetryAt,
+  };
+}
 const verified: WorkerState["analysis"] = { status: "verified", built_at: "2026-01-05T21:14:00Z" };
 const issue = {
   incident_id: "i1",
@@ -49,6 +62,11 @@ const CHIP_CASES: Array<[string, Partial<ChipInput>, [string | null, boolean, st
   ["results mode in the analysis stage", { job: job({ mode: "results", state: "building_analysis", stage: "analysis", active: "analysis", counters: { results_days_done: 3, results_days_total: 90 } }) }, ["accent", true, "Collecting", "Build analysis"]],
   ["All-in or Fold stage", { job: job({ stage: "aof", active: "download" }) }, ["accent", true, "Collecting", "All-in or Fold"]],
   ["no active stage: the state's text", { job: job({ state: "preflight", stage: "discover" }) }, ["accent", true, "Collecting", "Checking browser, login session and free space"]],
+  ["needs you, with an incident that has no text", { job: job({ state: "needs_user", issue: { ...issue, error_code: "NEW_CODE", message_key: "incident.NEW_CODE" } }) }, ["warn", false, "Needs you", "Something needs your attention · stopped"]],
+  ["a retry wait counts down to the scheduled try", { job: job({ state: "retry_wait", stage: "download" }), lastEvent: retryScheduled("2026-01-05T23:00:12.200Z", { attempt: 2, max: 5 }) }, ["accent", true, "Collecting", "Connection problem — retrying in 13 s (attempt 2/5)"]],
+  ["a retry wait past its time, without attempt and limit", { job: job({ state: "retry_wait", stage: "download" }), lastEvent: retryScheduled("2026-01-05T22:59:00Z", {}) }, ["accent", true, "Collecting", "Connection problem — retrying in 0 s (attempt 1/3)"]],
+  ["a retry wait after another event", { job: job({ state: "retry_wait", stage: "download" }), lastEvent: { ...retryScheduled("2026-01-05T23:01:00Z", { attempt: 2, max: 5 }), event_code: "progress" } }, ["accent", true, "Collecting", "Connection problem — retrying in 0 s (attempt 1/3)"]],
+  ["downloading without an active stage fills the counts", { job: job({ stage: "discover", counters: { archives_done: 4, archives_planned: 9 } }) }, ["accent", true, "Collecting", "Downloading original ZIP files (4/9)"]],
   ["pausing still counts as collecting", { job: job({ state: "pausing", active: "import", stage: "import", counters: { hands_named: 1, hands_scoped: 4 } }) }, ["accent", true, "Collecting", "Import · 25%"]],
   ["finished job, verified analysis", { job: job({ state: "completed" }), analysis: verified }, ["good", false, "Data up to date", "Today 21:14 · verified"]],
   ["idle job, nothing verified", { job: job({ state: "idle" }), analysis: { status: "building" } }, [null, false, "No hands yet", "Start with Collect"]],
@@ -64,7 +82,7 @@ describe("statusChipState", () => {
   });
 
   it.each(CHIP_CASES)("%s", (_case, fields, [tone, pulse, title, sub]) => {
-    expect(statusChipState({ ...live, ...fields }, i18n)).toEqual({ tone, pulse, title, sub });
+    expect(statusChipState({ ...live, ...fields }, i18n, NOW)).toEqual({ tone, pulse, title, sub });
   });
 });
 

@@ -1,10 +1,10 @@
 // What the frame derives from the worker state: the status chip, the job's
 // active stage and progress, the browser label and elapsed-time texts.
 
-import type { I18n } from "../i18n";
+import { incidentTextKeys, type I18n } from "../i18n";
 import type { Tone } from "../design";
-import { FINISHED_JOB_STATES, STAGE_ORDER } from "../worker";
-import type { BrowserState, ChromeState, CollectJob, WorkerState } from "../worker";
+import { FINISHED_JOB_STATES, STAGE_ORDER, currentStateArgs } from "../worker";
+import type { BrowserState, ChromeState, CollectJob, WorkerEvent, WorkerState } from "../worker";
 
 export interface StatusChip {
   /** The dot's tone; null is the plain dot. */
@@ -48,24 +48,29 @@ export function jobProgressPercent(job: CollectJob): number | null {
   }
 }
 
-/** The text of the step a running job is at. */
-export function jobStepText(job: CollectJob, t: I18n["t"]): string {
+/**
+ * The text of the step a running job is at: its stage, else the text of its
+ * state with that text's arguments (`lastEvent` and `now` give a retry
+ * wait its countdown).
+ */
+export function jobStepText(job: CollectJob, t: I18n["t"], lastEvent: WorkerEvent | null, now: number): string {
   if (job.stage === "aof") return t("step.aof");
   const stage = activeStage(job);
   if (stage !== null) return t(`step.${stage}`);
-  const counters = job.counters ?? {};
-  return t(`current.${job.state}`, {
-    done: count(counters.archives_done),
-    total: count(counters.archives_planned),
-  });
+  return t(`current.${job.state}`, currentStateArgs(job, lastEvent, now));
 }
 
 const ENDED_OR_IDLE: readonly string[] = [...FINISHED_JOB_STATES, "idle"];
 
-export type ChipInput = Pick<WorkerState, "connection" | "loaded" | "job" | "analysis">;
+export type ChipInput = Pick<WorkerState, "connection" | "loaded" | "job" | "analysis" | "lastEvent">;
 
-/** The status chip for the worker state; the first rule that applies wins. */
-export function statusChipState(state: ChipInput, i18n: Pick<I18n, "t" | "when">): StatusChip {
+/** Whether the chip's text counts down (a retry wait) and needs refreshing every second. */
+export function chipTicks(state: Pick<WorkerState, "job">): boolean {
+  return state.job?.state === "retry_wait";
+}
+
+/** The status chip for the worker state at `now`; the first rule that applies wins. */
+export function statusChipState(state: ChipInput, i18n: Pick<I18n, "t" | "when">, now: number): StatusChip {
   const { t } = i18n;
   const job = state.job;
   if (state.connection === "exited") {
@@ -82,7 +87,7 @@ export function statusChipState(state: ChipInput, i18n: Pick<I18n, "t" | "when">
     const reason =
       issue === null || issue === undefined
         ? ""
-        : t(issue.message_key, { ...issue.message_args, code: issue.error_code });
+        : t(incidentTextKeys(issue.message_key).title, { ...issue.message_args, code: issue.error_code });
     return { tone: "warn", pulse: false, title: t("status.needs_user.t"), sub: t("status.needs_user.s", { reason }) };
   }
   if (job !== null && job.state === "interrupted") {
@@ -92,7 +97,7 @@ export function statusChipState(state: ChipInput, i18n: Pick<I18n, "t" | "when">
     return { tone: "accent", pulse: false, title: t("status.paused.t"), sub: t("status.paused.s") };
   }
   if (job !== null && !ENDED_OR_IDLE.includes(job.state)) {
-    const step = jobStepText(job, t);
+    const step = jobStepText(job, t, state.lastEvent, now);
     const percent = jobProgressPercent(job);
     const sub = percent === null ? step : t("status.running.s", { step, pct: percent });
     return { tone: "accent", pulse: true, title: t("status.running.t"), sub };

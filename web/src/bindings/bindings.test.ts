@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, removeFakeShell, settle } from "./testing";
+import { installFakeShell, removeFakeShell, waitUntil } from "./testing";
 
 afterEach(() => {
   removeFakeShell();
@@ -14,10 +14,11 @@ describe("event", () => {
     const stop = await listen<number>("worker://exit", (e) => seen.push(e.payload));
     shell.emitEvent("worker://exit", 3);
     stop();
-    await settle();
+    await waitUntil(() =>
+      expect(shell.invoke).toHaveBeenCalledWith("event|unlisten", { event: "worker://exit", eventId: 1 }),
+    );
     shell.emitEvent("worker://exit", 4);
     expect(seen).toEqual([3]);
-    expect(shell.invoke).toHaveBeenCalledWith("event|unlisten", { event: "worker://exit", eventId: 1 });
   });
 
   it("once stops after the first event", async () => {

@@ -5,7 +5,6 @@ import {
   Resource,
   addPluginListener,
   invoke,
-  isShell,
   transformCallback,
 } from "./core";
 
@@ -35,10 +34,6 @@ afterEach(() => {
 });
 
 describe("outside the shell", () => {
-  it("is not the shell", () => {
-    expect(isShell()).toBe(false);
-  });
-
   it("rejects invoke with an Error", async () => {
     await expect(invoke("request_accessibility")).rejects.toThrow(/shell is unavailable/);
   });
@@ -50,11 +45,6 @@ describe("outside the shell", () => {
 });
 
 describe("inside the shell", () => {
-  it("is the shell", () => {
-    fakeInternals();
-    expect(isShell()).toBe(true);
-  });
-
   it("forwards the name and arguments, defaulting to an empty object", async () => {
     const fc = fakeInternals();
     await invoke("event|listen", { event: "worker://event" });

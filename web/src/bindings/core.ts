@@ -26,11 +26,6 @@ function requireInternals(): FcInternals {
   return fc;
 }
 
-/** Whether the page runs inside the desktop shell. */
-export function isShell(): boolean {
-  return internals() !== undefined;
-}
-
 /**
  * Calls a native function with a JSON object of arguments. Resolves with its
  * answer; rejects with the failure value exactly as the shell gave it (a

@@ -60,7 +60,10 @@ export function removeFakeShell(): void {
   delete window.__FC_INTERNALS__;
 }
 
-/** Lets pending promise callbacks run. */
-export async function settle(): Promise<void> {
-  for (let i = 0; i < 10; i += 1) await new Promise((r) => setTimeout(r, 0));
+/**
+ * Retries `check` until it passes. The limit is generous on purpose: it only
+ * ends a test that would otherwise hang, and a busy machine may take long.
+ */
+export async function waitUntil<T>(check: () => T): Promise<T> {
+  return vi.waitFor(check, { timeout: 30_000, interval: 5 });
 }

@@ -4,6 +4,7 @@ import { buildI18n, resolveTimeZone, type I18n } from "./format";
 import { I18nProvider, useI18n } from "./context";
 import { detectLanguage, resolveLanguage } from "./language";
 import { fillTemplate, hasString, translate } from "./translate";
+import { incidentTextKeys } from "./incident";
 
 afterEach(cleanup);
 
@@ -87,6 +88,25 @@ describe("translate", () => {
   it("leaves braces around anything but a name, and ignores inherited argument names", () => {
     const numbers = new Intl.NumberFormat("en-US");
     expect(fillTemplate("{ a } {} {a-b} {a} {toString}", { a: 1 }, numbers)).toBe("{ a } {} {a-b} 1 ");
+  });
+});
+
+describe("incidentTextKeys", () => {
+  it.each([
+    ["a known incident", "incident.AUTH_REQUIRED", "incident.AUTH_REQUIRED", "incident.AUTH_REQUIRED.b"],
+    ["a key without a text", "incident.NEW_CODE", "incident.generic", "incident.generic.b"],
+    ["a key whose body has no text", "error.timeout", "error.timeout", "incident.generic.b"],
+    ["an inherited property name", "toString", "incident.generic", "incident.generic.b"],
+    ["an empty key", "", "incident.generic", "incident.generic.b"],
+    ["no key", null, "incident.generic", "incident.generic.b"],
+  ])("%s", (_case, key, title, body) => {
+    expect(incidentTextKeys(key)).toEqual({ title, body });
+  });
+
+  it("shows the generic texts with the incident's code", () => {
+    const { title, body } = incidentTextKeys("incident.NEW_CODE");
+    expect(translate("en", title, { code: "NEW_CODE" })).toBe("Something needs your attention");
+    expect(translate("en", body, { code: "NEW_CODE" })).toBe("Code NEW_CODE. Saved data is safe.");
   });
 });
 

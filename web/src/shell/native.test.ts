@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeShell, removeFakeShell, settle } from "../bindings/testing";
+import { installFakeShell, removeFakeShell, waitUntil, type FakeShell } from "../bindings/testing";
 import {
   onFileDrop,
   openPrivacySettings,
@@ -8,13 +8,32 @@ import {
   revealDownloads,
   revealPath,
 } from "./native";
+import { isInShell } from "./presence";
 
 afterEach(() => {
   removeFakeShell();
 });
 
+const DRAG_EVENTS = ["shell://drag-drop", "shell://drag-enter", "shell://drag-leave", "shell://drag-over"];
+
+function callsOf(shell: FakeShell, cmd: string): Record<string, unknown>[] {
+  return shell.invoke.mock.calls.filter(([name]) => name === cmd).map(([, args]) => args);
+}
+
+/** The events the page listens to, in name order. */
+function listenedTo(shell: FakeShell): string[] {
+  return callsOf(shell, "event|listen")
+    .map((args) => String(args.event))
+    .sort();
+}
+
+function unlistened(shell: FakeShell): Record<string, unknown>[] {
+  return callsOf(shell, "event|unlisten");
+}
+
 describe("outside the shell", () => {
   it("gives the harmless answers", async () => {
+    expect(isInShell()).toBe(false);
     expect(await revealPath("/data")).toBe(false);
     expect(await pickZipFiles()).toBeNull();
     expect(await requestAccessibility()).toBe(false);
@@ -28,6 +47,11 @@ describe("outside the shell", () => {
 });
 
 describe("inside the shell", () => {
+  it("knows it is there", () => {
+    installFakeShell();
+    expect(isInShell()).toBe(true);
+  });
+
   it("reveals a path, but not an empty one", async () => {
     const shell = installFakeShell();
     expect(await revealPath("")).toBe(false);
@@ -75,11 +99,9 @@ describe("inside the shell", () => {
 
   it("passes only ZIP paths of a drop, in any letter case", async () => {
     const shell = installFakeShell();
-    // Load the binding first: a first dynamic import can take longer than settle() waits.
-    await import("../bindings/webview");
     const seen: [string[], boolean][] = [];
     const stop = onFileDrop((paths, hovering) => seen.push([paths, hovering]));
-    await settle();
+    await waitUntil(() => expect(listenedTo(shell)).toEqual(DRAG_EVENTS));
     shell.emitEvent("shell://drag-enter", { paths: ["/a.zip"], position: { x: 0, y: 0 } });
     shell.emitEvent("shell://drag-over", { position: { x: 1, y: 1 } });
     shell.emitEvent("shell://drag-drop", {
@@ -104,7 +126,8 @@ describe("inside the shell", () => {
     const seen: unknown[] = [];
     const stop = onFileDrop((paths) => seen.push(paths));
     stop();
-    await settle();
+    // The four listeners are registered once the binding has loaded, then dropped at once.
+    await waitUntil(() => expect(unlistened(shell)).toHaveLength(DRAG_EVENTS.length));
     shell.emitEvent("shell://drag-drop", { paths: ["/a.zip"], position: { x: 0, y: 0 } });
     expect(seen).toEqual([]);
   });

@@ -2,7 +2,7 @@
 // native functions that are not worker requests. Each loads its shell
 // binding on first use and gives a harmless answer outside the shell.
 
-import { inShell as isShell } from "./presence";
+import { isInShell } from "./presence";
 
 async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const core = await import("../bindings/core");
@@ -13,7 +13,7 @@ export type PrivacyPane = "automation" | "accessibility";
 
 /** Shows `path` in the file manager; false outside the shell or for "". */
 export async function revealPath(path: string): Promise<boolean> {
-  if (!isShell() || path === "") return false;
+  if (!isInShell() || path === "") return false;
   const { revealItemInDir } = await import("../bindings/opener");
   await revealItemInDir([path]);
   return true;
@@ -21,7 +21,7 @@ export async function revealPath(path: string): Promise<boolean> {
 
 /** Lets the user pick ZIP archives; null outside the shell, [] when cancelled. */
 export async function pickZipFiles(): Promise<string[] | null> {
-  if (!isShell()) return null;
+  if (!isInShell()) return null;
   const { open } = await import("../bindings/dialog");
   const chosen = await open({
     multiple: true,
@@ -34,19 +34,19 @@ export async function pickZipFiles(): Promise<string[] | null> {
 
 /** Whether the program is trusted for accessibility; false outside the shell. */
 export async function requestAccessibility(): Promise<boolean> {
-  if (!isShell()) return false;
+  if (!isInShell()) return false;
   return invoke<boolean>("request_accessibility");
 }
 
 /** Opens a privacy pane of the system settings; nothing outside the shell. */
 export async function openPrivacySettings(pane: PrivacyPane): Promise<void> {
-  if (!isShell()) return;
+  if (!isInShell()) return;
   await invoke("open_privacy_settings", { pane });
 }
 
 /** Shows the Downloads folder in the file manager; nothing outside the shell. */
 export async function revealDownloads(): Promise<void> {
-  if (!isShell()) return;
+  if (!isInShell()) return;
   const { downloadDir } = await import("../bindings/path");
   await revealPath(await downloadDir());
 }
@@ -62,7 +62,7 @@ export function isZipPath(path: string): boolean {
  * false) when they leave. Returns the unsubscribe function.
  */
 export function onFileDrop(handler: (paths: string[], hovering: boolean) => void): () => void {
-  if (!isShell()) return () => {};
+  if (!isInShell()) return () => {};
   let stopped = false;
   let stop: (() => void) | undefined;
   void import("../bindings/webview")

@@ -3,6 +3,7 @@
 // modules so that asking does not load them; each binding module is loaded
 // on its first use.
 
-export function inShell(): boolean {
+/** True when the desktop shell's page bindings are present. */
+export function isInShell(): boolean {
   return typeof window !== "undefined" && window.__FC_INTERNALS__ !== undefined;
 }

@@ -17,6 +17,7 @@ import { WorkerError, bridgeRecord, failureText } from "./errors";
 import { initialWorkerState, workerReducer } from "./store";
 import { getTransport, type WorkerTransport } from "./transport";
 import type { SettingsRecord, WorkerErrorRecord, WorkerSnapshot, WorkerState } from "./types";
+import { isObject } from "../lib/json";
 
 export interface WorkerContextValue {
   state: WorkerState;
@@ -40,10 +41,6 @@ export function useWorker(): WorkerContextValue {
     throw new Error("useWorker outside WorkerProvider");
   }
   return context;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 interface ErrorSlot {
@@ -114,7 +111,7 @@ export function WorkerProvider({ children, transport: given }: WorkerProviderPro
     async (patch: Partial<SettingsRecord>) => {
       dispatch({ type: "patch_settings", patch });
       const record = await call<SettingsRecord>("settings.set", { patch });
-      if (isRecord(record)) dispatch({ type: "settings", settings: record });
+      if (isObject(record)) dispatch({ type: "settings", settings: record });
     },
     [call],
   );

@@ -9,15 +9,7 @@ export const FINISHED_JOB_STATES: readonly string[] = [
 ];
 
 /** The stages of a collection, in the order they run. */
-export const STAGE_ORDER: readonly string[] = [
-  "discover",
-  "download",
-  "validate",
-  "verify_map",
-  "import",
-  "audit",
-  "analysis",
-];
+export { STAGE_ORDER } from "../lib/stages";
 
 /** Events after which the page asks for a fresh snapshot. */
 export const RESYNC_EVENT_CODES: readonly string[] = [

@@ -1,6 +1,7 @@
 // Failures of worker requests.
 
 import type { WorkerErrorRecord } from "./types";
+import { isObject } from "../lib/json";
 
 /** A failed worker request; `error` is the worker's (or the page's) record. */
 export class WorkerError extends Error {
@@ -54,10 +55,6 @@ export function bridgeRecord(detail?: string): WorkerErrorRecord {
     message_key: "error.bridge",
     message_args: detail === undefined ? {} : { detail },
   };
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /**

@@ -1,7 +1,7 @@
 // Job vocabulary derived from the store for the views.
 
 import { FINISHED_JOB_STATES } from "./constants";
-import type { CollectJob, WorkerState } from "./types";
+import type { CollectJob, JsonObject, WorkerEvent, WorkerState } from "./types";
 
 const WAITING_JOB_STATES: readonly string[] = ["idle", "paused", "interrupted", "needs_user"];
 
@@ -22,4 +22,43 @@ export function collectView(state: Pick<WorkerState, "job">): CollectView {
   if (job.state === "interrupted") return "interrupted";
   if (FINISHED_JOB_STATES.includes(job.state)) return "result";
   return "running";
+}
+
+function count(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : 0;
+}
+
+/** Whole seconds from `now` until `instant`, rounded up and never below 0; 0 without a valid instant. */
+export function secondsUntil(instant: unknown, now: number): number {
+  const at = typeof instant === "string" || typeof instant === "number" ? new Date(instant).getTime() : NaN;
+  return Number.isFinite(at) ? Math.max(0, Math.ceil((at - now) / 1000)) : 0;
+}
+
+/**
+ * The arguments of the `current.<state>` text of a job: the archive counts
+ * while downloading, and for a retry wait the seconds until the next try
+ * with the attempt and its limit, read from the last applied event when it
+ * is "retry_scheduled" (else 0 seconds, attempt 1 of 3). Other states'
+ * texts take no arguments of their own.
+ */
+export function currentStateArgs(job: CollectJob, lastEvent: WorkerEvent | null, now: number): JsonObject {
+  switch (job.state) {
+    case "downloading": {
+      const counters = job.counters ?? {};
+      return { done: count(counters.archives_done), total: count(counters.archives_planned) };
+    }
+    case "retry_wait": {
+      if (lastEvent === null || lastEvent.event_code !== "retry_scheduled") {
+        return { seconds: 0, attempt: 1, max: 3 };
+      }
+      const args = lastEvent.message_args ?? {};
+      return {
+        seconds: secondsUntil(lastEvent.next_retry_at, now),
+        attempt: typeof args.attempt === "number" ? args.attempt : 1,
+        max: typeof args.max === "number" ? args.max : 3,
+      };
+    }
+    default:
+      return {};
+  }
 }

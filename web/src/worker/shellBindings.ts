@@ -2,7 +2,7 @@
 // listening to a native event. Inside the shell they go through the page
 // bindings; the development bridge (devBridge.ts) offers the same shape.
 
-import { inShell } from "../shell/presence";
+import { isInShell } from "../shell/presence";
 
 // The binding modules are their own modules, loaded on first use.
 const core = () => import("../bindings/core");
@@ -24,8 +24,7 @@ export interface ShellBindings {
   listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn>;
 }
 
-/** Whether the desktop shell's page bindings are present. */
-export const isInShell: () => boolean = inShell;
+export { isInShell };
 
 /** The shell's own bindings. */
 export const shellBindings: ShellBindings = {

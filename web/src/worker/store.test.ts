@@ -391,6 +391,10 @@ describe("messages the store does not know", () => {
     ["an unknown type", { type: "mystery" }],
     ["no type", {}],
     ["an event without a number", { type: "event", event_code: "x" }],
+    ["a number", 42],
+    ["null", null],
+    ["a list", [1, 2]],
+    ["a text", "heartbeat"],
   ])("ignores %s", (_what, m) => {
     const state = loaded();
     expect(reduce(state, msg(m as unknown as WorkerMessage))).toBe(state);

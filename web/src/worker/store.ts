@@ -8,6 +8,7 @@ import {
   RESYNC_EVENT_CODES,
   UNRESPONSIVE_AFTER_MS,
 } from "./constants";
+import { isObject } from "../lib/json";
 import type {
   AccountRecord,
   BrowserState,
@@ -44,10 +45,6 @@ export function initialWorkerState(): WorkerState {
     analysisBuilding: null,
     lastEvent: null,
   };
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function arrayOf<T>(value: unknown): T[] {

@@ -278,7 +278,7 @@ describe("worker exit", () => {
 });
 
 describe("other lines", () => {
-  it("hands every parsed non-response to the listeners and drops the rest silently", async () => {
+  it("hands every parsed value that is not a response with an id to the listeners, dropping only what does not parse", async () => {
     const { shell, transport } = await started();
     const heard: unknown[] = [];
     const stop = transport.subscribe((msg) => heard.push(msg));
@@ -290,22 +290,44 @@ describe("other lines", () => {
       "42",
       "null",
       "[1,2]",
+      '"text"',
       JSON.stringify({ type: "heartbeat", last_seq: 4 }),
       JSON.stringify(event),
       JSON.stringify({ type: "mystery" }),
       JSON.stringify({ type: "response", ok: true }),
+      JSON.stringify({ type: "response", id: "", ok: true }),
     ]) {
       expect(() => shell.line(line)).not.toThrow();
     }
     expect(heard).toEqual([
+      42,
+      null,
+      [1, 2],
+      "text",
       { type: "heartbeat", last_seq: 4 },
       event,
       { type: "mystery" },
       { type: "response", ok: true },
+      { type: "response", id: "", ok: true },
     ]);
     stop();
     shell.message({ type: "heartbeat", last_seq: 5 });
-    expect(heard).toHaveLength(4);
+    expect(heard).toHaveLength(9);
+  });
+
+  it("does not take a worker line of type worker_exit for the worker's end", async () => {
+    const { shell, transport } = await started();
+    const heard: unknown[] = [];
+    transport.subscribe((msg) => heard.push(msg));
+    const answer = track(transport.request("app.snapshot"));
+    await flush();
+    shell.message({ type: "worker_exit", code: 0 });
+    await flush();
+    expect(answer.settled).toBe(false);
+    expect(heard).toEqual([{ type: "worker_exit", code: 0 }]);
+    shell.respond(shell.last().id, { seq: 2 });
+    await flush();
+    expect(answer.value).toEqual({ seq: 2 });
   });
 
   it("keeps telling the other listeners when one throws", async () => {

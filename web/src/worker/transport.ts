@@ -14,7 +14,13 @@ import { nextRequestId, type RequestIdMaker } from "./requestId";
 import { isInShell, shellBindings, type ShellBindings, type ShellEvent } from "./shellBindings";
 import { devBindings } from "./devBridge";
 import type { WorkerMessage } from "./types";
+import { isObject } from "../lib/json";
 
+/**
+ * Gets every message that is not a response with an id: events, heartbeats,
+ * the worker's exit, and any other JSON value a worker line holds (a listener
+ * must not assume an object).
+ */
 export type WorkerListener = (msg: WorkerMessage) => void;
 
 /** What the page needs of a worker connection. */
@@ -29,10 +35,6 @@ interface Pending {
   resolve: (result: unknown) => void;
   reject: (failure: unknown) => void;
   timer: ReturnType<typeof setTimeout>;
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** Hands a failure of page code to the page's report of uncaught errors, without stopping the caller. */
@@ -62,8 +64,7 @@ export class ShellTransport implements WorkerTransport {
       this.#onLine(event.payload);
     });
     await this.#bindings.listen<unknown>(WORKER_EXIT_EVENT, (event: ShellEvent<unknown>) => {
-      const code = typeof event.payload === "number" ? event.payload : null;
-      this.#fanOut({ type: "worker_exit", code });
+      this.#onExit(typeof event.payload === "number" ? event.payload : null);
     });
   }
 
@@ -126,9 +127,7 @@ export class ShellTransport implements WorkerTransport {
     } catch {
       return;
     }
-    // Only JSON objects are messages; any other value is dropped like a line that does not parse.
-    if (!isObject(msg)) return;
-    if (msg.type === "response" && typeof msg.id === "string" && msg.id !== "") {
+    if (isObject(msg) && msg.type === "response" && typeof msg.id === "string" && msg.id !== "") {
       const entry = this.#pending.get(msg.id);
       if (entry === undefined) return;
       this.#pending.delete(msg.id);
@@ -140,18 +139,26 @@ export class ShellTransport implements WorkerTransport {
       }
       return;
     }
-    this.#fanOut(msg as unknown as WorkerMessage);
+    // Every other value that parses goes on as it is; listeners read what they know.
+    this.#fanOut(msg as WorkerMessage);
+  }
+
+  /**
+   * The worker has ended: every waiting request fails, then the listeners
+   * hear of it. Only the shell's exit event ends requests; a worker line
+   * that merely claims the type "worker_exit" is passed on like any other.
+   */
+  #onExit(code: number | null): void {
+    const waiting = [...this.#pending.values()];
+    this.#pending.clear();
+    for (const entry of waiting) {
+      clearTimeout(entry.timer);
+      entry.reject(workerExitedError());
+    }
+    this.#fanOut({ type: "worker_exit", code });
   }
 
   #fanOut(msg: WorkerMessage): void {
-    if (msg.type === "worker_exit") {
-      const waiting = [...this.#pending.values()];
-      this.#pending.clear();
-      for (const entry of waiting) {
-        clearTimeout(entry.timer);
-        entry.reject(workerExitedError());
-      }
-    }
     for (const listener of [...this.#listeners]) {
       try {
         listener(msg);
