@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./design/styles.css";
 import "./app/app.css";
+import "./analysis/analysis.css";
 import { App } from "./app/App";
 import { installUiErrorHandlers } from "./app/report";
 import { Root } from "./app/Root";

@@ -1,6 +1,7 @@
 // The frame: onboarding or the main layout (sidebar, banners, the current
 // screen inside its error boundary) and the toast.
 import { useEffect } from "react";
+import { useAnalysisInvalidation } from "../analysis";
 import { useI18n } from "../i18n";
 import { useWorker } from "../worker";
 import { AnalysisBuildingBanner, AppOutdatedBanner, BrowserInUseBanner } from "./Banners";
@@ -22,6 +23,7 @@ export function App() {
   const id = parseHash(hash)[1];
 
   useDesktopNotifications();
+  useAnalysisInvalidation();
 
   const hasAccounts = state.accounts.length > 0;
   const analysisStatus = state.analysis?.status;

@@ -1,0 +1,60 @@
+// The "Filters" button in the header of every filtered screen and the panel
+// it opens.
+
+import { Filter } from "lucide-react";
+import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
+import { useI18n } from "../i18n";
+import { FilterPanel } from "./FilterPanel";
+import { activeFilterCount, useAnalysisFilters } from "./filters";
+
+export function FilterMenu() {
+  const { t } = useI18n();
+  const filters = useAnalysisFilters();
+  const [open, setOpen] = useState(false);
+  const menu = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+  const panelId = useId();
+  const count = activeFilterCount(filters);
+
+  const closeToButton = useCallback(() => {
+    setOpen(false);
+    button.current?.focus();
+  }, []);
+
+  // A mouse press outside the menu closes it.
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: MouseEvent) => {
+      if (menu.current !== null && !menu.current.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [open]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (open && event.key === "Escape") {
+      event.preventDefault();
+      event.stopPropagation();
+      closeToButton();
+    }
+  };
+
+  return (
+    <div className="an-filter-menu" ref={menu} onKeyDown={onKeyDown}>
+      <button
+        ref={button}
+        type="button"
+        className={count > 0 ? "btn an-filter-btn is-active" : "btn an-filter-btn"}
+        aria-haspopup="dialog"
+        aria-expanded={open}
+        aria-controls={open ? panelId : undefined}
+        onClick={() => setOpen((was) => !was)}
+      >
+        <Filter size={15} aria-hidden="true" />
+        <span>{t("an.filters")}</span>
+        {count > 0 && <span className="an-filter-count num">{count}</span>}
+      </button>
+      {open && <FilterPanel id={panelId} filters={filters} onClose={closeToButton} />}
+    </div>
+  );
+}
