@@ -23,6 +23,31 @@ const VI_PLAIN_FOR_PLURAL = new Set([
   "ago.m",
 ]);
 
+// The only English plural entries; every other text is a plain template.
+const PLURAL_KEYS = new Set([
+  "an.n_hands",
+  "hd.r.unmapped",
+  "pl.subtitle",
+  "pl.lead.people",
+  "icm.tile_spots",
+  "activity.notes_imported",
+  "activity.notes_failed",
+  "ai.card_open",
+  "ai.req_line",
+  "preview.head",
+  "setup.resume.more",
+  "setup.payouts",
+  "result.badge_issues",
+  "rstat.imported_h",
+  "lib.verified",
+  "lib.lead.payouts.t",
+  "lib.lead.collect.t",
+  "lib.h.days",
+  "acct.stale",
+  "ago.s",
+  "ago.m",
+]);
+
 const AREAS = new Set(
   (
     "acct action activity ago ai an aof ap app browser building close cloud col collect conn crash cta current dur " +
@@ -56,6 +81,10 @@ describe("string tables", () => {
     expect(offending).toEqual([]);
   });
 
+  it("have plural entries only for the texts that take a plural form", () => {
+    expect(enKeys.filter((key) => isPlural(en[key]) && !PLURAL_KEYS.has(key))).toEqual([]);
+  });
+
   it.each(Object.entries(TABLE_PARTS))("keep each %s key in exactly one table file", (_language, parts) => {
     const seen = new Map<string, string>();
     const duplicates: string[] = [];
@@ -87,6 +116,7 @@ describe("string tables", () => {
 });
 
 describe("worker vocabulary", () => {
+  const PORTAL_HOST = "my.pokercraft.com";
   const INCIDENT_CODES = [
     "AUTH_REQUIRED", "NETWORK_UNAVAILABLE", "PERMISSION_MISSING", "DISK_FULL", "SITE_CHANGED", "BROWSER_CLOSED",
     "EXTENSION_MISSING", "EXTENSION_OUTDATED", "TOURNAMENT_RUNNING", "SITE_LANGUAGE", "SITE_UNREACHABLE",
@@ -187,6 +217,10 @@ describe("worker vocabulary", () => {
 
   it.each(families)("has every key of the %s", (_family, keys) => {
     expect(keys.filter((key) => !Object.hasOwn(en, key))).toEqual([]);
+  });
+
+  it.each(["incident.EXTENSION_MISSING.b", "remedy.POPUPS_BLOCKED.1"])("names the portal by its host in %s", (key) => {
+    expect([en[key], vi[key]]).toEqual([expect.stringContaining(PORTAL_HOST), expect.stringContaining(PORTAL_HOST)]);
   });
 
   it("has exactly the listed remedy steps of each incident", () => {

@@ -20,7 +20,7 @@ export const enFrame = {
 
   "sidebar.account_meta": "{brand} · {hands} hands",
   "sidebar.all_accounts": "All accounts",
-  "sidebar.all_meta": { one: "{count} account · {hands} hands", other: "{count} accounts · {hands} hands" },
+  "sidebar.all_meta": "{count} accounts · {hands} hands",
   "sidebar.no_account": "No account yet",
   "sidebar.no_account_meta": "Open PokerCraft in {browser} to add one",
   "sidebar.accounts_hint": "Accounts are added automatically when you log in",

@@ -22,7 +22,7 @@ export const enWorker = {
   "incident.BROWSER_CLOSED.b": "Progress was saved.",
   "incident.EXTENSION_MISSING": "Chrome does not have the Feltcompass Connector extension",
   "incident.EXTENSION_MISSING.b":
-    "The extension lets the app read PokerCraft in your own Chrome. It works only on PokerCraft’s own site and talks only to the app on this computer.",
+    "The extension lets the app read PokerCraft in your own Chrome. It works only on PokerCraft’s own site, my.pokercraft.com, and talks only to the app on this computer.",
   "incident.EXTENSION_OUTDATED": "The extension in Chrome is an older version",
   "incident.EXTENSION_OUTDATED.b": "The app updated the extension; Chrome uses the new one after you reload it.",
   "incident.TOURNAMENT_RUNNING": "A tournament in this range is still running",
@@ -123,7 +123,7 @@ export const enWorker = {
   "remedy.ACCESSIBILITY_DENIED.1":
     "Click “Allow key presses”: macOS shows its permission dialog → Open System Settings → turn on Feltcompass.",
   "remedy.ACCESSIBILITY_DENIED.2": "Come back and click “Check again”.",
-  "remedy.POPUPS_BLOCKED.1": "Safari → Settings… → Websites → Pop-up Windows → the PokerCraft site → Allow.",
+  "remedy.POPUPS_BLOCKED.1": "Safari → Settings… → Websites → Pop-up Windows → my.pokercraft.com → Allow.",
   "remedy.POPUPS_BLOCKED.2": "Click “Check again”; the app downloads that batch again.",
   "remedy.DOWNLOAD_NOT_RECEIVED.1":
     "Safari → Settings… → General → “File download location” must be Downloads (not “Ask for each download”).",

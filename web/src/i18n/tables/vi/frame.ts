@@ -19,7 +19,7 @@ export const viFrame: TableLike<typeof enFrame> = {
 
   "sidebar.account_meta": "{brand} · {hands} hand",
   "sidebar.all_accounts": "Tất cả tài khoản",
-  "sidebar.all_meta": { one: "{count} nick · {hands} hand", other: "{count} nick · {hands} hand" },
+  "sidebar.all_meta": "{count} nick · {hands} hand",
   "sidebar.no_account": "Chưa có tài khoản",
   "sidebar.no_account_meta": "Mở PokerCraft trong {browser} để thêm tài khoản",
   "sidebar.accounts_hint": "Tài khoản được tự động thêm khi bạn đăng nhập",

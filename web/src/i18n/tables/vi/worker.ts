@@ -18,7 +18,7 @@ export const viWorker: TableLike<typeof enWorker> = {
   "incident.BROWSER_CLOSED.b": "Tiến độ đã được lưu.",
   "incident.EXTENSION_MISSING": "Chrome chưa có tiện ích Feltcompass Connector",
   "incident.EXTENSION_MISSING.b":
-    "Tiện ích này giúp app đọc PokerCraft ngay trong Chrome của bạn. Nó chỉ hoạt động trên trang của PokerCraft và chỉ trao đổi với app trên máy tính này.",
+    "Tiện ích này giúp app đọc PokerCraft ngay trong Chrome của bạn. Nó chỉ hoạt động trên trang của PokerCraft, my.pokercraft.com, và chỉ trao đổi với app trên máy tính này.",
   "incident.EXTENSION_OUTDATED": "Tiện ích trong Chrome là phiên bản cũ",
   "incident.EXTENSION_OUTDATED.b": "App đã cập nhật tiện ích; Chrome sẽ dùng bản mới sau khi bạn tải lại tiện ích.",
   "incident.TOURNAMENT_RUNNING": "Có giải trong khoảng này vẫn đang diễn ra",
@@ -118,7 +118,7 @@ export const viWorker: TableLike<typeof enWorker> = {
   "remedy.ACCESSIBILITY_DENIED.1":
     "Bấm “Cho phép bấm phím”: macOS hiện hộp thoại xin quyền → Mở Cài đặt hệ thống → bật Feltcompass.",
   "remedy.ACCESSIBILITY_DENIED.2": "Quay lại đây và bấm “Kiểm tra lại”.",
-  "remedy.POPUPS_BLOCKED.1": "Safari → Cài đặt… → Trang web → Cửa sổ bật lên → trang PokerCraft → Cho phép.",
+  "remedy.POPUPS_BLOCKED.1": "Safari → Cài đặt… → Trang web → Cửa sổ bật lên → my.pokercraft.com → Cho phép.",
   "remedy.POPUPS_BLOCKED.2": "Bấm “Kiểm tra lại”; app sẽ tải lại đợt file đó.",
   "remedy.DOWNLOAD_NOT_RECEIVED.1":
     "Safari → Cài đặt… → Cài đặt chung → “Vị trí tải về tệp” phải là Tải về (không phải “Hỏi cho mỗi lần tải về”).",
