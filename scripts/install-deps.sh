@@ -12,6 +12,7 @@ packages=(
   python3 nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core webkit2gtk-driver bubblewrap xdg-dbus-proxy
   gnome-keyring chromium fonts-dejavu-core python3-cryptography
+  librsvg2-bin webp
 )
 missing=()
 for p in "${packages[@]}"; do
