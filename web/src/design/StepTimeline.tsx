@@ -1,6 +1,6 @@
-import type { ReactNode } from "react";
 import { CircleCheck, CircleDashed, LoaderCircle } from "lucide-react";
-import { STAGE_ORDER } from "../worker/constants";
+import { useI18n } from "../i18n";
+import { STAGE_ORDER } from "../lib/stages";
 import { classNames } from "./tone";
 
 /** A step of the timeline: a stage of STAGE_ORDER, or "aof" (the All-in or Fold download). */
@@ -15,10 +15,6 @@ export interface StepTimelineProps {
   timeline: JobTimeline | null | undefined;
   /** Status of the All-in or Fold step, shown after "validate" when given. */
   aof?: StepStatus | null;
-  /** The list's accessible name. */
-  label: string;
-  /** The label of a step. */
-  stepLabel: (step: TimelineStep) => ReactNode;
 }
 
 function statusOf(value: unknown): StepStatus {
@@ -51,11 +47,12 @@ function StepIcon({ status }: { status: StepStatus }) {
   }
 }
 
-/** The stage timeline of a collection job. */
-export function StepTimeline({ timeline, aof, label, stepLabel }: StepTimelineProps) {
+/** The stage timeline of a collection job, labelled `activity.title`, each step `step.<stage>`. */
+export function StepTimeline({ timeline, aof }: StepTimelineProps) {
+  const { t } = useI18n();
   const steps = timelineSteps(timeline, aof);
   return (
-    <ol className="card flush timeline" aria-label={label}>
+    <ol className="card flush timeline" aria-label={t("activity.title")}>
       {steps.map(({ step, status }, index) => (
         <li
           key={step}
@@ -65,7 +62,7 @@ export function StepTimeline({ timeline, aof, label, stepLabel }: StepTimelinePr
         >
           {index > 0 && <span className="step-line" aria-hidden="true" />}
           <StepIcon status={status} />
-          <span className="step-label">{stepLabel(step)}</span>
+          <span className="step-label">{t(`step.${step}`)}</span>
         </li>
       ))}
     </ol>

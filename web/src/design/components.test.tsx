@@ -6,7 +6,8 @@ import { BrandMark, BrandName } from "./Brand";
 import { KeyValue } from "./KeyValue";
 import { PageHeader } from "./PageHeader";
 import { Stat } from "./Stat";
-import { StepTimeline, type TimelineStep } from "./StepTimeline";
+import { I18nProvider } from "../i18n";
+import { StepTimeline } from "./StepTimeline";
 import type { AnyTone } from "./tone";
 
 afterEach(cleanup);
@@ -60,10 +61,6 @@ describe("text props are rendered as text", () => {
     ["PageHeader", <PageHeader title={MARKUP} subtitle={MARKUP} crumbs={[{ label: MARKUP }]} />],
     ["Stat", <Stat label={MARKUP} value={MARKUP} hint={MARKUP} />],
     ["KeyValue", <KeyValue label={MARKUP} value={MARKUP} />],
-    [
-      "StepTimeline",
-      <StepTimeline timeline={{}} label={MARKUP} stepLabel={() => MARKUP} />,
-    ],
   ])("%s", (_name, element) => {
     const { container } = render(element);
     expect(container.querySelector("b, img")).toBeNull();
@@ -139,8 +136,6 @@ describe("Stat and KeyValue", () => {
 });
 
 describe("StepTimeline", () => {
-  const label = (step: TimelineStep) => `step.${step}`;
-
   function steps(container: HTMLElement) {
     return [...container.querySelectorAll("li")].map((li) => ({
       step: li.getAttribute("data-step"),
@@ -152,26 +147,22 @@ describe("StepTimeline", () => {
     }));
   }
 
-  it("shows every stage in order with its status, icon and label", () => {
+  it("shows every stage in order with its status, icon and label, and names itself", () => {
     const { container } = render(
-      <StepTimeline
-        timeline={{ discover: "done", download: "active", validate: "pending", audit: "bogus" }}
-        label="Activity"
-        stepLabel={label}
-      />,
+      <StepTimeline timeline={{ discover: "done", download: "active", validate: "pending", audit: "bogus" }} />,
     );
     const list = screen.getByRole("list", { name: "Activity" });
     expect(list.tagName).toBe("OL");
     expect(list.className).toBe("card flush timeline");
     const rows = steps(container);
-    expect(rows.map((row) => row.step)).toEqual([
-      "discover",
-      "download",
-      "validate",
-      "verify_map",
-      "import",
-      "audit",
-      "analysis",
+    expect(rows.map((row) => [row.step, row.label])).toEqual([
+      ["discover", "Find entries"],
+      ["download", "Download ZIPs"],
+      ["validate", "Check files"],
+      ["verify_map", "Verify & map names"],
+      ["import", "Import"],
+      ["audit", "Final audit"],
+      ["analysis", "Build analysis"],
     ]);
     expect(rows.map((row) => row.className)).toEqual([
       "step done",
@@ -188,7 +179,16 @@ describe("StepTimeline", () => {
     expect(rows[1]?.icon).toContain("lucide-loader-circle");
     expect(rows[1]?.icon).toContain("spin");
     expect(rows[2]?.icon).toContain("lucide-circle-dashed");
-    expect(rows.map((row) => row.label)[3]).toBe("step.verify_map");
+  });
+
+  it("speaks the page's language", () => {
+    render(
+      <I18nProvider locale="vi">
+        <StepTimeline timeline={{}} aof="pending" />
+      </I18nProvider>,
+    );
+    const list = screen.getByRole("list", { name: "Hoạt động" });
+    expect(list.querySelector('[data-step="aof"] .step-label')?.textContent).toBe("All-in or Fold");
   });
 
   it.each([
@@ -196,17 +196,15 @@ describe("StepTimeline", () => {
     ["done", "step done"],
     ["pending", "step pending"],
   ] as const)("puts an aof step with status %s right after validate", (status, className) => {
-    const { container } = render(
-      <StepTimeline timeline={null} aof={status} label="Activity" stepLabel={label} />,
-    );
+    const { container } = render(<StepTimeline timeline={null} aof={status} />);
     const rows = steps(container);
     expect(rows).toHaveLength(8);
     expect(rows[2]?.step).toBe("validate");
-    expect(rows[3]).toMatchObject({ step: "aof", className, label: "step.aof" });
+    expect(rows[3]).toMatchObject({ step: "aof", className, label: "All-in or Fold" });
   });
 
   it("has no aof step without the argument", () => {
-    const { container } = render(<StepTimeline timeline={{}} label="Activity" stepLabel={label} />);
+    const { container } = render(<StepTimeline timeline={{}} />);
     expect(container.querySelector('[data-step="aof"]')).toBeNull();
   });
 });

@@ -29,17 +29,6 @@ import {
   type Theme,
 } from "..";
 
-const STEP_LABELS: Record<string, string> = {
-  discover: "Find entries",
-  download: "Download ZIPs",
-  validate: "Check files",
-  aof: "All-in or Fold",
-  verify_map: "Verify & map names",
-  import: "Import",
-  audit: "Final audit",
-  analysis: "Build analysis",
-};
-
 const TONE_ICON = {
   good: <Check />,
   accent: <Info />,
@@ -220,8 +209,6 @@ function Pane({ theme }: { theme: Theme | null }) {
               analysis: "pending",
             }}
             aof="done"
-            label="Activity"
-            stepLabel={(step) => STEP_LABELS[step] ?? step}
           />
         </div>
       </Section>
