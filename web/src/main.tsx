@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import "./design/styles.css";
 import "./app/app.css";
 import "./analysis/analysis.css";
+import "./widgets/widgets.css";
 import { App } from "./app/App";
 import { installUiErrorHandlers } from "./app/report";
 import { Root } from "./app/Root";

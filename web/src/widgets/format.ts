@@ -1,0 +1,95 @@
+// Number and money formats of the analysis screens, in the display
+// language's locale. Every format gives "—" for a missing value.
+
+import { useMemo } from "react";
+import { useI18n, type Language } from "../i18n";
+
+export const MISSING = "—";
+/** The minus sign (U+2212) that signed numbers use instead of a hyphen. */
+export const MINUS = "\u2212";
+
+/** A number, or a missing value. */
+export type MaybeNumber = number | null | undefined;
+
+export interface NumberFormat {
+  /** Exactly one decimal. */
+  one(v: MaybeNumber): string;
+  /** No decimals. */
+  int(v: MaybeNumber): string;
+  /** Exactly two decimals. */
+  two(v: MaybeNumber): string;
+  /** "+" before a positive value, "−" before a negative one, then the absolute value with 0, 1 or 2 decimals. */
+  signed(v: MaybeNumber, digits?: number): string;
+  /** Whole units of a currency (USD by default). */
+  money(v: MaybeNumber, currency?: string): string;
+}
+
+export function localeTag(language: Language): string {
+  return language === "vi" ? "vi-VN" : "en-US";
+}
+
+function isNumber(v: MaybeNumber): v is number {
+  return typeof v === "number" && Number.isFinite(v);
+}
+
+function fixed(tag: string, digits: number): Intl.NumberFormat {
+  return new Intl.NumberFormat(tag, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+}
+
+const moneyFormats = new Map<string, Intl.NumberFormat | null>();
+
+/** The currency format of a locale and currency, made once per page; null when the platform refuses the code. */
+function moneyFormat(tag: string, currency: string): Intl.NumberFormat | null {
+  const key = `${tag}|${currency}`;
+  let format = moneyFormats.get(key);
+  if (format === undefined) {
+    try {
+      format = new Intl.NumberFormat(tag, {
+        style: "currency",
+        currency,
+        minimumFractionDigits: 0,
+        maximumFractionDigits: 0,
+      });
+    } catch {
+      format = null;
+    }
+    moneyFormats.set(key, format);
+  }
+  return format;
+}
+
+/**
+ * A money value with no decimals in the locale's currency format; a code
+ * the platform refuses gives the code, a space and the whole number.
+ */
+export function formatMoney(locale: Language, value: MaybeNumber, currency: string = "USD"): string {
+  if (!isNumber(value)) return MISSING;
+  const tag = localeTag(locale);
+  const format = moneyFormat(tag, currency);
+  if (format !== null) return format.format(value);
+  return `${currency} ${fixed(tag, 0).format(value)}`;
+}
+
+/** The formats of a display language. */
+export function numberFormats(locale: Language): NumberFormat {
+  const tag = localeTag(locale);
+  const byDigits = [fixed(tag, 0), fixed(tag, 1), fixed(tag, 2)];
+  const with_ = (format: Intl.NumberFormat) => (v: MaybeNumber) => (isNumber(v) ? format.format(v) : MISSING);
+  return {
+    int: with_(byDigits[0]),
+    one: with_(byDigits[1]),
+    two: with_(byDigits[2]),
+    signed(v, digits = 1) {
+      if (!isNumber(v)) return MISSING;
+      const format = byDigits[Math.min(2, Math.max(0, Math.trunc(digits)))];
+      const sign = v > 0 ? "+" : v < 0 ? MINUS : "";
+      return sign + format.format(Math.abs(v));
+    },
+    money: (v, currency) => formatMoney(locale, v, currency),
+  };
+}
+
+export function useNumberFormat(): NumberFormat {
+  const { locale } = useI18n();
+  return useMemo(() => numberFormats(locale), [locale]);
+}

@@ -1,0 +1,46 @@
+// The shared analysis widgets: numbers, cards, positions, bars, charts,
+// choices, clickable rows and the pager.
+
+export {
+  MINUS,
+  MISSING,
+  formatMoney,
+  localeTag,
+  numberFormats,
+  useNumberFormat,
+  type MaybeNumber,
+  type NumberFormat,
+} from "./format";
+export { SUIT_GLYPHS, parseCards, positionLabel, workerTimeText, type Card } from "./labels";
+export { CardFaces, InlineCards, type CardFacesProps, type CardSize } from "./cards";
+export { SignedNumber, signClass, type SignedNumberProps } from "./SignedNumber";
+export { StatStrip, type StripItem } from "./StatStrip";
+export {
+  ActionBar,
+  ActionLegend,
+  CompareBar,
+  DivergingBar,
+  actionSegments,
+  compareWidth,
+  divergingWidth,
+  type CompareBarProps,
+} from "./bars";
+export {
+  CHART_WIDTH,
+  LineChart,
+  chartGeometry,
+  niceStep,
+  type ChartGeometry,
+  type ChartSeries,
+  type LineChartProps,
+} from "./LineChart";
+export {
+  ChipRow,
+  SegmentedChoice,
+  type ChipRowProps,
+  type ChoiceOption,
+  type SegmentedChoiceProps,
+} from "./choices";
+export { RowLink, keyActivate, rowClick, type RowLinkProps } from "./rows";
+export { PAGER_DEFAULT_SIZE, Pager, pageWindow, type PageWindow, type PagerProps } from "./Pager";
+export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from "./mixes";
