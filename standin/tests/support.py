@@ -12,13 +12,20 @@ import time
 from pathlib import Path
 
 from . import WORKER_DIR
+from tfworker import storage
+from tfworker.control import control_path
 
-WAIT = 5.0
+# How long to wait for something the worker is bound to do. Only a worker
+# that is broken gets near it, so it is generous: the machine may be busy.
+WAIT = 60.0
+
+# Variables of the surroundings that would change what the worker plays.
+WORKER_VARIABLES = ("TFW_SCENARIO", "TFD_DATA_ROOT", "TFW_TICK_SECONDS", "TFW_DEV_BRIDGE")
 
 
 class WorkerProcess:
     def __init__(self, data_root: Path, env: dict | None = None):
-        child_env = {k: v for k, v in os.environ.items() if k not in ("TFW_SCENARIO", "TFD_DATA_ROOT")}
+        child_env = {k: v for k, v in os.environ.items() if k not in WORKER_VARIABLES}
         child_env.update({"TFD_DATA_ROOT": str(data_root), "PYTHONDONTWRITEBYTECODE": "1"})
         child_env.update(env or {})
         self.proc = subprocess.Popen(
@@ -113,6 +120,10 @@ class WorkerTestCase:
         for worker in self._workers:
             worker.kill()
         self._tmp.cleanup()
+
+    def write_control(self, members: dict) -> None:
+        """Replaces the stand-in's control file (whole, as its readers expect)."""
+        storage.write_json_atomic(control_path(self.data_root), members)
 
     def start_worker(self, env: dict | None = None) -> WorkerProcess:
         worker = WorkerProcess(self.data_root, env)

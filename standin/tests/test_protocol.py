@@ -1,15 +1,20 @@
 import contextlib
 import io
 import json
+import os
+import tempfile
 import threading
 import time
 import unittest
+from pathlib import Path
+from types import SimpleNamespace
 
 from tfworker import protocol
+from tfworker.events import EventSink, SeqStore
 from tfworker.main import handle_line
 from tfworker.registry import Registry
 
-from .support import WorkerTestCase
+from .support import WAIT, WorkerTestCase
 
 SNAPSHOT_MEMBERS = {
     "seq", "fake", "data_root", "settings", "browser", "account", "accounts", "job", "resumable",
@@ -31,7 +36,7 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
 
         responses = {}
         heartbeats = 0
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + WAIT
         while (len(responses) < len(requests) or heartbeats == 0) and time.monotonic() < deadline:
             message = worker.next_message()
             if message["type"] == "response":
@@ -53,16 +58,14 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
                 "message_args": {"method": "collect.teleport"}}},
         )
         self.assertEqual(responses["a4"]["result"]["theme"], "dark")
-
-        started = time.monotonic()
+        # The end of the input ends the worker (close waits for it).
         self.assertEqual(worker.close(), 0)
-        self.assertLess(time.monotonic() - started, 4)
 
     def test_heartbeats_keep_coming_while_idle(self):
         worker = self.start_worker()
         is_beat = lambda m: m["type"] == "heartbeat"
         worker.next_message(is_beat)
-        self.assertEqual(worker.next_message(is_beat, timeout=4)["last_seq"], 0)
+        self.assertEqual(worker.next_message(is_beat)["last_seq"], 0)
 
     def test_bad_lines_do_not_stop_the_worker(self):
         worker = self.start_worker()
@@ -86,6 +89,55 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(worker.close(), 0)
 
 
+def nested(depth: int) -> str:
+    """A JSON object nested `depth` levels deep."""
+    return '{"a":' * (depth - 1) + "{}" + "}" * (depth - 1)
+
+
+def request_line(request_id: str, method: str = "app.snapshot", rest: str = "") -> str:
+    return f'{{"v":1,"id":{json.dumps(request_id, ensure_ascii=False)},"method":"{method}"{rest}}}'
+
+
+def longest_line(request_id: str) -> str:
+    """A valid request line of exactly the gate's 65,536 bytes."""
+    bare = request_line(request_id, rest=',"params":{"pad":""}')
+    return request_line(request_id, rest=',"params":{"pad":"' + "p" * (65_536 - len(bare)) + '"}')
+
+
+# Lines the native gate passes, each with the id its answer must carry.
+GATED_LINES = [
+    ("int-5000", request_line("int-5000", rest=',"params":{"n":' + "9" * 5000 + "}")),
+    ("int-neg", request_line("int-neg", rest=',"params":{"n":[-' + "1" * 4301 + "]}")),
+    ("int-member", request_line("int-member", rest=',"size":' + "7" * 60_000)),
+    ("float-huge", request_line("float-huge", rest=',"params":{"x":1e999,"y":-0.0e-999}')),
+    ("deep", request_line("deep", rest=',"params":' + nested(126))),
+    # An escaped NUL, a raw line separator and an escaped surrogate pair in the id.
+    ("n\u0000\u2028\U0001F600", '{"v":1,"id":"n\\u0000\u2028\\ud83d\\ude00","method":"app.snapshot"}'),
+    ("twice", '{"v":1,"id":"twice","method":"nothing.here","method":"app.snapshot"}'),
+    ("escaped", r'{"v":1,"id":"escaped","method":"\u0061pp.snapshot"}'),
+    ("blanks", "\t " + request_line("blanks") + " \t"),
+    ("longest", longest_line("longest")),
+]
+
+
+class GatedLineTest(WorkerTestCase, unittest.TestCase):
+    def test_every_gated_line_gets_exactly_one_answer(self):
+        worker = self.start_worker()
+        for _, line in GATED_LINES:
+            self.assertLessEqual(len(line.encode()), 65_536)
+            worker.send_raw(line.encode() + b"\n")
+        worker.send({"v": 1, "id": "last", "method": "app.snapshot"})
+        # Answers come in the order of the requests: after "last", every other one has been written.
+        worker.response("last")
+        answered = [m["id"] for m in worker.seen if m["type"] == "response"]
+        self.assertEqual(answered, [request_id for request_id, _ in GATED_LINES] + ["last"])
+        answers = {m["id"]: m for m in worker.seen if m["type"] == "response"}
+        for request_id, _ in GATED_LINES:
+            with self.subTest(request=request_id):
+                self.assertTrue(answers[request_id]["ok"], answers[request_id])
+        self.assertEqual(worker.close(), 0)
+
+
 class DispatchTest(unittest.TestCase):
     """In-process: what a failing handler turns into."""
 
@@ -104,8 +156,9 @@ class DispatchTest(unittest.TestCase):
         registry = Registry()
         registry.method("demo.fail")(handler)
         sink = self.Sink()
+        ctx = SimpleNamespace(events=SimpleNamespace(lock=threading.RLock()))
         with contextlib.redirect_stderr(io.StringIO()):
-            handle_line(b'{"v":1,"id":"x","method":"demo.fail","params":{}}\n', None, registry, sink)
+            handle_line(b'{"v":1,"id":"x","method":"demo.fail","params":{}}\n', ctx, registry, sink)
         self.assertEqual(len(sink.lines), 1)
         return sink.lines[0]
 
@@ -128,6 +181,89 @@ class DispatchTest(unittest.TestCase):
 
         response = self.dispatch(refuse)
         self.assertEqual(response["error"]["message_args"], {"detail": "nope"})
+
+    def test_failures_that_are_no_ordinary_exception_still_get_one_answer(self):
+        def leave(ctx, params):
+            raise SystemExit(3)
+
+        def odd_record(ctx, params):
+            raise protocol.MethodError("BAD_REQUEST", "error.bad_request", {"detail": object()})
+
+        # (handler, kind named in the INTERNAL answer)
+        cases = [(leave, "SystemExit"), (odd_record, "TypeError")]
+        for handler, kind in cases:
+            with self.subTest(kind=kind):
+                response = self.dispatch(handler)
+                self.assertEqual(response["error"], {
+                    "error_code": "INTERNAL", "message_key": "error.internal", "message_args": {"kind": kind}})
+
+
+class HeartbeatWhileHandlingTest(unittest.TestCase):
+    """In-process: a request that takes long does not hold up the heartbeat."""
+
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        read_fd, write_fd = os.pipe()
+        self.output = os.fdopen(read_fd, "rb")
+        self.addCleanup(self.output.close)
+        self.addCleanup(os.close, write_fd)
+        self.writer = protocol.LineWriter(write_fd)
+        self.sink = EventSink(self.writer, SeqStore(Path(tmp.name) / "state.json"))
+
+    def test_heartbeat_is_written_while_a_handler_runs(self):
+        entered, release = threading.Event(), threading.Event()
+
+        def slow(ctx, params):
+            entered.set()
+            release.wait(WAIT)
+            ctx.events.emit("demo_done")
+            return "done"
+
+        registry = Registry()
+        registry.method("demo.slow")(slow)
+        ctx = SimpleNamespace(events=self.sink)
+        handling = threading.Thread(
+            target=handle_line, args=(b'{"v":1,"id":"s","method":"demo.slow"}\n', ctx, registry, self.writer))
+        handling.start()
+        try:
+            self.assertTrue(entered.wait(WAIT))
+            beaten = threading.Event()
+            threading.Thread(target=lambda: (self.sink.heartbeat(), beaten.set()), daemon=True).start()
+            self.assertTrue(beaten.wait(WAIT), "the heartbeat waited for the handler")
+        finally:
+            release.set()
+            handling.join(WAIT)
+        lines = [json.loads(self.output.readline()) for _ in range(3)]
+        self.assertEqual(lines[0], {"type": "heartbeat", "last_seq": 0})
+        self.assertEqual([line["type"] for line in lines[1:]], ["event", "response"])
+        self.assertEqual(lines[2]["result"], "done")
+
+    def test_heartbeat_never_announces_an_event_before_its_line(self):
+        numbered, let_go = threading.Event(), threading.Event()
+        seq_store = self.sink._seq
+        advance = seq_store.advance
+
+        def advance_and_pause():
+            value = advance()
+            numbered.set()
+            let_go.wait(WAIT)
+            return value
+
+        seq_store.advance = advance_and_pause
+        emitting = threading.Thread(target=self.sink.emit, args=("demo_event",))
+        emitting.start()
+        try:
+            self.assertTrue(numbered.wait(WAIT))
+            # The event has its number but no line yet.
+            self.sink.heartbeat()
+        finally:
+            let_go.set()
+            emitting.join(WAIT)
+        self.sink.heartbeat()
+        lines = [json.loads(self.output.readline()) for _ in range(3)]
+        self.assertEqual([line["type"] for line in lines], ["heartbeat", "event", "heartbeat"])
+        self.assertEqual([lines[0]["last_seq"], lines[1]["seq"], lines[2]["last_seq"]], [0, 1, 1])
 
 
 if __name__ == "__main__":

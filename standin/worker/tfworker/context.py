@@ -5,6 +5,7 @@ from __future__ import annotations
 from dataclasses import dataclass
 from pathlib import Path
 
+from .control import ControlFile
 from .demo.records import DemoWorld
 from .events import EventSink
 from .live import LiveState
@@ -19,4 +20,7 @@ class Context:
     settings: SettingsStore
     events: EventSink
     live: LiveState
+    control: ControlFile
+    # Run by the development bridge rather than by the program (the snapshot's `fake`).
+    fake: bool = False
     snapshot_failures_left: int = 0

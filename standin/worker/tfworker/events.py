@@ -16,7 +16,7 @@ from pathlib import Path
 from typing import Any
 
 from . import storage
-from .protocol import LineWriter, heartbeat, log
+from .protocol import LineWriter, encode, heartbeat, log
 
 # Recent activity events kept for the snapshot.
 ACTIVITY_KEPT = 60
@@ -59,25 +59,35 @@ class SeqStore:
 
 
 class EventSink:
-    """Writes events and heartbeats through the shared line writer."""
+    """Numbers events and writes them, and heartbeats, through the shared line writer.
+
+    Two locks are at work. The state lock (`lock`) is held while an event is
+    numbered and written and while the state it announces changes: by the
+    scenario script's steps and by request handling. The writer's output lock
+    is held for one line at a time. A heartbeat takes only the output lock and
+    carries the number of the last event already written, so it never waits
+    for a slow request or step and never announces an event before its line.
+    """
 
     def __init__(self, writer: LineWriter, seq_store: SeqStore):
         self._writer = writer
         self._seq = seq_store
+        self._lock = threading.RLock()
+        self._written_seq = seq_store.value
         self._activity: deque[dict] = deque(maxlen=ACTIVITY_KEPT)
 
     @property
     def lock(self) -> threading.RLock:
-        """The output lock: held while an event is numbered and written, and while the state it announces changes."""
-        return self._writer.lock
+        """The state lock."""
+        return self._lock
 
     @property
     def last_seq(self) -> int:
-        with self._writer.lock:
+        with self._lock:
             return self._seq.value
 
     def recent_activity(self) -> list[dict]:
-        with self._writer.lock:
+        with self._lock:
             return list(self._activity)
 
     def emit(
@@ -92,7 +102,7 @@ class EventSink:
         **state: Any,
     ) -> dict:
         """Number and write one event; `state` holds the optional state members (settings, job, ...)."""
-        with self._writer.lock:
+        with self._lock:
             event: dict[str, Any] = {
                 "type": "event",
                 "seq": self._seq.advance(),
@@ -109,12 +119,15 @@ class EventSink:
             event.update(copy.deepcopy(state))
             if activity:
                 self._activity.append(event)
-            self._writer.send(event)
+            line = encode(event)
+            with self._writer.lock:
+                self._writer.write_line(line)
+                self._written_seq = event["seq"]
             return event
 
     def heartbeat(self) -> None:
         with self._writer.lock:
-            self._writer.send(heartbeat(self._seq.value))
+            self._writer.send(heartbeat(self._written_seq))
 
 
 class HeartbeatThread:

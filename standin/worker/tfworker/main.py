@@ -6,35 +6,41 @@ import os
 import sys
 import traceback
 from datetime import datetime, timezone
-from typing import BinaryIO
+from typing import BinaryIO, Mapping
 
 from . import protocol, scenario, storage
 from .context import Context
+from .control import ControlFile, control_path
 from .demo import scenarios as demo_scenarios
 from .events import EventSink, HeartbeatThread, SeqStore
 from .live import LiveState
 from .methods import build_registry
-from .protocol import LineWriter, MethodError, internal_error, log
+from .protocol import LineWriter, MethodError, Request, internal_error, log
 from .registry import Registry
 from .runner import ScriptRunner, tick_seconds
 from .settings_store import SETTINGS_FILE, SettingsStore
 
 HEARTBEAT_SECONDS = 2.0
 STATE_FILE = "state.json"
+# Set by the development bridge in the worker's environment (the program never sets it).
+DEV_BRIDGE_ENV = "TFW_DEV_BRIDGE"
+
+
+def run_by_dev_bridge(environ: Mapping[str, str]) -> bool:
+    return environ.get(DEV_BRIDGE_ENV) == "1"
 
 
 def build_context(writer: LineWriter) -> Context:
     root = storage.data_root()
     own = storage.standin_dir(root)
-    try:
-        own.mkdir(parents=True, exist_ok=True)
-    except OSError as exc:
-        log(f"cannot create {own}: {exc}; changes will not be kept")
+    for failure in storage.make_folders([own, *storage.shared_folders(root)]):
+        log(failure)
     name = scenario.select(root)
     world = demo_scenarios.build(name, datetime.now(timezone.utc))
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
-    log(f"started: scenario {name}, data root {root}")
+    fake = run_by_dev_bridge(os.environ)
+    log(f"started: scenario {name}, data root {root}" + (", run by the development bridge" if fake else ""))
     return Context(
         data_root=root,
         scenario=name,
@@ -42,6 +48,8 @@ def build_context(writer: LineWriter) -> Context:
         settings=settings,
         events=events,
         live=LiveState.from_world(world),
+        control=ControlFile(control_path(root)),
+        fake=fake,
         snapshot_failures_left=world.snapshot_failures,
     )
 
@@ -58,31 +66,46 @@ def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter
         return
     request = parsed.request
     assert request is not None
-    handler = registry.get(request.method)
-    # The answer is made and written under the output lock, so no event can
-    # slip in between: a snapshot's seq is the last event written before it.
-    with writer.lock:
-        try:
-            if handler is None:
-                raise protocol.unknown_method(request.method)
-            line = protocol.encode(protocol.ok_response(request.id, handler(ctx, request.params)))
-        except MethodError as err:
-            line = protocol.encode(protocol.error_response(request.id, err))
-        except Exception as exc:
-            log(f"{request.method} failed:\n{traceback.format_exc()}")
-            line = protocol.encode(protocol.error_response(request.id, internal_error(type(exc).__name__)))
-        writer.write_line(line)
+    # A request is handled under the state lock, like a step of the scenario
+    # script, and its answer is written before the lock is let go: the state
+    # it reads or changes matches the events around it, and a snapshot's seq
+    # is that of the last event written before it. Heartbeats need only the
+    # writer's output lock, so a slow handler never holds them up.
+    with ctx.events.lock:
+        writer.write_line(answer(ctx, registry, request))
+
+
+def answer(ctx: Context, registry: Registry, request: Request) -> bytes:
+    """The one response line of a request, whatever its handler does."""
+    try:
+        handler = registry.get(request.method)
+        if handler is None:
+            raise protocol.unknown_method(request.method)
+        return protocol.encode(protocol.ok_response(request.id, handler(ctx, request.params)))
+    except MethodError as err:
+        error = err
+    except KeyboardInterrupt:
+        raise
+    except BaseException as exc:  # SystemExit included: one request never ends the worker
+        log(f"{request.method} failed:\n{traceback.format_exc()}")
+        error = internal_error(type(exc).__name__)
+    try:
+        return protocol.encode(protocol.error_response(request.id, error))
+    except (TypeError, ValueError) as exc:
+        log(f"{request.method}: its error record is not JSON: {exc}")
+        return protocol.encode(protocol.error_response(request.id, internal_error(type(exc).__name__)))
 
 
 def read_lines(stream: BinaryIO):
     """Yield input lines; an over-long line is skipped whole and reported."""
+    limit = protocol.MAX_LINE_BYTES + 1  # the line and its line feed
     while True:
-        raw = stream.readline(protocol.MAX_LINE_BYTES + 1)
+        raw = stream.readline(limit)
         if not raw:
             return
-        if len(raw) > protocol.MAX_LINE_BYTES and not raw.endswith(b"\n"):
+        if len(raw) == limit and not raw.endswith(b"\n"):
             while raw and not raw.endswith(b"\n"):
-                raw = stream.readline(protocol.MAX_LINE_BYTES)
+                raw = stream.readline(limit)
             log("ignoring input line: too long")
             continue
         yield raw

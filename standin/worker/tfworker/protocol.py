@@ -16,12 +16,17 @@ import os
 import sys
 import threading
 from dataclasses import dataclass, field
+from decimal import Decimal
 from typing import Any
 
 from . import PROTOCOL_VERSION
 
-# Longest request line read whole; the native gate sends at most 64 KiB.
-MAX_LINE_BYTES = 1 << 20
+# Longest request line read whole (without its line feed): the native gate
+# passes at most 64 KiB.
+MAX_LINE_BYTES = 65_536
+
+# Python refuses to read an integer of more digits than this from a text.
+INT_DIGITS_READ_DIRECTLY = 4_300
 
 # Error codes and their message keys.
 UNKNOWN_METHOD = "UNKNOWN_METHOD"
@@ -75,11 +80,13 @@ def encode(message: dict) -> bytes:
 
 
 class LineWriter:
-    """Writes whole lines to a file descriptor under one lock.
+    """Writes whole lines to a file descriptor under its own output lock.
 
-    Lines go straight to the descriptor (no buffering to flush), and the lock
-    keeps the heartbeat thread and the request loop from interleaving. Once the
-    reader has gone away (broken pipe) further lines are dropped quietly.
+    Lines go straight to the descriptor (no buffering to flush). The output
+    lock is held for one line at a time, so lines of the heartbeat thread, the
+    scenario script and the request loop never interleave, and none of them
+    waits longer than one write for another. Once the reader has gone away
+    (broken pipe) further lines are dropped quietly.
     """
 
     def __init__(self, fd: int):
@@ -149,13 +156,20 @@ class ParsedLine:
     problem: str | None = None
 
 
+def _parse_int(text: str) -> int:
+    """A JSON integer of any length (a request line may hold one of 65,000 digits)."""
+    if len(text) <= INT_DIGITS_READ_DIRECTLY:
+        return int(text)
+    return int(Decimal(text))
+
+
 def parse_line(raw: bytes) -> ParsedLine | None:
     """Parse one request line; None for a blank line (nothing to answer)."""
     text = raw.decode("utf-8", errors="replace").strip()
     if not text:
         return None
     try:
-        value = json.loads(text)
+        value = json.loads(text, parse_int=_parse_int)
     except (ValueError, RecursionError):
         return ParsedLine(problem="not JSON")
     if not isinstance(value, dict):

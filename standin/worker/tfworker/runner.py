@@ -1,15 +1,22 @@
-"""Runs a scenario's script: one step per tick, each under the event lock.
+"""Runs a scenario's script: one step at a time, each under the state lock.
 
-The world of the scenario is what the worker shows at start; the script's
-first step runs one tick later.
+The world of the scenario is what the worker shows at start. Left alone, the
+script takes its first step one tick later and one step per tick after that.
+While the control file holds the scenario (see demo/scenarios.py), the script
+takes no step on its own: it takes steps one right after another only until
+the job has reached the stage named by "until" (or the script's end, for
+"end"), and then waits for the next change of the control file.
 """
 
 from __future__ import annotations
 
 import threading
+import time
 import traceback
 from typing import TYPE_CHECKING, Mapping
 
+from .control import UNTIL_END
+from .demo.jobs import STAGE_ORDER
 from .protocol import log
 
 if TYPE_CHECKING:
@@ -20,6 +27,8 @@ TICK_ENV_VAR = "TFW_TICK_SECONDS"
 DEFAULT_TICK = 1.0
 MIN_TICK = 0.05
 MAX_TICK = 3600.0
+# How often the control file is looked at.
+CONTROL_POLL_SECONDS = 0.1
 
 
 def tick_seconds(environ: Mapping[str, str]) -> float:
@@ -63,10 +72,38 @@ class ScriptRunner:
                 return False
         return True
 
+    def reached(self, until: str) -> bool:
+        """Whether the job has got as far as the stage `until` ("end" is never reached while the script runs)."""
+        if until == UNTIL_END:
+            return False
+        with self._ctx.events.lock:
+            job = self._ctx.live.job
+            stage = job.get("stage") if job is not None else None
+        if until not in STAGE_ORDER or stage not in STAGE_ORDER:
+            return True
+        return STAGE_ORDER.index(stage) >= STAGE_ORDER.index(until)
+
     def _run(self) -> None:
         try:
-            while not self._stop.wait(self._tick):
-                if not self.step():
-                    return
+            due = time.monotonic() + self._tick
+            while not self._stop.is_set():
+                hold = self._ctx.control.hold()
+                if hold is not None:
+                    if hold.until is not None and not self.reached(hold.until):
+                        if not self.step():
+                            return
+                        continue
+                    # Once released, the next step comes one tick later.
+                    due = time.monotonic() + self._tick
+                    wait = CONTROL_POLL_SECONDS
+                else:
+                    left = due - time.monotonic()
+                    if left <= 0:
+                        if not self.step():
+                            return
+                        due = time.monotonic() + self._tick
+                        continue
+                    wait = min(left, CONTROL_POLL_SECONDS)
+                self._stop.wait(wait)
         except Exception:
             log(f"scenario script failed:\n{traceback.format_exc()}")

@@ -1,9 +1,9 @@
 """Which demo scenario the stand-in plays.
 
 The choice comes from the worker's own surroundings, never from a request:
-the control file <data root>/standin/control.json ({"scenario": "..."}) wins
-when it is present and names a known scenario; otherwise the environment
-variable TFW_SCENARIO; otherwise the default. Both are read once at start.
+the member "scenario" of the control file <data root>/standin/control.json
+wins when it names a known scenario; otherwise the environment variable
+TFW_SCENARIO; otherwise the default. The choice is made once, at start.
 """
 
 from __future__ import annotations
@@ -12,30 +12,23 @@ import os
 from pathlib import Path
 from typing import Mapping
 
-from . import storage
+from .control import ControlFile, control_path
 from .demo.scenarios import DEFAULT_SCENARIO, SCENARIOS
 from .protocol import log
 
 ENV_VAR = "TFW_SCENARIO"
-CONTROL_FILE = "control.json"
 
-
-def control_path(root: Path) -> Path:
-    return storage.standin_dir(root) / CONTROL_FILE
+__all__ = ["ENV_VAR", "control_path", "select"]
 
 
 def _from_control_file(root: Path) -> str | None:
-    path = control_path(root)
-    try:
-        control = storage.read_json(path)
-    except (OSError, ValueError) as exc:
-        log(f"ignoring {path}: {exc}")
+    control = ControlFile(control_path(root))
+    members = control.read()
+    if "scenario" not in members:
         return None
-    if control is None:
-        return None
-    name = control.get("scenario") if isinstance(control, dict) else None
+    name = members["scenario"]
     if name not in SCENARIOS:
-        log(f"ignoring {path}: unknown scenario {name!r}")
+        log(f"ignoring the scenario of {control.path}: unknown scenario {name!r}")
         return None
     return name
 

@@ -1,8 +1,13 @@
 """Where the stand-in keeps its files, and how it writes them.
 
+At start the worker makes the folders of the data root that others rely on:
+"originals" and "logs" (the page reveals them; the program appends the error
+log in "logs") and the cloud exchange folders under "cloud" (the program's
+cloud commands read and write there but create none of them).
+
 Everything the stand-in owns lives under <data root>/standin/ so it stays
 apart from the files of the real collector:
-    standin/control.json                  scenario choice ({"scenario": "..."})
+    standin/control.json                  scenario choice and hold (see demo/scenarios.py)
     standin/state.json                    event counter ({"seq": N})
     standin/scenarios/<name>/settings.json  the SettingsRecord of that scenario
 """
@@ -17,6 +22,10 @@ from typing import Any, Mapping
 
 DATA_FOLDER = "app.qelmor.feltcompass"
 STANDIN_FOLDER = "standin"
+ORIGINALS_FOLDER = "originals"
+LOGS_FOLDER = "logs"
+CLOUD_FOLDER = "cloud"
+EXCHANGE_FOLDERS = ("notes-out", "backup-out", "notes-in", "restore-in")
 
 
 def data_root(environ: Mapping[str, str] | None = None) -> Path:
@@ -31,6 +40,23 @@ def data_root(environ: Mapping[str, str] | None = None) -> Path:
 
 def standin_dir(root: Path) -> Path:
     return root / STANDIN_FOLDER
+
+
+def shared_folders(root: Path) -> list[Path]:
+    """The folders of the data root that the page and the program expect to find."""
+    cloud = root / CLOUD_FOLDER
+    return [root / ORIGINALS_FOLDER, root / LOGS_FOLDER, *(cloud / name for name in EXCHANGE_FOLDERS)]
+
+
+def make_folders(folders: list[Path]) -> list[str]:
+    """Creates each folder that is missing (with its parents); answers one text per failure."""
+    failures = []
+    for folder in folders:
+        try:
+            folder.mkdir(parents=True, exist_ok=True)
+        except OSError as exc:
+            failures.append(f"cannot create {folder}: {exc}")
+    return failures
 
 
 def read_json(path: Path) -> Any:

@@ -242,6 +242,7 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
     enter_stage(job, "import")
     job["eta"] = [20, 60]
     counters["sources_verified"] = ARCHIVES
+    run.progress()
     for step, tournament in enumerate(TOURNAMENTS, start=1):
         yield
         share = HANDS_NEW * step // len(TOURNAMENTS)
@@ -255,6 +256,7 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
         )
     job["eta"] = None
     counters["hands_named"] = HANDS_NEW
+    run.progress()
     yield
 
     # Final audit, then the analysis build.

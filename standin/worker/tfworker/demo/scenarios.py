@@ -12,6 +12,21 @@ user while it downloads, then the analysis build) and finishes;
 "outdated": a newer release of the app has used this computer's data;
 "slow_start": the first two snapshots fail while the store opens.
 Dates are laid relative to the moment the worker starts, so the demo never looks stale.
+
+The scenario comes from the control file <data root>/standin/control.json
+(member "scenario") or from TFW_SCENARIO, read once at start. Left alone, a
+scenario's script takes one step per tick (TFW_TICK_SECONDS, 1 s by default).
+Whoever runs the worker can instead drive it through the control file, which
+is read again while the worker runs (replace it whole, by a rename):
+    {"hold": true}                        the script takes no step on its own,
+                                          and "slow_start" keeps refusing snapshots
+    {"hold": true, "until": "validate"}   the script steps at once until its job
+                                          has reached that stage (any of the job
+                                          stages, "discover" to "analysis"), then waits
+    {"hold": true, "until": "end"}        the script runs to its end at once
+    no "hold" (or false)                  the script goes on one step per tick
+For example {"scenario": "collecting", "hold": true, "until": "download"}
+shows the collection downloading with the browser in front of the user.
 """
 
 from __future__ import annotations

@@ -21,16 +21,24 @@ def _disk_free_bytes(ctx: Context) -> int:
         return 0
 
 
+def _store_opening(ctx: Context) -> bool:
+    """Whether the demo store is still opening: for the first snapshots of a slow start, and while it is held."""
+    held = ctx.world.snapshot_failures > 0 and ctx.control.hold() is not None
+    if ctx.snapshot_failures_left > 0 or held:
+        ctx.snapshot_failures_left -= 1
+        return True
+    return False
+
+
 def snapshot(ctx: Context, params: dict) -> dict:
-    """The whole state the page mirrors, taken under the event lock."""
+    """The whole state the page mirrors, taken under the state lock."""
     with ctx.events.lock:
-        if ctx.snapshot_failures_left > 0:
-            ctx.snapshot_failures_left -= 1
+        if _store_opening(ctx):
             log("snapshot refused: the demo store is still opening")
             raise internal_error("store_opening")
         return {
             "seq": ctx.events.last_seq,
-            "fake": True,
+            "fake": ctx.fake,
             "data_root": str(ctx.data_root),
             "scenario": ctx.scenario,
             "settings": dict(ctx.settings.record),
