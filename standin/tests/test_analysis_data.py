@@ -1,0 +1,219 @@
+"""The demo analysis set: evaluator, equity, the played hands' bookkeeping, determinism."""
+
+import random
+import unittest
+from datetime import date
+
+from tfworker.data import codec
+from tfworker.data.cards import hand_class, parse_cards
+from tfworker.data.database import Database
+from tfworker.data.equity import expected_shares, preflop_heads_up
+from tfworker.data.evaluator import CATEGORY_NAMES, category, evaluate
+from tfworker.data.plan import BATCH_HANDS, HERO_ACCOUNTS, coverage, demo_plan
+from tfworker.data.simulator import COLLECT, RETURN, SHOWS, side_pots
+
+ANCHOR = date(2026, 3, 11)
+DB: Database
+
+
+def setUpModule():
+    global DB
+    data = codec.read_set(codec.PACKAGED_SET)
+    assert data is not None, "the packaged demo set is missing or stale: run standin/bench/make_demo_set.py"
+    DB = Database(data, ANCHOR)
+
+
+# (seven cards, expected category)
+CATEGORIES = [
+    ("As Ks Qs Js Ts 2c 3d", "straight_flush"),
+    ("Ah 2h 3h 4h 5h Kd Kc", "straight_flush"),
+    ("9c 9d 9h 9s 2c 3d 4h", "quads"),
+    ("Kc Kd Kh 2s 2c 3d 3h", "full_house"),
+    ("Kc Kd Kh Qs Qc Qd 3h", "full_house"),
+    ("Ac Kc 3c 7c 9c 2d 2h", "flush"),
+    ("2c 3d 4h 5s Ac Kd Qd", "straight"),
+    ("Tc Jd Qh Ks Ac 2d 2h", "straight"),
+    ("7c 7d 7h Ks 2c 4d 9h", "trips"),
+    ("7c 7d 9h 9s 2c 2d Ah", "two_pair"),
+    ("7c 7d 9h Js 2c 4d Ah", "pair"),
+    ("7c 3d 9h Js 2c 4d Ah", "high_card"),
+]
+
+# (better, worse): each pair must order strictly; ties compare equal.
+ORDERINGS = [
+    ("Ah Kh Qh Jh Th", "9c 9d 9h 9s Ac"),  # royal flush over quads
+    ("2c 3c 4c 5c 6c", "Ac 2c 3c 4c 5c"),  # six-high straight flush over the steel wheel
+    ("Ac Ad Ah Kc Kd", "Kc Kd Kh Ac Ad"),  # aces full over kings full
+    ("Ac 2d 3h 4s 5c", "Kc Qd Jh 9s 8c") ,  # the wheel is a straight
+    ("6c 2d 3h 4s 5c", "Ac 2d 3h 4s 5c"),  # six-high straight over the wheel
+    ("Ac Ad Kh Ks 3c", "Ac Ad Qh Qs Jc"),  # two pair by the second pair
+    ("Ac Ad Kh Ks 4c", "Ac Ad Kh Ks 3c"),  # two pair by the kicker
+    ("Ac Ad Kh Qs Jc", "Ac Ad Kh Qs Tc"),  # pair by the last kicker
+    ("Ac Kc Qd Jd 9h", "Ac Kc Qd Jd 8h"),  # high card by the fifth card
+    ("Ac Kc Qc Jc 9c", "Kd Qd Jd Td 8d"),  # flush by the top card
+]
+
+
+class EvaluatorTest(unittest.TestCase):
+    def test_categories(self):
+        for cards, expected in CATEGORIES:
+            with self.subTest(cards=cards):
+                self.assertEqual(CATEGORY_NAMES[category(evaluate(parse_cards(cards)))], expected)
+
+    def test_orderings(self):
+        for better, worse in ORDERINGS:
+            with self.subTest(better=better, worse=worse):
+                self.assertGreater(evaluate(parse_cards(better)), evaluate(parse_cards(worse)))
+
+    def test_best_five_of_seven_ties(self):
+        # The board plays for both: the hole cards are too small to count.
+        board = "Ac Kd Qh Js 9c"
+        self.assertEqual(evaluate(parse_cards(board + " 2d 3h")), evaluate(parse_cards(board + " 2s 4c")))
+        self.assertEqual(hand_class(*parse_cards("Kd As")), "AKo")
+        self.assertEqual(hand_class(*parse_cards("7h 7c")), "77")
+
+
+class EquityTest(unittest.TestCase):
+    def test_preflop_table_knows_the_classic_matchups(self):
+        for a, b, low, high in [
+            ("Ac Ad", "Kc Kd", 0.80, 0.84),
+            ("As Kh", "Qd Qc", 0.41, 0.47),
+            ("7h 2c", "Ah Ad", 0.10, 0.14),
+            ("Jh Th", "2c 2d", 0.50, 0.56),
+        ]:
+            with self.subTest(a=a, b=b):
+                e = preflop_heads_up(tuple(parse_cards(a)), tuple(parse_cards(b)))
+                self.assertTrue(low <= e <= high, e)
+
+    def test_exact_on_the_turn_and_river(self):
+        rng = random.Random(1)
+        pots = [(1000, (0, 1))]
+        # Aces against a flush draw on the turn: nine hearts of 44 cards win for the draw.
+        holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kh Qh"))]
+        shares = expected_shares(holes, parse_cards("2h 7h 9c 3s"), pots, rng)
+        self.assertAlmostEqual(shares[1], 1000 * 9 / 44)
+        self.assertAlmostEqual(sum(shares), 1000)
+        # On the river the result is certain; a split shares the pot.
+        river = expected_shares(holes, parse_cards("2h 7h 9c 3s 4h"), pots, rng)
+        self.assertEqual(river, [0.0, 1000.0])
+        split = expected_shares(
+            [tuple(parse_cards("2c 3d")), tuple(parse_cards("2d 3c"))], parse_cards("Ac Kd Qh Js Tc"), pots, rng
+        )
+        self.assertEqual(split, [500.0, 500.0])
+
+    def test_side_pots_go_only_to_players_who_reached_them(self):
+        # Three players all in for 100, 300 and 1000; the short stack holds the best hand.
+        holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kc Kd")), tuple(parse_cards("7h 2s"))]
+        pots = side_pots([100, 300, 1000], [0, 1, 2])
+        self.assertEqual(pots, [(300, (0, 1, 2)), (400, (1, 2)), (700, (2,))])
+        shares = expected_shares(holes, parse_cards("Ah Kh 9c 4d 3s"), pots, random.Random(1))
+        self.assertEqual(shares, [300.0, 400.0, 700.0])
+
+
+class PlayedHandsTest(unittest.TestCase):
+    def sample(self, count=1500):
+        hands = DB.view.hands
+        step = max(1, len(hands) // count)
+        return [(h, DB.played_hand(h)) for h in hands[::step]]
+
+    def test_chips_add_up_in_every_hand(self):
+        for summary, played in self.sample():
+            r = played.result
+            with self.subTest(hand=summary.hand_id):
+                collected = sum(a.amount for a in r.actions if a.kind == COLLECT)
+                self.assertEqual(collected, r.total_pot)
+                self.assertEqual(sum(r.won), r.total_pot)
+                ends = r.final_stacks()
+                self.assertTrue(all(v >= 0 for v in ends))
+                self.assertEqual(sum(ends), sum(r.stacks))
+                # Uncalled chips go back: nobody has more in the pot than the next biggest.
+                top = sorted(r.committed)
+                self.assertEqual(top[-1], top[-2])
+                for a in r.actions:
+                    if a.kind == RETURN:
+                        self.assertLess(a.contribution, 0)
+
+    def test_showdowns_are_won_by_the_best_hand(self):
+        checked = 0
+        for summary, played in self.sample():
+            r = played.result
+            if not r.showdown:
+                continue
+            live = [i for i in range(len(r.players)) if any(a.seat == i and a.kind == SHOWS for a in r.actions)
+                    or r.won[i] > 0]
+            pots = side_pots(r.committed, [i for i in range(len(r.players)) if r.committed[i] and i in live])
+            if len(pots) != 1:
+                continue
+            scores = {i: evaluate(list(r.holes[i]) + r.board) for i in live}
+            best = max(scores.values())
+            winners = {i for i in live if r.won[i] > 0}
+            self.assertEqual(winners, {i for i, s in scores.items() if s == best}, summary.hand_id)
+            checked += 1
+        self.assertGreater(checked, 30)
+
+    def test_hero_summary_matches_the_hand(self):
+        for summary, played in self.sample(300):
+            r = played.result
+            hero = next(i for i, p in enumerate(r.players) if p.is_hero)
+            with self.subTest(hand=summary.hand_id):
+                self.assertEqual(summary.account, r.players[hero].player_id)
+                self.assertAlmostEqual(summary.net_bb, round((r.won[hero] - r.committed[hero]) / r.bb, 2))
+                self.assertEqual(summary.players, len(r.players))
+                if summary.equity is None:
+                    self.assertEqual(summary.ev_bb, summary.net_bb)
+                else:
+                    self.assertTrue(0 <= summary.equity <= 1)
+
+
+class PlanAndDeterminismTest(unittest.TestCase):
+    def test_same_seed_same_entries_as_the_packaged_set(self):
+        data = codec.read_set(codec.PACKAGED_SET)
+        for plan in demo_plan()[:3]:
+            with self.subTest(entry=plan.index):
+                first = codec.play_planned(plan)
+                again = codec.play_planned(plan)
+                encoded = [codec.encode_hand(h) for h in first.hands]
+                self.assertEqual(encoded, [codec.encode_hand(h) for h in again.hands])
+                stored = data["main"]["entries"][str(plan.index)]["hands"]
+                self.assertEqual(len(encoded), len(stored))
+                # Through JSON, as stored.
+                import json
+
+                self.assertEqual(json.loads(json.dumps(encoded)), stored)
+
+    def test_plan_counts_are_the_played_counts(self):
+        plans = demo_plan()
+        for index, account in enumerate(HERO_ACCOUNTS):
+            with self.subTest(account=account.nickname):
+                planned = coverage(plans, index)
+                hands, named = DB.account_counts(account.player_id)
+                self.assertEqual((planned.hands, planned.hands_named), (hands, named))
+                self.assertLess(named, hands)
+                own = DB.view.by_account[account.player_id]
+                self.assertEqual(own[0].day, (ANCHOR.fromordinal(ANCHOR.toordinal() - planned.first_day)).isoformat())
+                self.assertEqual(own[-1].day, (ANCHOR.fromordinal(ANCHOR.toordinal() - planned.last_day)).isoformat())
+
+    def test_entries_end_as_planned(self):
+        for index, info in list(DB.view.entries.items())[:60]:
+            plan = DB.plan_of(index)
+            stored = DB.view.stored[index]["hands"]
+            last = codec.decode_hand(stored[-1], info.day, DB.players)
+            hero = next(i for i, p in enumerate(last.result.players) if p.is_hero)
+            others = [v for i, v in enumerate(last.result.final_stacks()) if i != hero]
+            with self.subTest(entry=index):
+                self.assertEqual(len(stored), plan.hands)
+                if plan.rank == 1:
+                    self.assertTrue(all(v == 0 for v in others))
+                else:
+                    self.assertEqual(last.result.final_stacks()[hero], 0)
+
+    def test_the_collection_batch_is_added_once(self):
+        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        before = len(db.view.hands)
+        added, named = db.add_batch()
+        self.assertEqual(added, BATCH_HANDS)
+        self.assertLessEqual(named, added)
+        self.assertEqual(len(db.view.hands), before + added)
+        self.assertEqual(db.add_batch(), (0, 0))
+        days = [h.day for h in db.view.hands]
+        self.assertEqual(days, sorted(days))

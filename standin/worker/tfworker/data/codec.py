@@ -1,0 +1,179 @@
+"""The stored form of the demo set: plain JSON lists, free of dates (each hand keeps its
+time of day; the day comes from its entry's plan and the anchor day), so one file serves
+every day the worker starts on.
+
+A set is made by `make_set` (playing every planned entry) or read from the packaged file
+`demo_set.json.gz` that `standin/bench/make_demo_set.py` writes with the same function.
+"""
+
+from __future__ import annotations
+
+import gzip
+import json
+from dataclasses import fields
+from pathlib import Path
+from typing import Iterable
+
+from .generator import HeroHand, PlayedEntry, PlayedHand, hero_player, make_pools, play_entry, summarize
+from .plan import BATCH_DAYS, BATCH_HANDS, DATA_VERSION, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
+from .players import Player
+from .simulator import COLLECT, RETURN, SHOWS, Action, HandResult, VOLUNTARY, POST_ANTE, POST_BB, POST_SB
+
+PACKAGED_SET = Path(__file__).resolve().parent / "demo_set.json.gz"
+MAIN_ID_BASE = 100_000_000
+BATCH_ID_BASE = 500_000_000
+HAND_ID_PREFIX = "HD"
+
+KINDS = VOLUNTARY + (POST_ANTE, POST_SB, POST_BB, SHOWS, COLLECT, RETURN)
+KIND_CODE = {k: i for i, k in enumerate(KINDS)}
+# HeroHand members that are stored; `order`, `played_at` and `day` are given when read.
+SUMMARY_FIELDS = tuple(f.name for f in fields(HeroHand) if f.name not in ("order", "played_at", "day"))
+
+
+def encode_hand(hand: PlayedHand) -> list:
+    r = hand.result
+    actions: list[int] = []
+    for a in r.actions:
+        actions += (a.street, KIND_CODE[a.kind], a.seat, a.contribution, a.amount, a.raise_to, int(a.all_in))
+    return [
+        hand.played_at[11:16],
+        hand.level,
+        list(r.seat_numbers),
+        [p.player_id for p in r.players],
+        list(r.stacks),
+        [c for h in r.holes for c in h],
+        r.button,
+        [r.sb, r.bb, r.ante],
+        actions,
+        list(r.board),
+        list(r.won),
+        sum(1 << i for i, s in enumerate(r.shown) if s),
+        int(r.showdown),
+        -1 if r.allin_board is None else r.allin_board,
+        list(r.allin_players),
+        [[amount, list(eligible)] for amount, eligible in r.allin_pots],
+        sorted(hand.unmapped),
+        r.positions,
+        hand.equity,
+        hand.ev_net,
+    ]
+
+
+def decode_hand(row: list, day: str, players: dict[int, Player]) -> PlayedHand:
+    (time, level, seat_numbers, ids, stacks, holes, button, (sb, bb, ante), flat, board, won, shown,
+     showdown, allin_board, allin_players, allin_pots, unmapped, positions, equity, ev_net) = row
+    n = len(ids)
+    actions = [
+        Action(flat[k], KINDS[flat[k + 1]], flat[k + 2], flat[k + 3], flat[k + 4], flat[k + 5], bool(flat[k + 6]))
+        for k in range(0, len(flat), 7)
+    ]
+    committed = [0] * n
+    for a in actions:
+        if a.kind != COLLECT:
+            committed[a.seat] += a.contribution
+    result = HandResult(
+        players=[players[i] for i in ids],
+        seat_numbers=list(seat_numbers),
+        positions=list(positions),
+        stacks=list(stacks),
+        holes=[(holes[2 * i], holes[2 * i + 1]) for i in range(n)],
+        button=button,
+        sb=sb,
+        bb=bb,
+        ante=ante,
+        actions=actions,
+        board=list(board),
+        committed=committed,
+        won=list(won),
+        shown=[bool(shown >> i & 1) for i in range(n)],
+        showdown=bool(showdown),
+        allin_board=None if allin_board < 0 else allin_board,
+        allin_players=tuple(allin_players),
+        allin_pots=[(amount, tuple(eligible)) for amount, eligible in allin_pots],
+    )
+    return PlayedHand(result, frozenset(unmapped), f"{day} {time}", level, equity, ev_net)
+
+
+def encode_summary(h: HeroHand) -> list:
+    row = []
+    for name in SUMMARY_FIELDS:
+        value = getattr(h, name)
+        if isinstance(value, frozenset):
+            value = sorted(value)
+        elif isinstance(value, tuple):
+            value = list(value)
+        row.append(value)
+    return row
+
+
+def decode_summary(row: list, order: int, day: str, time: str) -> HeroHand:
+    values = dict(zip(SUMMARY_FIELDS, row))
+    values["flags"] = frozenset(values["flags"])
+    values["opponents"] = tuple(values["opponents"])
+    return HeroHand(order=order, played_at=f"{day} {time}", day=day, **values)
+
+
+def player_directory(seed: int = SEED) -> dict[int, Player]:
+    directory = {p.player_id: p for pool in make_pools(seed).values() for p in pool}
+    for index in range(len(HERO_ACCOUNTS)):
+        hero = hero_player(index)
+        directory[hero.player_id] = hero
+    return directory
+
+
+def play_planned(plan: EntryPlan, seed: int = SEED) -> PlayedEntry:
+    return play_entry(plan, make_pools(seed), "0000-00-00")
+
+
+def _play_part(plans: Iterable[EntryPlan], seed: int, id_base: int, mapper=map) -> dict:
+    """Plays entries and stores them with their hands in time order, ids following that order.
+    `mapper` may spread the playing over processes (entries are independent)."""
+    plans = list(plans)
+    played = list(mapper(play_planned, plans, [seed] * len(plans)))
+    keyed = sorted(
+        ((-e.plan.day, h.played_at[11:16], e.plan.index, k, e) for e in played for k, h in enumerate(e.hands)),
+        key=lambda x: x[:4],
+    )
+    summaries = []
+    for n, (_, _, _, k, entry) in enumerate(keyed):
+        summaries.append(encode_summary(summarize(entry, k, f"{HAND_ID_PREFIX}{id_base + n + 1}", n)))
+    return {
+        "entries": {
+            str(e.plan.index): {"kos": e.kos, "hero_seat": e.hero_seat, "hands": [encode_hand(h) for h in e.hands]}
+            for e in played
+        },
+        "hands": summaries,
+    }
+
+
+def make_set(seed: int = SEED, mapper=map) -> dict:
+    main = demo_plan(seed)
+    first_batch_index = max(p.index for p in main) + 1
+    batch = batch_plan(BATCH_HANDS, BATCH_DAYS, first_batch_index, seed + 1)
+    return {
+        "version": DATA_VERSION,
+        "seed": seed,
+        "main": _play_part(main, seed, MAIN_ID_BASE, mapper),
+        "batch": _play_part(batch, seed, BATCH_ID_BASE, mapper),
+    }
+
+
+def write_set(data: dict, path: Path) -> None:
+    payload = json.dumps(data, separators=(",", ":")).encode("utf-8")
+    path.write_bytes(gzip.compress(payload, compresslevel=9, mtime=0))
+
+
+def read_set(path: Path, seed: int = SEED) -> dict | None:
+    """The stored set, or None when the file is missing or made by another version or seed."""
+    try:
+        data = json.loads(gzip.decompress(path.read_bytes()))
+    except FileNotFoundError:
+        return None
+    if not isinstance(data, dict) or data.get("version") != DATA_VERSION or data.get("seed") != seed:
+        return None
+    return data
+
+
+def played_entry(plan: EntryPlan, stored: dict) -> PlayedEntry:
+    """An entry's record without its hands (they are read one by one when asked for)."""
+    return PlayedEntry(plan, [], stored["kos"], stored["hero_seat"])

@@ -1,0 +1,372 @@
+"""The demo analysis database: the played entries, the index of hero hands and the one
+filter function every route counts with.
+
+The set is read once (see codec.py) and only ever grows by whole imports (`add_batch`);
+each change swaps in a new immutable view, so a query always reads one consistent set.
+"""
+
+from __future__ import annotations
+
+import bisect
+import re
+import threading
+from dataclasses import dataclass
+from datetime import date, timedelta
+from typing import Callable, Iterable
+
+from .codec import decode_hand, decode_summary, player_directory
+from .generator import HeroHand, PlayedHand, entry_money
+from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
+from .reviews import ReviewStore
+
+DAY_PATTERN = re.compile(r"\d{4}-\d{2}-\d{2}")
+
+# The shared filters of every scoped route, besides `hero`.
+SHARED_FILTERS = (
+    "date_from", "date_to", "name", "currency", "buyin_min", "buyin_max",
+    "stack_min", "stack_max", "players_min", "players_max",
+)
+
+
+class BadParam(ValueError):
+    """A filter or paging value that cannot be read; the text names the parameter."""
+
+
+@dataclass(frozen=True)
+class EntryInfo:
+    """What the lists need of a tournament entry."""
+
+    index: int
+    account: int  # hero player id
+    tournament_id: str
+    source_id: str
+    name: str
+    name_lower: str
+    currency: str
+    buyin: float
+    is_bounty: bool
+    entry: int
+    started: str
+    rank: int
+    players: int
+    total_hands: int
+    has_money: bool
+    cost: float
+    prize: float
+    bounty: float
+    day: str
+
+
+@dataclass(frozen=True)
+class View:
+    """One consistent state of the set."""
+
+    hands: tuple[HeroHand, ...]  # in time order
+    days: tuple[str, ...]  # the day of each hand, for bisecting
+    by_account: dict  # hero player id -> tuple of its hands in time order
+    by_id: dict  # hand id -> HeroHand
+    entries: dict  # EntryPlan.index -> EntryInfo
+    stored: dict  # EntryPlan.index -> the stored entry (codec form)
+    where: dict  # hand id -> hand number within its entry
+
+
+def day_text(anchor: date, days_before: int) -> str:
+    return (anchor - timedelta(days=days_before)).isoformat()
+
+
+def _entry_info(plan: EntryPlan, stored: dict, day: str) -> EntryInfo:
+    tpl = plan.tpl
+    money = entry_money(plan, stored["kos"])
+    first_time = stored["hands"][0][0] if stored["hands"] else "00:00"
+    return EntryInfo(
+        index=plan.index,
+        account=HERO_ACCOUNTS[plan.account].player_id,
+        tournament_id=str(plan.tournament_id),
+        source_id=f"S{plan.tournament_id}-{plan.entry}",
+        name=tpl.name,
+        name_lower=tpl.name.lower(),
+        currency=tpl.currency,
+        buyin=tpl.buyin,
+        is_bounty=tpl.bounty,
+        entry=plan.entry,
+        started=f"{day} {first_time}",
+        rank=plan.rank,
+        players=plan.field,
+        total_hands=len(stored["hands"]),
+        has_money=plan.has_money,
+        cost=money["cost"],
+        prize=money["prize"],
+        bounty=money["bounty"],
+        day=day,
+    )
+
+
+def _read_part(part: dict, plans: dict, anchor: date, first_order: int):
+    """HeroHands, hand places and entry records of one stored part (the main set or an import)."""
+    entries = {int(k): v for k, v in part["entries"].items()}
+    days = {i: day_text(anchor, plans[i].day) for i in entries}
+    hands = []
+    where = {}
+    seen: dict[int, int] = {}
+    entry_field = 2  # place of `entry` among the stored summary members
+    for n, row in enumerate(part["hands"]):
+        index = row[entry_field]
+        k = seen.get(index, 0)
+        seen[index] = k + 1
+        time = entries[index]["hands"][k][0]
+        hand = decode_summary(row, first_order + n, days[index], time)
+        hands.append(hand)
+        where[hand.hand_id] = k
+    infos = {i: _entry_info(plans[i], entries[i], days[i]) for i in entries}
+    return hands, where, infos, entries
+
+
+def _view(hands, where, infos, stored) -> View:
+    hands = sorted(hands, key=lambda h: (h.played_at, h.order))
+    by_account: dict[int, list[HeroHand]] = {a.player_id: [] for a in HERO_ACCOUNTS}
+    for h in hands:
+        by_account.setdefault(h.account, []).append(h)
+    return View(
+        hands=tuple(hands),
+        days=tuple(h.day for h in hands),
+        by_account={k: tuple(v) for k, v in by_account.items()},
+        by_id={h.hand_id: h for h in hands},
+        entries=infos,
+        stored=stored,
+        where=where,
+    )
+
+
+class Database:
+    def __init__(self, data: dict, anchor: date, reviews: ReviewStore | None = None, seed: int = SEED):
+        """`data` is a stored set (codec.make_set / codec.read_set)."""
+        self.anchor = anchor
+        self.seed = seed
+        self.reviews = reviews or ReviewStore(None)
+        self.players = player_directory(seed)
+        main_plans = demo_plan(seed)
+        self._plans = {p.index: p for p in main_plans}
+        first_batch = max(self._plans) + 1
+        self._plans.update({p.index: p for p in batch_plan(BATCH_HANDS, BATCH_DAYS, first_batch, seed + 1)})
+        hands, where, infos, stored = _read_part(data["main"], self._plans, anchor, 0)
+        self.view = _view(hands, where, infos, stored)
+        self._batch = data.get("batch")
+        self._lock = threading.Lock()
+
+    def plan_of(self, entry_index: int) -> EntryPlan:
+        return self._plans[entry_index]
+
+    # -- growing --
+    def add_batch(self) -> tuple[int, int]:
+        """Adds the demo collection's hands as one import (once); answers (hands added, of them
+        with every name known)."""
+        with self._lock:
+            if self._batch is None:
+                return 0, 0
+            old = self.view
+            hands, where, infos, stored = _read_part(self._batch, self._plans, self.anchor, len(old.hands))
+            self.view = _view(
+                list(old.hands) + hands,
+                {**old.where, **where},
+                {**old.entries, **infos},
+                {**old.stored, **stored},
+            )
+            self._batch = None
+        return len(hands), sum(1 for h in hands if h.named)
+
+    # -- reading --
+    def hero_accounts(self) -> list[dict]:
+        return [{"id": str(a.player_id), "nickname": a.nickname, "brand": a.brand} for a in HERO_ACCOUNTS]
+
+    def account_counts(self, player_id: int) -> tuple[int, int]:
+        own = self.view.by_account.get(player_id, ())
+        return len(own), sum(1 for h in own if h.named)
+
+    def select(self, params: dict, view: View | None = None) -> list[HeroHand]:
+        """The hero hands that pass every filter in `params`, in time order."""
+        return select(view or self.view, params, self.reviews)
+
+    def played_hand(self, hand: HeroHand, view: View | None = None) -> PlayedHand:
+        view = view or self.view
+        info = view.entries[hand.entry]
+        row = view.stored[hand.entry]["hands"][view.where[hand.hand_id]]
+        return decode_hand(row, info.day, self.players)
+
+
+# -- the one filter function --
+
+
+def _text(params: dict, key: str) -> str:
+    value = params.get(key)
+    if value is None or isinstance(value, (dict, list)):
+        return ""
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    return str(value).strip()
+
+
+def _number(params: dict, key: str) -> float | None:
+    text = _text(params, key)
+    if not text:
+        return None
+    try:
+        value = float(text)
+    except ValueError:
+        raise BadParam(key) from None
+    if value != value or value in (float("inf"), float("-inf")):
+        raise BadParam(key)
+    return value
+
+
+def _day(params: dict, key: str) -> str | None:
+    text = _text(params, key)
+    if not text:
+        return None
+    if not DAY_PATTERN.fullmatch(text):
+        raise BadParam(key)
+    try:
+        date.fromisoformat(text)
+    except ValueError:
+        raise BadParam(key) from None
+    return text
+
+
+def _codes(params: dict, key: str) -> set[str]:
+    return {part.strip() for part in _text(params, key).split(",") if part.strip()}
+
+
+def _cards_test(text: str) -> Callable[[HeroHand], bool]:
+    compact = text.replace(" ", "")
+    if len(compact) == 4:
+        wanted = {compact[:2].upper()[0] + compact[1].lower(), compact[2].upper() + compact[3].lower()}
+        return lambda h: set(h.cards.split()) == wanted
+    upper = compact[:2].upper() + compact[2:].lower()
+    if len(upper) == 2:
+        if upper[0] == upper[1]:
+            return lambda h: h.cls == upper
+        swapped = upper[1] + upper[0]
+        return lambda h: h.cls[:2] in (upper, swapped)
+    swapped = upper[1] + upper[0] + upper[2:]
+    return lambda h: h.cls in (upper, swapped)
+
+
+def select(view: View, params: dict, reviews: ReviewStore) -> list[HeroHand]:
+    hero = _text(params, "hero") or _text(params, "account")
+    if hero:
+        if not hero.isdigit():
+            raise BadParam("hero")
+        hands: Iterable[HeroHand] = view.by_account.get(int(hero), ())
+        if _text(params, "account") and _text(params, "hero") and _text(params, "account") != hero:
+            return []
+        days = tuple(h.day for h in hands) if (_text(params, "date_from") or _text(params, "date_to")) else ()
+    else:
+        hands = view.hands
+        days = view.days
+    date_from, date_to = _day(params, "date_from"), _day(params, "date_to")
+    if date_from or date_to:
+        lo = bisect.bisect_left(days, date_from) if date_from else 0
+        hi = bisect.bisect_right(days, date_to) if date_to else len(days)
+        hands = hands[lo:hi]
+    tests: list[Callable[[HeroHand], bool]] = []
+
+    # Filters on the entry: checked once per entry.
+    name = _text(params, "name").lower()
+    name_exact = _text(params, "name_exact")
+    currency = _text(params, "currency").upper()
+    buyin_min, buyin_max = _number(params, "buyin_min"), _number(params, "buyin_max")
+    tournament, source = _text(params, "tournament"), _text(params, "source")
+    if name or name_exact or currency or buyin_min is not None or buyin_max is not None or tournament or source:
+        ok = {
+            i
+            for i, e in view.entries.items()
+            if (not name or name in e.name_lower)
+            and (not name_exact or e.name == name_exact)
+            and (not currency or e.currency == currency)
+            and (buyin_min is None or e.buyin >= buyin_min)
+            and (buyin_max is None or e.buyin <= buyin_max)
+            and (not tournament or e.tournament_id == tournament)
+            and (not source or e.source_id == source)
+        }
+        tests.append(lambda h: h.entry in ok)
+
+    stack_min, stack_max = _number(params, "stack_min"), _number(params, "stack_max")
+    if stack_min is not None:
+        tests.append(lambda h: h.eff_stack_bb >= stack_min)
+    if stack_max is not None:
+        tests.append(lambda h: h.eff_stack_bb < stack_max)
+    players_min, players_max = _number(params, "players_min"), _number(params, "players_max")
+    if players_min is not None:
+        tests.append(lambda h: h.players >= players_min)
+    if players_max is not None:
+        tests.append(lambda h: h.players <= players_max)
+
+    # The hands list's own filters.
+    pos = _codes(params, "pos") | _codes(params, "position")
+    if pos:
+        tests.append(lambda h: h.position in pos)
+    vs_pos = _codes(params, "vs_pos")
+    if vs_pos:
+        tests.append(lambda h: h.pf_vs_pos in vs_pos)
+    cards = _text(params, "cards")
+    if cards:
+        if not re.fullmatch(r"[2-9TJQKAtjqka][2-9TJQKAtjqka][so]?|([2-9TJQKAtjqka][cdhs] ?){2}", cards):
+            raise BadParam("cards")
+        tests.append(_cards_test(cards))
+    sit = _text(params, "sit") or _text(params, "pf_sit")
+    if sit:
+        tests.append(lambda h: h.pf_sit == sit)
+    first = _text(params, "first")
+    if first:
+        tests.append(lambda h: h.first == first)
+    hact = _text(params, "hact")
+    if hact:
+        tests.append(lambda h: h.hact == hact)
+    flags = _codes(params, "flags")
+    if flags:
+        tests.append(lambda h: flags <= h.flags)
+    allin = _text(params, "allin")
+    if allin:
+        want = allin not in ("0", "false")
+        tests.append(lambda h: (h.equity is not None) == want)
+    result = _text(params, "result")
+    if result:
+        if result not in ("won", "lost", "even"):
+            raise BadParam("result")
+        if result == "won":
+            tests.append(lambda h: h.net_bb > 0)
+        elif result == "lost":
+            tests.append(lambda h: h.net_bb < 0)
+        else:
+            tests.append(lambda h: h.net_bb == 0)
+    pot_min = _number(params, "pot_min")
+    if pot_min is not None:
+        tests.append(lambda h: h.pot_bb >= pot_min)
+    line = _text(params, "line")
+    if line:
+        tests.append(lambda h: h.line == line)
+    vs_player = _text(params, "vs_player")
+    if vs_player:
+        if not vs_player.isdigit():
+            raise BadParam("vs_player")
+        wanted_player = int(vs_player)
+        tests.append(lambda h: wanted_player in h.opponents)
+    q = _text(params, "q").lower()
+    if q:
+        tests.append(lambda h: q in h.hand_id.lower())
+    if _text(params, "chart"):
+        # No reference charts are installed: no decision belongs to a chart.
+        tests.append(lambda h: False)
+    tag = _text(params, "tag")
+    if tag:
+        tests.append(lambda h: tag in (reviews.get(h.hand_id) or {}).get("tags", ()))
+    reviewed = _text(params, "reviewed")
+    if reviewed:
+        want_reviewed = reviewed not in ("0", "false")
+        tests.append(lambda h: (reviews.get(h.hand_id) is not None) == want_reviewed)
+
+    if not tests:
+        return list(hands)
+    if len(tests) == 1:
+        only = tests[0]
+        return [h for h in hands if only(h)]
+    return [h for h in hands if all(t(h) for t in tests)]
