@@ -20,7 +20,7 @@ from tfworker.control import control_path
 WAIT = 60.0
 
 # Variables of the surroundings that would change what the worker plays.
-WORKER_VARIABLES = ("TFW_SCENARIO", "TFD_DATA_ROOT", "TFW_TICK_SECONDS", "TFW_DEV_BRIDGE")
+WORKER_VARIABLES = ("TFW_SCENARIO", "TFD_DATA_ROOT", "TFW_TICK_SECONDS", "TFW_DEV_BRIDGE", "TFW_BROWSER")
 
 
 class WorkerProcess:

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 from dataclasses import dataclass
 from pathlib import Path
+from typing import Any
 
 from .control import ControlFile
 from .demo.records import DemoWorld
@@ -24,3 +25,5 @@ class Context:
     # Run by the development bridge rather than by the program (the snapshot's `fake`).
     fake: bool = False
     snapshot_failures_left: int = 0
+    # The simulated collecting browser and its pacer (methods/browser.py), made on first use.
+    browser: Any = None
