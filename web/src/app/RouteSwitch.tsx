@@ -1,8 +1,13 @@
 // Which screen a route shows. Screens that are not built yet show their
 // placeholder; each later screen takes its place here and receives `go`.
+import { Suspense, lazy } from "react";
 import type { Go } from "./router";
 import type { Route } from "./routes";
 import { ScreenPlaceholder } from "./Placeholder";
+
+// Screens load on first use, so the first paint stays light.
+const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
+const HandPage = lazy(() => import("../screens/hands/HandPage").then((m) => ({ default: m.HandPage })));
 
 export interface RouteSwitchProps {
   route: Route;
@@ -12,7 +17,7 @@ export interface RouteSwitchProps {
 }
 
 /** The analysis routes: overview to aof. */
-export function AnalysisRouteSwitch({ route }: RouteSwitchProps) {
+export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
   switch (route) {
     case "overview":
     case "reports":
@@ -25,7 +30,9 @@ export function AnalysisRouteSwitch({ route }: RouteSwitchProps) {
       return <ScreenPlaceholder titleKey={`nav.${route}`} />;
     case "hands":
       // With an id: one hand; without: the hands list.
-      return <ScreenPlaceholder titleKey="nav.hands" />;
+      return (
+        <Suspense fallback={null}>{id === undefined ? <HandsPage /> : <HandPage key={id} id={id} />}</Suspense>
+      );
     case "players":
       // With an id: one opponent; without: the opponents list.
       return <ScreenPlaceholder titleKey="nav.players" />;

@@ -1,6 +1,6 @@
 // Small hand records for the hands screens' tests.
 
-import type { HandAction, HandRecord } from "../handRecord";
+import type { HandAction, HandListAnswer, HandListItem, HandRecord } from "../handRecord";
 
 let seq = 0;
 function act(street: string, seat: number, kind: string, fields: Partial<HandAction> = {}): HandAction {
@@ -107,4 +107,34 @@ export function riverReturnHand(): HandRecord {
     boards: { FLOP: "Jh Th 2c", TURN: "Jh Th 2c 4d", RIVER: "Jh Th 2c 4d 8s" },
     review: { tags: [], note: "" },
   };
+}
+
+/** A row of the `hands` list. */
+export function listItem(id: string, fields: Partial<HandListItem> = {}): HandListItem {
+  return {
+    id,
+    played_at: "2026-03-10 18:40",
+    tournament: "Sunday Warm-up",
+    position: "BTN",
+    cards: "Ah Kd",
+    eff_stack_bb: 24.5,
+    pf_sit: "vs_open",
+    pf_vs_pos: "CO",
+    line: "R-C",
+    flop: "Kc 7s 2d",
+    turn: "9h",
+    river: "",
+    pot_bb: 31,
+    net_bb: -15.5,
+    ev_bb: 2.25,
+    equity: 0.81,
+    tags: [],
+    note: "",
+    ...fields,
+  };
+}
+
+/** A `hands` answer with the given rows and total. */
+export function listAnswer(items: HandListItem[], total = items.length, fields: Partial<HandListAnswer> = {}): HandListAnswer {
+  return { items, total, page: 1, size: 50, net_bb: -15.5, ev_bb: 2.25, ...fields };
 }

@@ -1,0 +1,31 @@
+// Dates on the hands screens.
+
+import { LOCALE_TAGS, type I18n } from "../../i18n";
+
+const DAY = /^\d{4}-\d{2}-\d{2}$/;
+
+/** A calendar date YYYY-MM-DD as day and month in the locale's order; it never shifts with the zone. */
+export function shortDay(locale: I18n["locale"], day: string): string {
+  if (!DAY.test(day)) return day;
+  const date = new Date(`${day}T00:00:00Z`);
+  if (Number.isNaN(date.getTime())) return day;
+  return new Intl.DateTimeFormat(LOCALE_TAGS[locale], { day: "2-digit", month: "2-digit", timeZone: "UTC" }).format(date);
+}
+
+/**
+ * When a hand was played, for its page's title: day/month/year in the display
+ * zone (British order in English, the Vietnamese order in Vietnamese), then
+ * the time; the worker's text as it is when it does not parse.
+ */
+export function playedTimeText(i18n: Pick<I18n, "locale" | "timeZone" | "time">, instant: string | undefined, raw: string): string {
+  const date = instant === undefined ? null : new Date(instant);
+  if (date === null || Number.isNaN(date.getTime())) return raw;
+  const locale = i18n.locale === "vi" ? "vi-VN" : "en-GB";
+  const day = new Intl.DateTimeFormat(locale, {
+    day: "2-digit",
+    month: "2-digit",
+    year: "numeric",
+    timeZone: i18n.timeZone,
+  }).format(date);
+  return `${day} ${i18n.time(date.getTime())}`;
+}

@@ -1,0 +1,27 @@
+// Places on the hand page that belong to other areas: the Action Profit
+// panel of the hand and the ICM note of its spot. They stay empty until
+// those areas provide their components through the shared layers.
+
+import type { HandRecord } from "./handRecord";
+import type { Replay } from "./useReplay";
+
+export interface ApHandPanelSlotProps {
+  hand: HandRecord;
+  replay: Replay;
+}
+
+/** Where `ApHandPanel` goes, below the replayer and the action card. */
+export function ApHandPanelSlot(_props: ApHandPanelSlotProps) {
+  return null;
+}
+
+export interface IcmHandNoteSlotProps {
+  hand: HandRecord;
+  /** The hand's `icm` member. */
+  icm: Record<string, unknown>;
+}
+
+/** Where `IcmHandNote` goes for a hand that has an ICM spot, above the replayer. */
+export function IcmHandNoteSlot(_props: IcmHandNoteSlotProps) {
+  return null;
+}
