@@ -14,9 +14,11 @@
 //
 // Usage: node dev/bridge-server.mjs [--port 1421]
 // Environment: TFD_PYTHON (interpreter, default "python3"), TFD_DATA_ROOT and
-// TFW_SCENARIO are passed on to the worker.
+// TFW_SCENARIO are passed on to the worker, which also gets TFW_DEV_BRIDGE=1:
+// its snapshot then says `fake` (a simulated worker, not the program's).
 
 import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import { createServer } from "node:http";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
@@ -31,6 +33,9 @@ const STOP_GRACE_MS = 10_000;
 const KEEP_ALIVE_MS = 15_000;
 
 const WORKER_DIR = fileURLToPath(new URL("../../standin/worker/", import.meta.url));
+const WORKER_ENTRY = path.join(WORKER_DIR, "tfworker", "__main__.py");
+/** Tells the stand-in worker that it runs under this bridge. */
+export const DEV_BRIDGE_ENV = { TFW_DEV_BRIDGE: "1" };
 
 /**
  * Checks a request line the way the shell's gate does; answers null when it
@@ -90,7 +95,7 @@ class WorkerHost {
     if (this.#child !== null) return;
     const child = spawn(this.#python, ["-m", "tfworker"], {
       cwd: WORKER_DIR,
-      env: process.env,
+      env: { ...process.env, ...DEV_BRIDGE_ENV },
       stdio: ["pipe", "pipe", "inherit"],
     });
     this.#child = child;
@@ -235,12 +240,31 @@ function parsePort(argv) {
   return port;
 }
 
+/** Stops the bridge with a message and a failure status. */
+function fail(message) {
+  console.error(`bridge: ${message}`);
+  process.exit(1);
+}
+
 function main() {
-  const port = parsePort(process.argv.slice(2));
+  let port;
+  try {
+    port = parsePort(process.argv.slice(2));
+  } catch (error) {
+    fail(error.message);
+  }
+  if (!existsSync(WORKER_ENTRY)) {
+    fail(
+      `cannot find the stand-in worker: ${WORKER_ENTRY} does not exist. ` +
+        "The bridge runs the worker of the repository it belongs to (standin/worker/tfworker); " +
+        "run it from a complete checkout.",
+    );
+  }
   const host = new WorkerHost();
   const server = createBridgeServer(host);
   host.start();
   const beat = setInterval(() => host.keepAlive(), KEEP_ALIVE_MS);
+  server.on("error", (error) => fail(`cannot listen on ${HOST}:${port}: ${error.message}`));
   server.listen(port, HOST, () => {
     console.error(`bridge: worker from ${path.relative(process.cwd(), WORKER_DIR) || "."} on http://${HOST}:${port}${BASE}`);
   });

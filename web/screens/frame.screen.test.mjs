@@ -8,7 +8,8 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { buildPage, chip, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
 
-const TEST_MS = 60_000;
+// A limit that only a broken page or worker reaches: the machine may be busy.
+const TEST_MS = 180_000;
 
 let browser;
 
@@ -21,21 +22,27 @@ after(async () => {
   await browser?.close();
 });
 
-/** Runs `body` with a stack for `scenario`, always stopping it. */
+/** Runs `body` with a stack for `scenario`, always stopping it (the stop never hangs). */
 async function withStack(options, body) {
   const stack = await startStack(options);
   try {
     await body(stack);
   } catch (error) {
-    error.message += `\n--- bridge and worker output ---\n${stack.log()}`;
-    throw error;
+    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
   } finally {
     await stack.stop();
   }
 }
 
 async function waitForChip(page, title) {
-  await page.locator(".status-chip-title", { hasText: title }).waitFor({ timeout: 15_000 });
+  await page.locator(".status-chip-title", { hasText: title }).waitFor();
+  return chip(page);
+}
+
+/** Waits for the chip's sub-line to be the step text `step`, with or without a percentage. */
+async function waitForStep(page, step) {
+  const escaped = step.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  await page.locator(".status-chip-sub", { hasText: new RegExp(`^${escaped}( · \\d+%)?$`) }).waitFor();
   return chip(page);
 }
 
@@ -100,44 +107,43 @@ describe("app frame", () => {
   });
 
   it("follows a running job to its end", { timeout: TEST_MS }, async () => {
-    await withStack({ scenario: "collecting", tick: 0.3 }, async (stack) => {
+    // The job is held and let go stage by stage, so the page is seen at each.
+    await withStack({ scenario: "collecting" }, async (stack) => {
       const page = await openPage(browser, stack);
       await page.waitForFunction(() => location.hash === "#/overview");
+      assert.equal((await waitForStep(page, "Find entries")).title, "Collecting");
 
       // The download: the browser is in front of the user.
+      stack.runUntil("download");
       const banner = page.locator(".banner.safari-in-use");
-      await banner.waitFor({ timeout: 15_000 });
+      await banner.waitFor();
       assert.match(await banner.textContent(), /download 1,204 hands/);
       assert.equal(await banner.getAttribute("role"), "alert");
-      const downloading = await waitForChip(page, "Collecting");
-      assert.match(downloading.sub, /^Download ZIPs( · \d+%)?$/);
+      assert.equal((await waitForStep(page, "Download ZIPs")).sub, "Download ZIPs · 0%");
       await shoot(page, "collecting-download-en-light");
 
-      // Watch the sub-line until the job is done.
-      const seen = [];
+      // [stage, step text] in the order of the job.
+      const stages = [
+        ["validate", "Check files"],
+        ["verify_map", "Verify & map names"],
+        ["import", "Import"],
+        ["audit", "Final audit"],
+      ];
+      for (const [stage, step] of stages) {
+        stack.runUntil(stage);
+        assert.equal((await waitForStep(page, step)).title, "Collecting", `at ${stage}`);
+      }
+      await banner.waitFor({ state: "detached" });
+
+      stack.runUntil("analysis");
       const building = page.locator(".banner", { hasText: "Updating the analysis with new hands" });
-      let buildingShot = false;
-      const deadline = Date.now() + 40_000;
-      for (;;) {
-        const { title, sub } = await chip(page);
-        if (title === "Data up to date") break;
-        const step = sub.replace(/ · \d+%$/, "");
-        if (title === "Collecting" && seen.at(-1) !== step) seen.push(step);
-        if (!buildingShot && (await building.count()) > 0) {
-          buildingShot = true;
-          await shoot(page, "collecting-analysis-en-light");
-        }
-        assert.ok(Date.now() < deadline, `the job did not finish; steps seen: ${seen.join(", ")}`);
-        await page.waitForTimeout(100);
-      }
-      const order = ["Find entries", "Download ZIPs", "Check files", "Verify & map names", "Import", "Final audit", "Build analysis"];
-      assert.deepEqual(seen, order.filter((step) => seen.includes(step)), `steps in order: ${seen.join(", ")}`);
-      for (const step of ["Download ZIPs", "Check files", "Import", "Build analysis"]) {
-        assert.ok(seen.includes(step), `saw ${step}: ${seen.join(", ")}`);
-      }
-      assert.ok(buildingShot, "the analysis banner was shown");
+      await building.waitFor();
+      await waitForStep(page, "Build analysis");
+      await shoot(page, "collecting-analysis-en-light");
 
       // Finished: the banners are gone and the account counts the new hands.
+      stack.runUntil("end");
+      await waitForChip(page, "Data up to date");
       await building.waitFor({ state: "detached" });
       assert.equal(await page.locator(".banner").count(), 0);
       await page.locator(".account-meta", { hasText: "13,648" }).waitFor();
@@ -147,16 +153,36 @@ describe("app frame", () => {
   });
 
   it("shows the toast for a worker error", { timeout: TEST_MS }, async () => {
+    // Held, the store stays "opening": every snapshot poll fails and renews the toast.
     await withStack({ scenario: "slow_start" }, async (stack) => {
       const page = await openPage(browser, stack);
       const toast = page.locator(".toast");
       await toast.waitFor();
       assert.equal(await toast.textContent(), "Unexpected error (store_opening). Saved data is safe.");
       assert.equal(await toast.getAttribute("role"), "alert");
-      await waitForChip(page, "Data up to date");
       await shoot(page, "toast-en-light");
-      await toast.click();
-      await toast.waitFor({ state: "detached" });
+
+      // A click clears it: watched from the page itself, since the next
+      // failed poll brings it back.
+      const cleared = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const shown = document.querySelector(".toast");
+            const observer = new MutationObserver(() => {
+              if (!shown.isConnected) {
+                observer.disconnect();
+                resolve(true);
+              }
+            });
+            observer.observe(document.body, { childList: true, subtree: true });
+            shown.click();
+          }),
+      );
+      assert.equal(cleared, true);
+
+      // Once the store has opened the page goes live.
+      stack.release();
+      await waitForChip(page, "Data up to date");
       await settle(page);
     });
   });
@@ -173,7 +199,9 @@ describe("app frame", () => {
 
   for (const [scenario, settings, title, bannerText, shot] of SITUATIONS) {
     it(`shows the frame for ${scenario}`, { timeout: TEST_MS }, async () => {
-      await withStack({ scenario, tick: scenario === "needs_user" ? 0.2 : 3600 }, async (stack) => {
+      // The needs-you job gets to its stop; the others are held where they start.
+      const control = scenario === "needs_user" ? { hold: true, until: "end" } : { hold: true };
+      await withStack({ scenario, control }, async (stack) => {
         await stack.request("settings.set", { patch: settings });
         const page = await openPage(browser, stack);
         const shown = await waitForChip(page, title);

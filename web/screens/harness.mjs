@@ -8,7 +8,7 @@
 // ports and its own data root, so it runs beside a developer's `npm run dev`.
 
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -18,7 +18,7 @@ import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
 export const WEB_DIR = fileURLToPath(new URL("../", import.meta.url));
 const REPO_ROOT = path.resolve(WEB_DIR, "..");
 export const SHOTS_DIR = path.join(REPO_ROOT, "test-artifacts", "screens");
-const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
+export const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
 
 export const CHROMIUM = "/usr/bin/chromium";
 const CHROMIUM_ARGS = [
@@ -31,8 +31,11 @@ const CHROMIUM_ARGS = [
 ];
 /** The main window's size. */
 export const VIEWPORT = { width: 1440, height: 900 };
-
-
+/**
+ * How long a page waits for something by default: a limit only a broken
+ * page or worker reaches, since the machine may be busy.
+ */
+export const WAIT_MS = 60_000;
 
 let built = null;
 
@@ -49,7 +52,8 @@ export function buildPage() {
 }
 
 async function waitForBridge(url, child, log) {
-  const deadline = Date.now() + 15_000;
+  // Generous: on a busy machine Node and Python may take their time to start.
+  const deadline = Date.now() + 60_000;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`bridge ended early (${child.exitCode}):\n${log()}`);
     try {
@@ -64,18 +68,28 @@ async function waitForBridge(url, child, log) {
 }
 
 /**
- * Starts the bridge with a stand-in worker playing `scenario`, and a
- * preview server of the built page in front of it.
- *   tick: seconds per step of the scenario's script (default 3600: still)
+ * Replaces the stand-in's control file under `dataRoot`: whole, by a
+ * rename, so the worker never reads half of it (its members: the docstring
+ * of standin/worker/tfworker/demo/scenarios.py).
+ */
+export function writeControl(dataRoot, members) {
+  const folder = path.join(dataRoot, "standin");
+  mkdirSync(folder, { recursive: true });
+  const temp = path.join(folder, `.control.json.${process.pid}.tmp`);
+  writeFileSync(temp, JSON.stringify(members));
+  renameSync(temp, path.join(folder, "control.json"));
+}
+
+/**
+ * Starts the development bridge, with a stand-in worker playing `scenario`
+ * on `dataRoot`, on a free loopback port; answers once it listens.
  *   python: the worker's interpreter (a missing one makes every request fail)
  */
-export async function startStack({ scenario = "connected", tick = 3600, python = "/usr/bin/python3" } = {}) {
-  const outDir = await buildPage();
-  const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-data-"));
-  const bridgePort = await freeLoopbackPort();
-  const bridgeUrl = `http://127.0.0.1:${bridgePort}`;
+export async function startBridge({ scenario = "connected", python = "/usr/bin/python3", dataRoot }) {
+  const port = await freeLoopbackPort();
+  const url = `http://127.0.0.1:${port}`;
   let output = "";
-  const bridge = spawn(process.execPath, [BRIDGE, "--port", String(bridgePort)], {
+  const child = spawn(process.execPath, [BRIDGE, "--port", String(port)], {
     cwd: WEB_DIR,
     env: {
       PATH: process.env.PATH ?? "/usr/bin:/bin",
@@ -83,18 +97,61 @@ export async function startStack({ scenario = "connected", tick = 3600, python =
       TFD_DATA_ROOT: dataRoot,
       TFD_PYTHON: python,
       TFW_SCENARIO: scenario,
-      TFW_TICK_SECONDS: String(tick),
       PYTHONDONTWRITEBYTECODE: "1",
     },
     stdio: ["ignore", "pipe", "pipe"],
   });
-  bridge.stdout.on("data", (chunk) => (output += chunk));
-  bridge.stderr.on("data", (chunk) => (output += chunk));
+  child.stdout.on("data", (chunk) => (output += chunk));
+  child.stderr.on("data", (chunk) => (output += chunk));
   const log = () => output;
-
-  let server = null;
   try {
-    await waitForBridge(bridgeUrl, bridge, log);
+    await waitForBridge(url, child, log);
+  } catch (error) {
+    await stopChild(child);
+    throw error;
+  }
+  return { url, log, stop: () => stopChild(child) };
+}
+
+/** Runs the teardown steps in order; a failing one is reported and the rest still run. */
+async function tearDown(steps) {
+  for (const [name, step] of steps) {
+    try {
+      await step();
+    } catch (error) {
+      console.error(`screen harness: ${name} failed during teardown: ${error?.message ?? error}`);
+    }
+  }
+}
+
+/**
+ * Starts the bridge with a stand-in worker playing `scenario`, and a
+ * preview server of the built page in front of it.
+ *   control: the stand-in's control file at start; by default the scenario
+ *            is held, so nothing moves unless the test says so
+ *   python: the worker's interpreter (a missing one makes every request fail)
+ */
+export async function startStack({ scenario = "connected", control = { hold: true }, python = "/usr/bin/python3" } = {}) {
+  const outDir = await buildPage();
+  const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-data-"));
+  writeControl(dataRoot, control);
+  const contexts = new Set();
+  let bridge = null;
+  let server = null;
+  let baseUrl = "";
+  // Never hangs and never throws, so a test's own failure is what gets reported:
+  // the pages go first, then the preview server drops its connections (the
+  // pages' event streams included) instead of waiting for them to end.
+  const stop = () =>
+    tearDown([
+      ["closing the pages", () => Promise.all([...contexts].map((context) => context.close()))],
+      ["stopping the preview server", () => server?.close()],
+      ["stopping the bridge", () => bridge?.stop()],
+      ["removing the data root", () => rmSync(dataRoot, { recursive: true, force: true })],
+    ]);
+
+  try {
+    bridge = await startBridge({ scenario, python, dataRoot });
     const { preview } = await import("vite");
     const port = await freeLoopbackPort();
     server = await preview({
@@ -106,40 +163,48 @@ export async function startStack({ scenario = "connected", tick = 3600, python =
         port,
         strictPort: true,
         open: false,
-        proxy: { "/bridge": { target: bridgeUrl } },
+        proxy: { "/bridge": { target: bridge.url } },
       },
     });
-    const baseUrl = `http://127.0.0.1:${port}`;
-    let requestNumber = 0;
-    return {
-      baseUrl,
-      bridgeUrl,
-      dataRoot,
-      log,
-      /** Sends a worker request as another client would; the page sees only its events. */
-      async request(method, params = {}) {
-        requestNumber += 1;
-        const line = JSON.stringify({ v: 1, id: `screen-${requestNumber}`, method, params });
-        const answer = await fetch(`${bridgeUrl}/bridge/request`, {
-          method: "POST",
-          headers: { "Content-Type": "application/json" },
-          body: JSON.stringify({ line }),
-        });
-        if (!answer.ok) throw new Error(`${method}: HTTP ${answer.status} ${await answer.text()}`);
-      },
-      async stop() {
-        await new Promise((resolve) => server.httpServer.close(resolve));
-        server.httpServer.closeAllConnections?.();
-        await stopChild(bridge);
-        rmSync(dataRoot, { recursive: true, force: true });
-      },
-    };
+    baseUrl = `http://127.0.0.1:${port}`;
   } catch (error) {
-    if (server !== null) server.httpServer.close();
-    await stopChild(bridge);
-    rmSync(dataRoot, { recursive: true, force: true });
+    const log = bridge?.log() ?? "";
+    await stop();
+    if (log) error.message += `\n--- bridge and worker output ---\n${log}`;
     throw error;
   }
+  const bridgeUrl = bridge.url;
+  let requestNumber = 0;
+  return {
+    baseUrl,
+    bridgeUrl,
+    dataRoot,
+    contexts,
+    log: bridge.log,
+    /** Sends a worker request as another client would; the page sees only its events. */
+    async request(method, params = {}) {
+      requestNumber += 1;
+      const line = JSON.stringify({ v: 1, id: `screen-${requestNumber}`, method, params });
+      const answer = await fetch(`${bridgeUrl}/bridge/request`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ line }),
+      });
+      if (!answer.ok) throw new Error(`${method}: HTTP ${answer.status} ${await answer.text()}`);
+    },
+    /**
+     * Lets the held scenario's script run until its job has reached `stage`
+     * (a job stage, or "end" for the script's end), where it is held again.
+     */
+    runUntil(stage) {
+      writeControl(dataRoot, { hold: true, until: stage });
+    },
+    /** Lets the scenario go on by itself. */
+    release() {
+      writeControl(dataRoot, {});
+    },
+    stop,
+  };
 }
 
 async function stopChild(child) {
@@ -161,6 +226,10 @@ export async function launchBrowser() {
  */
 export async function openPage(browser, stack, { colorScheme = "light", locale = "en-US", hash = "" } = {}) {
   const context = await browser.newContext({ viewport: VIEWPORT, colorScheme, locale, deviceScaleFactor: 1 });
+  context.setDefaultTimeout(WAIT_MS);
+  // The stack closes it when it stops, whatever became of the test.
+  stack.contexts.add(context);
+  context.on("close", () => stack.contexts.delete(context));
   const page = await context.newPage();
   page.failures = [];
   page.on("pageerror", (error) => page.failures.push(`pageerror: ${error.message}`));
