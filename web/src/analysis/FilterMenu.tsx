@@ -45,6 +45,7 @@ export function FilterMenu() {
         ref={button}
         type="button"
         className={count > 0 ? "btn an-filter-btn is-active" : "btn an-filter-btn"}
+        aria-label={count > 0 ? `${t("an.filters")} · ${count}` : undefined}
         aria-haspopup="dialog"
         aria-expanded={open}
         aria-controls={open ? panelId : undefined}
@@ -52,7 +53,11 @@ export function FilterMenu() {
       >
         <Filter size={15} aria-hidden="true" />
         <span>{t("an.filters")}</span>
-        {count > 0 && <span className="an-filter-count num">{count}</span>}
+        {count > 0 && (
+          <span className="an-filter-count num" aria-hidden="true">
+            {count}
+          </span>
+        )}
       </button>
       {open && <FilterPanel id={panelId} filters={filters} onClose={closeToButton} />}
     </div>

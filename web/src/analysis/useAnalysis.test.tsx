@@ -1,6 +1,6 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { account, snapshot } from "../app/testing/fakeWorker";
+import { account, snapshot } from "../worker/testing/fakeWorker";
 import { setViewAccount } from "../app/viewAccount";
 import { I18nProvider, type Language } from "../i18n";
 import { WorkerProvider, useWorker, type WorkerTransport } from "../worker";

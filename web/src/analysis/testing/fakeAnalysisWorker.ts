@@ -3,7 +3,7 @@
 // handlers the test sets per route. A route without a handler answers like
 // the worker does for an unknown route.
 
-import { FakeWorker } from "../../app/testing/fakeWorker";
+import { FakeWorker } from "../../worker/testing/fakeWorker";
 import type { JsonObject, WorkerSnapshot } from "../../worker";
 
 export type AnalysisHandler = (params: JsonObject) => unknown;
