@@ -1,4 +1,5 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { account, snapshot } from "../worker/testing/fakeWorker";
 import { setViewAccount } from "../app/viewAccount";
@@ -35,8 +36,8 @@ const META = {
 };
 
 let worker: FakeAnalysisWorker;
-let latest: AnalysisResult<unknown>;
-let loaded = false;
+// What the probes saw at their last render, recorded after each commit.
+const seen = { latest: null as unknown as AnalysisResult<unknown>, loaded: false, needsResync: false };
 
 interface ProbeProps {
   route: string | null;
@@ -45,8 +46,12 @@ interface ProbeProps {
 }
 
 function Probe({ route, params, scoped }: ProbeProps) {
-  latest = useAnalysis(route, params, { scoped });
-  loaded = useWorker().state.loaded;
+  const result = useAnalysis(route, params, { scoped });
+  const { loaded } = useWorker().state;
+  useEffect(() => {
+    seen.latest = result;
+    seen.loaded = loaded;
+  });
   return null;
 }
 
@@ -62,7 +67,7 @@ function Frame({ locale = "en", ...probe }: ProbeProps & { locale?: Language }) 
 
 async function renderLoaded(props: ProbeProps & { locale?: Language }) {
   const view = render(<Frame {...props} />);
-  await waitFor(() => expect(loaded).toBe(true));
+  await waitFor(() => expect(seen.loaded).toBe(true));
   return view;
 }
 
@@ -74,7 +79,7 @@ beforeEach(() => {
   worker.answer("meta", META);
   worker.answer("summary", (params) => ok({ echo: params }));
   fakes.transport = worker;
-  loaded = false;
+  seen.loaded = false;
 });
 
 afterEach(() => {
@@ -87,24 +92,24 @@ describe("useAnalysis", () => {
   it("asks with the language and the filters, and without a hero for all accounts", async () => {
     setAnalysisFilters({ name: "Daily", currency: "USD" });
     await renderLoaded({ route: "summary", params: { date_from: "2026-01-01", currency: "" } });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     expect(worker.getsOf("summary")).toEqual([{ lang: "en", name: "Daily", date_from: "2026-01-01" }]);
-    expect(latest).toMatchObject({ error: null, unanalysed: null });
-    expect(latest.data).toEqual({ echo: { lang: "en", name: "Daily", date_from: "2026-01-01" } });
+    expect(seen.latest).toMatchObject({ error: null, unanalysed: null });
+    expect(seen.latest.data).toEqual({ echo: { lang: "en", name: "Daily", date_from: "2026-01-01" } });
   });
 
   it("sends only the language when not scoped", async () => {
     setAnalysisFilters({ name: "Daily" });
     act(() => setViewAccount("a1"));
     await renderLoaded({ route: "summary", scoped: false });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     expect(worker.getsOf("summary")).toEqual([{ lang: "en" }]);
   });
 
   it("sends the hero of the selected account: the entry with its nickname and brand", async () => {
     act(() => setViewAccount("a1"));
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     expect(worker.getsOf("summary")).toEqual([{ lang: "en", hero: "7" }]);
   });
 
@@ -113,37 +118,37 @@ describe("useAnalysis", () => {
     let calls = 0;
     worker.answer("summary", (params) => (++calls === 1 ? ok({ n: 1 }) : second.promise.then(() => ok({ params }))));
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.data).toEqual({ n: 1 }));
+    await waitFor(() => expect(seen.latest.data).toEqual({ n: 1 }));
     act(() => setAnalysisFilters({ stack_min: "10", stack_max: "15" }));
     await waitFor(() => expect(worker.getsOf("summary")).toHaveLength(2));
-    expect(latest).toMatchObject({ data: { n: 1 }, loading: true });
+    expect(seen.latest).toMatchObject({ data: { n: 1 }, loading: true });
     await act(async () => second.resolve(null));
-    await waitFor(() => expect(latest.loading).toBe(false));
-    expect(latest.data).toEqual({ params: { lang: "en", stack_min: "10", stack_max: "15" } });
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
+    expect(seen.latest.data).toEqual({ params: { lang: "en", stack_min: "10", stack_max: "15" } });
   });
 
   it("asks again when the language changes", async () => {
     const view = await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     view.rerender(<Frame route="summary" locale="vi" />);
     await waitFor(() => expect(worker.getsOf("summary")).toEqual([{ lang: "en" }, { lang: "vi" }]));
-    await waitFor(() => expect(latest.data).toEqual({ echo: { lang: "vi" } }));
+    await waitFor(() => expect(seen.latest.data).toEqual({ echo: { lang: "vi" } }));
   });
 
   it("asks again when the view account changes", async () => {
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     act(() => setViewAccount("a1"));
     await waitFor(() => expect(worker.getsOf("summary")).toEqual([{ lang: "en" }, { lang: "en", hero: "7" }]));
   });
 
   it("asks again after its route is invalidated or the cache cleared, and not for another route", async () => {
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     act(() => invalidateRoutes(["hands"]));
     act(() => invalidateRoutes(["summary"]));
     await waitFor(() => expect(worker.getsOf("summary")).toHaveLength(2));
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     act(() => clearAnalysisCache());
     await waitFor(() => expect(worker.getsOf("summary")).toHaveLength(3));
   });
@@ -155,29 +160,29 @@ describe("useAnalysis", () => {
     await renderLoaded({ route: "summary" });
     await waitFor(() => expect(worker.getsOf("summary")).toHaveLength(1));
     act(() => setAnalysisFilters({ name: "New" }));
-    await waitFor(() => expect(latest.data).toEqual({ fresh: true }));
+    await waitFor(() => expect(seen.latest.data).toEqual({ fresh: true }));
     await act(async () => slow.resolve(ok({ stale: true })));
-    expect(latest).toMatchObject({ data: { fresh: true }, loading: false });
+    expect(seen.latest).toMatchObject({ data: { fresh: true }, loading: false });
   });
 
   it("reports a failure's code and no data", async () => {
     worker.answer("summary", () => ({ status: 200, data: { error: "ANALYSIS_EMPTY" } }));
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.loading).toBe(false));
-    expect(latest).toMatchObject({ data: null, error: "ANALYSIS_EMPTY" });
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
+    expect(seen.latest).toMatchObject({ data: null, error: "ANALYSIS_EMPTY" });
   });
 
   it("asks nothing for no route", async () => {
     await renderLoaded({ route: null });
-    expect(latest).toMatchObject({ data: null, loading: true, error: null });
+    expect(seen.latest).toMatchObject({ data: null, loading: true, error: null });
     expect(worker.gets.filter((call) => call.route !== "meta")).toEqual([]);
   });
 
   it("shows an account without analysis as unanalysed and asks nothing for it", async () => {
     act(() => setViewAccount("a2"));
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.unanalysed?.account_id).toBe("a2"));
-    expect(latest).toMatchObject({ data: null, loading: true });
+    await waitFor(() => expect(seen.latest.unanalysed?.account_id).toBe("a2"));
+    expect(seen.latest).toMatchObject({ data: null, loading: true });
     expect(worker.getsOf("summary")).toEqual([]);
   });
 
@@ -186,7 +191,7 @@ describe("useAnalysis", () => {
     worker.answer("meta", () => meta.promise);
     act(() => setViewAccount("a1"));
     await renderLoaded({ route: "summary" });
-    expect(latest).toMatchObject({ loading: true, unanalysed: null });
+    expect(seen.latest).toMatchObject({ loading: true, unanalysed: null });
     expect(worker.getsOf("summary")).toEqual([]);
     await act(async () => meta.resolve(ok(META)));
     await waitFor(() => expect(worker.getsOf("summary")).toEqual([{ lang: "en", hero: "7" }]));
@@ -196,16 +201,16 @@ describe("useAnalysis", () => {
     worker.answer("meta", () => ({ status: 500, data: {} }));
     act(() => setViewAccount("a1"));
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.unanalysed?.account_id).toBe("a1"));
+    await waitFor(() => expect(seen.latest.unanalysed?.account_id).toBe("a1"));
     act(() => setViewAccount("all"));
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     expect(worker.getsOf("summary")).toEqual([{ lang: "en" }]);
   });
 
   it("reads an unknown view account as all accounts", async () => {
     act(() => setViewAccount("removed"));
     await renderLoaded({ route: "summary" });
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     expect(worker.getsOf("summary")).toEqual([{ lang: "en" }]);
   });
 
@@ -219,19 +224,19 @@ describe("useAnalysis", () => {
         </I18nProvider>
       </WorkerProvider>,
     );
-    await waitFor(() => expect(latest.loading).toBe(false));
+    await waitFor(() => expect(seen.latest.loading).toBe(false));
     expect(worker.getsOf("hands")).toHaveLength(1);
   });
 });
 
 describe("useAnalysisInvalidation", () => {
-  let needsResync = false;
-
   function Invalidation() {
     useAnalysisInvalidation();
     const { state } = useWorker();
-    loaded = state.loaded;
-    needsResync = state.needsResync;
+    useEffect(() => {
+      seen.loaded = state.loaded;
+      seen.needsResync = state.needsResync;
+    });
     return null;
   }
 
@@ -241,7 +246,7 @@ describe("useAnalysisInvalidation", () => {
         <Invalidation />
       </WorkerProvider>,
     );
-    await waitFor(() => expect(loaded).toBe(true));
+    await waitFor(() => expect(seen.loaded).toBe(true));
   }
 
   function cacheSomething() {
@@ -265,8 +270,8 @@ describe("useAnalysisInvalidation", () => {
       worker.snap = snapshot({ analysis: { status, built_at: builtAt } });
       // A finished job makes the store ask for a new snapshot.
       act(() => worker.event({ event_code: "job_finished" }));
-      expect(needsResync).toBe(true);
-      await waitFor(() => expect(needsResync).toBe(false));
+      expect(seen.needsResync).toBe(true);
+      await waitFor(() => expect(seen.needsResync).toBe(false));
       expect(analysisCache.size).toBe(left);
     }
   });
