@@ -4,6 +4,7 @@ import { Suspense, lazy } from "react";
 import type { Go } from "./router";
 import type { Route } from "./routes";
 import { ScreenPlaceholder } from "./Placeholder";
+import { CollectBrowserPanels } from "../screens/collect/CollectBrowserPanels";
 
 // Screens load on first use, so the first paint stays light.
 const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
@@ -54,6 +55,11 @@ export function DataRouteSwitch({ route }: RouteSwitchProps) {
     case "help":
       return <ScreenPlaceholder titleKey="nav.help" />;
     default:
-      return <ScreenPlaceholder titleKey="nav.collect" />;
+      return (
+        <>
+          <ScreenPlaceholder titleKey="nav.collect" />
+          <CollectBrowserPanels />
+        </>
+      );
   }
 }

@@ -8,3 +8,4 @@ export { IllustratedGuide, type IllustratedGuideProps } from "./IllustratedGuide
 export * from "./browserChecks";
 export * from "./incident";
 export { GUIDE_IMAGES, type GuideImage } from "./guideImages";
+export { CollectBrowserPanels } from "./CollectBrowserPanels";
