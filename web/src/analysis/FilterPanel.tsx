@@ -53,6 +53,12 @@ function commitText(field: FilterField, text: string, stored: string | undefined
   if (trimmed !== (stored ?? "")) setAnalysisFilters({ [field]: trimmed });
 }
 
+/** A buy-in bound: never below 0. */
+function buyinText(text: string): string {
+  const value = Number(text.trim());
+  return text.trim() !== "" && Number.isFinite(value) && value < 0 ? "0" : text;
+}
+
 function commitOnEnter(commit: () => void) {
   return (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === "Enter") {
@@ -111,8 +117,8 @@ export function FilterPanel({ filters, onClose, id }: FilterPanelProps) {
   const currencyOptions = currency !== "" && !currencies.includes(currency) ? [...currencies, currency] : currencies;
 
   const commitName = () => commitText("name", name, filters.name);
-  const commitBuyinMin = () => commitText("buyin_min", buyinMin, filters.buyin_min);
-  const commitBuyinMax = () => commitText("buyin_max", buyinMax, filters.buyin_max);
+  const commitBuyinMin = () => commitText("buyin_min", buyinText(buyinMin), filters.buyin_min);
+  const commitBuyinMax = () => commitText("buyin_max", buyinText(buyinMax), filters.buyin_max);
   const listId = `${id ?? "an-filters"}-names`;
 
   return (

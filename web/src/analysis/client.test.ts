@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { WorkerError, timeoutError, type WorkerTransport } from "../worker";
 import { AnalysisError, fetchAnalysis, postAnalysis, routesChangedBy } from "./client";
+import { actionProfitHandRoute, handReviewRoute, handRoute, playerNoteRoute, playerProfileRoute, rangeCompareRoute } from "./routes";
 import { FakeAnalysisWorker, deferred, ok } from "./testing/fakeAnalysisWorker";
 import { analysisCache, analysisVersion, clearAnalysisCache, invalidateRoutes } from "./versions";
 
@@ -194,5 +195,24 @@ describe("versions", () => {
     expect(analysisVersion("summary")).toBe(`${generation}:0`);
     clearAnalysisCache();
     expect(analysisVersion("hands")).toBe(`${Number(generation) + 1}:0`);
+  });
+});
+
+describe("route builders", () => {
+  it("encode hand and chart ids and keep opponent ids as they are", () => {
+    expect([handRoute("GG-1/2 #3"), handReviewRoute("H 1"), actionProfitHandRoute("a/b")]).toEqual([
+      "hand/GG-1%2F2%20%233",
+      "hand/H%201/review",
+      "action_profit/hand/a%2Fb",
+    ]);
+    expect([playerProfileRoute(42), playerNoteRoute("42"), rangeCompareRoute("BTN open/15bb")]).toEqual([
+      "player/42/profile",
+      "player/42/note",
+      "range_compare/BTN%20open%2F15bb",
+    ]);
+  });
+
+  it("a review saved through the builders invalidates the hand the builders name", () => {
+    expect(routesChangedBy(handReviewRoute("a/b"))).toContain(handRoute("a/b"));
   });
 });

@@ -132,6 +132,14 @@ describe("FilterMenu", () => {
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Filters · 2" }));
   });
 
+  it("keeps a buy-in bound at 0 or above", async () => {
+    await openPanel();
+    const max = screen.getByPlaceholderText("Max");
+    fireEvent.change(max, { target: { value: "-5" } });
+    fireEvent.blur(max);
+    expect(getAnalysisFilters()).toEqual({ buyin_max: "0" });
+  });
+
   it("commits a text field on Enter, and at once when it is emptied", async () => {
     setAnalysisFilters({ name: "Daily Main" });
     await openPanel();

@@ -24,8 +24,9 @@ export interface NumberFormat {
   money(v: MaybeNumber, currency?: string): string;
 }
 
-export function localeTag(language: Language): string {
-  return language === "vi" ? "vi-VN" : "en-US";
+/** The locale of a display language ("vi" or "vi-VN" → "vi-VN"; anything else "en-US"). */
+export function localeTag(language: Language | string): string {
+  return language === "vi" || language.toLowerCase().startsWith("vi-") ? "vi-VN" : "en-US";
 }
 
 function isNumber(v: MaybeNumber): v is number {
@@ -62,7 +63,7 @@ function moneyFormat(tag: string, currency: string): Intl.NumberFormat | null {
  * A money value with no decimals in the locale's currency format; a code
  * the platform refuses gives the code, a space and the whole number.
  */
-export function formatMoney(locale: Language, value: MaybeNumber, currency: string = "USD"): string {
+export function formatMoney(locale: Language | string, value: MaybeNumber, currency: string = "USD"): string {
   if (!isNumber(value)) return MISSING;
   const tag = localeTag(locale);
   const format = moneyFormat(tag, currency);

@@ -45,6 +45,7 @@ describe("number formats", () => {
     ["en", 1234, "US$", "US$ 1,234"],
     ["vi", 1234, "bad code", "bad code 1.234"],
     ["en", null, "USD", "—"],
+    ["vi-VN", 1234, "USD", "1.234 US$"],
   ] as const)("formatMoney(%s, %s, %j) reads %j", (language, value, currency, text) => {
     expect(formatMoney(language, value, currency).replace(/\u00a0/g, " ")).toBe(text);
   });
