@@ -1,7 +1,6 @@
 import type { Language, StringTable } from "../types";
 import { enActionProfit } from "./en/actionprofit";
 import { enAnalysis } from "./en/analysis";
-import { enAnalysis } from "./en/analysis";
 import { enAof } from "./en/aof";
 import { enCloud } from "./en/cloud";
 import { enCollect } from "./en/collect";
@@ -12,9 +11,7 @@ import { enIcm } from "./en/icm";
 import { enNotes } from "./en/notes";
 import { enWorker } from "./en/worker";
 import { enWidgets } from "./en/widgets";
-import { enWidgets } from "./en/widgets";
 import { viActionProfit } from "./vi/actionprofit";
-import { viAnalysis } from "./vi/analysis";
 import { viAnalysis } from "./vi/analysis";
 import { viAof } from "./vi/aof";
 import { viCloud } from "./vi/cloud";
@@ -26,7 +23,6 @@ import { viIcm } from "./vi/icm";
 import { viNotes } from "./vi/notes";
 import { viWorker } from "./vi/worker";
 import { viWidgets } from "./vi/widgets";
-import { viWidgets } from "./vi/widgets";
 
 // Each language is the union of its table files; a key lives in exactly one
 // file. A new screen adds its file under en/ and vi/ and one line to each
@@ -36,8 +32,6 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     common: enCommon,
     worker: enWorker,
     frame: enFrame,
-    analysis: enAnalysis,
-    widgets: enWidgets,
     analysis: enAnalysis,
     widgets: enWidgets,
     hands: enHands,
@@ -52,8 +46,6 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     common: viCommon,
     worker: viWorker,
     frame: viFrame,
-    analysis: viAnalysis,
-    widgets: viWidgets,
     analysis: viAnalysis,
     widgets: viWidgets,
     hands: viHands,
