@@ -15,7 +15,7 @@ import {
 } from "lucide-react";
 import { useId, useState, type ReactNode } from "react";
 import { Banner, classNames } from "../../design";
-import { useI18n } from "../../i18n";
+import { incidentTextKeys, useI18n } from "../../i18n";
 import { openPrivacySettings, requestAccessibility, revealDownloads, revealPath } from "../../shell/native";
 import { useWorker, type CollectJob } from "../../worker";
 import { IllustratedGuide } from "./IllustratedGuide";
@@ -24,7 +24,6 @@ import {
   hasRemedySteps,
   incidentArgs,
   incidentIcon,
-  incidentTextKeys,
   isHold,
   recheckWarningKey,
   type ActionKind,

@@ -6,7 +6,6 @@ import {
   hasRemedySteps,
   incidentArgs,
   incidentIcon,
-  incidentTextKeys,
   isHold,
   recheckWarningKey,
   visibleActions,
@@ -36,17 +35,7 @@ describe("visible actions", () => {
   });
 });
 
-describe("incident texts and icon", () => {
-  it("falls back to the generic incident for a key without text, and to the generic body when only the body is missing", () => {
-    expect(incidentTextKeys("incident.DISK_FULL")).toEqual({
-      title: "incident.DISK_FULL",
-      body: "incident.DISK_FULL.b",
-    });
-    expect(incidentTextKeys("incident.NOT_A_CODE")).toEqual({ title: "incident.generic", body: "incident.generic.b" });
-    expect(incidentTextKeys("action.retry")).toEqual({ title: "action.retry", body: "incident.generic.b" });
-    expect(incidentTextKeys(null)).toEqual({ title: "incident.generic", body: "incident.generic.b" });
-  });
-
+describe("incident arguments, hold and icon", () => {
   it("adds the code to the worker's arguments, the code winning", () => {
     expect(incidentArgs({ error_code: "DISK_FULL", message_args: { free_gb: 1.5, code: "X" } })).toEqual({
       free_gb: 1.5,

@@ -46,15 +46,6 @@ export function isHold(issue: Pick<JobIssue, "retry_at">): boolean {
   return typeof issue.retry_at === "string" && issue.retry_at !== "";
 }
 
-/** The keys of the incident's title and body, falling back to the generic incident. */
-export function incidentTextKeys(messageKey: string | null | undefined): { title: string; body: string } {
-  const known = typeof messageKey === "string" && hasString(messageKey);
-  return {
-    title: known ? messageKey : "incident.generic",
-    body: known && hasString(`${messageKey}.b`) ? `${messageKey}.b` : "incident.generic.b",
-  };
-}
-
 /** Whether the worker's remedy key names at least one step. */
 export function hasRemedySteps(remedyKey: string | null | undefined): boolean {
   return typeof remedyKey === "string" && remedyKey !== "" && numberedKeys(remedyKey).length > 0;
