@@ -330,4 +330,21 @@ describe("SegmentedChoice", () => {
     fireEvent.click(screen.getByRole("radio", { name: "Postflop" }));
     expect(onChange).toHaveBeenCalledWith("postflop");
   });
+
+  it("is one tab stop whose arrow keys choose the next and previous option, wrapping around", () => {
+    const onChange = vi.fn();
+    const options = [
+      { value: 1, label: "One" },
+      { value: 2, label: "Two" },
+      { value: 3, label: "Three" },
+    ];
+    render(<SegmentedChoice label="Count" value={1} options={options} onChange={onChange} />);
+    expect(screen.getAllByRole("radio").map((radio) => radio.tabIndex)).toEqual([0, -1, -1]);
+    const group = screen.getByRole("radiogroup", { name: "Count" });
+    fireEvent.keyDown(group, { key: "ArrowLeft" });
+    expect(onChange).toHaveBeenLastCalledWith(3);
+    expect(document.activeElement).toBe(screen.getByRole("radio", { name: "Three" }));
+    fireEvent.keyDown(group, { key: "ArrowDown" });
+    expect(onChange).toHaveBeenLastCalledWith(2);
+  });
 });
