@@ -209,6 +209,7 @@ class BrowserLabTest(unittest.TestCase):
 
     def test_a_known_account_connects_without_identification(self):
         ctx = self.start("connected")
+        known = len(ctx.live.accounts)
         ctx.live.browser.update(status="login_expired")
         browser.open_login(ctx, {})
         self.assertEqual(ctx.live.browser["status"], "waiting_login")
@@ -218,13 +219,23 @@ class BrowserLabTest(unittest.TestCase):
         detected = self.events()[-1]
         self.assertEqual(detected["event_code"], "account_detected")
         self.assertEqual(detected["message_key"], "activity.account_detected")
-        self.assertEqual(len(ctx.live.accounts), 1)
+        self.assertEqual(len(ctx.live.accounts), known)
 
     def test_opening_a_browser_that_is_logged_in_changes_nothing(self):
         ctx = self.start("connected")
         browser.open_login(ctx, {})
         self.assertEqual(self.events(), [])
         self.assertFalse(ctx.browser.lab.flowing)
+
+    def test_the_login_shows_once_the_page_can_be_read(self):
+        ctx = self.start("first_run", control={"browser": {"denied": ["safari_js"]}})
+        browser.open_login(ctx, {})
+        self.step(ctx, 3)
+        self.assertEqual(ctx.live.browser["status"], "waiting_login")
+        self.assertEqual(self.checks(ctx)["safari_js"], ("fail", "SAFARI_JS_DISABLED"))
+        self.set_control({})
+        self.step(ctx)
+        self.assertEqual((ctx.live.browser["status"], ctx.live.browser["step"]), ("identifying", "start"))
 
     def test_a_user_who_does_not_log_in_leaves_the_page_waiting(self):
         ctx = self.start("first_run", control={"browser": {"login": "never"}})

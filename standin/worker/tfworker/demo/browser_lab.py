@@ -265,10 +265,19 @@ class BrowserLab:
             return account["nickname"], account["brand"]
         return nickname or NEW_NICKNAME, brand or NEW_BRAND
 
+    def page_readable(self) -> bool:
+        """Whether the worker can read the PokerCraft tab (and so notice a login)."""
+        if self.kind() == CHROME:
+            return self._extension() == "running" and self.options().get("unreachable") is not True
+        return self.safari_running and not self._denied("automation") and not self._denied("safari_js")
+
     def _login(self) -> Iterator[None]:
         yield
         if self.options().get("login") == "never":
             return
+        # The login shows only once the page can be read; until then the worker keeps looking.
+        while not self.page_readable():
+            yield
         nickname, brand = self._who()
         if self._ctx.live.account(account_id_for(nickname, brand)) is not None:
             self._connect(nickname, brand, new=False)

@@ -23,7 +23,8 @@ export function IdentityPanel() {
   const { state, call } = useWorker();
   const browser = state.browser;
   const shown = identityPanelShown(browser.status);
-  const now = useClock(shown, CLOCK_TICK_MS);
+  // Only the running identification shows clocks.
+  const now = useClock(browser.status === "identifying", CLOCK_TICK_MS);
   if (!shown) return null;
 
   const nickname = typeof browser.nickname === "string" ? browser.nickname : "";
