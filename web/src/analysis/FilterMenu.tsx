@@ -2,7 +2,7 @@
 // it opens.
 
 import { Filter } from "lucide-react";
-import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { useI18n } from "../i18n";
 import { FilterPanel } from "./FilterPanel";
 import { activeFilterCount, useAnalysisFilters } from "./filters";
@@ -21,26 +21,28 @@ export function FilterMenu() {
     button.current?.focus();
   }, []);
 
-  // A mouse press outside the menu closes it.
+  // While open: a mouse press outside the menu closes it; Escape closes it
+  // and returns the focus to the button, wherever the focus is.
   useEffect(() => {
     if (!open) return;
     const onPress = (event: MouseEvent) => {
       if (menu.current !== null && !menu.current.contains(event.target as Node)) setOpen(false);
     };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [open]);
-
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (open && event.key === "Escape") {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
       event.preventDefault();
-      event.stopPropagation();
       closeToButton();
-    }
-  };
+    };
+    document.addEventListener("mousedown", onPress);
+    document.addEventListener("keydown", onKey);
+    return () => {
+      document.removeEventListener("mousedown", onPress);
+      document.removeEventListener("keydown", onKey);
+    };
+  }, [open, closeToButton]);
 
   return (
-    <div className="an-filter-menu" ref={menu} onKeyDown={onKeyDown}>
+    <div className="an-filter-menu" ref={menu}>
       <button
         ref={button}
         type="button"

@@ -89,6 +89,13 @@ describe("FilterMenu", () => {
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Filters" }));
   });
 
+  it("closes on Escape also when the focus has left the panel", async () => {
+    await openPanel();
+    (document.activeElement as HTMLElement).blur();
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
   it("closes on a mouse press outside, not inside", async () => {
     const dialog = await openPanel();
     fireEvent.mouseDown(dialog);
