@@ -279,10 +279,16 @@ class BrowserLab:
         while not self.page_readable():
             yield
         nickname, brand = self._who()
-        if self._ctx.live.account(account_id_for(nickname, brand)) is not None:
-            self._connect(nickname, brand, new=False)
+        if self._known_account(nickname, brand) is not None:
+            self._connect(nickname, brand)
             return
         yield from self._identification(nickname)
+
+    def _known_account(self, nickname: str, brand: str) -> dict | None:
+        for account in self._ctx.live.accounts:
+            if account.get("nickname") == nickname and account.get("brand") == brand:
+                return account
+        return None
 
     def _identification(self, nickname: str) -> Iterator[None]:
         started = timestamp()
@@ -320,11 +326,14 @@ class BrowserLab:
             self._ctx.events.emit("identity_failed", severity="warn", browser=self._ctx.live.browser)
             return
         _, brand = self._who()
-        self._connect(nickname, brand, new=self._ctx.live.account(account_id_for(nickname, brand)) is None)
+        self._connect(nickname, brand)
 
-    def _connect(self, nickname: str, brand: str, new: bool) -> None:
+    def _connect(self, nickname: str, brand: str) -> None:
+        """The account of that nickname is logged in; a nickname seen for the first time becomes a new account."""
         live = self._ctx.live
-        account_id = account_id_for(nickname, brand)
+        known = self._known_account(nickname, brand)
+        new = known is None
+        account_id = account_id_for(nickname, brand) if known is None else known["account_id"]
         if new:
             live.accounts.append(
                 {
