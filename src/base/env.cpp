@@ -1,8 +1,8 @@
-#include "cloud/env.h"
+#include "base/env.h"
 
 #include <cstdlib>
 
-namespace fc::cloud {
+namespace fc {
 
 EnvLookup process_env() {
   return [](const char* name) -> std::optional<std::string> {
@@ -12,4 +12,4 @@ EnvLookup process_env() {
   };
 }
 
-}  // namespace fc::cloud
+}  // namespace fc

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace fc::cloud {
+namespace fc {
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The process environment.
 EnvLookup process_env();
 
-}  // namespace fc::cloud
+}  // namespace fc

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace fc::worker {
+namespace fc {
 
 class UniqueFd {
  public:
@@ -25,6 +25,13 @@ class UniqueFd {
   explicit operator bool() const { return valid(); }
   int release() { return std::exchange(fd_, -1); }
 
+  // Closes the descriptor now and reports whether close succeeded (the
+  // descriptor is gone either way). True when there was none.
+  bool close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
   // Closes the descriptor (if any) and takes `fd` instead. A close is never
   // repeated: on Linux the descriptor is gone even when close reports EINTR.
   void reset(int fd = -1) {
@@ -36,4 +43,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace fc::worker
+}  // namespace fc

@@ -1,9 +1,9 @@
-#include "worker/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace fc::worker {
+namespace fc {
 
 namespace {
 
@@ -88,4 +88,4 @@ void append_utf8_lossy(std::string& out, std::string_view s) {
   }
 }
 
-}  // namespace fc::worker
+}  // namespace fc

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace fc::worker {
+namespace fc {
 
 // The length of the longest prefix of `bytes` that is well-formed UTF-8.
 std::size_t valid_utf8_prefix(std::string_view bytes);
@@ -22,4 +22,4 @@ inline std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-}  // namespace fc::worker
+}  // namespace fc

@@ -16,10 +16,10 @@
 #include "base/result.h"
 #include "cloud/cloud_error.h"
 #include "cloud/auth/cancel.h"
-#include "cloud/env.h"
+#include "base/env.h"
 #include "cloud/http_client.h"
 #include "cloud/session/session.h"
-#include "lib/command_row.h"
+#include "shell/command_row.h"
 #include "platform/browser.h"
 #include "platform/secret_store.h"
 
@@ -107,6 +107,6 @@ void set_json_body(HttpRequest& request, const nlohmann::json& body);
 // Raw bytes with their content type.
 void set_body(HttpRequest& request, std::shared_ptr<const std::string> bytes, std::string content_type);
 
-std::span<const lib::CommandRow> command_rows();
+std::span<const shell::CommandRow> command_rows();
 
 }  // namespace fc::cloud

@@ -12,35 +12,17 @@
 #include <optional>
 #include <vector>
 
+#include "base/data_root.h"
+#include "base/unique_fd.h"
+#include "base/utf8.h"
 #include "cloud/json_read.h"
 
 namespace fc::cloud {
 namespace {
 
 constexpr std::string_view EXCHANGE_SUFFIX = ".json.gz";
-constexpr std::string_view DATA_DIR = "Library/Application Support/app.qelmor.feltcompass";
 
 CloudError error(std::string_view code) { return CloudError::make(std::string(code)); }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the result.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The canonical form of `path` (links resolved, "." and ".." gone); it must exist.
 std::optional<std::string> canonical(const std::string& path) {
@@ -88,54 +70,11 @@ std::optional<SplitPath> split_path(std::string_view path) {
   return out;
 }
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
+// The canonical data root; the cloud folder looks for no older data folder.
 std::optional<std::string> data_root(const EnvLookup& env) {
-  std::string root;
-  if (auto v = env("TFD_DATA_ROOT"); v && !v->empty()) {
-    root = *v;
-  } else if (auto home = env("HOME")) {
-    root = *home;
-    if (!root.empty() && root.back() != '/') root += '/';
-    root += DATA_DIR;
-  } else {
-    return std::nullopt;
-  }
-  return canonical(root);
+  const auto found = find_data_root(env);
+  if (!found) return std::nullopt;
+  return canonical(found->root.string());
 }
 
 // "<dir>/<name>" of a resolved path (canonical folder joined with a name).
@@ -221,7 +160,7 @@ Result<std::string, CloudError> resolve_cloud_file(std::string_view path, Exchan
   if (!root) return bad;
 
   const auto split = split_path(path);
-  if (!split || !valid_utf8(split->name)) return bad;
+  if (!split || !is_valid_utf8(split->name)) return bad;
   const std::string& name = split->name;
   if (name.size() < EXCHANGE_SUFFIX.size() ||
       name.compare(name.size() - EXCHANGE_SUFFIX.size(), EXCHANGE_SUFFIX.size(), EXCHANGE_SUFFIX) != 0 ||
@@ -256,9 +195,9 @@ Result<std::string, CloudError> read_upload_file(const std::string& resolved, st
                                                  std::string_view too_large_code) {
   const auto bad = fail(error(codes::BAD_PATH));
   const SplitPath parts = split_resolved(resolved);
-  Fd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return bad;
-  Fd file(::openat(dir.get(), parts.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd file(::openat(dir.get(), parts.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) return bad;
   struct stat st;
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return bad;
@@ -349,9 +288,9 @@ Result<void, CloudError> store_page(const std::string& dest, std::string_view by
   const auto dot = parts.name.rfind('.');
   const std::string sibling = (dot == std::string::npos || dot == 0 ? parts.name : parts.name.substr(0, dot)) + ".part";
 
-  Fd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return failed;
-  Fd file(::openat(dir.get(), sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+  UniqueFd file(::openat(dir.get(), sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
   if (file.get() < 0) return failed;
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -13,7 +13,7 @@
 
 #include "base/result.h"
 #include "cloud/cloud_error.h"
-#include "cloud/env.h"
+#include "base/env.h"
 
 namespace fc::cloud {
 

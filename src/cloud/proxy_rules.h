@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cloud/env.h"
+#include "base/env.h"
 #include "platform/system_proxy.h"
 
 namespace fc::cloud {

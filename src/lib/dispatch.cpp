@@ -1,5 +1,7 @@
 #include "lib/dispatch.h"
 
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "cloud/cloud.h"
@@ -29,18 +31,42 @@ std::span<const CommandRow> command_table() {
   return rows;
 }
 
-bool dispatch_command(shell::Invocation& inv) {
-  for (const auto& row : command_table()) {
+std::string command_failed_text(std::string_view name, std::string_view what) {
+  std::string text = "command ";
+  text.append(name).append(" failed: ").append(what);
+  return text;
+}
+
+namespace {
+
+// Runs a body; an exception it lets out becomes the command's failure answer
+// (a body that had answered already keeps its answer: the first one wins).
+void run_body(const CommandRow& row, shell::Invocation& inv) {
+  try {
+    row.body(inv);
+  } catch (const std::exception& e) {
+    inv.responder.reject(command_failed_text(row.name, e.what()));
+  } catch (...) {
+    inv.responder.reject(command_failed_text(row.name, "unknown exception"));
+  }
+}
+
+}  // namespace
+
+bool dispatch_from(std::span<const CommandRow> table, shell::Invocation& inv) {
+  for (const auto& row : table) {
     if (row.name != inv.name) continue;
     if (row.mode == RunMode::InPlace) {
-      row.body(inv);
+      run_body(row, inv);
       return true;
     }
     auto app = inv.app;
-    app->runtime().spawn([body = row.body, inv = std::move(inv)]() mutable { body(inv); });
+    app->runtime().spawn([row, inv = std::move(inv)]() mutable { run_body(row, inv); });
     return true;
   }
   return false;
 }
+
+bool dispatch_command(shell::Invocation& inv) { return dispatch_from(command_table(), inv); }
 
 }  // namespace fc::lib

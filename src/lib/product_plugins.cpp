@@ -1,18 +1,13 @@
-#include "shell/plugins/product.h"
-
-#include <webkit2/webkit2.h>
-
-#include <cstdio>
+#include "lib/product_plugins.h"
 
 #include "platform/process_paths.h"
 #include "shell/plugins/dialog_plugin.h"
-#include "shell/plugins/drag_drop.h"
 #include "shell/plugins/notification_plugin.h"
 #include "shell/plugins/opener_plugin.h"
 #include "shell/plugins/process_plugin.h"
 #include "shell/plugins/updater_plugin.h"
 
-namespace fc::shell::plugins {
+namespace fc::lib {
 
 const ProductLayers& product_layers() {
   static const ProductLayers layers{platform::gtk_file_dialogs(), platform::freedesktop_file_manager(),
@@ -20,12 +15,12 @@ const ProductLayers& product_layers() {
   return layers;
 }
 
-std::vector<Plugin> product_plugins() {
-  const auto& layers = product_layers();
+std::vector<shell::Plugin> product_plugins(const ProductLayers& layers) {
+  using namespace shell::plugins;
   const InstallLayout layout = InstallLayout::of_executable(platform::executable_path());
   UpdaterOptions options;
   options.layout = layout;
-  std::vector<Plugin> plugins;
+  std::vector<shell::Plugin> plugins;
   plugins.push_back(dialog_plugin(layers.dialogs));
   plugins.push_back(opener_plugin(layers.file_manager));
   plugins.push_back(notification_plugin(layers.notifications));
@@ -34,59 +29,6 @@ std::vector<Plugin> product_plugins() {
   return plugins;
 }
 
-namespace {
+shell::ShellLayers shell_layers(const ProductLayers& layers) { return {layers.user_dirs, layers.notifications}; }
 
-struct HookData {
-  std::weak_ptr<AppHandle> app;
-  std::shared_ptr<platform::Notifications> notifications;
-};
-
-gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
-  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
-  auto* hook = static_cast<HookData*>(data);
-  auto app = hook->app.lock();
-  if (!app) return FALSE;
-  g_object_ref(request);
-  app->runtime().spawn([app, notifications = hook->notifications, request] {
-    const bool granted = notifications->available();
-    app->run_on_main([request, granted] {
-      if (granted)
-        webkit_permission_request_allow(request);
-      else
-        webkit_permission_request_deny(request);
-      g_object_unref(request);
-    });
-  });
-  return TRUE;
-}
-
-gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer data) {
-  auto* hook = static_cast<HookData*>(data);
-  auto app = hook->app.lock();
-  if (!app) return FALSE;
-  const char* title = webkit_notification_get_title(notification);
-  const char* body = webkit_notification_get_body(notification);
-  app->runtime().spawn([notifications = hook->notifications, title = std::string(title ? title : ""),
-                        body = std::string(body ? body : "")] {
-    if (auto status = notifications->show(title, body); !status)
-      std::fprintf(stderr, "%s\n", status.error().c_str());
-  });
-  return TRUE;
-}
-
-}  // namespace
-
-void attach_web_view_hooks(WebKitWebView* view, bool drag_drop, std::weak_ptr<AppHandle> app) {
-  if (drag_drop) {
-    attach_drag_drop(GTK_WIDGET(view), [app](std::string_view event, const nlohmann::json& payload) {
-      if (auto handle = app.lock()) handle->emit(event, payload);
-    });
-  }
-  auto* hook = new HookData{app, product_layers().notifications};
-  g_object_set_data_full(G_OBJECT(view), "fc-web-view-hooks", hook,
-                         [](gpointer p) { delete static_cast<HookData*>(p); });
-  g_signal_connect(view, "permission-request", G_CALLBACK(&on_permission_request), hook);
-  g_signal_connect(view, "show-notification", G_CALLBACK(&on_show_notification), hook);
-}
-
-}  // namespace fc::shell::plugins
+}  // namespace fc::lib

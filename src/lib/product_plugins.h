@@ -1,6 +1,5 @@
 // The shell's plugins as the program ships them, on the Linux layers, and
-// what the shell itself takes from them (the Downloads folder, the web
-// view's drag-and-drop and notification handling).
+// the layers the shell itself uses. Start-up hands both to the shell.
 #pragma once
 
 #include <memory>
@@ -12,9 +11,7 @@
 #include "platform/user_dirs.h"
 #include "shell/app.h"
 
-typedef struct _WebKitWebView WebKitWebView;
-
-namespace fc::shell::plugins {
+namespace fc::lib {
 
 struct ProductLayers {
   std::shared_ptr<platform::FileDialogs> dialogs;
@@ -28,11 +25,9 @@ const ProductLayers& product_layers();
 
 // The five plugins in registration order: dialog, opener, notification,
 // updater, process. The install folder is taken from the running executable.
-std::vector<Plugin> product_plugins();
+std::vector<shell::Plugin> product_plugins(const ProductLayers& layers = product_layers());
 
-// The shell's own use of the layers on each web view: files dragged onto it
-// become the drag events (when `drag_drop`), and the page's web
-// Notification interface is answered by the notification layer.
-void attach_web_view_hooks(WebKitWebView* view, bool drag_drop, std::weak_ptr<AppHandle> app);
+// The layers the shell uses itself.
+shell::ShellLayers shell_layers(const ProductLayers& layers = product_layers());
 
-}  // namespace fc::shell::plugins
+}  // namespace fc::lib

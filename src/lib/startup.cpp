@@ -16,7 +16,7 @@
 #include "config/generated_context.h"
 #include "lib/dispatch.h"
 #include "lib/hooks.h"
-#include "shell/plugins/product.h"
+#include "lib/product_plugins.h"
 #include "worker/worker.h"
 
 namespace fc::lib {
@@ -27,7 +27,7 @@ constexpr const char* kContextFailedLine = "failed to build the generated contex
 
 // The shell's plugins, in registration order. Their functions come with the
 // plugins themselves; each takes its settings from the configuration.
-std::vector<shell::Plugin> default_plugins() { return shell::plugins::product_plugins(); }
+std::vector<shell::Plugin> default_plugins() { return product_plugins(); }
 
 struct ContextJob {
   const StartupSteps* steps;
@@ -108,8 +108,9 @@ void run_with(const StartupSteps& steps) {
   if (!builder) fatal(builder.error());
   shell::Builder& b = builder.value();
 
-  // 2. Plugins, in order.
+  // 2. Plugins, in order, and the platform layers the shell uses itself.
   for (auto& p : default_plugins()) b.plugin(std::move(p));
+  b.layers(shell_layers());
 
   // 3. The empty Worker.
   b.manage(std::make_shared<worker::Worker>());

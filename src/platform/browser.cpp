@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/glib_error.h"
+
 namespace fc::platform {
 namespace {
 
@@ -10,9 +12,7 @@ class GioBrowser final : public BrowserOpener {
   Status open(const std::string& uri) override {
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
-    std::string text = error != nullptr && error->message != nullptr ? error->message : "no browser";
-    if (error != nullptr) g_error_free(error);
-    return fail(std::move(text));
+    return fail(take_glib_error(error, "no browser"));
   }
 };
 

@@ -1,14 +1,14 @@
 #include "platform/dbus_call.h"
 
+#include "platform/glib_error.h"
+
 namespace fc::platform {
 
 namespace {
 
 std::string take_error(GError* error) {
   if (error != nullptr) g_dbus_error_strip_remote_error(error);
-  std::string text = error != nullptr ? error->message : "unknown D-Bus failure";
-  if (error != nullptr) g_error_free(error);
-  return text;
+  return take_glib_error(error, "unknown D-Bus failure");
 }
 
 }  // namespace

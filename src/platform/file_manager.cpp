@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "platform/glib_error.h"
+
 namespace fc::platform {
 
 namespace {
@@ -12,9 +14,7 @@ Result<std::string> file_uri(const std::filesystem::path& path) {
   GError* error = nullptr;
   char* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
   if (uri == nullptr) {
-    std::string text = error->message;
-    g_error_free(error);
-    return fail(text);
+    return fail(take_glib_error(error, "not a file path"));
   }
   std::string out = uri;
   g_free(uri);
@@ -65,9 +65,7 @@ class FreedesktopFileManager final : public FileManager {
 Status launch_default_for_uri(const std::string& uri) {
   GError* error = nullptr;
   if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
-  std::string text = error != nullptr ? error->message : "no application opens it";
-  if (error != nullptr) g_error_free(error);
-  return fail(text);
+  return fail(take_glib_error(error, "no application opens it"));
 }
 
 std::shared_ptr<FileManager> freedesktop_file_manager(DBusTarget bus, UriLauncher open_folder) {

@@ -2,13 +2,17 @@
 
 #include <libsecret/secret.h>
 
+#include "base/identity.h"
+#include "platform/glib_error.h"
+
 namespace fc::platform {
 namespace {
 
 // Items carry the two attributes "service" and "account" (and the schema
 // name, which libsecret adds and matches).
+const std::string kSchemaName = identifier_with("GenericPassword");
 const SecretSchema kSchema = {
-    "app.qelmor.feltcompass.GenericPassword",
+    kSchemaName.c_str(),
     SECRET_SCHEMA_NONE,
     {
         {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -17,11 +21,7 @@ const SecretSchema kSchema = {
     },
     0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-std::string error_text(GError* error, const char* fallback) {
-  std::string text = error != nullptr && error->message != nullptr ? error->message : fallback;
-  if (error != nullptr) g_error_free(error);
-  return text;
-}
+std::string error_text(GError* error, const char* fallback) { return take_glib_error(error, fallback); }
 
 struct Unref {
   void operator()(gpointer p) const {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/notifications.h"
+#include "platform/user_dirs.h"
 #include "shell/app_handle.h"
 #include "shell/command.h"
 #include "shell/context.h"
@@ -32,6 +34,14 @@ struct Plugin {
   std::map<std::string, IpcRouter::Builtin> functions;
 };
 
+// The platform layers the shell itself uses: the Downloads folder for
+// "path|resolve_directory", and the notification layer that answers the
+// page's web Notification interface. Start-up hands in the real ones.
+struct ShellLayers {
+  std::shared_ptr<platform::UserDirs> user_dirs;
+  std::shared_ptr<platform::Notifications> notifications;
+};
+
 using SetupHook = std::function<void(const AppHandlePtr&)>;
 using RunCallback = std::function<void(const AppHandlePtr&, RunEvent)>;
 
@@ -51,6 +61,7 @@ class Builder {
   }
   Builder& invoke_handler(IpcRouter::CommandHandler handler);
   Builder& setup(SetupHook hook);
+  Builder& layers(ShellLayers layers);
 
   // Builds the application; fails with the shell's error text.
   Result<std::unique_ptr<App>> build(GeneratedContext context);
@@ -64,6 +75,7 @@ class Builder {
   std::shared_ptr<StateStore> state_ = std::make_shared<StateStore>();
   IpcRouter::CommandHandler handler_;
   SetupHook setup_;
+  ShellLayers layers_;
 };
 
 class App {

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/ipc.h"
+#include "shell/origin.h"
 
 namespace fc::shell {
 
 std::string bridge_script(const std::string& key, const std::string& window_label) {
-  const std::string origin = std::string(kAppScheme) + "://" + std::string(kAppHost);
+  const std::string origin = page_origin();
   std::string s = R"JS((function () {
   "use strict";
   if (window.location.protocol + "//" + window.location.host !== %ORIGIN%) return;

@@ -6,7 +6,7 @@
 
 #include "shell/command.h"
 
-namespace fc::lib {
+namespace fc::shell {
 
 enum class RunMode {
   Task,     // on the async runtime; the body answers when it ends
@@ -16,7 +16,7 @@ enum class RunMode {
 struct CommandRow {
   std::string_view name;
   RunMode mode;
-  void (*body)(shell::Invocation& inv);
+  void (*body)(Invocation& inv);
 };
 
-}  // namespace fc::lib
+}  // namespace fc::shell

@@ -12,10 +12,10 @@ bool is_valid_event_name(std::string_view name) {
   });
 }
 
-std::uint32_t EventHub::listen(const std::string& event, std::uint32_t handler) {
+std::uint32_t EventHub::listen(const std::string& event, std::uint32_t handler, std::string window) {
   std::lock_guard lock(mutex_);
   std::uint32_t id = next_id_++;
-  listeners_.push_back({event, id, handler});
+  listeners_.push_back({event, id, handler, std::move(window)});
   return id;
 }
 
@@ -31,17 +31,25 @@ void EventHub::clear() {
 
 std::vector<std::string> EventHub::delivery_scripts(std::string_view event, const nlohmann::json& payload) const {
   std::vector<std::string> out;
+  for (auto& d : deliveries(event, payload)) out.push_back(std::move(d.script));
+  return out;
+}
+
+std::vector<EventDelivery> EventHub::deliveries(std::string_view event, const nlohmann::json& payload,
+                                                const std::optional<std::string>& window) const {
+  std::vector<EventDelivery> out;
   std::lock_guard lock(mutex_);
   std::string payload_text;
   for (const auto& l : listeners_) {
     if (l.event != event) continue;
+    if (window && l.window != *window) continue;
     if (payload_text.empty()) {
       nlohmann::json body = {{"event", l.event}, {"payload", payload}};
       payload_text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       // The id member differs per listener; keep it out of the shared text.
     }
-    out.push_back("window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallback(" + std::to_string(l.handler) + "," +
-                  std::to_string(l.id) + "," + payload_text + ");");
+    out.push_back({l.window, "window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallback(" +
+                                 std::to_string(l.handler) + "," + std::to_string(l.id) + "," + payload_text + ");"});
   }
   return out;
 }

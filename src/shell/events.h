@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,18 @@ namespace fc::shell {
 // Event names: letters, digits and "-", "/", ":", "_".
 bool is_valid_event_name(std::string_view name);
 
+// One delivery: the script that hands the event to one listener, and the
+// window whose page runs it.
+struct EventDelivery {
+  std::string window;
+  std::string script;
+};
+
 class EventHub {
  public:
-  // Registers page callback `handler` for `event`; answers the listener id.
-  std::uint32_t listen(const std::string& event, std::uint32_t handler);
+  // Registers page callback `handler` of window `window` for `event`;
+  // answers the listener id.
+  std::uint32_t listen(const std::string& event, std::uint32_t handler, std::string window = {});
   void unlisten(const std::string& event, std::uint32_t id);
   // Drops every listener (the page was reloaded or left).
   void clear();
@@ -26,11 +35,17 @@ class EventHub {
   // The scripts that deliver `payload` to every listener of `event`.
   std::vector<std::string> delivery_scripts(std::string_view event, const nlohmann::json& payload) const;
 
+  // The deliveries of `payload` to the listeners of `event`: of every
+  // window, or of window `*window` only.
+  std::vector<EventDelivery> deliveries(std::string_view event, const nlohmann::json& payload,
+                                        const std::optional<std::string>& window = std::nullopt) const;
+
  private:
   struct Listener {
     std::string event;
     std::uint32_t id;
     std::uint32_t handler;
+    std::string window;
   };
   mutable std::mutex mutex_;
   std::vector<Listener> listeners_;

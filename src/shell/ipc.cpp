@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include <exception>
+
 namespace fc::shell {
 
 Result<IpcMessage> parse_ipc_message(std::string_view text) {
@@ -22,13 +24,6 @@ Result<IpcMessage> parse_ipc_message(std::string_view text) {
   return msg;
 }
 
-bool is_local_origin(std::string_view uri) {
-  std::string prefix = std::string(kAppScheme) + "://" + std::string(kAppHost);
-  if (uri.substr(0, prefix.size()) != prefix) return false;
-  std::string_view rest = uri.substr(prefix.size());
-  return rest.empty() || rest[0] == '/';
-}
-
 IpcRouter::IpcRouter(std::string key, PermissionList permissions)
     : key_(std::move(key)), permissions_(std::move(permissions)) {}
 
@@ -42,6 +37,20 @@ void IpcRouter::handle(std::string_view raw, const CallSource& source, const App
   if (!source.local_origin) return responder.reject(std::string(kRemoteOriginText));
 
   Invocation inv{std::move(msg.cmd), std::move(msg.args), app, std::move(responder)};
+  // The router is called from the web view's C callbacks: no exception may
+  // leave it. A function that throws answers its caller with a failure.
+  const Responder answer = inv.responder;
+  const std::string name = inv.name;
+  try {
+    route(inv, source);
+  } catch (const std::exception& e) {
+    answer.reject(call_failed_text(name, e.what()));
+  } catch (...) {
+    answer.reject(call_failed_text(name, "unknown exception"));
+  }
+}
+
+void IpcRouter::route(Invocation& inv, const CallSource& source) const {
   if (auto fn = parse_builtin_name(inv.name)) {
     if (!permissions_.allows(*fn, source.window_label, source.local_origin))
       return inv.responder.reject(not_allowed_text(*fn));
@@ -52,6 +61,14 @@ void IpcRouter::handle(std::string_view raw, const CallSource& source, const App
   }
   if (handler_ && handler_(inv)) return;
   inv.responder.reject(command_not_found_text(inv.name));
+}
+
+bool IpcRouter::has_builtin(std::string_view name) const { return builtins_.find(name) != builtins_.end(); }
+
+std::string call_failed_text(std::string_view name, std::string_view what) {
+  std::string text = "call ";
+  text.append(name).append(" failed: ").append(what);
+  return text;
 }
 
 }  // namespace fc::shell

@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "shell/command.h"
+#include "shell/origin.h"
 #include "shell/permissions.h"
 
 namespace fc::shell {
@@ -32,11 +33,6 @@ struct CallSource {
 // {"cmd": text, "args": object (absent means {}), "key": text}.
 Result<IpcMessage> parse_ipc_message(std::string_view text);
 
-// Whether `uri` belongs to the embedded page's origin.
-bool is_local_origin(std::string_view uri);
-
-inline constexpr std::string_view kAppScheme = "feltcompass";
-inline constexpr std::string_view kAppHost = "localhost";
 
 class IpcRouter {
  public:
@@ -54,12 +50,20 @@ class IpcRouter {
 
   const std::string& key() const { return key_; }
 
+  // Whether a built-in function of that name is installed.
+  bool has_builtin(std::string_view name) const;
+
  private:
+  void route(Invocation& inv, const CallSource& source) const;
+
   std::string key_;
   PermissionList permissions_;
   CommandHandler handler_;
   std::map<std::string, Builtin, std::less<>> builtins_;
 };
+
+// The failure answer of a call whose function threw.
+std::string call_failed_text(std::string_view name, std::string_view what);
 
 // Texts of the refusals.
 inline constexpr std::string_view kBadMessageText = "invalid IPC message";

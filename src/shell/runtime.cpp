@@ -1,13 +1,29 @@
 #include "shell/runtime.h"
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <thread>
 
 namespace fc::shell {
 
 namespace {
+
 constexpr auto kIdleLinger = std::chrono::seconds(30);
+
+// A task that throws ends, not its thread or the program: the exception is
+// reported on standard error and the thread takes the next task.
+void run_task(const std::function<void()>& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "runtime task failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "runtime task failed: unknown exception\n");
+  }
 }
+
+}  // namespace
 
 Runtime::~Runtime() {
   std::unique_lock lock(mutex_);
@@ -42,7 +58,7 @@ void Runtime::worker_loop() {
       auto task = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
-      task();
+      run_task(task);
       task = nullptr;
       lock.lock();
       continue;

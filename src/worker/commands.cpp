@@ -54,15 +54,15 @@ void worker_restart(shell::Invocation& inv) {
   answer(inv, worker->start(app));
 }
 
-constexpr std::array<lib::CommandRow, 4> kRows = {{
-    {"worker_request", lib::RunMode::Task, &worker_request},
-    {"worker_stop", lib::RunMode::Task, &worker_stop},
-    {"worker_alive", lib::RunMode::Task, &worker_alive},
-    {"worker_restart", lib::RunMode::Task, &worker_restart},
+constexpr std::array<shell::CommandRow, 4> kRows = {{
+    {"worker_request", shell::RunMode::Task, &worker_request},
+    {"worker_stop", shell::RunMode::Task, &worker_stop},
+    {"worker_alive", shell::RunMode::Task, &worker_alive},
+    {"worker_restart", shell::RunMode::Task, &worker_restart},
 }};
 
 }  // namespace
 
-std::span<const lib::CommandRow> command_rows() { return kRows; }
+std::span<const shell::CommandRow> command_rows() { return kRows; }
 
 }  // namespace fc::worker

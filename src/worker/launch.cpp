@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "base/data_root.h"
+
 extern char** environ;
 
 namespace fc::worker {
@@ -18,7 +20,6 @@ bool has_name(std::string_view entry, std::string_view name) {
 }
 
 constexpr std::string_view kLegacyDataFolders[] = {"com.vemba.feltcompass", "com.vemba.tallyforge-desktop"};
-constexpr std::string_view kDataFolder = "app.qelmor.feltcompass";
 
 }  // namespace
 
@@ -65,27 +66,23 @@ Result<Interpreter> choose_interpreter(const Environment& env, const fs::path& r
 }
 
 std::optional<fs::path> worker_log_folder(const Environment& env) {
-  fs::path root;
-  const auto data_root = env.get("TFD_DATA_ROOT");
-  if (data_root && !data_root->empty()) {
-    root = *data_root;
-  } else {
-    const auto home = env.get("HOME");
-    if (!home) return std::nullopt;
-    const fs::path support = fs::path(*home) / "Library/Application Support";
+  const auto found = find_data_root([&env](const char* name) { return env.get(name); });
+  if (!found) return std::nullopt;
+  // Only a root found under HOME may be stood in for by an older data folder:
+  // while one exists and the current folder does not, nothing is created.
+  if (!found->support.empty()) {
     bool legacy = false;
     for (const auto name : kLegacyDataFolders) {
       std::error_code ec;
-      if (fs::is_directory(support / name, ec)) {
+      if (fs::is_directory(found->support / name, ec)) {
         legacy = true;
         break;
       }
     }
-    root = support / kDataFolder;
     std::error_code ec;
-    if (legacy && !fs::is_directory(root, ec)) return std::nullopt;
+    if (legacy && !fs::is_directory(found->root, ec)) return std::nullopt;
   }
-  return root / "logs";
+  return found->root / "logs";
 }
 
 UniqueFd open_worker_log(const Environment& env) {

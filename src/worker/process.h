@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "worker/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace fc::worker {
 

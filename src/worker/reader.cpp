@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "worker/process.h"
-#include "worker/utf8.h"
+#include "base/utf8.h"
 #include "worker/worker.h"
 
 namespace fc::worker {

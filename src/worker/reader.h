@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "shell/app_handle.h"
-#include "worker/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace fc::worker {
 

@@ -12,7 +12,7 @@
 #include "worker/gate.h"
 #include "worker/process.h"
 #include "worker/reader.h"
-#include "worker/utf8.h"
+#include "base/utf8.h"
 
 namespace fc::worker {
 

@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "lib/command_row.h"
+#include "shell/command_row.h"
 #include "shell/app_handle.h"
 #include "worker/launch.h"
 #include "worker/poison_lock.h"
-#include "worker/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace fc::worker {
 
@@ -73,6 +73,6 @@ class Worker {
 };
 
 // worker_request, worker_stop, worker_alive and worker_restart.
-std::span<const lib::CommandRow> command_rows();
+std::span<const shell::CommandRow> command_rows();
 
 }  // namespace fc::worker

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/os_error.h"
-#include "worker/utf8.h"
+#include "base/utf8.h"
 
 namespace fc::cloud {
 
@@ -52,7 +52,7 @@ std::string form_decode(std::string_view text) {
       bytes += c;
     }
   }
-  return worker::utf8_lossy(bytes);
+  return utf8_lossy(bytes);
 }
 
 // The code point at `i` of well-formed UTF-8 text and its length.
@@ -188,7 +188,7 @@ bool is_loopback_peer(const sockaddr_storage& peer) {
 
 CallbackOutcome read_callback_head(std::string_view head, std::string_view state) {
   CallbackOutcome out;
-  const std::string text = worker::utf8_lossy(head);
+  const std::string text = utf8_lossy(head);
   std::string_view line = text;
   if (const auto lf = line.find('\n'); lf != std::string_view::npos) {
     line = line.substr(0, lf);
@@ -241,15 +241,7 @@ Result<CallbackListener> CallbackListener::open() {
   return CallbackListener(fd, ntohs(addr.sin_port));
 }
 
-CallbackListener::CallbackListener(CallbackListener&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), port_(other.port_) {}
-
-CallbackListener::~CallbackListener() { close(); }
-
-void CallbackListener::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void CallbackListener::close() { fd_.reset(); }
 
 CallbackWait CallbackListener::wait(const SignInCancel& cancel, Clock::time_point deadline,
                                     std::chrono::milliseconds read_limit, std::string_view state) {
@@ -287,7 +279,7 @@ CallbackWait CallbackListener::wait(const SignInCancel& cancel, Clock::time_poin
   for (;;) {
     if (cancel.cancelled()) return ended(End::Cancelled);
     if (Clock::now() >= deadline) return ended(End::TimedOut);
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {cancel.fd(), POLLIN, 0}};
+    pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {cancel.fd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, poll_ms(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -299,7 +291,7 @@ CallbackWait CallbackListener::wait(const SignInCancel& cancel, Clock::time_poin
 
     sockaddr_storage peer{};
     socklen_t peer_len = sizeof peer;
-    const int conn = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int conn = ::accept4(fd_.get(), reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (conn < 0) {
       switch (errno) {
         case EINTR:

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "base/unique_fd.h"
 #include "cloud/auth/cancel.h"
 
 namespace fc::cloud {
@@ -58,9 +59,8 @@ class CallbackListener {
   // Listens on 127.0.0.1 with a port the system chooses; the error is the
   // OS error text.
   static Result<CallbackListener> open();
-  CallbackListener(CallbackListener&& other) noexcept;
+  CallbackListener(CallbackListener&& other) noexcept = default;
   CallbackListener& operator=(CallbackListener&&) = delete;
-  ~CallbackListener();
 
   std::uint16_t port() const { return port_; }
 
@@ -75,7 +75,7 @@ class CallbackListener {
 
  private:
   CallbackListener(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
-  int fd_ = -1;
+  UniqueFd fd_;
   std::uint16_t port_ = 0;
 };
 

@@ -9,15 +9,11 @@ namespace fc::cloud {
 
 SignInCancel::SignInCancel() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-SignInCancel::~SignInCancel() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void SignInCancel::cancel() {
   if (cancelled_.exchange(true)) return;
-  if (fd_ >= 0) {
+  if (fd_) {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = ::write(fd_, &one, sizeof one);
+    [[maybe_unused]] const auto n = ::write(fd_.get(), &one, sizeof one);
   }
 }
 

@@ -6,24 +6,25 @@
 
 #include <atomic>
 
+#include "base/unique_fd.h"
+
 namespace fc::cloud {
 
 class SignInCancel {
  public:
   SignInCancel();
-  ~SignInCancel();
   SignInCancel(const SignInCancel&) = delete;
   SignInCancel& operator=(const SignInCancel&) = delete;
 
   // False when no eventfd could be made (the sign-in then cannot wait).
-  bool usable() const { return fd_ >= 0; }
+  bool usable() const { return fd_.valid(); }
   // Readable once cancelled.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   void cancel();
   bool cancelled() const { return cancelled_.load(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::atomic<bool> cancelled_{false};
 };
 

@@ -10,15 +10,14 @@
 #include <optional>
 #include <string_view>
 
-#include "worker/unique_fd.h"
-#include "worker/utf8.h"
+#include "base/unique_fd.h"
+#include "base/utf8.h"
 
 extern char** environ;
 
 namespace fc::cloud {
 namespace {
 
-using worker::UniqueFd;
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -79,7 +78,7 @@ std::optional<std::string> run_probe(const std::string& program) {
 }  // namespace
 
 std::string os_version_from_output(const std::string& output) {
-  if (!worker::is_valid_utf8(output)) return {};
+  if (!is_valid_utf8(output)) return {};
   std::string_view v = output;
   while (!v.empty() && is_ascii_space(v.front())) v.remove_prefix(1);
   while (!v.empty() && is_ascii_space(v.back())) v.remove_suffix(1);

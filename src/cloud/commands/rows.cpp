@@ -129,9 +129,9 @@ void run_notes_cancel(shell::Invocation& inv) {
                [](Cloud& c, const Two& a) { return cloud_notes_cancel(c, a[0], a[1]); });
 }
 
-using lib::RunMode;
+using shell::RunMode;
 
-constexpr std::array<lib::CommandRow, 16> kRows = {{
+constexpr std::array<shell::CommandRow, 16> kRows = {{
     {"cloud_sign_in", RunMode::Task, &run_sign_in},
     {"cloud_sign_in_cancel", RunMode::InPlace, &run_sign_in_cancel},
     {"cloud_status", RunMode::Task, &run_status},
@@ -152,6 +152,6 @@ constexpr std::array<lib::CommandRow, 16> kRows = {{
 
 }  // namespace
 
-std::span<const lib::CommandRow> command_rows() { return kRows; }
+std::span<const shell::CommandRow> command_rows() { return kRows; }
 
 }  // namespace fc::cloud

@@ -4,7 +4,7 @@
 
 #include "cloud/api_response.h"
 #include "cloud/cloud.h"
-#include "worker/utf8.h"
+#include "base/utf8.h"
 
 namespace fc::cloud {
 
@@ -31,7 +31,7 @@ Result<StoredPage, CloudError> download_page(Cloud& cloud, std::string_view dest
   // The answer reports the destination as text: one that is not UTF-8 (a
   // data root or folder name in another encoding) cannot be reported, so
   // nothing is fetched for it.
-  if (!worker::is_valid_utf8(resolved.value())) return fail(CloudError::make(std::string(codes::BAD_PATH)));
+  if (!is_valid_utf8(resolved.value())) return fail(CloudError::make(std::string(codes::BAD_PATH)));
 
   HttpRequest request = cloud.request("GET", route);
   request.timeout = cloud.timeouts().transfer;

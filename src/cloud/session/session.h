@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/identity.h"
 #include "base/result.h"
 #include "cloud/cloud_error.h"
 #include "cloud/http_client.h"
@@ -25,6 +26,9 @@ namespace fc::cloud {
 class Cloud;
 
 inline constexpr std::string_view KEYCHAIN_SERVICE = "app.qelmor.feltcompass.cloud";
+static_assert(KEYCHAIN_SERVICE.starts_with(kBundleIdentifier) &&
+                  KEYCHAIN_SERVICE.substr(kBundleIdentifier.size()) == ".cloud",
+              "the Keychain service is the bundle identifier + \".cloud\"");
 inline constexpr std::string_view LEGACY_KEYCHAIN_SERVICE = "com.vemba.feltcompass.cloud";
 
 struct SessionData {

@@ -30,6 +30,10 @@ class PluginHost {
   // Delivers `message` to page channel `channel` of window `window_label`. Any thread.
   virtual void send_to_channel(const std::string& window_label, std::uint32_t channel,
                                const nlohmann::json& message) = 0;
+  // Sends `payload` to the page channels registered for the plugin's
+  // `event` ("plugin:<plugin>|register_listener"). Any thread.
+  virtual void emit_plugin_event(const std::string& plugin, const std::string& event,
+                                 const nlohmann::json& payload) = 0;
   // The window labelled `label`, or null. Main thread.
   virtual GtkWindow* window(const std::string& label) = 0;
   // Ends the program through its orderly exit (the run callback's exit

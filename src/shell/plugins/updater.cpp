@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/os_error.h"
+#include "base/unique_fd.h"
 #include "platform/install_swap.h"
 #include "shell/plugins/update_package.h"
 #include "shell/plugins/version.h"
@@ -41,19 +42,16 @@ Status only_entries(const fs::path& dir, const std::set<std::string>& allowed, c
 
 class FileOut {
  public:
-  ~FileOut() {
-    if (fd_ >= 0) ::close(fd_);
-  }
   Status open(const fs::path& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0) return fail("cannot save the update package: " + os_error_text(errno));
+    fd_.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd_) return fail("cannot save the update package: " + os_error_text(errno));
     return {};
   }
   Status write(std::span<const char> bytes) {
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     while (n > 0) {
-      const ssize_t w = ::write(fd_, p, n);
+      const ssize_t w = ::write(fd_.get(), p, n);
       if (w < 0) {
         if (errno == EINTR) continue;
         return fail("cannot save the update package: " + os_error_text(errno));
@@ -64,14 +62,12 @@ class FileOut {
     return {};
   }
   Status close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return fail("cannot save the update package: " + os_error_text(errno));
+    if (!fd_.close()) return fail("cannot save the update package: " + os_error_text(errno));
     return {};
   }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace

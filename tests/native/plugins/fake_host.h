@@ -30,6 +30,8 @@ class FakeHost : public shell::plugins::PluginHost {
     std::lock_guard lock(mutex_);
     messages_.push_back({window_label, channel, message});
   }
+  // No plugin under test emits plugin events.
+  void emit_plugin_event(const std::string&, const std::string&, const nlohmann::json&) override {}
   GtkWindow* window(const std::string&) override { return nullptr; }
   void request_relaunch(std::filesystem::path executable) override {
     std::lock_guard lock(mutex_);

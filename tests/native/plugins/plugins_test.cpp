@@ -8,7 +8,7 @@
 #include "shell/plugins/notification_plugin.h"
 #include "shell/plugins/opener_plugin.h"
 #include "shell/plugins/path_builtin.h"
-#include "shell/plugins/product.h"
+#include "lib/product_plugins.h"
 #include "support/fake_app.h"
 
 namespace fc::shell::plugins {
@@ -243,9 +243,9 @@ TEST(DragDropTest, KeepsTheLocalPathsOfAUriList) {
 
 TEST(ProductPluginsTest, RegistersTheFivePluginsInOrder) {
   std::vector<std::string> names;
-  for (const auto& p : product_plugins()) names.push_back(p.name);
+  for (const auto& p : lib::product_plugins()) names.push_back(p.name);
   EXPECT_EQ(names, (std::vector<std::string>{"dialog", "opener", "notification", "updater", "process"}));
-  for (const auto& p : product_plugins()) EXPECT_FALSE(p.functions.empty()) << p.name;
+  for (const auto& p : lib::product_plugins()) EXPECT_FALSE(p.functions.empty()) << p.name;
 }
 
 TEST(ChannelTest, ScriptHandsTheMessageToTheChannel) {

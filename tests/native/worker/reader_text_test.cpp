@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "worker/reader.h"
-#include "worker/utf8.h"
+#include "base/utf8.h"
 
 namespace fc::worker {
 namespace {

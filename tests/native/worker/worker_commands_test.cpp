@@ -37,7 +37,7 @@ TEST(WorkerCommands, RowsAreTheFourTaskCommands) {
   std::vector<std::string> names;
   for (const auto& row : command_rows()) {
     names.emplace_back(row.name);
-    EXPECT_EQ(row.mode, lib::RunMode::Task) << row.name;
+    EXPECT_EQ(row.mode, shell::RunMode::Task) << row.name;
     EXPECT_NE(row.body, nullptr);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"worker_request", "worker_stop", "worker_alive", "worker_restart"}));
