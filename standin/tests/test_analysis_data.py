@@ -1,5 +1,6 @@
 """The demo analysis set: evaluator, equity, the played hands' bookkeeping, determinism."""
 
+import json
 import random
 import unittest
 from datetime import date
@@ -174,11 +175,8 @@ class PlanAndDeterminismTest(unittest.TestCase):
                 again = codec.play_planned(plan)
                 encoded = [codec.encode_hand(h) for h in first.hands]
                 self.assertEqual(encoded, [codec.encode_hand(h) for h in again.hands])
-                stored = data["main"]["entries"][str(plan.index)]["hands"]
-                self.assertEqual(len(encoded), len(stored))
+                stored = codec.entry_hands(data["main"]["entries"][str(plan.index)])
                 # Through JSON, as stored.
-                import json
-
                 self.assertEqual(json.loads(json.dumps(encoded)), stored)
 
     def test_plan_counts_are_the_played_counts(self):
@@ -196,7 +194,7 @@ class PlanAndDeterminismTest(unittest.TestCase):
     def test_entries_end_as_planned(self):
         for index, info in list(DB.view.entries.items())[:60]:
             plan = DB.plan_of(index)
-            stored = DB.view.stored[index]["hands"]
+            stored = codec.entry_hands(DB.view.stored[index])
             last = codec.decode_hand(stored[-1], info.day, DB.players)
             hero = next(i for i, p in enumerate(last.result.players) if p.is_hero)
             others = [v for i, v in enumerate(last.result.final_stacks()) if i != hero]

@@ -65,7 +65,8 @@ class ScenarioWorkerTest(WorkerTestCase, unittest.TestCase):
         connected = self.snapshot({"TFW_SCENARIO": "first_run"})
         self.assertTrue(connected["settings"]["onboarded"])
         self.assertEqual(connected["browser"]["status"], "connected")
-        self.assertEqual(len(connected["accounts"]), 1)
+        # The two hero accounts of the demo analysis set; the first is the one logged in.
+        self.assertEqual([a["brand"] for a in connected["accounts"]], ["NATURAL8", "GGPOKER"])
         account = connected["accounts"][0]
         self.assertEqual(connected["account"], account)
         self.assertTrue(account["active"])

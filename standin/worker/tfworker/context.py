@@ -27,3 +27,6 @@ class Context:
     snapshot_failures_left: int = 0
     # The simulated collecting browser and its pacer (methods/browser.py), made on first use.
     browser: Any = None
+    # The analysis database (data/service.py), read in the background from the start;
+    # None when the scenario has no analysis.
+    analysis: Any = None

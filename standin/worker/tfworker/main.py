@@ -11,6 +11,7 @@ from typing import BinaryIO, Mapping
 from . import protocol, scenario, storage
 from .context import Context
 from .control import ControlFile, control_path
+from .data.service import AnalysisService
 from .demo import scenarios as demo_scenarios
 from .events import EventSink, HeartbeatThread, SeqStore
 from .live import LiveState
@@ -36,7 +37,9 @@ def build_context(writer: LineWriter) -> Context:
     for failure in storage.make_folders([own, *storage.shared_folders(root)]):
         log(failure)
     name = scenario.select(root)
-    world = demo_scenarios.build(name, datetime.now(timezone.utc))
+    now = datetime.now(timezone.utc)
+    world = demo_scenarios.build(name, now)
+    analysis = AnalysisService(now.date(), root).start() if world.analysis is not None else None
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
     fake = run_by_dev_bridge(os.environ)
@@ -51,6 +54,7 @@ def build_context(writer: LineWriter) -> Context:
         control=ControlFile(control_path(root)),
         fake=fake,
         snapshot_failures_left=world.snapshot_failures,
+        analysis=analysis,
     )
 
 

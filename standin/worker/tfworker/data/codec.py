@@ -14,7 +14,16 @@ from dataclasses import fields
 from pathlib import Path
 from typing import Iterable
 
-from .generator import HeroHand, PlayedEntry, PlayedHand, hero_player, make_pools, play_entry, summarize
+from .generator import (
+    HeroHand,
+    PlayedEntry,
+    PlayedHand,
+    hero_player,
+    make_pools,
+    opponent_counts,
+    play_entry,
+    summarize,
+)
 from .plan import BATCH_DAYS, BATCH_HANDS, DATA_VERSION, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
 from .players import Player
 from .simulator import COLLECT, RETURN, SHOWS, Action, HandResult, VOLUNTARY, POST_ANTE, POST_BB, POST_SB
@@ -106,8 +115,10 @@ def encode_summary(h: HeroHand) -> list:
     return row
 
 
-def decode_summary(row: list, order: int, day: str, time: str) -> HeroHand:
-    values = dict(zip(SUMMARY_FIELDS, row))
+def decode_summary(row: list, order: int, day: str) -> HeroHand:
+    """A stored summary row: the time of day, then the SUMMARY_FIELDS."""
+    time = row[0]
+    values = dict(zip(SUMMARY_FIELDS, row[1:]))
     values["flags"] = frozenset(values["flags"])
     values["opponents"] = tuple(values["opponents"])
     return HeroHand(order=order, played_at=f"{day} {time}", day=day, **values)
@@ -136,13 +147,22 @@ def _play_part(plans: Iterable[EntryPlan], seed: int, id_base: int, mapper=map) 
     )
     summaries = []
     for n, (_, _, _, k, entry) in enumerate(keyed):
-        summaries.append(encode_summary(summarize(entry, k, f"{HAND_ID_PREFIX}{id_base + n + 1}", n)))
+        summary = summarize(entry, k, f"{HAND_ID_PREFIX}{id_base + n + 1}", n)
+        summaries.append([summary.played_at[11:16]] + encode_summary(summary))
     return {
         "entries": {
-            str(e.plan.index): {"kos": e.kos, "hero_seat": e.hero_seat, "hands": [encode_hand(h) for h in e.hands]}
+            str(e.plan.index): {
+                "kos": e.kos,
+                "hero_seat": e.hero_seat,
+                "n": len(e.hands),
+                "first": e.hands[0].played_at[11:16],
+                # Each hand in full, as one JSON text read only when one of them is asked for.
+                "hands": json.dumps([encode_hand(h) for h in e.hands], separators=(",", ":")),
+            }
             for e in played
         },
         "hands": summaries,
+        "opponents": {str(k): v for k, v in sorted(opponent_counts(played).items())},
     }
 
 
@@ -174,6 +194,6 @@ def read_set(path: Path, seed: int = SEED) -> dict | None:
     return data
 
 
-def played_entry(plan: EntryPlan, stored: dict) -> PlayedEntry:
-    """An entry's record without its hands (they are read one by one when asked for)."""
-    return PlayedEntry(plan, [], stored["kos"], stored["hero_seat"])
+def entry_hands(stored: dict) -> list[list]:
+    """The stored rows of an entry's hands (encode_hand form)."""
+    return json.loads(stored["hands"])

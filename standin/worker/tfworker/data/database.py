@@ -14,7 +14,7 @@ from dataclasses import dataclass
 from datetime import date, timedelta
 from typing import Callable, Iterable
 
-from .codec import decode_hand, decode_summary, player_directory
+from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
 from .generator import HeroHand, PlayedHand, entry_money
 from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
 from .reviews import ReviewStore
@@ -68,6 +68,7 @@ class View:
     entries: dict  # EntryPlan.index -> EntryInfo
     stored: dict  # EntryPlan.index -> the stored entry (codec form)
     where: dict  # hand id -> hand number within its entry
+    opponents: dict  # player id -> generator.opponent_counts row
 
 
 def day_text(anchor: date, days_before: int) -> str:
@@ -77,7 +78,7 @@ def day_text(anchor: date, days_before: int) -> str:
 def _entry_info(plan: EntryPlan, stored: dict, day: str) -> EntryInfo:
     tpl = plan.tpl
     money = entry_money(plan, stored["kos"])
-    first_time = stored["hands"][0][0] if stored["hands"] else "00:00"
+    first_time = stored["first"]
     return EntryInfo(
         index=plan.index,
         account=HERO_ACCOUNTS[plan.account].player_id,
@@ -92,7 +93,7 @@ def _entry_info(plan: EntryPlan, stored: dict, day: str) -> EntryInfo:
         started=f"{day} {first_time}",
         rank=plan.rank,
         players=plan.field,
-        total_hands=len(stored["hands"]),
+        total_hands=stored["n"],
         has_money=plan.has_money,
         cost=money["cost"],
         prize=money["prize"],
@@ -108,20 +109,29 @@ def _read_part(part: dict, plans: dict, anchor: date, first_order: int):
     hands = []
     where = {}
     seen: dict[int, int] = {}
-    entry_field = 2  # place of `entry` among the stored summary members
+    entry_field = 1 + SUMMARY_FIELDS.index("entry")
     for n, row in enumerate(part["hands"]):
         index = row[entry_field]
         k = seen.get(index, 0)
         seen[index] = k + 1
-        time = entries[index]["hands"][k][0]
-        hand = decode_summary(row, first_order + n, days[index], time)
+        hand = decode_summary(row, first_order + n, days[index])
         hands.append(hand)
         where[hand.hand_id] = k
     infos = {i: _entry_info(plans[i], entries[i], days[i]) for i in entries}
     return hands, where, infos, entries
 
 
-def _view(hands, where, infos, stored) -> View:
+def _merge_counts(*parts: dict) -> dict[int, list[int]]:
+    total: dict[int, list[int]] = {}
+    for part in parts:
+        for key, row in part.items():
+            into = total.setdefault(int(key), [0] * len(row))
+            for j, v in enumerate(row):
+                into[j] += v
+    return total
+
+
+def _view(hands, where, infos, stored, opponents) -> View:
     hands = sorted(hands, key=lambda h: (h.played_at, h.order))
     by_account: dict[int, list[HeroHand]] = {a.player_id: [] for a in HERO_ACCOUNTS}
     for h in hands:
@@ -134,6 +144,7 @@ def _view(hands, where, infos, stored) -> View:
         entries=infos,
         stored=stored,
         where=where,
+        opponents=opponents,
     )
 
 
@@ -149,9 +160,10 @@ class Database:
         first_batch = max(self._plans) + 1
         self._plans.update({p.index: p for p in batch_plan(BATCH_HANDS, BATCH_DAYS, first_batch, seed + 1)})
         hands, where, infos, stored = _read_part(data["main"], self._plans, anchor, 0)
-        self.view = _view(hands, where, infos, stored)
+        self.view = _view(hands, where, infos, stored, _merge_counts(data["main"]["opponents"]))
         self._batch = data.get("batch")
         self._lock = threading.Lock()
+        self._rows: dict[int, list] = {}  # entry index -> its hands, read on first use
 
     def plan_of(self, entry_index: int) -> EntryPlan:
         return self._plans[entry_index]
@@ -170,6 +182,7 @@ class Database:
                 {**old.where, **where},
                 {**old.entries, **infos},
                 {**old.stored, **stored},
+                _merge_counts(old.opponents, self._batch["opponents"]),
             )
             self._batch = None
         return len(hands), sum(1 for h in hands if h.named)
@@ -189,8 +202,10 @@ class Database:
     def played_hand(self, hand: HeroHand, view: View | None = None) -> PlayedHand:
         view = view or self.view
         info = view.entries[hand.entry]
-        row = view.stored[hand.entry]["hands"][view.where[hand.hand_id]]
-        return decode_hand(row, info.day, self.players)
+        rows = self._rows.get(hand.entry)
+        if rows is None:
+            rows = self._rows[hand.entry] = entry_hands(view.stored[hand.entry])
+        return decode_hand(rows[view.where[hand.hand_id]], info.day, self.players)
 
 
 # -- the one filter function --

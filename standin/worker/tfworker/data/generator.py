@@ -377,6 +377,43 @@ def summarize(played: PlayedEntry, k: int, hand_id: str, order: int) -> HeroHand
     )
 
 
+def opponent_counts(played: list[PlayedEntry]) -> dict[int, list[int]]:
+    """Per opponent, over the hands where his name is known: [hands, voluntarily put money in,
+    raised preflop, could re-raise an open, re-raised an open]."""
+    counts: dict[int, list[int]] = {}
+    for entry in played:
+        for hand in entry.hands:
+            r = hand.result
+            raises = 0
+            seen: dict[int, list[int]] = {}
+            for a in r.actions:
+                if a.street != PREFLOP or a.kind not in LETTERS:
+                    continue
+                if r.players[a.seat].is_hero or a.seat in hand.unmapped:
+                    if a.kind == RAISE:
+                        raises += 1
+                    continue
+                row = seen.setdefault(a.seat, [1, 0, 0, 0, 0])
+                if a.kind in (CALL, RAISE):
+                    row[1] = 1
+                if a.kind == RAISE:
+                    row[2] = 1
+                if raises == 1:
+                    row[3] = 1
+                    if a.kind == RAISE:
+                        row[4] = 1
+                if a.kind == RAISE:
+                    raises += 1
+            for k, p in enumerate(r.players):
+                if p.is_hero or k in hand.unmapped:
+                    continue
+                row = seen.get(k, [1, 0, 0, 0, 0])
+                total = counts.setdefault(p.player_id, [0, 0, 0, 0, 0])
+                for j in range(5):
+                    total[j] += row[j]
+    return counts
+
+
 def entry_money(plan: EntryPlan, kos: int) -> dict:
     """Buy-in, prize and bounties of an entry, in its own currency."""
     tpl = plan.tpl

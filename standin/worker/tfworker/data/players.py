@@ -93,6 +93,6 @@ def make_pool(rng: random.Random, brand: str, size: int, first_id: int) -> list[
 def pick(pool: list[Player], rng: random.Random, exclude: set[int]) -> Player:
     """An opponent for a free seat: regulars often, a long tail of others now and then."""
     while True:
-        player = pool[int(len(pool) * rng.random() ** 2.4)]
+        player = pool[int(len(pool) * rng.random() ** 1.3)]
         if player.player_id not in exclude:
             return player

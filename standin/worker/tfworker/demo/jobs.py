@@ -271,7 +271,8 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
         counters["analysis_hands"] = added
         run.progress()
     yield
-    finish_analysis(ctx, HANDS_NEW)
+    added, named = import_into_analysis(ctx)
+    finish_analysis(ctx, added, named)
     run.analysis_building(None)
     run.activity(
         "analysis_verified",
@@ -286,8 +287,8 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
     account = ctx.live.account(ctx.live.active_account_id)
     before = account["coverage"]["hands"] if account else 0
     if account is not None:
-        account["coverage"]["hands"] = before + HANDS_NEW
-        account["coverage"]["hands_named"] = account["coverage"].get("hands_named", 0) + HANDS_NEW
+        account["coverage"]["hands"] = before + added
+        account["coverage"]["hands_named"] = account["coverage"].get("hands_named", 0) + named
         account["coverage"]["last_collected_at"] = now_text()
     job.update(
         state="completed",
@@ -301,7 +302,7 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
             "hands_named": HANDS_NEW,
             "hands_scoped": HANDS_NEW,
             "new_opponents": NEW_OPPONENTS,
-            "account_total": before + HANDS_NEW,
+            "account_total": before + added,
             "account_total_before": before,
             "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
             "blocked_seconds": 0,
@@ -312,14 +313,26 @@ def collecting_script(ctx: "Context") -> Iterator[None]:
     run.activity("job_finished", "activity.job_finished", {"hands": HANDS_NEW}, severity="success")
 
 
-def finish_analysis(ctx: "Context", added: int) -> None:
-    """The analysis is verified again with `added` more hands of the hero."""
+def import_into_analysis(ctx: "Context") -> tuple[int, int]:
+    """Adds the collection's hands to the analysis database (data/database.py add_batch);
+    answers (hands added, of them with every opponent named)."""
+    if ctx.analysis is None:
+        return HANDS_NEW, HANDS_NEW
+    return ctx.analysis.database().add_batch()
+
+
+def finish_analysis(ctx: "Context", added: int, named: int | None = None) -> None:
+    """The analysis is verified again with `added` more hands of the hero, `named` of them
+    with every opponent named (all when not given)."""
+    named = added if named is None else named
     analysis = ctx.live.analysis
     if analysis is None:
         return
     analysis["status"] = "verified"
     analysis["built_at"] = now_text()
     analysis["hands_hero"] = analysis.get("hands_hero", 0) + added
+    analysis["hands_opponents"] = analysis.get("hands_opponents", 0) + named
+    analysis["hands_unknown"] = analysis.get("hands_unknown", 0) + added - named
 
 
 def auth_issue(since: str, imported: int) -> dict:

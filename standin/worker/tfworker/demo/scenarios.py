@@ -1,8 +1,8 @@
 """The demo scenarios.
 
 "first_run": a fresh installation: no account, browser closed, no analysis, not onboarded.
-"connected": one account logged in through Safari, with some months of collected hands
-and a verified analysis.
+"connected": two accounts (one logged in through Safari) with some months of collected
+hands and a verified analysis of them (the demo analysis set of data/).
 The others start from "connected" and show one situation of the frame:
 "collecting": a collection that runs through every stage (the browser in front of the
 user while it downloads, then the analysis build) and finishes;
@@ -10,7 +10,8 @@ user while it downloads, then the analysis build) and finishes;
 "paused" and "interrupted": a collection waiting to be resumed;
 "analysis_building": the analysis being rebuilt;
 "outdated": a newer release of the app has used this computer's data;
-"slow_start": the first two snapshots fail while the store opens.
+"slow_start": the first two snapshots fail while the store opens;
+"unanalysed_account": a third account with collected hands that are not in the analysis.
 Dates are laid relative to the moment the worker starts, so the demo never looks stale.
 
 The scenario comes from the control file <data root>/standin/control.json
@@ -35,6 +36,8 @@ import dataclasses
 from datetime import datetime, time, timedelta, timezone
 from typing import Callable
 
+from ..data import plan as analysis_plan
+from ..data.plan import HERO_ACCOUNTS
 from ..events import timestamp
 from . import jobs
 from .records import Account, AnalysisStatus, BrowserState, ChromeState, Coverage, DemoWorld
@@ -45,12 +48,12 @@ SAFARI_ONLY_CHROME = ChromeState(
     active="safari", connected=False, outdated=False, available=True, default_browser="safari", dir=None
 )
 
-DEMO_ACCOUNT_ID = "natural8-lotuspond"
-DEMO_NICKNAME = "LotusPond"
-DEMO_BRAND = "NATURAL8"
-DEMO_HANDS = 12480
-DEMO_HANDS_NAMED = 11962
-DEMO_HISTORY_DAYS = 119
+# The accounts of the demo analysis set; their hand counts and days come from its plan.
+DEMO_ACCOUNT_ID = HERO_ACCOUNTS[0].account_id
+DEMO_NICKNAME = HERO_ACCOUNTS[0].nickname
+DEMO_BRAND = HERO_ACCOUNTS[0].brand
+# The "unanalysed_account" scenario's third account: hands collected, none analysed yet.
+UNANALYSED_ACCOUNT = ("natural8-songhuong", "SongHuong", "NATURAL8", 2316, 2204, 21, 3)
 
 
 def first_run(now: datetime) -> DemoWorld:
@@ -65,26 +68,47 @@ def first_run(now: datetime) -> DemoWorld:
     )
 
 
+def _analysed_accounts(now: datetime) -> tuple[Account, ...]:
+    """The hero accounts of the demo analysis set, counted from its plan (what the analysis
+    routes count once the set is read)."""
+    anchor = now.date()  # the analysis set's anchor day (data/service.py)
+    plan = analysis_plan.demo_plan()
+    accounts = []
+    for index, hero in enumerate(HERO_ACCOUNTS):
+        cover = analysis_plan.coverage(plan, index)
+        assert cover is not None
+        last_day = anchor - timedelta(days=cover.last_day)
+        collected_at = datetime.combine(last_day, time(21, 14, 5), tzinfo=timezone.utc) + timedelta(minutes=47 * index)
+        accounts.append(
+            Account(
+                account_id=hero.account_id,
+                nickname=hero.nickname,
+                brand=hero.brand,
+                coverage=Coverage(
+                    hands=cover.hands,
+                    hands_named=cover.hands_named,
+                    first_day=(anchor - timedelta(days=cover.first_day)).isoformat(),
+                    last_day=last_day.isoformat(),
+                    last_collected_at=timestamp(collected_at),
+                ),
+            )
+        )
+    return tuple(accounts)
+
+
 def connected(now: datetime) -> DemoWorld:
     now = now.astimezone(timezone.utc)
-    yesterday = now.date() - timedelta(days=1)
-    collected_at = datetime.combine(yesterday, time(21, 14, 5), tzinfo=timezone.utc)
-    built_at = collected_at + timedelta(minutes=2, seconds=41)
-    account = Account(
-        account_id=DEMO_ACCOUNT_ID,
-        nickname=DEMO_NICKNAME,
-        brand=DEMO_BRAND,
-        coverage=Coverage(
-            hands=DEMO_HANDS,
-            hands_named=DEMO_HANDS_NAMED,
-            first_day=(yesterday - timedelta(days=DEMO_HISTORY_DAYS)).isoformat(),
-            last_day=yesterday.isoformat(),
-            last_collected_at=timestamp(collected_at),
-        ),
+    accounts = _analysed_accounts(now)
+    account = accounts[0]
+    collected_at = max(
+        datetime.fromisoformat(a.coverage.last_collected_at.replace("Z", "+00:00")) for a in accounts
     )
+    built_at = collected_at + timedelta(minutes=2, seconds=41)
+    hands = sum(a.coverage.hands for a in accounts)
+    named = sum(a.coverage.hands_named for a in accounts)
     return DemoWorld(
         scenario="connected",
-        accounts=(account,),
+        accounts=accounts,
         active_account_id=account.account_id,
         browser=BrowserState(
             status="connected", kind="safari", since=timestamp(now - timedelta(minutes=25)), nickname=DEMO_NICKNAME
@@ -93,10 +117,10 @@ def connected(now: datetime) -> DemoWorld:
         analysis=AnalysisStatus(
             status="verified",
             built_at=timestamp(built_at),
-            stores=(account.account_id,),
-            hands_hero=DEMO_HANDS,
-            hands_opponents=DEMO_HANDS_NAMED,
-            hands_unknown=DEMO_HANDS - DEMO_HANDS_NAMED,
+            stores=tuple(a.account_id for a in accounts),
+            hands_hero=hands,
+            hands_opponents=named,
+            hands_unknown=hands - named,
         ),
         settings_overrides={"onboarded": True},
     )
@@ -174,6 +198,26 @@ def outdated(now: datetime) -> DemoWorld:
     )
 
 
+def unanalysed_account(now: datetime) -> DemoWorld:
+    """A third account whose hands are collected but not in the analysis yet."""
+    world = connected(now)
+    account_id, nickname, brand, hands, named, first, last = UNANALYSED_ACCOUNT
+    anchor = now.astimezone(timezone.utc).date()
+    extra = Account(
+        account_id=account_id,
+        nickname=nickname,
+        brand=brand,
+        coverage=Coverage(
+            hands=hands,
+            hands_named=named,
+            first_day=(anchor - timedelta(days=first)).isoformat(),
+            last_day=(anchor - timedelta(days=last)).isoformat(),
+            last_collected_at=timestamp(datetime.combine(anchor - timedelta(days=last), time(20, 2, 11), tzinfo=timezone.utc)),
+        ),
+    )
+    return dataclasses.replace(world, scenario="unanalysed_account", accounts=world.accounts + (extra,))
+
+
 def slow_start(now: datetime) -> DemoWorld:
     return dataclasses.replace(connected(now), scenario="slow_start", snapshot_failures=2)
 
@@ -188,6 +232,7 @@ SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "analysis_building": analysis_building,
     "outdated": outdated,
     "slow_start": slow_start,
+    "unanalysed_account": unanalysed_account,
 }
 
 

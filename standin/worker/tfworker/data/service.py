@@ -1,0 +1,58 @@
+"""The worker's analysis database at run time: read in a background thread when the worker
+starts, so requests that need it wait for it rather than the start-up."""
+
+from __future__ import annotations
+
+import threading
+import time
+import traceback
+from datetime import date
+from pathlib import Path
+
+from ..protocol import log
+from .codec import PACKAGED_SET, make_set, read_set
+from .database import Database
+from .reviews import ReviewStore
+
+REVIEWS_FILE = Path("standin") / "analysis" / "reviews.json"
+READY_WAIT_SECONDS = 60.0
+
+
+class AnalysisUnavailable(Exception):
+    """The database could not be read or made (the reason is in the error log)."""
+
+
+class AnalysisService:
+    """None of the database for a world without an analysis; else the one database, once read."""
+
+    def __init__(self, anchor: date, data_root: Path | None, packaged: Path = PACKAGED_SET):
+        self.anchor = anchor
+        self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
+        self._packaged = packaged
+        self._ready = threading.Event()
+        self._db: Database | None = None
+        self._thread = threading.Thread(target=self._load, name="analysis", daemon=True)
+
+    def start(self) -> "AnalysisService":
+        self._thread.start()
+        return self
+
+    def _load(self) -> None:
+        started = time.monotonic()
+        try:
+            data = read_set(self._packaged)
+            if data is None:
+                log(f"{self._packaged} is missing or stale; playing the demo set instead (slow)")
+                data = make_set()
+            self._db = Database(data, self.anchor, ReviewStore(self._reviews_path))
+            log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
+        except Exception:
+            log(f"analysis database failed:\n{traceback.format_exc()}")
+        finally:
+            self._ready.set()
+
+    def database(self, timeout: float = READY_WAIT_SECONDS) -> Database:
+        """The database, waiting for it when it is still being read."""
+        if not self._ready.wait(timeout) or self._db is None:
+            raise AnalysisUnavailable()
+        return self._db
