@@ -170,10 +170,13 @@ describe("what the card shows", () => {
     expect(screen.queryByText(/presses keys there/)).toBeNull();
   });
 
-  it("says when the browser is busy and shows the last check", async () => {
-    renderCard([answer([ACCESSIBILITY], { busy: true })]);
+  it.each([
+    ["safari", "Safari is busy with the current task — showing the last check."],
+    ["chrome", "Chrome is busy with the current task — showing the last check."],
+  ])("says when %s is busy and shows the last check", async (browser, text) => {
+    renderCard([answer([ACCESSIBILITY], { busy: true, browser })]);
     await advance();
-    expect(screen.getByText("Safari is busy with the current task — showing the last check.")).toBeTruthy();
+    expect(screen.getByText(text)).toBeTruthy();
   });
 
   it("shows the unrecognised-message text for a code without texts", async () => {

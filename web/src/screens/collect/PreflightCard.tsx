@@ -120,7 +120,7 @@ export function PreflightCard() {
         </button>
       </div>
       <p className="muted pf-sub">{t(chrome ? "pf.subtitle_chrome" : "pf.subtitle")}</p>
-      {result?.busy === true && <p className="faint pf-busy">{t("pf.busy")}</p>}
+      {result?.busy === true && <p className="faint pf-busy">{t(chrome ? "pf.busy_chrome" : "pf.busy")}</p>}
       {result !== null && (
         <ul className="pf-list">
           {openChecks(result).map((item) => (

@@ -11,6 +11,7 @@ export const enCollect = {
   "pf.subtitle_chrome":
     "The app collects through your own Chrome, with the Feltcompass Connector extension. Install it once.",
   "pf.busy": "Safari is busy with the current task — showing the last check.",
+  "pf.busy_chrome": "Chrome is busy with the current task — showing the last check.",
   "pf.keys_note":
     "While downloading or refreshing, the app brings Safari to the front for a few seconds and presses keys there. Avoid typing at those moments.",
 

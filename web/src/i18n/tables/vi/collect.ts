@@ -9,6 +9,7 @@ export const viCollect: TableLike<typeof enCollect> = {
   "pf.subtitle_chrome":
     "App thu thập qua chính Chrome của bạn, với tiện ích Feltcompass Connector. Chỉ cần cài một lần.",
   "pf.busy": "Safari đang bận với tác vụ hiện tại — đang hiện kết quả kiểm tra gần nhất.",
+  "pf.busy_chrome": "Chrome đang bận với tác vụ hiện tại — đang hiện kết quả kiểm tra gần nhất.",
   "pf.keys_note":
     "Khi tải về hoặc làm mới, app đưa Safari lên trước vài giây và bấm phím ở đó. Tránh gõ phím vào những lúc đó.",
 
