@@ -10,6 +10,7 @@ from tfworker.data.cards import hand_class, parse_cards
 from tfworker.data.database import Database
 from tfworker.data.equity import expected_shares, preflop_heads_up
 from tfworker.data.evaluator import CATEGORY_NAMES, category, evaluate
+from tfworker.data.generator import summarize
 from tfworker.data.plan import BATCH_HANDS, HERO_ACCOUNTS, coverage, demo_plan
 from tfworker.data.simulator import COLLECT, RETURN, SHOWS, side_pots
 
@@ -178,6 +179,12 @@ class PlanAndDeterminismTest(unittest.TestCase):
                 stored = codec.entry_hands(data["main"]["entries"][str(plan.index)])
                 # Through JSON, as stored.
                 self.assertEqual(json.loads(json.dumps(encoded)), stored)
+                # The hero's summaries too (the lists count from them).
+                rows = [r for r in data["main"]["hands"] if r[1 + codec.SUMMARY_FIELDS.index("entry")] == plan.index]
+                id_field = 1 + codec.SUMMARY_FIELDS.index("hand_id")
+                for k, row in enumerate(rows):
+                    summary = codec.encode_summary(summarize(first, k, row[id_field], 0))
+                    self.assertEqual(json.loads(json.dumps(summary)), row[1:])
 
     def test_plan_counts_are_the_played_counts(self):
         plans = demo_plan()

@@ -3,6 +3,10 @@ stack depth and table size of the hands that pass the filters."""
 
 from __future__ import annotations
 
+from bisect import bisect_right
+from collections import defaultdict
+from itertools import accumulate
+
 from ..data.database import BadParam, Database
 from ..data.plan import USD_RATES
 from .answers import bad_params, ok
@@ -18,43 +22,24 @@ def _rate(count: int, base: int) -> dict:
     return {"v": round(100 * count / base, 1) if base else None, "n": base}
 
 
-class _Group:
-    __slots__ = ("hands", "net", "ev", "vpip", "pfr")
-
-    def __init__(self):
-        self.hands = 0
-        self.net = 0.0
-        self.ev = 0.0
-        self.vpip = 0
-        self.pfr = 0
-
-    def add(self, h) -> None:
-        self.hands += 1
-        self.net += h.net_bb
-        self.ev += h.ev_bb
-        self.vpip += "vpip" in h.flags
-        self.pfr += "pfr" in h.flags
-
-    def row(self, key: str, full: bool) -> dict:
-        stats = {"vpip": _rate(self.vpip, self.hands), "pfr": _rate(self.pfr, self.hands)}
-        if full:
-            stats["bb100"] = {"v": round(100 * self.net / self.hands, 2) if self.hands else None, "n": self.hands}
-            stats["ev_bb100"] = {"v": round(100 * self.ev / self.hands, 2) if self.hands else None, "n": self.hands}
-        return {"key": key, "hands": self.hands, "net_bb": round(self.net, 2), "ev_bb": round(self.ev, 2), "stats": stats}
+STACK_BOUNDS = [low for low, _, _ in STACK_BANDS[1:]]
+STACK_KEYS = [key for _, _, key in STACK_BANDS]
+TABLE_KEY = {n: key for low, high, key in TABLE_BANDS for n in range(low, high + 1)}
 
 
-def _stack_key(bb: float) -> str:
-    for low, high, key in STACK_BANDS:
-        if bb >= low and (high is None or bb < high):
-            return key
-    return STACK_BANDS[0][2]
+def _count(hands: list, flag: str) -> int:
+    return sum([flag in h.flags for h in hands])
 
 
-def _table_key(players: int) -> str:
-    for low, high, key in TABLE_BANDS:
-        if low <= players <= high:
-            return key
-    return TABLE_BANDS[-1][2]
+def _group_row(key: str, hands: list, full: bool) -> dict:
+    n = len(hands)
+    net = sum([h.net_bb for h in hands])
+    ev = sum([h.ev_bb for h in hands])
+    stats = {"vpip": _rate(_count(hands, "vpip"), n), "pfr": _rate(_count(hands, "pfr"), n)}
+    if full:
+        stats["bb100"] = {"v": round(100 * net / n, 2) if n else None, "n": n}
+        stats["ev_bb100"] = {"v": round(100 * ev / n, 2) if n else None, "n": n}
+    return {"key": key, "hands": n, "net_bb": round(net, 2), "ev_bb": round(ev, 2), "stats": stats}
 
 
 def _money(db: Database, entries: dict) -> dict:
@@ -95,27 +80,92 @@ def summary(db: Database, params: dict) -> dict:
         return bad_params(str(exc))
     entries = per_entry(hands)
     n = len(hands)
-    net = ev = 0.0
-    counts = dict.fromkeys(("vpip", "pfr", "three_bet", "three_bet_opp", "cbet", "cbet_opp"), 0)
-    by_position: dict[str, _Group] = {}
-    by_stack: dict[str, _Group] = {}
-    by_table: dict[str, _Group] = {}
+    nets = [h.net_bb for h in hands]
+    evs = [h.ev_bb for h in hands]
+    net, ev = sum(nets), sum(evs)
+    counts = {name: _count(hands, name) for name in ("vpip", "pfr", "three_bet", "three_bet_opp", "cbet", "cbet_opp")}
+    by_position: dict[str, list] = defaultdict(list)
+    by_stack: dict[str, list] = defaultdict(list)
+    by_table: dict[str, list] = defaultdict(list)
+    for h in hands:
+        by_position[h.position].append(h)
+        by_stack[STACK_KEYS[bisect_right(STACK_BOUNDS, h.eff_stack_bb)]].append(h)
+        by_table[TABLE_KEY.get(h.players, "7-9")].append(h)
     step = max(1, n // GRAPH_POINTS)
-    graph = []
-    for i, h in enumerate(hands):
-        net += h.net_bb
-        ev += h.ev_bb
-        flags = h.flags
-        for name in counts:
-            if name in flags:
-                counts[name] += 1
-        for groups, key in ((by_position, h.position), (by_stack, _stack_key(h.eff_stack_bb)), (by_table, _table_key(h.players))):
-            group = groups.get(key)
-            if group is None:
-                group = groups[key] = _Group()
-            group.add(h)
-        if i % step == 0 or i == n - 1:
-            graph.append({"t": h.played_at, "net": round(net, 2), "ev": round(ev, 2)})
+    cumulative_net = list(accumulate(nets))
+    cumulative_ev = list(accumulate(evs))
+    points = list(range(0, n, step))
+    if n and points[-1] != n - 1:
+        points.append(n - 1)
+    graph = [
+        {"t": hands[i].played_at, "net": round(cumulative_net[i], 2), "ev": round(cumulative_ev[i], 2)} for i in points
+    ]
+    stats = {"vpip": _rate(flags["vpip"], n), "pfr": _rate(flags["pfr"], n)}
+    if full:
+        stats["bb100"] = {"v": round(100 * net / n, 2) if n else None, "n": n}
+        stats["ev_bb100"] = {"v": round(100 * ev / n, 2) if n else None, "n": n}
+    return {"key": key, "hands": n, "net_bb": round(net, 2), "ev_bb": round(ev, 2), "stats": stats}
+
+
+def _money(db: Database, entries: dict) -> dict:
+    view = db.view
+    paid = [view.entries[i] for i in entries if view.entries[i].has_money]
+    cost = sum(e.cost / USD_RATES[e.currency] for e in paid)
+    won = sum(e.prize / USD_RATES[e.currency] for e in paid)
+    by_currency: dict[str, dict] = {}
+    for e in paid:
+        c = by_currency.setdefault(e.currency, {"entries": 0, "cost": 0.0, "won": 0.0})
+        c["entries"] += 1
+        c["cost"] += e.cost
+        c["won"] += e.prize
+    return {
+        "entries": len(paid),
+        "tournaments": len(entries),
+        "usd": {
+            "profit": round(won - cost, 2),
+            "roi": round(100 * (won - cost) / cost, 1) if cost else None,
+            "cost": round(cost, 2),
+            "won": round(won, 2),
+        },
+        "by_currency": {
+            code: {
+                "entries": c["entries"],
+                "profit": round(c["won"] - c["cost"], 2),
+                "roi": round(100 * (c["won"] - c["cost"]) / c["cost"], 1) if c["cost"] else None,
+            }
+            for code, c in sorted(by_currency.items())
+        },
+    }
+
+
+def summary(db: Database, params: dict) -> dict:
+    try:
+        hands = db.select(params)
+    except BadParam as exc:
+        return bad_params(str(exc))
+    entries = per_entry(hands)
+    n = len(hands)
+    nets = [h.net_bb for h in hands]
+    evs = [h.ev_bb for h in hands]
+    net, ev = sum(nets), sum(evs)
+    counts = {name: _count(hands, name) for name in ("vpip", "pfr", "three_bet", "three_bet_opp", "cbet", "cbet_opp")}
+    by_position: dict[str, list] = defaultdict(list)
+    by_stack: dict[str, list] = defaultdict(list)
+    by_table: dict[str, list] = defaultdict(list)
+    for h in hands:
+        by_position[h.position].append(h)
+        by_stack[STACK_KEYS[bisect_right(STACK_BOUNDS, h.eff_stack_bb)]].append(h)
+        by_table[TABLE_KEY.get(h.players, "7-9")].append(h)
+    # The running totals at most GRAPH_POINTS times, and at the last hand.
+    step = max(1, n // GRAPH_POINTS)
+    cumulative_net = list(accumulate(nets))
+    cumulative_ev = list(accumulate(evs))
+    points = list(range(0, n, step))
+    if n and points[-1] != n - 1:
+        points.append(n - 1)
+    graph = [
+        {"t": hands[i].played_at, "net": round(cumulative_net[i], 2), "ev": round(cumulative_ev[i], 2)} for i in points
+    ]
     stats = {
         "bb100": {"v": round(100 * net / n, 2) if n else None, "n": n},
         "ev_bb100": {"v": round(100 * ev / n, 2) if n else None, "n": n},
@@ -134,8 +184,8 @@ def summary(db: Database, params: dict) -> dict:
             "graph": graph,
             "money": _money(db, entries),
             "leaks": [],
-            "by_position": [by_position[p].row(p, False) for p in POSITION_ORDER if p in by_position],
-            "by_stack": [by_stack[k].row(k, True) for _, _, k in STACK_BANDS if k in by_stack],
-            "by_table": [by_table[k].row(k, True) for _, _, k in TABLE_BANDS if k in by_table],
+            "by_position": [_group_row(p, by_position[p], False) for p in POSITION_ORDER if p in by_position],
+            "by_stack": [_group_row(k, by_stack[k], True) for _, _, k in STACK_BANDS if k in by_stack],
+            "by_table": [_group_row(k, by_table[k], True) for _, _, k in TABLE_BANDS if k in by_table],
         }
     )

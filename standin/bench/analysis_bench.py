@@ -1,0 +1,68 @@
+"""Timings of the stand-in's analysis database: how long it takes to be ready, and each
+route's median and slowest answer over the full demo set (the goals: ready within 3 s of
+the worker's start, every route at most 50 ms median).
+
+    python3 standin/bench/analysis_bench.py [rounds]
+"""
+
+from __future__ import annotations
+
+import statistics
+import sys
+import tempfile
+import time
+from datetime import date
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "worker"))
+
+from tfworker import routes  # noqa: E402
+from tfworker.data.codec import PACKAGED_SET, read_set  # noqa: E402
+from tfworker.data.database import Database  # noqa: E402
+from tfworker.data.reviews import ReviewStore  # noqa: E402
+
+LANG = {"lang": "en"}
+CASES = [
+    ("meta", LANG),
+    ("summary", LANG),
+    ("summary", {**LANG, "hero": "1", "date_from": "2026-02-01"}),
+    ("tournaments", {**LANG, "hero": "2"}),
+    ("hands", {**LANG, "sort": "time", "dir": "desc", "page": 1, "size": 50}),
+    ("hands", {**LANG, "sort": "net", "dir": "asc", "page": 40, "size": 50}),
+    ("hands", {**LANG, "result": "lost", "pot_min": "30", "sort": "net", "dir": "asc", "size": 50}),
+    ("hands", {**LANG, "hero": "1", "stack_min": "10", "stack_max": "25", "flags": "showdown", "size": 50}),
+    ("hands", {**LANG, "reviewed": "1", "size": 1}),
+    ("hand_ids", {**LANG, "sort": "time", "dir": "desc"}),
+    ("hand_ids", {**LANG, "allin": "1", "sort": "luck", "dir": "asc"}),
+]
+
+
+def timed(fn) -> float:
+    started = time.perf_counter()
+    fn()
+    return (time.perf_counter() - started) * 1000
+
+
+def main() -> None:
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 30
+    with tempfile.TemporaryDirectory() as tmp:
+        started = time.perf_counter()
+        data = read_set(PACKAGED_SET)
+        assert data is not None, "the packaged set is missing or stale: run make_demo_set.py"
+        db = Database(data, date.today(), ReviewStore(Path(tmp) / "reviews.json"))
+        print(f"ready: {len(db.view.hands)} hands in {time.perf_counter() - started:.2f} s")
+        hand_ids = routes.get(db, "hand_ids", {})["data"]
+        cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
+        print(f"{'route':<12} {'median ms':>10} {'max ms':>8}  params")
+        for route, params in cases:
+            times = [timed(lambda: routes.get(db, route, params)) for _ in range(rounds)]
+            label = route if not route.startswith("hand/") else "hand/<id>"
+            shown = {k: v for k, v in params.items() if k != "lang"}
+            print(f"{label:<12} {statistics.median(times):>10.2f} {max(times):>8.2f}  {shown}")
+        review = f"hand/{hand_ids[3]}/review"
+        times = [timed(lambda: routes.post(db, review, {"tags": ["review"], "note": str(i)})) for i in range(rounds)]
+        print(f"{'review post':<12} {statistics.median(times):>10.2f} {max(times):>8.2f}")
+
+
+if __name__ == "__main__":
+    main()
