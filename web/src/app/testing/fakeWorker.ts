@@ -1,0 +1,2 @@
+// The worker fixtures live with the worker client; frame tests import them from here too.
+export { FakeWorker, account, snapshot } from "../../worker/testing/fakeWorker";
