@@ -212,6 +212,30 @@ class PlanAndDeterminismTest(unittest.TestCase):
                 else:
                     self.assertEqual(last.result.final_stacks()[hero], 0)
 
+    def test_entries_carry_stacks_from_hand_to_hand(self):
+        for index, info in list(DB.view.entries.items())[:50]:
+            hands = [codec.decode_hand(row, info.day, DB.players).result for row in codec.entry_hands(DB.view.stored[index])]
+            with self.subTest(entry=index):
+                for before, after in zip(hands, hands[1:]):
+                    ends = {p.player_id: v for p, v in zip(before.players, before.final_stacks())}
+                    for p, start in zip(after.players, after.stacks):
+                        if p.player_id in ends:
+                            self.assertEqual(start, ends[p.player_id])
+                    self.assertGreaterEqual(after.bb, before.bb)
+                    self.assertTrue(2 <= len(after.players) <= 9)
+
+    def test_the_set_has_the_variety_the_screens_need(self):
+        infos = list(DB.view.entries.values())
+        self.assertGreater(sum(1 for e in infos if e.entry > 1), 0)  # re-entries
+        self.assertGreater(sum(1 for e in infos if e.bounty > 0), 0)  # knock-outs
+        self.assertGreater(sum(1 for e in infos if not e.has_money), 0)
+        self.assertGreater(sum(1 for e in infos if e.prize > e.bounty), 0)  # cashes
+        self.assertEqual({e.currency for e in infos}, {"USD", "EUR"})
+        self.assertGreater(len({e.name for e in infos}), 5)
+        hands = DB.view.hands
+        self.assertEqual({h.players for h in hands} >= {2, 6, 8, 9}, True)
+        self.assertGreater(sum(1 for h in hands if h.equity is not None), 200)
+
     def test_the_collection_batch_is_added_once(self):
         db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
         before = len(db.view.hands)

@@ -148,16 +148,18 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
             hero_stack = seats[hero_seat][1]
             if win:
                 force = FORCE_HERO_WINS_ALL
+                # Heads-up for the title against a shorter stack, so one pot can end it.
                 others = [s for s in seats if s != hero_seat]
-                keep = others[0] if others else None
-                for s in others[1:]:
-                    present.discard(seats[s][0].player_id)
-                    del seats[s]
+                shorter = [s for s in others if seats[s][1] < hero_stack]
+                keep = shorter[0] if shorter else None
+                for s in others:
+                    if s != keep:
+                        present.discard(seats[s][0].player_id)
+                        del seats[s]
                 if keep is None:
                     keep = (hero_seat % tpl.max_seats) + 1
-                    seats[keep] = newcomer(0.5)
-                p, st = seats[keep]
-                if st >= hero_stack:
+                    p = pick(pool, rng, present)
+                    present.add(p.player_id)
                     seats[keep] = (p, max(1, int(hero_stack * rng.uniform(0.3, 0.9))))
                 forced_caller_seat = keep
             else:
