@@ -89,6 +89,8 @@ struct Exchange {
   std::optional<std::uint16_t> drop_status;
   bool drop_any = false;
 
+  // How often libcurl was about to send the request (see on_before_send).
+  int sends = 0;
   bool head_done = false;
   std::uint16_t status = 0;
   HttpHeaders headers;
@@ -97,6 +99,15 @@ struct Exchange {
   enum class Stop { None, Redirect, RedirectRefused, TooManyRedirects, DropBody } stop = Stop::None;
   std::optional<UrlParts> redirect_to;
 };
+
+// libcurl sends a request again, over a new connection, when a reused
+// connection turns out to be dead before any answer arrived. The service
+// may have received and acted on the first send, so there is no second:
+// the exchange fails instead, and the caller decides.
+int on_before_send(void* user, char*, char*, int, int) {
+  auto& ex = *static_cast<Exchange*>(user);
+  return ++ex.sends > 1 ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& ex = *static_cast<Exchange*>(user);
@@ -170,6 +181,114 @@ struct HeaderList {
   }
 };
 
+// The request as it stands at one hop of a redirect chain.
+struct Hop {
+  UrlParts url;
+  std::string method;
+  std::shared_ptr<const std::string> body;
+  std::string content_type;
+  HttpHeaders headers;
+};
+
+// "Accept", no "Expect", the body's type, then the request's own headers.
+bool fill_header_list(const Hop& hop, HeaderList& list) {
+  bool listed = list.add("Accept: */*") && list.add("Expect:");
+  if (hop.body) {
+    listed = listed && list.add(hop.content_type.empty() ? "Content-Type:" : "Content-Type: " + hop.content_type);
+  }
+  for (const auto& [name, value] : hop.headers) listed = listed && list.add(name + ": " + value);
+  return listed;
+}
+
+// Everything one transfer handle needs to send `hop` and receive its answer
+// into `ex`. `remaining` is what is left of the whole request's time limit.
+void configure_handle(CURL* h, const HttpClientSettings& settings, CURLSH* share, const Hop& hop,
+                      const HeaderList& list, const std::string& proxy, std::chrono::milliseconds remaining,
+                      Exchange& ex, char* errbuf) {
+  curl_easy_reset(h);
+  const long connect_ms = std::min<long>(settings.connect_timeout.count(), remaining.count());
+  curl_easy_setopt(h, CURLOPT_SHARE, share);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(h, CURLOPT_URL, hop.url.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(USER_AGENT).c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.list);
+  curl_easy_setopt(h, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, static_cast<long>(IDLE_CONNECTION_MAX_AGE.count()));
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  if (!settings.ca_file.empty()) {
+    curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  }
+  // Our own proxy choice, and none of libcurl's environment rules.
+  curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &on_before_send);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, &ex);
+  if (hop.method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    return;
+  }
+  if (hop.method == "POST") {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+  }
+  if (hop.body || hop.method == "POST") {
+    static const std::string empty;
+    const std::string& bytes = hop.body ? *hop.body : empty;
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes.data());
+  }
+}
+
+// Turns `hop` into the request that follows its redirect to `next`: 301,
+// 302 and 303 go on as GET without the body; the Authorization header stays
+// behind once the chain leaves its origin. A request that carried a body
+// (a token, a code verifier, the user's own data) never leaves its origin.
+Result<void, TransportFailure> follow_redirect(Hop& hop, std::uint16_t status, UrlParts next, const UrlParts& origin,
+                                               bool carried_body) {
+  if (!next.same_origin(origin)) {
+    if (carried_body) return fail(failure_text("redirect to another origin for a request with a body"));
+    std::erase_if(hop.headers, [](const auto& h) { return iequals(h.first, "Authorization"); });
+  }
+  if (status == 301 || status == 302 || status == 303) {
+    if (hop.method != "GET" && hop.method != "HEAD") hop.method = "GET";
+    hop.body.reset();
+    hop.content_type.clear();
+  }
+  hop.url = std::move(next);
+  return {};
+}
+
+// The answer of a final hop whose head arrived.
+HttpAnswer answer_of(Exchange& ex, CURLcode code, const TransportFailure& failure) {
+  HttpAnswer answer;
+  answer.status = ex.status;
+  answer.headers = std::move(ex.headers);
+  answer.body = std::move(ex.body);
+  if (ex.stop == Exchange::Stop::DropBody) {
+    answer.body.clear();
+    answer.body_dropped = true;
+  } else if (code != CURLE_OK) {
+    answer.body_failure = failure;
+  }
+  return answer;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -204,6 +323,37 @@ struct HttpClient::Impl {
       }
     }
     curl_easy_cleanup(h);
+  }
+
+  struct Performed {
+    CURLcode code;
+    TransportFailure failure;
+  };
+
+  // Sends one hop on a pooled handle and receives its answer into `ex`.
+  Result<Performed, TransportFailure> perform(const HttpClientSettings& settings, const Hop& hop,
+                                              std::chrono::milliseconds remaining, Exchange& ex) const {
+    HeaderList list;
+    if (!fill_header_list(hop, list)) return fail(failure_text("out of memory"));
+    const std::string proxy =
+        settings.proxies ? settings.proxies->proxy_for(hop.url.scheme, hop.url.host, hop.url.url) : std::string();
+
+    CURL* h = acquire();
+    if (h == nullptr) return fail(failure_text("no transfer handle"));
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    configure_handle(h, settings, share, hop, list, proxy, remaining, ex, errbuf);
+    const CURLcode code = curl_easy_perform(h);
+    long os_errno = 0;
+    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
+    // Drop every pointer into this exchange before the handle goes back.
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+    release(h);
+    if (ex.sends > 1) return fail(failure_text("connection lost before the answer; the request is not sent again"));
+    return Performed{code, failure_of(code, os_errno, errbuf)};
   }
 
   ~Impl() {
@@ -251,135 +401,43 @@ Result<std::shared_ptr<HttpClient>> HttpClient::create(HttpClientSettings settin
 Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request) const {
   const auto deadline = Clock::now() + request.timeout.value_or(settings_.request_timeout);
 
-  auto current = parse_url(request.url);
-  if (!current) return fail(failure_text("address not usable"));
-  if (current->scheme != "https") return fail(failure_text("scheme not allowed"));
+  auto origin = parse_url(request.url);
+  if (!origin) return fail(failure_text("address not usable"));
+  if (origin->scheme != "https") return fail(failure_text("scheme not allowed"));
 
-  std::string method = request.method;
-  std::shared_ptr<const std::string> body = request.body;
-  std::string content_type = request.content_type;
-  HttpHeaders headers = request.headers;
-
+  Hop hop{*origin, request.method, request.body, request.content_type, request.headers};
+  const bool carried_body = request.body != nullptr;
   for (int redirects = 0;; ++redirects) {
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (remaining.count() <= 0) return fail(TransportFailure{true, "time limit passed"});
 
-    HeaderList list;
-    bool listed = list.add("Accept: */*") && list.add("Expect:");
-    if (body) {
-      listed = listed && list.add(content_type.empty() ? "Content-Type:" : "Content-Type: " + content_type);
-    }
-    for (const auto& [name, value] : headers) listed = listed && list.add(name + ": " + value);
-    if (!listed) return fail(failure_text("out of memory"));
-
-    const std::string proxy =
-        settings_.proxies ? settings_.proxies->proxy_for(current->scheme, current->host, current->url) : std::string();
-
     Exchange ex;
-    ex.url = &*current;
+    ex.url = &hop.url;
     ex.redirects_so_far = redirects;
     ex.max_redirects = settings_.max_redirects;
     ex.drop_status = request.drop_body_of_status;
     ex.drop_any = request.drop_body;
-
-    CURL* h = impl_->acquire();
-    if (h == nullptr) return fail(failure_text("no transfer handle"));
-    curl_easy_reset(h);
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    const long connect_ms = std::min<long>(settings_.connect_timeout.count(), remaining.count());
-    curl_easy_setopt(h, CURLOPT_SHARE, impl_->share);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(h, CURLOPT_URL, current->url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(USER_AGENT).c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.list);
-    curl_easy_setopt(h, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, static_cast<long>(IDLE_CONNECTION_MAX_AGE.count()));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    if (!settings_.ca_file.empty()) {
-      curl_easy_setopt(h, CURLOPT_CAINFO, settings_.ca_file.c_str());
-      curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-    }
-    // Our own proxy choice, and none of libcurl's environment rules.
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
-    // libcurl silently sends a request again when a reused connection turns
-    // out to be dead; a request with effects goes over a new connection so
-    // it can never reach the service twice.
-    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, method == "GET" ? 0L : 1L);
-    if (method == "GET") {
-      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    } else {
-      if (method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-      } else {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-      }
-      if (body || method == "POST") {
-        static const std::string empty;
-        const std::string& bytes = body ? *body : empty;
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes.data());
-      }
-    }
-
-    const CURLcode code = curl_easy_perform(h);
-    long os_errno = 0;
-    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
-    // Drop every pointer into this exchange before the handle goes back.
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    const TransportFailure failure = failure_of(code, os_errno, errbuf);
-    impl_->release(h);
+    auto performed = impl_->perform(settings_, hop, remaining, ex);
+    if (!performed) return fail(std::move(performed).error());
+    const auto [code, failure] = std::move(performed).value();
 
     switch (ex.stop) {
       case Exchange::Stop::TooManyRedirects:
         return fail(failure_text("too many redirects"));
       case Exchange::Stop::RedirectRefused:
         return fail(failure_text("redirect to an address that is not https"));
-      case Exchange::Stop::Redirect: {
-        UrlParts next = std::move(*ex.redirect_to);
-        if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
-          if (method != "GET" && method != "HEAD") method = "GET";
-          body.reset();
-          content_type.clear();
+      case Exchange::Stop::Redirect:
+        if (auto followed = follow_redirect(hop, ex.status, std::move(*ex.redirect_to), *origin, carried_body);
+            !followed) {
+          return fail(followed.error());
         }
-        if (!next.same_origin(*current)) {
-          std::erase_if(headers, [](const auto& h) { return iequals(h.first, "Authorization"); });
-        }
-        current = std::move(next);
         continue;
-      }
       case Exchange::Stop::DropBody:
       case Exchange::Stop::None:
         break;
     }
-
     if (!ex.head_done) return fail(failure);
-    HttpAnswer answer;
-    answer.status = ex.status;
-    answer.headers = std::move(ex.headers);
-    answer.body = std::move(ex.body);
-    if (ex.stop == Exchange::Stop::DropBody) {
-      answer.body.clear();
-      answer.body_dropped = true;
-    } else if (code != CURLE_OK) {
-      answer.body_failure = failure;
-    }
-    return answer;
+    return answer_of(ex, code, failure);
   }
 }
 

@@ -8,11 +8,15 @@
 // Redirects (301, 302, 303, 307, 308 with a usable Location) are followed
 // here, not by libcurl: at most `max_redirects` in a chain, never to anything
 // but https, and the Authorization header is dropped once the chain leaves
-// the origin it started from. A redirect that cannot be followed for those
-// reasons is a transport failure.
+// the origin it started from. A request that carries a body (a refresh
+// token, a code verifier, the user's hands) never follows a redirect to
+// another origin. A redirect that cannot be followed for those reasons is a
+// transport failure.
 //
 // Connections stay open for reuse in a pool of handles; DNS answers and TLS
-// sessions are shared between them. `send` may be called from any number of
+// sessions are shared between them. One `send` puts each request on the wire
+// at most once: when a reused connection turns out to be dead, the request
+// fails instead of going out again. `send` may be called from any number of
 // threads at once.
 #pragma once
 
