@@ -192,7 +192,7 @@ Result<std::string, CloudError> resolve_cloud_file(std::string_view path, Exchan
 }
 
 Result<std::string, CloudError> read_upload_file(const std::string& resolved, std::uint64_t max_size,
-                                                 std::string_view too_large_code) {
+                                                 std::string_view too_large_code, const UploadReadHook& before_read) {
   const auto bad = fail(error(codes::BAD_PATH));
   const SplitPath parts = split_resolved(resolved);
   UniqueFd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -203,7 +203,10 @@ Result<std::string, CloudError> read_upload_file(const std::string& resolved, st
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return bad;
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size > max_size) return fail(error(too_large_code));
+  if (before_read) before_read();
 
+  // Exactly the checked size, or nothing: a file that shrank or grew since
+  // the check (still being written, say) would go out as a cut-off gzip.
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -212,10 +215,15 @@ Result<std::string, CloudError> read_upload_file(const std::string& resolved, st
       if (errno == EINTR) continue;
       return bad;
     }
-    if (n == 0) break;  // the file shrank meanwhile: send what is there
+    if (n == 0) return bad;  // shrank
     got += static_cast<std::size_t>(n);
   }
-  bytes.resize(got);
+  char more;
+  ssize_t n;
+  do {
+    n = ::read(file.get(), &more, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n != 0) return bad;  // grew, or the read failed
   return bytes;
 }
 

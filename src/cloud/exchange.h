@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,10 +35,14 @@ Result<std::string, CloudError> resolve_cloud_file(std::string_view path, Exchan
 
 // The contents of a resolved upload file: opened without following a link
 // put in its place, checked to be a regular file of at most `max_size` bytes
-// (else `too_large_code`), and at most the checked size read. Other failures
-// are "BAD_PATH".
+// (else `too_large_code`), and read: exactly the checked size, or "BAD_PATH"
+// when its size changed meanwhile. Other failures are "BAD_PATH".
+// `before_read` runs between the check and the read (tests change the file
+// there).
+using UploadReadHook = std::function<void()>;
 Result<std::string, CloudError> read_upload_file(const std::string& resolved, std::uint64_t max_size,
-                                                 std::string_view too_large_code);
+                                                 std::string_view too_large_code,
+                                                 const UploadReadHook& before_read = {});
 
 struct NormalizedPage {
   std::string bytes;    // what is stored: always a gzip stream

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -206,6 +207,33 @@ TEST_F(ExchangeTest, ReadsUploadsUpToTheCheckedSize) {
   ASSERT_EQ(::mkfifo((dir / "pipe.json.gz").c_str(), 0600), 0);
   EXPECT_EQ(read_upload_file((dir / "pipe.json.gz").string(), max, "X").error().code, "BAD_PATH");
   EXPECT_EQ(read_upload_file((dir / "gone.json.gz").string(), max, "X").error().code, "BAD_PATH");
+}
+
+TEST_F(ExchangeTest, AnUploadWhoseSizeChangedAfterTheCheckIsNotRead) {
+  const fs::path file = root_ / "cloud" / "backup-out" / "b.json.gz";
+  const std::string batch = gz::gzip(R"({"hands":[1,2,3]})");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"grew", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; }},
+      {"shrank", [&] { fs::resize_file(file, batch.size() - 1); }},
+      {"replaced by a longer one in place", [&] { write_file(file, batch + batch); }},
+  };
+  for (const auto& c : cases) {
+    write_file(file, batch);
+    auto read = read_upload_file(file.string(), 1 << 20, "BATCH_TOO_LARGE", c.change);
+    ASSERT_FALSE(read.ok()) << c.name;
+    EXPECT_EQ(read.error(), (CloudError{"BAD_PATH", std::nullopt, false})) << c.name;
+  }
+  // Unchanged, it is read whole.
+  write_file(file, batch);
+  bool ran = false;
+  auto read = read_upload_file(file.string(), 1 << 20, "BATCH_TOO_LARGE", [&] { ran = true; });
+  ASSERT_TRUE(read.ok());
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(read.value(), batch);
 }
 
 TEST(NormalizePageTest, PlainPagesAreStoredAsTheGzipOfTheirData) {
