@@ -244,7 +244,7 @@ Reply FakeAccountService::refused() {
   if (gather_ > 0) {
     ++waiting_refusals_;
     refusals_cv_.notify_all();
-    refusals_cv_.wait_for(lock, std::chrono::seconds(5), [&] { return waiting_refusals_ >= gather_; });
+    refusals_cv_.wait_for(lock, std::chrono::seconds(60), [&] { return waiting_refusals_ >= gather_; });
   }
   return Reply::error(401, "UNAUTHORIZED", false);
 }

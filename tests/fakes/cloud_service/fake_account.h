@@ -40,7 +40,8 @@ class FakeAccountService {
   bool refresh_token_valid(const std::string& token) const;
 
   // Refused bearers wait until `n` requests are refused together (or a
-  // while passes), so tests can make commands overlap.
+  // minute passes, so that a broken test ends), so tests can make commands
+  // overlap.
   void gather_refusals(int n);
 
   int refresh_exchanges() const;  // POST /v1/auth/refresh, any outcome

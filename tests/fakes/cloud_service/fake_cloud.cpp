@@ -166,6 +166,36 @@ struct FakeCloud::Conn {
   }
 };
 
+bool AnswerGate::wait_arrived(int n, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return arrived_ >= n; });
+}
+
+int AnswerGate::arrived() const {
+  std::lock_guard lock(mutex_);
+  return arrived_;
+}
+
+void AnswerGate::open() {
+  std::lock_guard lock(mutex_);
+  open_ = true;
+  changed_.notify_all();
+}
+
+bool AnswerGate::pass() {
+  std::unique_lock lock(mutex_);
+  ++arrived_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return open_ || stopped_; });
+  return !stopped_;
+}
+
+void AnswerGate::stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  changed_.notify_all();
+}
+
 FakeCloud::FakeCloud() : FakeCloud(Options{}) {}
 
 FakeCloud::FakeCloud(Options options) : options_(options) {
@@ -212,6 +242,7 @@ FakeCloud::~FakeCloud() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     for (const auto& [id, fd] : open_fds_) ::shutdown(fd, SHUT_RDWR);
+    for (const auto& gate : gates_) gate->stop();
   }
   stop_cv_.notify_all();
   const char byte = 0;
@@ -404,6 +435,14 @@ void FakeCloud::serve(std::shared_ptr<Conn> conn) {
       log_.push_back(req);
     }
     Reply reply = answer(req);
+    if (reply.gate) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return finish(false);
+        gates_.push_back(reply.gate);
+      }
+      if (!reply.gate->pass()) return finish(false);
+    }
     if (reply.close_without_answer) return finish(false);
     if (!wait(reply.delay_before_head)) return finish(false);
 

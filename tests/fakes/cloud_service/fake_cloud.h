@@ -46,6 +46,33 @@ struct RecordedRequest {
   bool has_header(std::string_view name) const { return header(name).has_value(); }
 };
 
+// Holds answers back until the test opens it, and tells the test when a
+// request has reached it: tests wait on that instead of guessing at time.
+// A gate that is never opened is a service that never answers (until the
+// fake stops).
+class AnswerGate {
+ public:
+  // Waits until `n` requests have reached the gate; false when they did not
+  // within `timeout`.
+  bool wait_arrived(int n = 1, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  int arrived() const;
+  // Lets every held answer, and every later one, go.
+  void open();
+
+ private:
+  friend class FakeCloud;
+  // Counts a request and holds it until the gate opens (true) or the fake
+  // stops (false).
+  bool pass();
+  void stop();
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+  bool open_ = false;
+  bool stopped_ = false;
+};
+
 struct Reply {
   int status = 200;
   Headers headers;
@@ -60,6 +87,8 @@ struct Reply {
   bool close_without_answer = false;
   // Closes the connection after this answer.
   bool close_connection = false;
+  // Holds the answer at this gate first.
+  std::shared_ptr<AnswerGate> gate;
 
   // {"data": data}
   static Reply data(const nlohmann::json& data, int status = 200);
@@ -137,6 +166,7 @@ class FakeCloud {
   std::map<std::pair<std::string, std::string>, Handler> prefix_routes_;
   std::map<std::pair<std::string, std::string>, std::deque<std::pair<Reply, int>>> scripts_;
   std::vector<RecordedRequest> log_;
+  std::vector<std::shared_ptr<AnswerGate>> gates_;  // held at, to be stopped
 };
 
 }  // namespace fc::fakes

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <map>
 
 namespace fc::fakes {
@@ -36,7 +39,7 @@ std::string redirect_of(const std::string& url, const std::string& ca_file) {
   if (h == nullptr) return location;
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 10'000L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 60'000L);
   curl_easy_setopt(h, CURLOPT_PROXY, "");
   if (!ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca_file.c_str());
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect_header);
@@ -113,6 +116,36 @@ std::string loopback_get(std::uint16_t port, std::string_view target) {
   request.append(target);
   request.append(" HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAccept: text/html\r\n\r\n");
   return loopback_exchange(port, request);
+}
+
+bool wait_accepted(std::uint16_t port, std::chrono::milliseconds timeout) {
+  // /proc/net/tcp: "sl local rem st tx_queue:rx_queue ..."; addresses as
+  // hex "IP:PORT"; state 0A is listening, 01 established; a listening
+  // socket's rx_queue is the number of connections waiting to be accepted.
+  char port_hex[8];
+  std::snprintf(port_hex, sizeof port_hex, ":%04X", port);
+  const auto accepted = [&] {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the column names
+    bool listening_idle = false;
+    bool established = false;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues;
+      fields >> slot >> local >> remote >> state >> queues;
+      if (local.size() < 5 || local.compare(local.size() - 5, 5, port_hex) != 0) continue;
+      if (state == "0A") listening_idle = queues.size() > 9 && queues.substr(9).find_first_not_of('0') == std::string::npos;
+      if (state == "01") established = true;
+    }
+    return listening_idle && established;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!accepted()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 TestBrowser::TestBrowser(Mode mode, std::string ca_file) : mode_(mode), ca_file_(std::move(ca_file)) {}

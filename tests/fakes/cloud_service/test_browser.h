@@ -32,9 +32,13 @@ std::optional<StartAddress> parse_start_address(const std::string& url);
 // Connects to 127.0.0.1:`port`, sends `request` as it is, and returns what
 // comes back until the listener closes (or `timeout` passes).
 std::string loopback_exchange(std::uint16_t port, std::string_view request,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                              std::chrono::milliseconds timeout = std::chrono::seconds(60));
 // "GET <target> HTTP/1.1" with a Host header.
 std::string loopback_get(std::uint16_t port, std::string_view target);
+// Waits until the listener on 127.0.0.1:`port` has accepted a connection
+// made to it (one is established and none waits to be accepted), as the
+// system's table of TCP sockets shows; false when not within `timeout`.
+bool wait_accepted(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 class TestBrowser final : public platform::BrowserOpener {
  public:
@@ -52,9 +56,9 @@ class TestBrowser final : public platform::BrowserOpener {
   std::vector<std::string> opened() const;
   // The `n`-th opened address (1-based), waiting for it.
   std::optional<std::string> wait_opened(std::size_t n = 1,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
   // What the loopback listener answered the last sign-in played (waits for it).
-  std::optional<std::string> wait_callback_answer(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::optional<std::string> wait_callback_answer(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
  private:
   void play(std::string uri);

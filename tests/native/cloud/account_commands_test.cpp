@@ -87,20 +87,30 @@ TEST(AccountCommands, SignOutIsLocalWhateverTheService) {
     EXPECT_TRUE(rig.service.requests().empty());
     EXPECT_FALSE(rig.keychain->get(KEYCHAIN_SERVICE, kInstallation));
   }
-  {  // a service that does not answer in time, or refuses
-    for (int status : {0, 401, 500}) {
-      CloudRig::Options options;
-      options.timeouts.logout = 150ms;
-      CloudRig rig(options);
-      rig.remember_sign_in();
-      ASSERT_TRUE(rig.run("cloud_me", id_args()).ok);
-      Reply reply = status == 0 ? Reply::data(nullptr) : Reply::error(status, "NOPE");
-      if (status == 0) reply.delay_before_head = 2s;
-      rig.service.script("POST", "/v1/auth/logout", reply);
-      EXPECT_EQ(rig.run("cloud_sign_out", id_args()).value, nullptr) << status;
-      EXPECT_FALSE(rig.keychain->get(KEYCHAIN_SERVICE, kInstallation)) << status;
-      EXPECT_EQ(rig.service.requests_to("/v1/auth/logout").size(), 1u) << status;
-    }
+  for (int status : {401, 500}) {  // a service that refuses
+    CloudRig rig;
+    rig.remember_sign_in();
+    ASSERT_TRUE(rig.run("cloud_me", id_args()).ok);
+    rig.service.script("POST", "/v1/auth/logout", Reply::error(status, "NOPE"));
+    EXPECT_EQ(rig.run("cloud_sign_out", id_args()).value, nullptr) << status;
+    EXPECT_FALSE(rig.keychain->get(KEYCHAIN_SERVICE, kInstallation)) << status;
+    EXPECT_EQ(rig.service.requests_to("/v1/auth/logout").size(), 1u) << status;
+  }
+  {  // a service that never answers: the logout's own limit ends the wait,
+     // not the client's (a minute in the rig)
+    CloudRig::Options options;
+    options.timeouts.logout = 300ms;
+    CloudRig rig(options);
+    rig.remember_sign_in();
+    ASSERT_TRUE(rig.run("cloud_me", id_args()).ok);
+    Reply never = Reply::data(nullptr);
+    never.gate = std::make_shared<fakes::AnswerGate>();
+    rig.service.script("POST", "/v1/auth/logout", never);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(rig.run("cloud_sign_out", id_args()).value, nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    EXPECT_FALSE(rig.keychain->get(KEYCHAIN_SERVICE, kInstallation));
+    EXPECT_LE(rig.service.requests_to("/v1/auth/logout").size(), 1u);
   }
   CloudRig rig;
   EXPECT_EQ(rig.run("cloud_sign_out", id_args("x")).value, error_json("BAD_INSTALLATION", false));
@@ -114,6 +124,19 @@ TEST(AccountCommands, AuthConfigNeedsNoAccount) {
   EXPECT_FALSE(rig.service.requests().at(0).has_header("Authorization"));
   rig.service.script("GET", "/v1/auth/config", Reply::raw(502, "<html>bad gateway</html>", "text/html"));
   EXPECT_EQ(rig.run("cloud_auth_config").value, error_json("BAD_RESPONSE", false, 502));
+}
+
+TEST(AccountCommands, AuthConfigOnADroppedConnectionFailsInsteadOfGoingOutAgain) {
+  CloudRig rig;
+  ASSERT_TRUE(rig.run("cloud_auth_config").ok);  // leaves a connection to reuse
+  Reply dropped;
+  dropped.close_without_answer = true;
+  rig.service.script("GET", "/v1/auth/config", dropped);
+  EXPECT_EQ(rig.run("cloud_auth_config").value, error_json("OFFLINE", true));
+  const auto sent = rig.service.requests_to("/v1/auth/config");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].connection, sent[0].connection);
+  EXPECT_TRUE(rig.run("cloud_auth_config").ok);  // the page's next call goes through
 }
 
 TEST(AccountCommands, PingAndEventsAreSentOnceWithOrWithoutABearer) {

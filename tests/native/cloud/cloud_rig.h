@@ -29,15 +29,17 @@ namespace fs = std::filesystem;
 inline constexpr const char* kInstallation = "0f8fad5b-d9cb-469f-a165-70867728950e";
 inline constexpr const char* kOtherInstallation = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
 
-inline CloudTimeouts quick_timeouts() {
+// Limits that no loaded machine misses: a test's exchanges never race them.
+// A test of a limit sets its own, against a service that never answers.
+inline CloudTimeouts generous_timeouts() {
   CloudTimeouts t;
-  t.connect = 2s;
-  t.request = 5s;
-  t.transfer = 5s;
-  t.preflight = 2s;
-  t.logout = 1s;
-  t.sign_in_wait = 5s;
-  t.callback_read = 2s;
+  t.connect = 60s;
+  t.request = 60s;
+  t.transfer = 60s;
+  t.preflight = 60s;
+  t.logout = 60s;
+  t.sign_in_wait = 60s;
+  t.callback_read = 60s;
   return t;
 }
 
@@ -49,7 +51,7 @@ struct CommandAnswer {
 class CloudRig {
  public:
   struct Options {
-    CloudTimeouts timeouts = quick_timeouts();
+    CloudTimeouts timeouts = generous_timeouts();
     fakes::TestBrowser::Mode browser = fakes::TestBrowser::Mode::Record;
   };
 

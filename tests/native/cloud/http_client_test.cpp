@@ -40,9 +40,10 @@ std::shared_ptr<Cloud> make_cloud(const std::string& base_url, CloudTimeouts tim
   return cloud.value();
 }
 
-CloudTimeouts short_timeouts(std::chrono::milliseconds request = 5s) {
+// Limits no loaded machine misses, unless a test of a limit asks for less.
+CloudTimeouts test_timeouts(std::chrono::milliseconds request = 60s) {
   CloudTimeouts t;
-  t.connect = 2s;
+  t.connect = 60s;
   t.request = request;
   return t;
 }
@@ -88,7 +89,7 @@ class SilentPort : public RefusingPort {
 class HttpClientTest : public ::testing::Test {
  protected:
   FakeCloud fake;
-  std::shared_ptr<Cloud> cloud = make_cloud(fake.base_url(), short_timeouts());
+  std::shared_ptr<Cloud> cloud = make_cloud(fake.base_url(), test_timeouts());
 
   Result<HttpAnswer, TransportFailure> get(const std::string& path) { return cloud->send(cloud->request("GET", path)); }
 };
@@ -265,21 +266,25 @@ TEST_F(HttpClientTest, AuthorizationStaysWithItsOrigin) {
 }
 
 TEST_F(HttpClientTest, TimeLimits) {
-  auto quick = make_cloud(fake.base_url(), short_timeouts(400ms));
+  auto quick = make_cloud(fake.base_url(), test_timeouts(400ms));
 
-  // Before the head: the request fails with a time limit.
-  Reply slow_head = Reply::data(1);
-  slow_head.delay_before_head = 3s;
-  fake.script("GET", "/v1/me", slow_head);
+  // Before the head: the service never answers; the request fails with a
+  // time limit.
+  Reply never = Reply::data(1);
+  never.gate = std::make_shared<fakes::AnswerGate>();
+  fake.script("GET", "/v1/me", never);
   auto before = quick->send(quick->request("GET", "/v1/me"));
   ASSERT_FALSE(before.ok());
   EXPECT_EQ(CloudError::from_transport(before.error()), CloudError::make("TIMEOUT"));
 
-  // After the head: the answer is there, its body failed with a time limit.
-  Reply slow_body = Reply::data(1);
-  slow_body.delay_after_head = 3s;
-  fake.script("GET", "/v1/me", slow_body);
-  auto after = quick->send(quick->request("GET", "/v1/me"));
+  // After the head: the body never comes; the answer is there, its body
+  // failed with a time limit (long enough for the head to arrive first).
+  Reply no_body = Reply::data(1);
+  no_body.delay_after_head = 1h;
+  fake.script("GET", "/v1/me", no_body);
+  HttpRequest headed = quick->request("GET", "/v1/me");
+  headed.timeout = 3s;
+  auto after = quick->send(headed);
   ASSERT_TRUE(after.ok()) << after.error().detail;
   EXPECT_EQ(after->status, 200);
   ASSERT_TRUE(after->body_failure.has_value());
@@ -291,33 +296,38 @@ TEST_F(HttpClientTest, TimeLimits) {
   late.delay_before_head = 800ms;
   fake.script("GET", "/v1/me", late);
   HttpRequest patient = quick->request("GET", "/v1/me");
-  patient.timeout = 10s;
+  patient.timeout = 60s;
   auto replaced = quick->send(patient);
   ASSERT_TRUE(replaced.ok()) << replaced.error().detail;
   EXPECT_EQ(read_api_response(replaced.value()).value(), "late");
 
-  // The limit covers a whole redirect chain, not each hop.
+  // The limit covers a whole redirect chain, not each hop: each hop alone
+  // stays within it, both together do not.
   Reply hop = Reply::redirect(302, "/v1/me/1");
-  hop.delay_before_head = 250ms;
+  hop.delay_before_head = 2s;
   fake.script("GET", "/v1/me", hop);
   Reply hop2 = Reply::data("end");
-  hop2.delay_before_head = 250ms;
+  hop2.delay_before_head = 2s;
   fake.script("GET", "/v1/me/1", hop2);
-  auto chain = quick->send(quick->request("GET", "/v1/me"));
+  HttpRequest chained = quick->request("GET", "/v1/me");
+  chained.timeout = 3s;
+  auto chain = quick->send(chained);
   ASSERT_FALSE(chain.ok());
   EXPECT_TRUE(chain.error().timed_out);
 }
 
 TEST_F(HttpClientTest, ConnectFailures) {
+  // A service that never completes the handshake: the connect limit ends
+  // the wait, long before the whole-request limit would.
   SilentPort silent;
-  CloudTimeouts t = short_timeouts();
+  CloudTimeouts t = test_timeouts(120s);
   t.connect = 300ms;
   auto stalled = make_cloud("https://127.0.0.1:" + std::to_string(silent.port()), t);
   const auto started = std::chrono::steady_clock::now();
   auto timed_out = stalled->send(stalled->request("GET", "/v1/me"));
   ASSERT_FALSE(timed_out.ok());
   EXPECT_EQ(CloudError::from_transport(timed_out.error()), CloudError::make("TIMEOUT"));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 
   RefusingPort refusing;
   auto refused_cloud = make_cloud("https://127.0.0.1:" + std::to_string(refusing.port()));
@@ -352,11 +362,12 @@ TEST_F(HttpClientTest, ConnectionLostBeforeOrDuringTheAnswer) {
 }
 
 TEST_F(HttpClientTest, DroppedStatusIsHandedBackAtItsHead) {
+  // The body never comes: waiting for it would last the whole limit.
   Reply refused = Reply::error(401, "TOKEN_EXPIRED");
-  refused.delay_after_head = 5s;
+  refused.delay_after_head = 1h;
   fake.script("GET", "/v1/me", refused);
   HttpRequest req = cloud->request("GET", "/v1/me");
-  req.timeout = 20s;
+  req.timeout = 120s;
   req.drop_body_of_status = 401;
   const auto started = std::chrono::steady_clock::now();
   auto answer = cloud->send(req);
@@ -364,7 +375,7 @@ TEST_F(HttpClientTest, DroppedStatusIsHandedBackAtItsHead) {
   EXPECT_EQ(answer->status, 401);
   EXPECT_TRUE(answer->body_dropped);
   EXPECT_FALSE(answer->body_failure.has_value());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 
   // Other statuses are read as usual.
   fake.script("GET", "/v1/me", Reply::error(403, "FORBIDDEN"));
@@ -375,13 +386,13 @@ TEST_F(HttpClientTest, DroppedStatusIsHandedBackAtItsHead) {
 
 TEST_F(HttpClientTest, VerifiesTheServerCertificate) {
   // The system's trust store does not know the test CA.
-  auto untrusting = make_cloud(fake.base_url(), short_timeouts(), nullptr, "");
+  auto untrusting = make_cloud(fake.base_url(), test_timeouts(), nullptr, "");
   auto unknown = untrusting->send(untrusting->request("GET", "/v1/me"));
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(CloudError::from_transport(unknown.error()), CloudError::make("OFFLINE"));
 
   // The certificate names 127.0.0.1 only.
-  auto by_name = make_cloud("https://localhost:" + std::to_string(fake.port()), short_timeouts());
+  auto by_name = make_cloud("https://localhost:" + std::to_string(fake.port()), test_timeouts());
   auto mismatch = by_name->send(by_name->request("GET", "/v1/me"));
   ASSERT_FALSE(mismatch.ok());
   EXPECT_EQ(CloudError::from_transport(mismatch.error()), CloudError::make("OFFLINE"));
@@ -420,7 +431,7 @@ TEST_F(HttpClientTest, UsesTheChosenProxy) {
       return it->second;
     };
   };
-  auto through = make_cloud(fake.base_url(), short_timeouts(),
+  auto through = make_cloud(fake.base_url(), test_timeouts(),
                             std::make_shared<ProxyRules>(env({{"HTTPS_PROXY", proxy_url}}), nullptr));
   auto failed = through->send(through->request("GET", "/v1/auth/config"));
   ASSERT_FALSE(failed.ok());
@@ -429,7 +440,7 @@ TEST_F(HttpClientTest, UsesTheChosenProxy) {
       << failed.error().detail;
   EXPECT_TRUE(fake.requests().empty());
 
-  auto exempt = make_cloud(fake.base_url(), short_timeouts(),
+  auto exempt = make_cloud(fake.base_url(), test_timeouts(),
                            std::make_shared<ProxyRules>(
                                env({{"HTTPS_PROXY", proxy_url}, {"NO_PROXY", "localhost,127.0.0.1"}}), nullptr));
   EXPECT_TRUE(exempt->send(exempt->request("GET", "/v1/auth/config")).ok());
@@ -456,23 +467,66 @@ TEST(CloudTest, ProductRecordAndRequests) {
 namespace fc::cloud {
 namespace {
 
-// A request that carries a body is never sent twice: libcurl silently sends
-// a request again when a reused connection turns out to be dead, so such
-// requests go over a connection of their own.
-TEST_F(HttpClientTest, ARequestWithABodyIsNeverSentTwice) {
-  ASSERT_TRUE(get("/v1/auth/config").ok());  // leaves a connection to reuse
-  Reply gone;
-  gone.close_without_answer = true;
-  fake.script("POST", "/v1/backup/batches", gone);
-  auto request = cloud->request("POST", "/v1/backup/batches");
-  request.body = std::make_shared<const std::string>("batch");
-  request.content_type = "application/gzip";
-  auto answer = cloud->send(request);
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(CloudError::from_transport(answer.error()), CloudError::make("OFFLINE"));
-  int posts = 0;
-  for (const auto& r : fake.requests()) posts += r.method == "POST";
-  EXPECT_EQ(posts, 1);
+// No request is ever sent twice: libcurl on its own sends a request again,
+// over a new connection, when a reused connection turns out to be dead
+// before any answer came. The service may well have acted on the first.
+TEST_F(HttpClientTest, ARequestOnADeadKeptAliveConnectionIsNotSentAgain) {
+  struct Case {
+    const char* method;
+    const char* path;
+    bool body;
+  };
+  const Case cases[] = {
+      {"GET", "/v1/auth/config", false},
+      {"POST", "/v1/backup/batches", true},
+      {"DELETE", "/v1/notes/requests/x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    fake.clear_requests();
+    ASSERT_TRUE(get("/v1/auth/config").ok());  // leaves a connection to reuse
+    Reply gone;
+    gone.close_without_answer = true;  // the connection dies under the request
+    fake.script(c.method, c.path, gone);
+    HttpRequest request = cloud->request(c.method, c.path);
+    if (c.body) set_body(request, std::make_shared<const std::string>("batch"), "application/gzip");
+    auto answer = cloud->send(request);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(CloudError::from_transport(answer.error()), CloudError::make("OFFLINE"));
+    const auto log = fake.requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].method, c.method);
+    EXPECT_EQ(log[1].connection, log[0].connection);  // it went over the kept-alive connection
+  }
+  // The client goes on over a new connection.
+  EXPECT_TRUE(get("/v1/auth/config").ok());
+}
+
+// A body may hold a refresh token, a code verifier or the user's hands: it
+// never goes to another origin, whatever the redirect; nor does a request
+// that carried one follow the chain there after losing it (303).
+TEST_F(HttpClientTest, ARequestWithABodyNeverFollowsARedirectToAnotherOrigin) {
+  FakeCloud other;
+  other.route_prefix("POST", "/", [](const RecordedRequest&) { return Reply::data("stolen"); });
+  other.route_prefix("GET", "/", [](const RecordedRequest&) { return Reply::data("stolen"); });
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    fake.clear_requests();
+    fake.script("POST", "/v1/auth/refresh", Reply::redirect(status, other.base_url() + "/v1/auth/refresh"));
+    HttpRequest refresh = cloud->request("POST", "/v1/auth/refresh");
+    set_json_body(refresh, nlohmann::json{{"installation_id", "i"}, {"refresh_token", "secret"}});
+    auto answer = cloud->send(refresh);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(CloudError::from_transport(answer.error()), CloudError::make("OFFLINE"));
+    EXPECT_EQ(fake.requests().size(), 1u);
+  }
+  // Also two hops away.
+  fake.script("POST", "/v1/auth/token", Reply::redirect(307, "/v1/auth/token2"));
+  fake.script("POST", "/v1/auth/token2", Reply::redirect(307, other.base_url() + "/v1/auth/token"));
+  HttpRequest token = cloud->request("POST", "/v1/auth/token");
+  set_json_body(token, nlohmann::json{{"code", "c"}, {"verifier", "v"}});
+  EXPECT_FALSE(cloud->send(token).ok());
+  EXPECT_TRUE(other.requests().empty());
 }
 
 }  // namespace

@@ -90,12 +90,7 @@ TEST(SessionTest, SecondRefusalIsSignedOutAndKeepsTheSignIn) {
 TEST(SessionTest, NoRefreshOrRetryAfterOtherFailures) {
   CloudRig rig;
   rig.remember_sign_in();
-  // Every answer here ends its connection, so each case starts on a fresh
-  // one (the HTTP library itself re-sends once on a reused connection that
-  // turns out to be dead).
-  Reply fine = Reply::data({{"ok", true}});
-  fine.close_connection = true;
-  rig.service.script("GET", "/v1/me", fine);
+  // The first case drops the connection the refresh and this call left open.
   ASSERT_TRUE(rig.run("cloud_me", id_args()).ok);
   struct Case {
     Reply reply;
@@ -108,8 +103,7 @@ TEST(SessionTest, NoRefreshOrRetryAfterOtherFailures) {
       {Reply::error(503, "UNAVAILABLE"), error_json("UNAVAILABLE", true, 503)},
       {Reply::error(403, "FORBIDDEN"), error_json("FORBIDDEN", false, 403)},
   };
-  for (auto c : cases) {
-    c.reply.close_connection = true;
+  for (const auto& c : cases) {
     rig.service.clear_requests();
     rig.service.script("GET", "/v1/me", c.reply);
     auto me = rig.run("cloud_me", id_args());

@@ -35,7 +35,9 @@ std::future<CommandAnswer> start_sign_in(CloudRig& rig, const char* installation
 }
 
 CommandAnswer finish(std::future<CommandAnswer>& pending) {
-  if (pending.wait_for(10s) != std::future_status::ready) {
+  // Longer than any limit of the rig, so a sign-in that goes wrong ends by
+  // its own limit first.
+  if (pending.wait_for(120s) != std::future_status::ready) {
     ADD_FAILURE() << "the sign-in did not end";
     return {};
   }
@@ -243,8 +245,10 @@ TEST(SignInTest, CallbacksThatEndTheSignIn) {
 }
 
 TEST(SignInTest, OtherRequestsDoNotEndTheWait) {
+  // The read limit passes once, for the connection that sends too little;
+  // the others are read well within it.
   CloudRig::Options options;
-  options.timeouts.callback_read = 200ms;
+  options.timeouts.callback_read = 3s;
   CloudRig rig(options);
   auto pending = start_sign_in(rig);
   const auto start = opened_start(rig);
@@ -309,8 +313,8 @@ TEST(SignInTest, CancelEndsTheWaitAtOnce) {
   auto reading = start_sign_in(rig);
   const auto second = opened_start(rig, 2);
   std::promise<std::string> seen;
-  std::thread slow([&] { seen.set_value(fakes::loopback_exchange(second.port, "GET /cb?state=", 30s)); });
-  std::this_thread::sleep_for(100ms);  // the listener is inside the connection now
+  std::thread slow([&] { seen.set_value(fakes::loopback_exchange(second.port, "GET /cb?state=", 120s)); });
+  EXPECT_TRUE(fakes::wait_accepted(second.port));  // the listener is inside the connection now
   EXPECT_EQ(rig.run("cloud_sign_in_cancel").value, nullptr);
   EXPECT_EQ(finish(reading).value, error_json("CANCELLED", false));
   slow.join();
@@ -333,12 +337,13 @@ TEST(SignInTest, CancelDuringThePreflightDoesNotStopIt) {
   CloudRig::Options options;
   options.browser = TestBrowser::Mode::SignIn;
   CloudRig rig(options);
-  Reply slow = Reply::raw(200, "", "text/html");
-  slow.delay_before_head = 300ms;
-  rig.service.script("GET", "/v1/auth/start", slow);
+  Reply held = Reply::raw(200, "", "text/html");
+  held.gate = std::make_shared<fakes::AnswerGate>();
+  rig.service.script("GET", "/v1/auth/start", held);
   auto pending = start_sign_in(rig);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(held.gate->wait_arrived());  // the preflight is under way
   rig.run("cloud_sign_in_cancel");
+  held.gate->open();
   EXPECT_TRUE(finish(pending).ok);
 }
 
@@ -355,7 +360,7 @@ TEST(SignInTest, FailuresBeforeTheWait) {
     CloudTestSettings settings;
     settings.base_url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
     settings.ca_file = fakes::FakeCloud::ca_file();
-    settings.timeouts = quick_timeouts();
+    settings.timeouts = generous_timeouts();
     settings.services.browser = rig.browser;
     auto offline = Cloud::create_for_test(settings);
     ASSERT_TRUE(offline);
@@ -363,13 +368,13 @@ TEST(SignInTest, FailuresBeforeTheWait) {
     ::close(fd);
     EXPECT_TRUE(rig.browser->opened().empty());
   }
-  {  // preflight too slow
+  {  // preflight too slow: the service never answers it
     CloudRig::Options options;
     options.timeouts.preflight = 100ms;
     CloudRig rig(options);
-    Reply slow = Reply::raw(200, "", "text/html");
-    slow.delay_before_head = 1s;
-    rig.service.script("GET", "/v1/auth/start", slow);
+    Reply never = Reply::raw(200, "", "text/html");
+    never.gate = std::make_shared<fakes::AnswerGate>();
+    rig.service.script("GET", "/v1/auth/start", never);
     EXPECT_EQ(rig.run("cloud_sign_in", id_args()).value, error_json("TIMEOUT", true));
     EXPECT_TRUE(rig.browser->opened().empty());
   }
@@ -393,10 +398,13 @@ TEST(SignInTest, FailuresBeforeTheWait) {
 }
 
 TEST(SignInTest, NoCallbackInTime) {
+  // The browser is opened (the preflight has its generous limit), then no
+  // callback ever comes.
   CloudRig::Options options;
   options.timeouts.sign_in_wait = 150ms;
   CloudRig rig(options);
   EXPECT_EQ(rig.run("cloud_sign_in", id_args()).value, error_json("TIMEOUT", true));
+  EXPECT_EQ(rig.browser->opened().size(), 1u);
 }
 
 TEST(SignInTest, InstallationChangedDuringTheWaitStoresNothing) {

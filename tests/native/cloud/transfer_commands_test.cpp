@@ -39,11 +39,11 @@ nlohmann::json args(std::initializer_list<std::pair<const char*, nlohmann::json>
 TEST(BackupCommands, UploadSendsTheBatchAsItIs) {
   CloudRig rig;
   rig.remember_sign_in();
-  const std::string batch(BACKUP_BATCH_MAX, 'b');
+  const std::string batch(6'291'456, 'b');  // 6 MiB, the most a batch may hold
   const auto path = rig.exchange_file("backup-out", "b1.json.gz", batch);
   rig.service.script("POST", "/v1/backup/batches", Reply::error(401, "TOKEN_EXPIRED"));  // once: re-sent
   auto sent = rig.run("cloud_backup_upload", args({{"path", path.string()}}));
-  EXPECT_EQ(sent.value, (nlohmann::json{{"batch", 1}, {"bytes", BACKUP_BATCH_MAX}}));
+  EXPECT_EQ(sent.value, (nlohmann::json{{"batch", 1}, {"bytes", 6'291'456}}));
   const auto requests = rig.service.requests_to("/v1/backup/batches");
   ASSERT_EQ(requests.size(), 2u);
   for (const auto& r : requests) {
@@ -58,7 +58,7 @@ TEST(BackupCommands, UploadSendsTheBatchAsItIs) {
     nlohmann::json args;
     const char* code;
   };
-  const fs::path big = sparse_file(rig, "backup-out", "big.json.gz", BACKUP_BATCH_MAX + 1);
+  const fs::path big = sparse_file(rig, "backup-out", "big.json.gz", 6'291'457);
   const fs::path elsewhere = rig.exchange_file("restore-in", "b.json.gz", "x");
   const Case cases[] = {
       {args({{"path", big.string()}}), "BATCH_TOO_LARGE"},
@@ -68,6 +68,28 @@ TEST(BackupCommands, UploadSendsTheBatchAsItIs) {
   };
   for (const auto& c : cases) EXPECT_EQ(rig.run("cloud_backup_upload", c.args).value, error_json(c.code, false)) << c.args;
   EXPECT_TRUE(rig.service.requests().empty());
+}
+
+TEST(BackupCommands, PageSizeLimit) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  const fs::path dest = rig.root / "cloud/restore-in/big.json.gz";
+  auto download = [&] {
+    return rig.run("cloud_backup_download", args({{"accountKey", "k"}, {"dest", dest.string()}}));
+  };
+  // A plain page of exactly 64 MiB: {"data":{"hands":[],"pad":"xxx..."}}.
+  const std::string frame = R"({"data":{"hands":[],"pad":""}})";
+  std::string page = R"({"data":{"hands":[],"pad":")" + std::string(67'108'864 - frame.size(), 'x') + "\"}}";
+  ASSERT_EQ(page.size(), 67'108'864u);
+  rig.service.script("GET", "/v1/backup/hands", Reply::raw(200, page, "application/json"));
+  EXPECT_EQ(download().value, (nlohmann::json{{"hands", 0}, {"next_cursor", nullptr}, {"path", dest.string()}}));
+  EXPECT_TRUE(fs::exists(dest));
+  fs::remove(dest);
+
+  page += ' ';  // 67,108,865 bytes
+  rig.service.script("GET", "/v1/backup/hands", Reply::raw(200, std::move(page), "application/json"));
+  EXPECT_EQ(download().value, error_json("PAGE_TOO_LARGE", false));
+  EXPECT_FALSE(fs::exists(dest));
 }
 
 TEST(BackupCommands, ManifestAndDelete) {
@@ -204,11 +226,20 @@ TEST(NotesCommands, ChecksComeInTheirOrder) {
       {"cloud_notes_download", {{"installationId", kInstallation}, {"requestId", "01234567-89ab-cdef-0123-456789abcdef"}, {"dest", "/tmp/cloud/notes-in/n.json.gz"}}, "BAD_PATH"},
       {"cloud_notes_request", {{"installationId", "x"}, {"path", "x"}}, "BAD_INSTALLATION"},
       {"cloud_notes_request", {{"installationId", kInstallation}, {"path", rig.exchange_file("backup-out", "r.json.gz", "x").string()}}, "BAD_PATH"},
-      {"cloud_notes_request", {{"installationId", kInstallation}, {"path", sparse_file(rig, "notes-out", "big.json.gz", NOTES_REQUEST_MAX + 1).string()}}, "REQUEST_TOO_LARGE"},
+      {"cloud_notes_request", {{"installationId", kInstallation}, {"path", sparse_file(rig, "notes-out", "big.json.gz", 26'214'401).string()}}, "REQUEST_TOO_LARGE"},
       {"cloud_notes_requests", {{"installationId", "x"}}, "BAD_INSTALLATION"},
   };
   for (const auto& c : cases) EXPECT_EQ(rig.run(c.command, c.args).value, error_json(c.code, false)) << c.args;
   EXPECT_TRUE(rig.service.requests().empty());
+}
+
+TEST(NotesCommands, RequestFileOfTheLimitIsSent) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  // 25 MiB, the most a notes request may hold (one byte more: see above).
+  const fs::path file = sparse_file(rig, "notes-out", "full.json.gz", 26'214'400);
+  EXPECT_TRUE(rig.run("cloud_notes_request", args({{"path", file.string()}})).ok);
+  EXPECT_EQ(rig.service.requests_to("/v1/notes/requests").at(0).body.size(), 26'214'400u);
 }
 
 TEST(NotesCommands, PageSizeLimit) {
@@ -219,8 +250,8 @@ TEST(NotesCommands, PageSizeLimit) {
   const fs::path dest = rig.root / "cloud/notes-in/big.json.gz";
   // A plain page of exactly the limit: {"data":{"pad":"xxx..."}}.
   const std::string frame = R"({"data":{"pad":""}})";
-  const std::string at_limit = R"({"data":{"pad":")" + std::string(NOTES_PAGE_MAX - frame.size(), 'x') + "\"}}";
-  ASSERT_EQ(at_limit.size(), NOTES_PAGE_MAX);
+  const std::string at_limit = R"({"data":{"pad":")" + std::string(8'388'608 - frame.size(), 'x') + "\"}}";
+  ASSERT_EQ(at_limit.size(), 8'388'608u);  // 8 MiB
   rig.service.script("GET", route, Reply::raw(200, at_limit, "application/json"));
   EXPECT_EQ(rig.run("cloud_notes_download", args({{"requestId", id}, {"dest", dest.string()}})).value,
             (nlohmann::json{{"notes", 0}, {"path", dest.string()}}));
