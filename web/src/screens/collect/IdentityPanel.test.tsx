@@ -79,7 +79,11 @@ describe("identity panel", () => {
     const view = renderWithWorker(<IdentityPanel />, {
       browser: { status: "identity_failed", since: null, code: "AUTH_REQUIRED" },
     });
-    expect(screen.getByRole("alert").textContent).toContain("Could not confirm  yet");
+    const alert = screen.getByRole("alert");
+    expect(alert.textContent).toContain("Could not confirm  yet");
+    // The job incident's body would need the imported counts: the title explains instead.
+    expect(alert.textContent).toContain("PokerCraft login expired");
+    expect(alert.textContent).not.toContain("hands imported");
     fireEvent.click(screen.getByRole("button", { name: "I've opened PokerCraft — check" }));
     await advance(FIX_RECHECK_DELAY * 2);
     expect(view.methods()).toEqual(["browser.open_login"]);

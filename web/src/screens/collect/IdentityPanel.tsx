@@ -38,7 +38,7 @@ export function IdentityPanel() {
           <strong>{t("identity.failed", { nick: nickname })}</strong>
         </div>
         <p className="muted identity-explain">
-          {t(incidentExplanationKey(code), { retried: IDENTITY_RETRIES_SHOWN, code })}
+          {t(incidentExplanationKey(code, ["retried", "code"]), { retried: IDENTITY_RETRIES_SHOWN, code })}
         </p>
         <div className="identity-actions">
           <FixButtons code={code} />

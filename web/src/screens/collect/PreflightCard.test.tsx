@@ -179,6 +179,15 @@ describe("what the card shows", () => {
     expect(screen.getByText(text)).toBeTruthy();
   });
 
+  it("explains a failed login by the incident's title, not by the job incident's body", async () => {
+    renderCard([answer([{ id: "logged_in", status: "fail", code: "AUTH_REQUIRED" }])]);
+    await advance();
+    const item = document.querySelector('[data-check="logged_in"]') as HTMLElement;
+    expect(within(item).getByText("PokerCraft login expired")).toBeTruthy();
+    expect(item.textContent).not.toContain("hands imported");
+    expect(within(item).getByRole("button", { name: "I've opened PokerCraft — check" })).toBeTruthy();
+  });
+
   it("shows the unrecognised-message text for a code without texts", async () => {
     renderCard([answer([{ id: "automation", status: "fail", code: "NOT_A_CODE" }])]);
     await advance();

@@ -66,7 +66,7 @@ export function PreflightItem({ item, onRecheck }: PreflightItemProps) {
         </div>
         {failedCode !== null && (
           <div className="pf-fix">
-            <p className="muted pf-explain">{t(incidentExplanationKey(failedCode), { code: failedCode })}</p>
+            <p className="muted pf-explain">{t(incidentExplanationKey(failedCode, ["code"]), { code: failedCode })}</p>
             <RemedySteps code={failedCode} />
             <FixButtons code={failedCode} onDone={onRecheck} />
           </div>

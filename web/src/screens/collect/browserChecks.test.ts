@@ -83,9 +83,16 @@ describe("check texts", () => {
     expect(checkLabel({ id: "logged_in", status: "fail" })).toEqual({ key: "pf.logged_in", args: {} });
   });
 
-  it("explains a code by its body when it has one, else by its title", () => {
-    expect(incidentExplanationKey("ACCESSIBILITY_DENIED")).toBe("incident.ACCESSIBILITY_DENIED.b");
-    expect(incidentExplanationKey("NOT_A_CODE")).toBe("incident.NOT_A_CODE");
+  it.each([
+    ["ACCESSIBILITY_DENIED", [], "incident.ACCESSIBILITY_DENIED.b"],
+    ["NOT_A_CODE", [], "incident.NOT_A_CODE"],
+    // Bodies written for a job incident need arguments a check does not have.
+    ["AUTH_REQUIRED", ["code"], "incident.AUTH_REQUIRED"],
+    ["DISK_FULL", [], "incident.DISK_FULL"],
+    ["NETWORK_UNAVAILABLE", [], "incident.NETWORK_UNAVAILABLE"],
+    ["NETWORK_UNAVAILABLE", ["retried"], "incident.NETWORK_UNAVAILABLE.b"],
+  ])("explains %s (arguments %j) by %s", (code, supplied, key) => {
+    expect(incidentExplanationKey(code, supplied)).toBe(key);
   });
 
   it("lists only the remedy steps that exist", () => {

@@ -2,7 +2,7 @@
 // panel: what the worker's check answer means for the card, and which keys
 // and buttons a failed check's code brings.
 
-import { hasString } from "../../i18n";
+import { STRING_TABLES, hasString } from "../../i18n";
 import type { BrowserState, ChromeState } from "../../worker";
 
 /** How often the checklist asks the worker again while it is mounted (ms). */
@@ -103,10 +103,23 @@ export function checkLabel(check: PreflightCheck): { key: string; args: Record<s
   return { key: `pf.${check.id}`, args: {} };
 }
 
-/** The key that explains a failure code: its body when there is one, else its title. */
-export function incidentExplanationKey(code: string): string {
+/** The names of the placeholders of an English text. */
+function placeholderNames(key: string): string[] {
+  const entry = STRING_TABLES.en[key];
+  const texts = typeof entry === "string" ? [entry] : [entry.one, entry.other];
+  return texts.flatMap((text) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((match) => match[1]));
+}
+
+/**
+ * The key that explains a failure code: its body when there is one and
+ * every placeholder of it is among `supplied` (or is the browser label),
+ * else its title. A body written for a job incident ("{imported} hands
+ * imported") would otherwise show with holes.
+ */
+export function incidentExplanationKey(code: string, supplied: readonly string[] = []): string {
   const body = `incident.${code}.b`;
-  return hasString(body) ? body : `incident.${code}`;
+  const filled = (name: string) => name === "browser" || supplied.includes(name);
+  return hasString(body) && placeholderNames(body).every(filled) ? body : `incident.${code}`;
 }
 
 /** The code's own remedy step keys, `remedy.<code>.1` to `.4`, only those that exist. */
