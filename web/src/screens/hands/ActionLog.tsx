@@ -22,12 +22,20 @@ export function ActionLog({ hand, replay }: ActionLogProps) {
   const { one } = useNumberFormat();
   const format = useActionFormat(hand);
   const currentRef = useRef<HTMLButtonElement | null>(null);
+  const listRef = useRef<HTMLOListElement | null>(null);
   const seats = new Map<number, HandSeat>(hand.seats.map((seat) => [seat.seat, seat]));
   const entries = logEntries(hand, replay.steps, replay.states, replay.k);
   const bb = bigBlind(hand);
 
+  // Keeps the current line in view by scrolling the log alone, never the page around it.
   useEffect(() => {
-    currentRef.current?.scrollIntoView?.({ block: "nearest" });
+    const list = listRef.current;
+    const line = currentRef.current;
+    if (list === null || line === null) return;
+    const top = line.offsetTop;
+    const bottom = top + line.offsetHeight;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
   }, [replay.k]);
 
   const stepButton = (step: number, className: string, children: ReactNode) => (
@@ -44,7 +52,7 @@ export function ActionLog({ hand, replay }: ActionLogProps) {
   );
 
   return (
-    <ol className="hd-log">
+    <ol className="hd-log" ref={listRef}>
       {entries.map((entry, index) => {
         switch (entry.kind) {
           case "reveal":

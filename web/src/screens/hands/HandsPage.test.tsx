@@ -167,6 +167,13 @@ describe("hands list", () => {
     expect(window.location.hash).toBe("#/hands?page=2");
   });
 
+  it("moves a page beyond the end of the list to its last page", async () => {
+    answerHands((params) => listAnswer(params.page === 2 ? [listItem("HD-51")] : [], 51));
+    openList("#/hands?result=lost&page=7");
+    await waitFor(() => expect(window.location.hash).toBe("#/hands?result=lost&page=2"));
+    expect(await screen.findByRole("link", { name: /HD-51/ })).toBeTruthy();
+  });
+
   it("shows the review progress of the list unless it filters by review", async () => {
     answerHands(
       () => listAnswer([listItem("HD-7")], 120),

@@ -11,7 +11,15 @@ import { useNumberFormat } from "../../widgets";
 import type { HandListAnswer } from "./handRecord";
 import { ActiveFilterChips, HandsToolbar } from "./HandsToolbar";
 import { HandsPager, HandsTable, ReviewProgress } from "./HandsTable";
-import { HAND_PAGE_SIZE, handListParams, listOrder, saveHandsListQuery, type HandsQuery } from "./listQuery";
+import {
+  HAND_PAGE_SIZE,
+  handListParams,
+  listOrder,
+  pageCount,
+  pageQuery,
+  saveHandsListQuery,
+  type HandsQuery,
+} from "./listQuery";
 import { useReviewTags } from "./meta";
 import { WorkQueueCard } from "./WorkQueueCard";
 
@@ -40,6 +48,12 @@ export function HandsPage() {
     size: HAND_PAGE_SIZE,
   });
   const data = list.data;
+  const lastPage = data === null ? null : pageCount(data.total, data.size || HAND_PAGE_SIZE);
+
+  // A page beyond the end (an old link, a list that shrank) moves to the last page.
+  useEffect(() => {
+    if (lastPage !== null && !list.loading && order.page > lastPage) openHandsList(pageQuery(query, lastPage));
+  }, [lastPage, list.loading, order.page, query]);
   const subtitle =
     data === null
       ? scope

@@ -161,7 +161,8 @@ function HandRow({ item }: { item: HandListItem }) {
           </span>
         )}
       </td>
-      <td className="hd-tags">
+      <td>
+        <div className="hd-tags">
         {tags.map((tag) => (
           <span key={tag} className="tag-chip">
             {tagLabel(t, tag)}
@@ -172,6 +173,7 @@ function HandRow({ item }: { item: HandListItem }) {
             <StickyNote size={14} aria-hidden="true" />
           </span>
         )}
+        </div>
       </td>
     </tr>
   );
