@@ -132,6 +132,8 @@ def _named_flags(rng: random.Random, mapping: str, hands: int) -> tuple[bool, ..
 
 
 def _plan_entry(rng, index, account, template, tournament_id, entry, day, minute, rank=None, hands=None):
+    """One entry. Without `rank` the finish is drawn and the length follows from it; with
+    `hands` and rank 0 the length is given and the finish follows from it."""
     tpl = TEMPLATES[template]
     field = rng.randint(*tpl.field)
     paid = paid_places(field)
@@ -139,12 +141,17 @@ def _plan_entry(rng, index, account, template, tournament_id, entry, day, minute
         roll = rng.random()
         if field <= 2:
             rank = 1 if roll < 0.52 else 2
-        elif roll < 0.015:
+        elif roll < 0.004:
             rank = 1
-        elif roll < 0.19:
-            rank = rng.randint(2, paid)
+        elif roll < 0.16:
+            # Most cashes are near the bubble, few deep.
+            rank = paid - int((paid - 2) * rng.random() ** 5)
         else:
             rank = rng.randint(paid + 1, field)
+    elif rank == 0:
+        # An entry cut to a length: a bust about as far into the field as that length goes.
+        progress = max(0.0, (hands - 8) / tpl.max_hands) ** (1 / 1.3)
+        rank = min(field, max(paid + 1, field - int(field * progress)))
     length = hands if hands is not None else _entry_length(rng, tpl, field, rank)
     mapping = rng.choices(("full", "partial", "none"), (86, 10, 4))[0]
     return EntryPlan(
@@ -181,9 +188,7 @@ def _account_entries(rng, account, first_index, first_tournament_id, days: tuple
         tournament_id += rng.randint(3, 400)
         plan = _plan_entry(rng, index, account, template, tournament_id, 1, day, minute)
         if plan.hands >= left:
-            plan = _plan_entry(rng, index, account, template, tournament_id, 1, day, minute, rank=None, hands=left)
-            if plan.rank == 1 and plan.field > 2:
-                plan = _plan_entry(rng, index, account, template, tournament_id, 1, day, minute, rank=plan.field, hands=left)
+            plan = _plan_entry(rng, index, account, template, tournament_id, 1, day, minute, rank=0, hands=left)
         entries.append(plan)
         total += plan.hands
         # A bust early in a tournament with late registration open: sometimes a re-entry.
@@ -195,7 +200,7 @@ def _account_entries(rng, account, first_index, first_tournament_id, days: tuple
                 if re.hands > left:
                     re = _plan_entry(
                         rng, first_index + len(entries), account, template, tournament_id, 2, day, later,
-                        rank=re.field, hands=left,
+                        rank=0, hands=left,
                     )
                 entries.append(re)
                 total += re.hands
