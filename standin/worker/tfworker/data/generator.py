@@ -22,12 +22,15 @@ from .simulator import (
     FORCE_NONE,
     PREFLOP,
     RAISE,
+    RIVER,
     HandResult,
     play_hand,
 )
 
 MAX_ATTEMPTS = 200
 LETTERS = {FOLD: "F", CHECK: "X", CALL: "C", BET: "B", RAISE: "R"}
+SITUATIONS = ("unopened", "vs_open", "vs_3bet", "vs_4bet")  # by the raises before the hero
+STEAL_POSITIONS = ("CO", "BTN", "SB")
 
 
 @dataclass(slots=True)
@@ -231,6 +234,88 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
     return played
 
 
+def _preflop(r: HandResult, hero: int, flags: set) -> tuple:
+    """The hero's preflop: (situation at his first action, the position he faced, his first
+    action, its chart letter, the last preflop raiser) and the preflop flags."""
+    pf_sit = pf_vs = first = hact = None
+    raises = limpers = 0
+    opener = last_raiser = -1
+    hero_opened = hero_faced_3bet = False
+    for a in r.actions:
+        if a.street != PREFLOP or a.kind not in LETTERS:
+            continue
+        if a.seat == hero:
+            if first is None:
+                if a.all_in and a.kind in (CALL, RAISE):
+                    first = "allin"
+                else:
+                    first = {FOLD: "fold", CHECK: "check", CALL: "call" if raises else "limp", RAISE: "raise"}[a.kind]
+                pf_sit = SITUATIONS[min(raises, 3)] if raises else ("limped" if limpers else "unopened")
+                if raises:
+                    pf_vs = r.positions[last_raiser]
+                elif limpers:
+                    pf_vs = r.positions[opener]
+                if a.kind == RAISE:
+                    hact = "J" if a.all_in else "3" if raises else "R"
+                else:
+                    hact = {FOLD: "F", CHECK: "X", CALL: "C" if raises else "L"}[a.kind]
+                if raises == 1:
+                    flags.add("three_bet_opp")
+                    if r.positions[hero] == "BB" and limpers == 0 and r.positions[opener] in STEAL_POSITIONS:
+                        flags.add("bb_vs_steal_opp")
+            if a.kind in (CALL, RAISE):
+                flags.add("vpip")
+            if a.kind == RAISE:
+                flags.add("pfr")
+                if raises == 1:
+                    flags.add("three_bet")
+                if raises == 0:
+                    hero_opened = True
+                    if limpers == 0:
+                        flags.add("rfi")
+            if a.kind == FOLD and hero_faced_3bet:
+                flags.add("fold_to_3bet")
+        if a.kind == RAISE:
+            if opener < 0:
+                opener = a.seat
+            if hero_opened and a.seat != hero and not hero_faced_3bet:
+                hero_faced_3bet = True
+                flags.add("fold_to_3bet_opp")
+            raises += 1
+            last_raiser = a.seat
+        elif a.kind == CALL and raises == 0:
+            limpers += 1
+            if opener < 0:
+                opener = a.seat
+    return pf_sit, pf_vs, first, hact, last_raiser
+
+
+def _flop_flags(r: HandResult, hero: int, aggressor: int, flags: set) -> None:
+    """Continuation bets on the flop: the hero's as the preflop raiser, or his answer to one."""
+    if aggressor < 0 or "saw_flop" not in flags:
+        return
+    flop = [a for a in r.actions if a.street == FLOP and a.kind in LETTERS]
+    if aggressor == hero:
+        for a in flop:
+            if a.seat == hero:
+                flags.add("cbet_opp")
+                if a.kind == BET:
+                    flags.add("cbet")
+                return
+            if a.kind in (BET, RAISE):
+                return
+        return
+    for k, a in enumerate(flop):
+        if a.kind in (BET, RAISE):
+            if a.seat == aggressor and a.kind == BET:
+                reply = next((b for b in flop[k + 1 :] if b.seat == hero), None)
+                if reply is not None:
+                    flags.add("fold_to_cbet_opp")
+                    if reply.kind == FOLD:
+                        flags.add("fold_to_cbet")
+            return
+
+
 def summarize(played: PlayedEntry, k: int, hand_id: str, order: int) -> HeroHand:
     """The hero's view of the k-th hand of an entry."""
     hand = played.hands[k]
@@ -241,98 +326,17 @@ def summarize(played: PlayedEntry, k: int, hand_id: str, order: int) -> HeroHand
     n = len(r.players)
     others = [r.stacks[j] for j in range(n) if j != hero]
     eff = min(r.stacks[hero], max(others)) if others else r.stacks[hero]
-    flags = set()
+    flags: set = set()
+    pf_sit, pf_vs, first, hact, pf_aggressor = _preflop(r, hero, flags)
     letters = ["", "", "", ""]
-    pf_sit = pf_vs = first = hact = None
-    raises_before = 0
-    limpers = 0
-    opener = -1
-    last_raiser = -1
-    hero_raised_pf = False
-    hero_faced_3bet = False
-    pf_aggressor = -1
     for a in r.actions:
-        if a.street > 3:
-            continue
-        if a.kind not in LETTERS:
-            continue
-        if a.street == PREFLOP:
-            if a.seat == hero:
-                if first is None:
-                    first = "allin" if a.all_in and a.kind in (CALL, RAISE, BET) else {
-                        FOLD: "fold", CHECK: "check", CALL: "call" if raises_before else "limp", RAISE: "raise"
-                    }[a.kind]
-                    pf_sit = (
-                        "unopened" if raises_before == 0 and limpers == 0
-                        else "limped" if raises_before == 0
-                        else "vs_open" if raises_before == 1
-                        else "vs_3bet" if raises_before == 2
-                        else "vs_4bet"
-                    )
-                    if raises_before:
-                        pf_vs = r.positions[last_raiser]
-                    elif limpers:
-                        pf_vs = r.positions[opener]
-                    if a.kind == RAISE:
-                        hact = "J" if a.all_in else "3" if raises_before >= 1 else "R"
-                    else:
-                        hact = {FOLD: "F", CHECK: "X", CALL: "C" if raises_before else "L"}[a.kind]
-                    if raises_before == 1 and r.positions[hero] == "BB" and r.positions[opener] in ("CO", "BTN", "SB") and limpers == 0:
-                        flags.add("bb_vs_steal_opp")
-                    if raises_before == 1:
-                        flags.add("three_bet_opp")
-                if a.kind in (CALL, RAISE):
-                    flags.add("vpip")
-                if a.kind == RAISE:
-                    flags.add("pfr")
-                    if raises_before == 1:
-                        flags.add("three_bet")
-                    if raises_before == 0 and limpers == 0:
-                        flags.add("rfi")
-                    hero_raised_pf = True
-            if a.kind == RAISE:
-                if raises_before == 0 and opener < 0:
-                    opener = a.seat
-                raises_before += 1
-                last_raiser = a.seat
-                pf_aggressor = a.seat
-                if hero_raised_pf and a.seat != hero and not hero_faced_3bet:
-                    hero_faced_3bet = True
-                    flags.add("fold_to_3bet_opp")
-            elif a.kind == CALL and raises_before == 0:
-                limpers += 1
-                if opener < 0:
-                    opener = a.seat
-        if a.seat == hero:
+        if a.seat == hero and a.street <= RIVER and a.kind in LETTERS:
             letters[a.street] += LETTERS[a.kind]
-            if hero_faced_3bet and a.street == PREFLOP and a.kind == FOLD:
-                flags.add("fold_to_3bet")
     hero_folded = any(a.kind == FOLD and a.seat == hero for a in r.actions)
     hero_folded_pf = any(a.kind == FOLD and a.seat == hero and a.street == PREFLOP for a in r.actions)
     if len(r.board) >= 3 and not hero_folded_pf:
         flags.add("saw_flop")
-    if pf_aggressor == hero and "saw_flop" in flags:
-        flop_actions = [a for a in r.actions if a.street == FLOP and a.kind in LETTERS]
-        bets_before = False
-        for a in flop_actions:
-            if a.seat == hero:
-                if not bets_before:
-                    flags.add("cbet_opp")
-                    if a.kind == BET:
-                        flags.add("cbet")
-                break
-            if a.kind in (BET, RAISE):
-                bets_before = True
-    elif pf_aggressor >= 0 and "saw_flop" in flags:
-        flop_actions = [a for a in r.actions if a.street == FLOP and a.kind in LETTERS]
-        for idx, a in enumerate(flop_actions):
-            if a.seat == pf_aggressor and a.kind == BET:
-                reply = next((b for b in flop_actions[idx + 1 :] if b.seat == hero), None)
-                if reply is not None:
-                    flags.add("fold_to_cbet_opp")
-                    if reply.kind == FOLD:
-                        flags.add("fold_to_cbet")
-                break
+    _flop_flags(r, hero, pf_aggressor, flags)
     if r.showdown and not hero_folded:
         flags.add("showdown")
     net = r.won[hero] - r.committed[hero]
