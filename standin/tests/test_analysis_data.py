@@ -11,7 +11,7 @@ from tfworker.data.database import Database
 from tfworker.data.equity import expected_shares, preflop_heads_up
 from tfworker.data.evaluator import CATEGORY_NAMES, category, evaluate
 from tfworker.data.generator import summarize
-from tfworker.data.plan import BATCH_HANDS, HERO_ACCOUNTS, coverage, demo_plan
+from tfworker.data.plan import BATCH_HANDS, HERO_ACCOUNTS, coverage, demo_plan, paid_places, payouts
 from tfworker.data.simulator import COLLECT, RETURN, SHOWS, side_pots
 
 ANCHOR = date(2026, 3, 11)
@@ -235,6 +235,20 @@ class PlanAndDeterminismTest(unittest.TestCase):
         hands = DB.view.hands
         self.assertEqual({h.players for h in hands} >= {2, 6, 8, 9}, True)
         self.assertGreater(sum(1 for h in hands if h.equity is not None), 200)
+
+    def test_tournament_structure(self):
+        for field in (2, 9, 180, 1500):
+            with self.subTest(field=field):
+                places = payouts(field, 10.0)
+                self.assertEqual(len(places), paid_places(field))
+                self.assertEqual(places, sorted(places, reverse=True))
+                self.assertAlmostEqual(sum(places), field * 10.0 * 0.9, delta=0.01 * len(places))
+        for plan in demo_plan()[:40]:
+            with self.subTest(entry=plan.index):
+                left = [plan.players_left(k) for k in range(plan.hands)]
+                self.assertEqual(left, sorted(left, reverse=True))
+                self.assertEqual(left[-1], plan.rank)
+                self.assertLessEqual(left[0], plan.field)
 
     def test_the_collection_batch_is_added_once(self):
         db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)

@@ -85,15 +85,20 @@ def paid_places(field: int) -> int:
     return 1 if field <= 2 else max(3, field * 15 // 100)
 
 
-def payout(field: int, rank: int, buyin: float) -> float:
-    """Prize for a finish, from a pool of 90% of the buy-ins (the rest is the fee), shared on a
-    falling curve by the paid places; 0 out of the money."""
+def payouts(field: int, buyin: float) -> list[float]:
+    """The prize of each paid place, first place first: a pool of 90% of the buy-ins (the
+    rest is the fee) shared on a falling curve."""
     paid = paid_places(field)
-    if rank > paid:
-        return 0.0
     pool = field * buyin * 0.9
     weights = [1.0 / (r ** 0.9) for r in range(1, paid + 1)]
-    return round(pool * weights[rank - 1] / sum(weights), 2)
+    total = sum(weights)
+    return [round(pool * w / total, 2) for w in weights]
+
+
+def payout(field: int, rank: int, buyin: float) -> float:
+    """The prize of a finish; 0 out of the money."""
+    places = payouts(field, buyin)
+    return places[rank - 1] if rank <= len(places) else 0.0
 
 
 @dataclass(frozen=True)
@@ -117,6 +122,14 @@ class EntryPlan:
     @property
     def tpl(self) -> Template:
         return TEMPLATES[self.template]
+
+    def players_left(self, k: int) -> int:
+        """Players still in the tournament at the entry's k-th hand: the field thins evenly
+        from the start of the entry down to the hero's finish at its last hand."""
+        if self.hands <= 1:
+            return self.rank
+        start = self.field if self.entry == 1 and self.start_level == 1 else max(self.rank, self.field * 9 // 10)
+        return max(self.rank, round(start - (start - self.rank) * k / (self.hands - 1)))
 
 
 def _entry_length(rng: random.Random, tpl: Template, field: int, rank: int) -> int:
