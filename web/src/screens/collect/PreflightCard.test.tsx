@@ -219,6 +219,16 @@ describe("fixes of a failed check", () => {
     expect(view.checks()).toBe(2);
   });
 
+  it("drops a pending re-check when the card goes away", async () => {
+    const view = renderCard([answer([ACCESSIBILITY])]);
+    await advance();
+    fireEvent.click(screen.getByRole("button", { name: "Allow key presses" }));
+    await advance();
+    view.unmount();
+    await advance(FIX_RECHECK_DELAY * 2);
+    expect(view.checks()).toBe(1);
+  });
+
   it("does not re-check after a permission request that failed", async () => {
     vi.mocked(requestAccessibility).mockImplementationOnce(() => Promise.reject(new Error("refused")));
     // The refusal is left to the page's report of unhandled failures; keep it out of the test run.
