@@ -247,3 +247,13 @@ class ReviewTest(unittest.TestCase):
                 self.assertEqual(routes.post(DB, route, body)["status"], 400)
         self.assertEqual(routes.post(DB, "hand/HD1/review", {"tags": []})["data"], {"error": "not found"})
         self.assertEqual(data("hand/" + hand_id)["review"], {"tags": [], "note": ""})
+
+    def test_an_unreadable_review_file_is_kept_aside(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "reviews.json"
+            path.write_text("{not json")
+            store = ReviewStore(path)
+            self.assertIsNone(store.get("HD100000001"))
+            self.assertEqual((Path(tmp) / "reviews.json.unreadable").read_text(), "{not json")
+            store.set("HD100000001", ["good"], "")
+            self.assertEqual(ReviewStore(path).review_of("HD100000001"), {"tags": ["good"], "note": ""})

@@ -47,7 +47,13 @@ class ReviewStore:
             try:
                 stored = storage.read_json(path)
             except (OSError, ValueError) as exc:
-                log(f"hand reviews unreadable, starting without them: {exc}")
+                # Kept aside rather than overwritten by the next save.
+                aside = path.with_name(path.name + ".unreadable")
+                log(f"hand reviews unreadable, starting without them (the file is kept as {aside.name}): {exc}")
+                try:
+                    path.replace(aside)
+                except OSError as move_exc:
+                    log(f"cannot keep {path} aside: {move_exc}")
                 stored = None
             if isinstance(stored, dict):
                 for hand_id, review in stored.items():
