@@ -88,11 +88,11 @@ describe("hands list", () => {
   it("sorts by a column, descending first and ascending on the second click, back on page 1", async () => {
     answerHands(() => listAnswer([listItem("HD-7")], 120));
     openList("#/hands?result=lost&page=3");
-    fireEvent.click(await screen.findByRole("button", { name: "Pot (bb)" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Pot" }));
     expect(window.location.hash).toBe("#/hands?result=lost&sort=pot&dir=desc");
-    fireEvent.click(await screen.findByRole("button", { name: "Pot (bb) ↓" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Pot ↓" }));
     expect(window.location.hash).toBe("#/hands?result=lost&sort=pot&dir=asc");
-    expect(await screen.findByRole("button", { name: "Pot (bb) ↑" })).toBeTruthy();
+    expect(await screen.findByRole("button", { name: "Pot ↑" })).toBeTruthy();
   });
 
   it("returns to page 1 with no filters when the only chip is removed, and presses All", async () => {
