@@ -4,6 +4,7 @@
 // run callback.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,7 @@ class Builder {
  private:
   Builder() = default;
   std::string key_;
+  std::filesystem::path private_home_;  // GLib's home when HOME is no folder; removed at the end
   std::vector<Plugin> plugins_;
   std::shared_ptr<StateStore> state_ = std::make_shared<StateStore>();
   IpcRouter::CommandHandler handler_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/glib_home.h"
 #include "platform/process_paths.h"
 #include "platform/random.h"
 #include "platform/replace_process.h"
@@ -110,6 +111,10 @@ void GtkApp::run(RunCallback callback) {
       },
       this, nullptr);
   gtk_main();
+  if (!remove_at_end_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(remove_at_end_, ec);
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   if (!relaunch_.empty()) {
@@ -151,11 +156,16 @@ gboolean GtkApp::on_quit_signal(gpointer data) {
 }
 
 Result<Builder> Builder::with_defaults() {
+  // Before anything asks GLib for a user folder: a HOME that is no folder
+  // would keep the web view's sandbox from starting.
+  auto home = platform::settle_glib_home();
+  if (!home) return fail(home.error());
   std::array<std::uint8_t, 16> key{};
   if (auto status = platform::random_bytes(key); !status)
     return fail("failed to make the page bindings' key: " + status.error());
   Builder b;
   b.key_ = hex(key);
+  if (*home) b.private_home_ = **home;
   return b;
 }
 
@@ -188,7 +198,6 @@ Result<std::unique_ptr<App>> Builder::build(GeneratedContext context) {
   if (!permissions) return fail(permissions.error());
   g_set_prgname(context.identity.package_name.c_str());
   g_set_application_name(context.identity.product_name.c_str());
-  if (auto folders = prepare_user_folders(); !folders) return fail(folders.error());
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return fail(std::string("cannot open display: ") + (display ? display : ""));
@@ -197,6 +206,7 @@ Result<std::unique_ptr<App>> Builder::build(GeneratedContext context) {
   router.set_command_handler(std::move(handler_));
   auto app = std::make_shared<GtkApp>(std::move(context), state_, std::move(router), std::move(setup_),
                                       std::move(plugins_), std::move(layers_));
+  app->remove_at_end(private_home_);
   app->install_builtins();
   // The App interface is handed out as a unique owner, while handles keep
   // the object alive through shared ownership; the process ends inside run().

@@ -38,10 +38,6 @@ bool automation_requested();
 // Registers the page's scheme on `context`, answered from `app`'s assets.
 void register_asset_scheme(WebKitWebContext* context, GtkApp* app);
 
-// Makes sure the per-user folders the web view needs can exist before GTK
-// and WebKit first look them up.
-Status prepare_user_folders();
-
 // The plugin host placed in the managed state.
 std::shared_ptr<plugins::PluginHost> make_plugin_host(std::weak_ptr<GtkApp> app);
 
@@ -72,6 +68,9 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
   void relaunch(std::filesystem::path executable);
   // The window labelled `label`, or null. Main thread.
   GtkWindow* window(const std::string& label) const;
+
+  // A folder of the shell's own that goes when the event loop ends.
+  void remove_at_end(std::filesystem::path folder) { remove_at_end_ = std::move(folder); }
 
   const GeneratedContext& context() const { return context_; }
   const AssetTable& assets() const { return assets_; }
@@ -121,6 +120,7 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
   std::vector<std::unique_ptr<WindowRec>> windows_;
   bool exiting_ = false;
   std::filesystem::path relaunch_;  // started in place of the program when the loop ends
+  std::filesystem::path remove_at_end_;
   Runtime runtime_;
 };
 

@@ -22,8 +22,6 @@ constexpr int kMaxCrashReloads = 3;
 
 }  // namespace
 
-Status prepare_user_folders() { return {}; }
-
 Status GtkApp::prepare_web_context() {
   web_context_ = webkit_web_context_new();
   // The content processes run in WebKit's own sandbox.

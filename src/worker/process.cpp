@@ -184,8 +184,15 @@ WriteOutcome write_parts(int fd, const std::vector<std::string_view>& parts,
   for (const auto part : parts) {
     if (!part.empty()) iov.push_back({const_cast<char*>(part.data()), part.size()});
   }
-  SigpipeBlock sigpipe;
   WriteOutcome outcome;
+  // A stop that already waits will cut whatever is written now: write
+  // nothing, so a stopped worker reads at most one cut line (that of the
+  // write it interrupted), never one more per sender that got in meanwhile.
+  if (cancel && cancel->load() != 0) {
+    outcome.kind = WriteOutcome::Cancelled;
+    return outcome;
+  }
+  SigpipeBlock sigpipe;
   std::size_t first = 0;
   while (first < iov.size()) {
     const ssize_t n = ::writev(fd, iov.data() + first, static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX)));

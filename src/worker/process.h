@@ -71,7 +71,8 @@ WatchResult watch_for_end(pid_t pid, std::chrono::milliseconds grace, std::chron
 
 // Writes `parts` whole, in order, to the non-blocking descriptor `fd`,
 // waiting for room at most until `deadline`. `cancel`, when it becomes
-// non-zero, ends the wait early. Interrupted writes are repeated, partial
+// non-zero, ends the wait early; when it is non-zero already, nothing is
+// written. Interrupted writes are repeated, partial
 // writes continued, and SIGPIPE is never raised: a reader that has gone
 // gives EPIPE.
 struct WriteOutcome {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
+#include "config/generated_context.h"
+#include "shell/ipc.h"
 #include "support/fake_app.h"
 
 namespace fc::lib {
@@ -95,6 +100,85 @@ TEST(Runtime, AWaitingTaskNeverHoldsUpAnother) {
   std::unique_lock lock(m);
   EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return first_done; }));
   EXPECT_TRUE(second_ran);
+}
+
+// No exception crosses the dispatcher, the runtime or the page's call road:
+// whatever throws answers its caller with a failure, and the program goes on.
+void throws_runtime_error(shell::Invocation&) { throw std::runtime_error("disk on fire"); }
+void throws_something_else(shell::Invocation&) { throw 42; }
+void answers_then_throws(shell::Invocation& inv) {
+  inv.responder.resolve("done");
+  throw std::runtime_error("late");
+}
+
+TEST(Dispatcher, ABodyThatThrowsAnswersWithAFailure) {
+  auto app = std::make_shared<testing::FakeApp>();
+  const CommandRow rows[] = {
+      {"task_throws", RunMode::Task, &throws_runtime_error},
+      {"in_place_throws", RunMode::InPlace, &throws_runtime_error},
+      {"throws_int", RunMode::Task, &throws_something_else},
+      {"answers_first", RunMode::Task, &answers_then_throws},
+  };
+  struct Case {
+    const char* name;
+    bool ok;
+    nlohmann::json answer;
+  };
+  const Case cases[] = {
+      {"task_throws", false, "command task_throws failed: disk on fire"},
+      {"in_place_throws", false, "command in_place_throws failed: disk on fire"},
+      {"throws_int", false, "command throws_int failed: unknown exception"},
+      {"answers_first", true, "done"},
+  };
+  for (const auto& c : cases) {
+    testing::AnswerBox box;
+    shell::Invocation inv{c.name, nlohmann::json::object(), app, box.responder()};
+    ASSERT_TRUE(dispatch_from(rows, inv)) << c.name;
+    ASSERT_TRUE(box.wait()) << c.name;
+    EXPECT_EQ(box.ok(), c.ok) << c.name;
+    EXPECT_EQ(box.value(), c.answer) << c.name;
+  }
+}
+
+TEST(Runtime, ATaskThatThrowsEndsAloneAndTheNextRuns) {
+  shell::Runtime runtime;
+  std::mutex m;
+  std::condition_variable cv;
+  bool ran = false;
+  runtime.spawn([] { throw std::runtime_error("task failed"); });
+  runtime.spawn([] { throw 1; });
+  runtime.spawn([&] {
+    std::lock_guard lock(m);
+    ran = true;
+    cv.notify_all();
+  });
+  std::unique_lock lock(m);
+  EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(60), [&] { return ran; }));
+}
+
+TEST(IpcRouter, AFunctionThatThrowsAnswersWithAFailure) {
+  shell::IpcRouter router("k", shell::PermissionList::resolve(config::build_context().capabilities).value());
+  router.add_builtin("event|listen", [](shell::Invocation&, const shell::CallSource&) {
+    throw std::runtime_error("broken listener");
+  });
+  router.set_command_handler([](shell::Invocation&) -> bool { throw std::out_of_range("no such row"); });
+  auto app = std::make_shared<testing::FakeApp>();
+  struct Case {
+    const char* cmd;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"event|listen", "call event|listen failed: broken listener"},
+      {"worker_alive", "call worker_alive failed: no such row"},
+  };
+  for (const auto& c : cases) {
+    testing::AnswerBox box;
+    router.handle(nlohmann::json{{"cmd", c.cmd}, {"key", "k"}}.dump(), shell::CallSource{"main", true}, app,
+                  box.responder());
+    ASSERT_TRUE(box.answered()) << c.cmd;
+    EXPECT_FALSE(box.ok());
+    EXPECT_EQ(box.value(), c.answer);
+  }
 }
 
 }  // namespace
