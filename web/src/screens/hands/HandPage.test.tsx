@@ -151,6 +151,23 @@ describe("hand review", () => {
     expect(worker.posts.at(-1)?.params).toEqual({ tags: ["mistake"], note: "" });
   });
 
+  it("moves through the tag menu with the arrows and closes it with Escape", async () => {
+    await openHand();
+    const add = await screen.findByRole("button", { name: "+ tag" });
+    fireEvent.click(add);
+    const items = screen.getAllByRole("menuitem");
+    expect(items.map((item) => item.textContent)).toEqual(["Mistake", "Well played", "Cooler"]);
+    expect(document.activeElement).toBe(items[0]);
+    fireEvent.keyDown(items[0], { key: "ArrowUp" });
+    expect(document.activeElement).toBe(items[2]);
+    fireEvent.keyDown(items[2], { key: "ArrowDown" });
+    expect(document.activeElement).toBe(items[0]);
+    fireEvent.keyDown(items[0], { key: "Escape" });
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(document.activeElement).toBe(add);
+    expect(worker.posts).toHaveLength(0);
+  });
+
   it("saves the note a while after the last keystroke, and typing does not step the replayer", async () => {
     onPost(() => ok(null));
     await openHand();

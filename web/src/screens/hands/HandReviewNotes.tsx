@@ -1,6 +1,6 @@
 // The player's own review of a hand: tags and a note, saved as they change.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { X } from "lucide-react";
 import { failureCode, handReviewRoute, postAnalysis } from "../../analysis";
 import { useI18n } from "../../i18n";
@@ -33,6 +33,7 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
   const latest = useRef({ tags: initial.tags, note: initial.note });
   const timer = useRef<number | null>(null);
   const menuRef = useRef<HTMLDivElement | null>(null);
+  const menuButtonRef = useRef<HTMLButtonElement | null>(null);
 
   const [saver] = useState(
     () =>
@@ -65,6 +66,7 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
 
   useEffect(() => {
     if (!menuOpen) return;
+    menuRef.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
     const onPointer = (event: PointerEvent) => {
       if (menuRef.current !== null && !menuRef.current.contains(event.target as Node)) setMenuOpen(false);
     };
@@ -91,6 +93,21 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
 
   const remaining = reviewTags.filter((tag) => !tags.includes(tag));
 
+  // The menu's keys: arrows move between its items, Escape closes it and returns to its button.
+  const onMenuKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    const items = [...event.currentTarget.querySelectorAll<HTMLElement>("[role='menuitem']")];
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    if (event.key === "Escape") {
+      event.preventDefault();
+      setMenuOpen(false);
+      menuButtonRef.current?.focus();
+    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      const step = event.key === "ArrowDown" ? 1 : -1;
+      items[(at + step + items.length) % items.length]?.focus();
+    }
+  };
+
   return (
     <div className="hd-review">
       <h3 className="hd-review-title">{t("hd.r.review")}</h3>
@@ -115,19 +132,17 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
         {remaining.length > 0 && (
           <div className="hd-add-tag" ref={menuRef}>
             <button
+              ref={menuButtonRef}
               type="button"
               className="chip"
               aria-haspopup="menu"
               aria-expanded={menuOpen}
               onClick={() => setMenuOpen((open) => !open)}
-              onKeyDown={(event) => {
-                if (event.key === "Escape") setMenuOpen(false);
-              }}
             >
               {t("hd.r.add_tag")}
             </button>
             {menuOpen && (
-              <div className="hd-tag-menu" role="menu" onKeyDown={(event) => event.key === "Escape" && setMenuOpen(false)}>
+              <div className="hd-tag-menu" role="menu" onKeyDown={onMenuKey}>
                 {remaining.map((tag) => (
                   <button
                     key={tag}
@@ -137,6 +152,7 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
                     onClick={() => {
                       setMenuOpen(false);
                       changeTags([...tags, tag]);
+                      menuButtonRef.current?.focus();
                     }}
                   >
                     {tagLabel(t, tag)}
