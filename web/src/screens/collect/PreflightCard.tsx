@@ -2,25 +2,22 @@
 // listing what still needs fixing, and gone once the browser is ready.
 
 import { AlertCircle, CheckCircle2, CircleDashed, Loader2, RefreshCw } from "lucide-react";
-import { useCallback, useEffect, useId, useState } from "react";
+import { useId, useMemo, useSyncExternalStore } from "react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { useWorker } from "../../worker";
 import {
-  PREFLIGHT_INTERVAL,
   checkLabel,
   checkStatus,
   failedCount,
   incidentExplanationKey,
   isChromeMode,
   openChecks,
-  readPreflightResult,
   remedyStepKeys,
   type PreflightCheck,
-  type PreflightResult,
 } from "./browserChecks";
 import { FixButtons } from "./FixButtons";
-import { useMounted } from "./hooks";
+import { PreflightPoller } from "./preflightPoller";
 import "./collect.css";
 
 /** The code's own numbered remedy steps, without arguments (only the browser label). */
@@ -79,33 +76,17 @@ export function PreflightItem({ item, onRecheck }: PreflightItemProps) {
 export function PreflightCard() {
   const { t } = useI18n();
   const { state, call } = useWorker();
-  const mounted = useMounted();
   const headingId = useId();
-  const [result, setResult] = useState<PreflightResult | null>(null);
-  // Checks may overlap (the poll does not wait); the card is busy while any runs.
-  const [inFlight, setInFlight] = useState(0);
-
-  const check = useCallback(async () => {
-    setInFlight((n) => n + 1);
-    const answer = readPreflightResult(await call("browser.preflight", {}));
-    if (!mounted.current) return;
-    setInFlight((n) => n - 1);
-    // The answer that arrives last wins; a failed check keeps the previous one.
-    if (answer !== null) setResult(answer);
-  }, [call, mounted]);
-
-  useEffect(() => {
-    void check();
-    const timer = setInterval(() => void check(), PREFLIGHT_INTERVAL);
-    return () => clearInterval(timer);
-  }, [check]);
+  // The worker context's `call` stays the same for the page's life, and so does the poll.
+  const poller = useMemo(() => new PreflightPoller(() => call("browser.preflight", {})), [call]);
+  // The poll runs from mount to removal, also while the card shows nothing.
+  const { result, busy } = useSyncExternalStore(poller.subscribe, poller.snapshot);
 
   if (state.fake || result?.ready === true) return null;
 
   const chrome = isChromeMode(result, state.browser, state.chrome);
   const failed = result === null ? 0 : failedCount(result);
-  const busy = inFlight > 0;
-  const recheck = () => void check();
+  const recheck = () => void poller.check();
 
   return (
     <section className="card preflight-card" aria-labelledby={headingId}>

@@ -1,17 +1,34 @@
 // Small timing hooks of the browser checks.
 
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from "react";
+
+const noSubscription = () => () => {};
+
+/** A clock that reads the time when it starts and at every tick. */
+class Clock {
+  #now = Date.now();
+  readonly #periodMs: number;
+
+  constructor(periodMs: number) {
+    this.#periodMs = periodMs;
+  }
+
+  readonly now = (): number => this.#now;
+
+  readonly subscribe = (notify: () => void): (() => void) => {
+    this.#now = Date.now();
+    const timer = setInterval(() => {
+      this.#now = Date.now();
+      notify();
+    }, this.#periodMs);
+    return () => clearInterval(timer);
+  };
+}
 
 /** The current time (ms), refreshed every `periodMs` while `active`. */
 export function useClock(active: boolean, periodMs: number): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    if (!active) return;
-    setNow(Date.now());
-    const timer = setInterval(() => setNow(Date.now()), periodMs);
-    return () => clearInterval(timer);
-  }, [active, periodMs]);
-  return now;
+  const clock = useMemo(() => new Clock(periodMs), [periodMs]);
+  return useSyncExternalStore(active ? clock.subscribe : noSubscription, clock.now);
 }
 
 /**
@@ -34,16 +51,4 @@ export function useLater(): (run: () => void, delayMs: number) => void {
     }, delayMs);
     timers.current.add(timer);
   }, []);
-}
-
-/** False once the component has gone away. */
-export function useMounted(): { readonly current: boolean } {
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-  return mounted;
 }
