@@ -123,6 +123,13 @@ describe("hand page", () => {
     expect(await screen.findByText("This page could not be loaded (HTTP_500).")).toBeTruthy();
   });
 
+  it("shows a hand whose answer has no seats or actions as an empty table", async () => {
+    worker.answer(handRoute(ID), { id: ID, tournament: "Empty table", bb: 0 });
+    await openHand();
+    expect(stepText()).toBe("Preflop · step 1 of 1");
+    expect(screen.getByText("Pot 0.0 bb")).toBeTruthy();
+  });
+
   it("does not show an answer that belongs to another hand", async () => {
     worker.answer(handRoute(ID), { ...allInHand(), id: "HD-9" });
     renderScreen(worker, <HandPage id={ID} />);

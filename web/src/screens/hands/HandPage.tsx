@@ -4,6 +4,7 @@
 
 import "./hands.css";
 import { ChevronLeft, ChevronRight, UserRoundSearch } from "lucide-react";
+import { useMemo } from "react";
 import { ErrorState, LoadingState, handRoute, invalidateRoutes, useAnalysis } from "../../analysis";
 import { navigateToItem, useRouteQuery } from "../../app/router";
 import { routeHref } from "../../app/routes";
@@ -23,6 +24,16 @@ import { useReplay } from "./useReplay";
 
 const NOT_FOUND_CODES: ReadonlySet<string> = new Set(["not found", "HTTP_404"]);
 
+/** The answer as a hand record when it is the hand asked for; missing lists read as empty. */
+function handOf(data: HandRecord | null, id: string): HandRecord | null {
+  if (data === null || typeof data !== "object" || String(data.id) !== id) return null;
+  return {
+    ...data,
+    seats: Array.isArray(data.seats) ? data.seats : [],
+    actions: Array.isArray(data.actions) ? data.actions : [],
+  };
+}
+
 export interface HandPageProps {
   id: string;
 }
@@ -32,7 +43,7 @@ export function HandPage({ id }: HandPageProps) {
   const route = handRoute(id);
   const answer = useAnalysis<HandRecord>(route, {}, { scoped: false });
   // An answer for the hand shown before this one does not count.
-  const hand = answer.data !== null && String(answer.data.id) === id ? answer.data : null;
+  const hand = useMemo(() => handOf(answer.data, id), [answer.data, id]);
   const crumbs = [
     { label: t("hd.title"), href: routeHref("hands", loadHandsListQuery()) },
     { label: t("hd.r.crumb", { id }) },
