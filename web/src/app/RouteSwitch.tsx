@@ -9,6 +9,7 @@ import { CollectBrowserPanels } from "../screens/collect/CollectBrowserPanels";
 // Screens load on first use, so the first paint stays light.
 const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
 const HandPage = lazy(() => import("../screens/hands/HandPage").then((m) => ({ default: m.HandPage })));
+const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then((m) => ({ default: m.OverviewPage })));
 
 export interface RouteSwitchProps {
   route: Route;
@@ -21,6 +22,11 @@ export interface RouteSwitchProps {
 export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
   switch (route) {
     case "overview":
+      return (
+        <Suspense fallback={null}>
+          <OverviewPage />
+        </Suspense>
+      );
     case "reports":
     case "tournaments":
     case "aof":

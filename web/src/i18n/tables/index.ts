@@ -9,6 +9,7 @@ import { enFrame } from "./en/frame";
 import { enHands } from "./en/hands";
 import { enIcm } from "./en/icm";
 import { enNotes } from "./en/notes";
+import { enOverview } from "./en/overview";
 import { enWorker } from "./en/worker";
 import { enWidgets } from "./en/widgets";
 import { viActionProfit } from "./vi/actionprofit";
@@ -21,6 +22,7 @@ import { viFrame } from "./vi/frame";
 import { viHands } from "./vi/hands";
 import { viIcm } from "./vi/icm";
 import { viNotes } from "./vi/notes";
+import { viOverview } from "./vi/overview";
 import { viWorker } from "./vi/worker";
 import { viWidgets } from "./vi/widgets";
 
@@ -35,6 +37,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     analysis: enAnalysis,
     widgets: enWidgets,
     hands: enHands,
+    overview: enOverview,
     aof: enAof,
     actionprofit: enActionProfit,
     icm: enIcm,
@@ -49,6 +52,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     analysis: viAnalysis,
     widgets: viWidgets,
     hands: viHands,
+    overview: viOverview,
     aof: viAof,
     actionprofit: viActionProfit,
     icm: viIcm,
