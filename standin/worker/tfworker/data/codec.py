@@ -115,11 +115,20 @@ def encode_summary(h: HeroHand) -> list:
     return row
 
 
+# One object per distinct set of flags: hands that share flags share the set, so counting
+# hands by their flags compares objects instead of members.
+_FLAG_SETS: dict[frozenset, frozenset] = {}
+
+
+def _one_flag_set(flags: frozenset) -> frozenset:
+    return _FLAG_SETS.setdefault(flags, flags)
+
+
 def decode_summary(row: list, order: int, day: str) -> HeroHand:
     """A stored summary row: the time of day, then the SUMMARY_FIELDS."""
     time = row[0]
     values = dict(zip(SUMMARY_FIELDS, row[1:]))
-    values["flags"] = frozenset(values["flags"])
+    values["flags"] = _one_flag_set(frozenset(values["flags"]))
     values["opponents"] = tuple(values["opponents"])
     return HeroHand(order=order, played_at=f"{day} {time}", day=day, **values)
 

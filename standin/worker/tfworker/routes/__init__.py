@@ -10,7 +10,7 @@ from typing import Callable
 from urllib.parse import unquote
 
 from ..data.database import Database
-from . import hands, meta, summary, tournaments
+from . import hands, icm, meta, reports, summary, tournaments
 from .answers import unknown_endpoint
 
 GetRoute = Callable[[Database, dict], dict]
@@ -21,6 +21,8 @@ GET_ROUTES: dict[str, GetRoute] = {
     "hand_ids": hands.hand_ids,
     "summary": summary.summary,
     "tournaments": tournaments.tournaments,
+    "reports": reports.reports,
+    "icm": icm.icm,
 }
 
 HAND_PREFIX = "hand/"

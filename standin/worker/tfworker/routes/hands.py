@@ -9,6 +9,7 @@ from ..data.reviews import ReviewError, check_review
 from ..data.simulator import CALL, COLLECT, RAISE, RETURN, SHOWS, STREETS, BET
 from ..protocol import log
 from .answers import NOT_SAVED, bad_params, failure, not_found, ok
+from .icm import hand_spot
 
 DEFAULT_PAGE_SIZE = 50
 MAX_PAGE_SIZE = 500
@@ -217,6 +218,7 @@ def hand(db: Database, hand_id: str) -> dict:
             "net_bb": summary.net_bb,
             "ev_bb": summary.ev_bb,
             "review": db.reviews.review_of(summary.hand_id),
+            "icm": hand_spot(db, view, summary.hand_id),
         }
     )
 
