@@ -1,7 +1,7 @@
 // The list's toolbar (quick views, hand search, review-tag filter) and the
 // chips of the filters in force.
 
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { X } from "lucide-react";
 import { hasString, useI18n } from "../../i18n";
 import { positionLabel } from "../../widgets";
@@ -22,7 +22,12 @@ export function HandsToolbar({ query, reviewTags, onChange }: HandsToolbarProps)
   const { t } = useI18n();
   const current = query.q ?? "";
   const [draft, setDraft] = useState(current);
-  useEffect(() => setDraft(current), [current]);
+  // The field follows a search changed elsewhere (a removed chip, a quick view).
+  const [shownFor, setShownFor] = useState(current);
+  if (shownFor !== current) {
+    setShownFor(current);
+    setDraft(current);
+  }
 
   const commit = () => {
     const text = draft.trim();

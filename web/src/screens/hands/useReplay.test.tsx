@@ -47,6 +47,17 @@ describe("useReplay", () => {
     expect(result.current).toMatchObject({ k, playing: false });
   });
 
+  it("stops playing when sent to the last step, and plays again from the start", () => {
+    const { result } = renderHook(() => useReplay(hand, 7));
+    act(() => result.current.toggle());
+    act(() => result.current.go(LAST));
+    expect(result.current).toMatchObject({ k: LAST, playing: false });
+    act(() => vi.advanceTimersByTime(REPLAY_STEP_MS * 2));
+    expect(result.current.k).toBe(LAST);
+    act(() => result.current.toggle());
+    expect(result.current).toMatchObject({ k: 0, playing: true });
+  });
+
   it("clamps go to the steps", () => {
     const { result } = renderHook(() => useReplay(hand));
     act(() => result.current.go(-3));

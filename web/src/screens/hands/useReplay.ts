@@ -24,10 +24,17 @@ export function useReplay(hand: HandRecord, startSeq?: number | null): Replay {
   const [k, setK] = useState(() => startStep(steps, startSeq));
   const [playing, setPlaying] = useState(false);
 
-  const go = useCallback((target: number) => setK(clampStep(steps, target)), [steps]);
+  const go = useCallback(
+    (target: number) => {
+      const next = clampStep(steps, target);
+      setK(next);
+      if (next >= last) setPlaying(false);
+    },
+    [steps, last],
+  );
 
   const toggle = useCallback(() => {
-    if (playing) {
+    if (playing && k < last) {
       setPlaying(false);
       return;
     }
@@ -35,13 +42,13 @@ export function useReplay(hand: HandRecord, startSeq?: number | null): Replay {
     setPlaying(true);
   }, [playing, k, last]);
 
+  // One step on per tick; reaching the last step stops the play.
   useEffect(() => {
-    if (!playing) return;
-    if (k >= last) {
-      setPlaying(false);
-      return;
-    }
-    const timer = window.setTimeout(() => setK((current) => Math.min(current + 1, last)), REPLAY_STEP_MS);
+    if (!playing || k >= last) return;
+    const timer = window.setTimeout(() => {
+      setK(k + 1);
+      if (k + 1 >= last) setPlaying(false);
+    }, REPLAY_STEP_MS);
     return () => window.clearTimeout(timer);
   }, [playing, k, last]);
 
@@ -60,5 +67,5 @@ export function useReplay(hand: HandRecord, startSeq?: number | null): Replay {
     return () => window.removeEventListener("keydown", onKey);
   }, [toggle, go, k, last]);
 
-  return { steps, states, k, go, playing, toggle };
+  return { steps, states, k, go, playing: playing && k < last, toggle };
 }
