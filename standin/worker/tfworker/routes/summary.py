@@ -1,5 +1,5 @@
-"""summary: totals, key statistics, the results graph, money and results by position,
-stack depth and table size of the hands that pass the filters."""
+"""summary: totals, key statistics, the results graph, money, leaks and results by
+position, stack depth and table size of the hands that pass the filters."""
 
 from __future__ import annotations
 
@@ -10,6 +10,7 @@ from itertools import accumulate
 from ..data.database import BadParam, Database
 from ..data.plan import USD_RATES
 from .answers import bad_params, ok
+from .leaks import language, leaks
 from .tournaments import per_entry
 
 GRAPH_POINTS = 1000
@@ -183,7 +184,7 @@ def summary(db: Database, params: dict) -> dict:
             "stats": stats,
             "graph": graph,
             "money": _money(db, entries),
-            "leaks": [],
+            "leaks": leaks(hands, language(params)),
             "by_position": [_group_row(p, by_position[p], False) for p in POSITION_ORDER if p in by_position],
             "by_stack": [_group_row(k, by_stack[k], True) for _, _, k in STACK_BANDS if k in by_stack],
             "by_table": [_group_row(k, by_table[k], True) for _, _, k in TABLE_BANDS if k in by_table],
