@@ -1,0 +1,116 @@
+// Screen tests of the hands list and the hand page with its replayer, on
+// the stand-in worker's demo analysis. Screenshots: test-artifacts/screens/.
+//
+//   cd web && npm run test:screens
+
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+
+// A limit that only a broken page or worker reaches: the machine may be busy.
+const TEST_MS = 240_000;
+
+let browser;
+
+before(async () => {
+  await buildPage();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+async function withStack(options, body) {
+  const stack = await startStack(options);
+  try {
+    await body(stack);
+  } catch (error) {
+    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
+  } finally {
+    await stack.stop();
+  }
+}
+
+/** The replayer's step counter as [k, n]. */
+async function stepOf(page) {
+  const text = await page.locator(".hd-step").textContent();
+  const found = /(\d+)\D+(\d+)$/.exec(text ?? "");
+  assert.ok(found, `step counter ${text}`);
+  return [Number(found[1]), Number(found[2])];
+}
+
+async function waitForStep(page, k) {
+  await page.waitForFunction(
+    (wanted) => new RegExp(`\\b${wanted}\\D+\\d+$`).test(document.querySelector(".hd-step")?.textContent ?? ""),
+    k,
+  );
+}
+
+describe("hands", () => {
+  it("finds a hand, replays it and keeps a review of it", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/hands" });
+      await page.locator(".hd-table tbody tr").first().waitFor();
+      assert.equal(await page.locator("h1").textContent(), "Hands");
+      await page.getByRole("heading", { name: "Worth reviewing" }).waitFor();
+      await shoot(page, "hands-list-en-light");
+
+      // A quick view, then the first of its hands.
+      await page.getByRole("button", { name: "All-ins", exact: true }).click();
+      await page.waitForFunction(() => location.hash === "#/hands?allin=1");
+      await page.locator(".hd-table tbody tr").first().waitFor();
+      await page.locator(".hd-table tbody tr a.row-open").first().click();
+      await page.waitForFunction(() => /^#\/hands\/[^/?]+$/.test(location.hash));
+      await page.getByRole("group", { name: "Replayer controls" }).waitFor();
+
+      // The replayer opens at the end; the keys step through the hand.
+      const [last, steps] = await stepOf(page);
+      assert.equal(last, steps);
+      await page.keyboard.press("Home");
+      await waitForStep(page, 1);
+      await page.keyboard.press("ArrowRight");
+      await waitForStep(page, 2);
+      assert.ok(await page.getByText("Antes and blinds").isVisible());
+      await shoot(page, "hand-replayer-en-light");
+      await page.keyboard.press("End");
+      await waitForStep(page, steps);
+
+      // A tag and a note, saved.
+      await page.getByRole("button", { name: "+ tag" }).click();
+      await page.getByRole("menuitem").first().click();
+      await page.getByText("Saved", { exact: true }).waitFor();
+      const note = page.getByRole("textbox", { name: "Note" });
+      await note.fill("Check the jam range at this depth.");
+      // Typing does not move the replayer.
+      await note.press("ArrowLeft");
+      assert.deepEqual(await stepOf(page), [steps, steps]);
+      await note.press("Tab");
+      await page.getByText("Saved", { exact: true }).waitFor();
+
+      // Back to the list the hand came from; the reviewed view holds it.
+      await page.locator(".crumbs").getByRole("link", { name: "Hands" }).click();
+      await page.waitForFunction(() => location.hash === "#/hands?allin=1");
+      await page.getByRole("button", { name: "Reviewed", exact: true }).click();
+      await page.waitForFunction(() => location.hash === "#/hands?reviewed=1");
+      const row = page.locator(".hd-table tbody tr").first();
+      await row.locator(".hd-note-icon").waitFor();
+      assert.equal(await page.locator(".hd-table tbody tr").count(), 1);
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+
+  it("shows the replayer in Vietnamese and dark", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/hands", colorScheme: "dark", locale: "vi-VN" });
+      await page.locator(".hd-table tbody tr a.row-open").first().click();
+      await page.getByRole("group", { name: "Điều khiển replayer" }).waitFor();
+      await page.keyboard.press("Home");
+      await waitForStep(page, 1);
+      await shoot(page, "hand-replayer-vi-dark");
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+});
