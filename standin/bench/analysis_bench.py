@@ -20,13 +20,19 @@ from tfworker import routes  # noqa: E402
 from tfworker.data.codec import PACKAGED_SET, read_set  # noqa: E402
 from tfworker.data.database import Database  # noqa: E402
 from tfworker.data.reviews import ReviewStore  # noqa: E402
+from tfworker.routes import icm  # noqa: E402
 
 LANG = {"lang": "en"}
 CASES = [
     ("meta", LANG),
     ("summary", LANG),
     ("summary", {**LANG, "hero": "1", "date_from": "2026-02-01"}),
+    ("summary", {"lang": "vi", "hero": "2", "date_from": "2026-02-08"}),
     ("tournaments", {**LANG, "hero": "2"}),
+    ("reports", LANG),
+    ("reports", {**LANG, "hero": "1", "currency": "USD"}),
+    ("icm", LANG),
+    ("icm", {**LANG, "hero": "2", "date_from": "2026-01-01"}),
     ("hands", {**LANG, "sort": "time", "dir": "desc", "page": 1, "size": 50}),
     ("hands", {**LANG, "sort": "net", "dir": "asc", "page": 40, "size": 50}),
     ("hands", {**LANG, "result": "lost", "pot_min": "30", "sort": "net", "dir": "asc", "size": 50}),
@@ -51,6 +57,9 @@ def main() -> None:
         assert data is not None, "the packaged set is missing or stale: run make_demo_set.py"
         db = Database(data, date.today(), ReviewStore(Path(tmp) / "reviews.json"))
         print(f"ready: {len(db.view.hands)} hands in {time.perf_counter() - started:.2f} s")
+        started = time.perf_counter()
+        spots = icm.spot_index(db, db.view).spots
+        print(f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s (once per state of the set)")
         hand_ids = routes.get(db, "hand_ids", {})["data"]
         cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
         print(f"{'route':<12} {'median ms':>10} {'max ms':>8}  params")

@@ -154,6 +154,11 @@ class ReportsAgreeTest(unittest.TestCase):
                     self.assertAlmostEqual(sum(r["net_bb"] for r in rows), listed["net_bb"], places=1)
                 for member in ("by_buyin", "by_tournament_name"):
                     self.assertEqual(sum(r["tournaments"] for r in reports[member]), len(entries), member)
+                # The groups' VPIP and PFR, weighed by their hands, are the summary's.
+                stats = data("summary", **scope)["stats"]
+                for stat in ("vpip", "pfr"):
+                    weighed = sum(r[stat] * r["hands"] for r in reports["by_level"]) / total
+                    self.assertAlmostEqual(weighed, stats[stat]["v"], delta=0.1, msg=stat)
                 decided = sum(c["n"] for c in reports["matrix"])
                 self.assertLessEqual(decided, total)
                 self.assertGreater(decided, total * 0.9 if total else -1)

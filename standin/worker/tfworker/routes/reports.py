@@ -4,73 +4,151 @@ play by position and the costliest starting hands, over the hands that pass the 
 
 from __future__ import annotations
 
-from collections import Counter
 from operator import attrgetter
 
 from ..data.database import BadParam, Database
 from ..data.generator import HeroHand
 from .answers import bad_params, ok
 from .summary import POSITION_ORDER
-from .tally import LEVEL_GROUPS, Group, aggression, group_by, level_group, per_100, rate, roll_up
+from .tally import LEVEL_GROUPS, aggression, level_group, per_100, rate
 
 SITUATIONS = ("unopened", "limped", "vs_open", "vs_3bet", "vs_4bet")
 # The hero's first preflop action (its letter) as the matrix counts it.
 ACTION_OF_LETTER = {"R": "r", "3": "r", "J": "r", "C": "c", "L": "c", "X": "x", "F": "f"}
 WORST_CLASSES = 15
-RESULT_FLAGS = ("vpip", "pfr")
-POSTFLOP_FLAGS = ("cbet", "cbet_opp", "fold_to_cbet", "fold_to_cbet_opp", "showdown")
 LEVEL_OF = [level_group(level) for level in range(100)]
+POSTFLOP_FLAGS = ("cbet", "cbet_opp", "fold_to_cbet", "fold_to_cbet_opp", "showdown")
+
+# Running totals are small lists: [hands, won, EV, then counts of their own].
+N, NET, EV = 0, 1, 2
 
 
-def _action_row(g: Group) -> dict:
-    """The counts of the hero's first preflop action (its flags here are "act:" + letter,
-    and "first:allin"), all-ins, won and EV."""
-    row = {"n": g.hands, "r": 0, "c": 0, "x": 0, "f": 0}
-    for letter, action in ACTION_OF_LETTER.items():
-        row[action] += g.flags.get(letter, 0)
-    row.update(allin=g.flags.get("allin", 0), net_bb=round(g.net_bb, 2), ev_bb=round(g.ev_bb, 2))
-    return row
+def _add(into: dict, key, row: list) -> None:
+    """Adds a totals row into the row of `key`."""
+    mine = into.get(key)
+    if mine is None:
+        into[key] = list(row)
+    else:
+        for k, v in enumerate(row):
+            mine[k] += v
 
 
-def _preflop_groups(hands: list[HeroHand]) -> dict:
-    """(position, situation, opener, first action letter, all in) -> Group of the hands
-    with a first preflop decision; the letter and the all-in are its flags."""
-    decided = [h for h in hands if h.pf_sit is not None and h.hact is not None]
-    keys = list(map(attrgetter("position", "pf_sit", "pf_vs_pos", "hact", "first"), decided))
-    groups = group_by(decided, keys)
-    for key, g in groups.items():
-        g.flags[key[3]] = g.hands
-        if key[4] == "allin":
-            g.flags["allin"] = g.hands
-    return groups
+def _tally(hands: list[HeroHand]) -> tuple[dict, dict, dict, dict]:
+    """One pass over the hands: totals by first preflop decision (position, situation,
+    opener, action letter, first action), by entry and level (with VPIP and PFR and the
+    entry), by starting-hand class, and by position for the hands that saw a flop (with
+    the postflop flags and showdowns won)."""
+    preflop: dict = {}
+    levels: dict = {}
+    classes: dict = {}
+    flops: dict = {}
+    decision = attrgetter("position", "pf_sit", "pf_vs_pos", "hact", "first")
+    for h, key in zip(hands, map(decision, hands)):
+        net, ev, flags = h.net_bb, h.ev_bb, h.flags
+        if h.hact is not None and h.pf_sit is not None:
+            row = preflop.get(key)
+            if row is None:
+                preflop[key] = [1, net, ev]
+            else:
+                row[0] += 1
+                row[1] += net
+                row[2] += ev
+        key = (h.entry, h.level)
+        row = levels.get(key)
+        if row is None:
+            row = levels[key] = [0, 0.0, 0.0, 0, 0]
+        row[0] += 1
+        row[1] += net
+        row[2] += ev
+        if "vpip" in flags:
+            row[3] += 1
+            if "pfr" in flags:
+                row[4] += 1
+        row = classes.get(h.cls)
+        if row is None:
+            classes[h.cls] = [1, net, ev]
+        else:
+            row[0] += 1
+            row[1] += net
+            row[2] += ev
+        if "saw_flop" in flags:
+            row = flops.get(h.position)
+            if row is None:
+                row = flops[h.position] = [0, 0.0, 0.0] + [0] * (len(POSTFLOP_FLAGS) + 1)
+            row[0] += 1
+            row[1] += net
+            row[2] += ev
+            for k, flag in enumerate(POSTFLOP_FLAGS, start=3):
+                if flag in flags:
+                    row[k] += 1
+            if "showdown" in flags and "won" in flags:
+                row[-1] += 1
+    return preflop, levels, classes, flops
 
 
-def _result_row(group: str, g: Group) -> dict:
+def _action_row(row: list) -> dict:
+    """[hands, won, EV, r, c, x, f, all-ins] as the matrix has it."""
+    n, net, ev, r, c, x, f, allin = row
+    return {"n": n, "r": r, "c": c, "x": x, "f": f, "allin": allin, "net_bb": round(net, 2), "ev_bb": round(ev, 2)}
+
+
+def _actions(preflop: dict, group) -> dict:
+    """The preflop totals grouped by `group` of their key (None: left out), with the
+    counts of each action and of all-ins."""
+    out: dict = {}
+    for key, (n, net, ev) in preflop.items():
+        into = group(key)
+        if into is None:
+            continue
+        counts = [0, 0, 0, 0]
+        counts["rcxf".index(ACTION_OF_LETTER[key[3]])] = n
+        _add(out, into, [n, net, ev, *counts, n if key[4] == "allin" else 0])
+    return out
+
+
+def _result_rows(levels: dict, group) -> dict:
+    """Entry-and-level totals grouped by `group` of the entry and level: [hands, won, EV,
+    VPIP, PFR, {entries}]."""
+    out: dict = {}
+    for (entry, level), (n, net, ev, vpip, pfr) in levels.items():
+        key = group(entry, level)
+        mine = out.get(key)
+        if mine is None:
+            out[key] = [n, net, ev, vpip, pfr, {entry}]
+        else:
+            for k, v in enumerate((n, net, ev, vpip, pfr)):
+                mine[k] += v
+            mine[5].add(entry)
+    return out
+
+
+def _result_row(group: str, row: list) -> dict:
+    n, net, ev, vpip, pfr, entries = row
     return {
         "grp": group,
-        "hands": g.hands,
-        "tournaments": g.entries,
-        "net_bb": round(g.net_bb, 2),
-        "ev_bb": round(g.ev_bb, 2),
-        "bb100": per_100(g.net_bb, g.hands),
-        "ev_bb100": per_100(g.ev_bb, g.hands),
-        "vpip": rate(g.flags.get("vpip", 0), g.hands)["v"],
-        "pfr": rate(g.flags.get("pfr", 0), g.hands)["v"],
+        "hands": n,
+        "tournaments": len(entries),
+        "net_bb": round(net, 2),
+        "ev_bb": round(ev, 2),
+        "bb100": per_100(net, n),
+        "ev_bb100": per_100(ev, n),
+        "vpip": rate(vpip, n)["v"],
+        "pfr": rate(pfr, n)["v"],
     }
 
 
-def _postflop_row(position: str, g: Group, af: dict) -> dict:
-    flags = Counter(g.flags)
+def _postflop_row(position: str, row: list, af: dict) -> dict:
+    n, net, _, cbet, cbet_opp, fold, fold_opp, showdown, won_showdown = row
     return {
         "key": position,
-        "hands": g.hands,
+        "hands": n,
         "stats": {
-            "cbet": rate(flags["cbet"], flags["cbet_opp"]),
-            "fold_to_cbet": rate(flags["fold_to_cbet"], flags["fold_to_cbet_opp"]),
+            "cbet": rate(cbet, cbet_opp),
+            "fold_to_cbet": rate(fold, fold_opp),
             "af": af,
-            "wtsd": rate(flags["showdown"], g.hands),
-            "wsd": rate(flags["won_at_showdown"], flags["showdown"]),
-            "bb100": {"v": per_100(g.net_bb, g.hands), "n": g.hands},
+            "wtsd": rate(showdown, n),
+            "wsd": rate(won_showdown, showdown),
+            "bb100": {"v": per_100(net, n), "n": n},
         },
     }
 
@@ -90,22 +168,13 @@ def reports(db: Database, params: dict) -> dict:
         hands = db.select(params, view)
     except BadParam as exc:
         return bad_params(str(exc))
-    entries = {i: view.entries[i] for i in set(map(attrgetter("entry"), hands))}
-    buyin_of = {i: buyin_group(e.currency, e.buyin) for i, e in entries.items()}
-    preflop = _preflop_groups(hands)
-    cells = roll_up(preflop, lambda k: k[:2])
-    opens = roll_up(preflop, lambda k: (k[0], k[2]) if k[1] == "vs_open" and k[2] else None)
-    # By entry and level first; levels, buy-ins and names are made of those.
-    by_entry_level = group_by(hands, list(map(attrgetter("entry", "level"), hands)), RESULT_FLAGS, True)
-    by_level = roll_up(by_entry_level, lambda k: LEVEL_OF[min(k[1], len(LEVEL_OF) - 1)])
-    by_buyin = roll_up(by_entry_level, lambda k: buyin_of[k[0]])
-    by_name = roll_up(by_entry_level, lambda k: entries[k[0]].name)
-    flops = [h for h in hands if "saw_flop" in h.flags]
-    by_flop_position = group_by(flops, [h.position for h in flops], POSTFLOP_FLAGS)
-    won_at_showdown = Counter(h.position for h in flops if "showdown" in h.flags and "won" in h.flags)
-    for position, g in by_flop_position.items():
-        g.flags["won_at_showdown"] = won_at_showdown[position]
-    by_class = group_by(hands, [h.cls for h in hands])
+    preflop, levels, classes, flops = _tally(hands)
+    info = view.entries
+    cells = _actions(preflop, lambda k: k[:2])
+    opens = _actions(preflop, lambda k: (k[0], k[2]) if k[1] == "vs_open" and k[2] else None)
+    by_level = _result_rows(levels, lambda entry, level: LEVEL_OF[min(level, len(LEVEL_OF) - 1)])
+    by_buyin = _result_rows(levels, lambda entry, level: buyin_group(info[entry].currency, info[entry].buyin))
+    by_name = _result_rows(levels, lambda entry, level: info[entry].name)
 
     matrix = [
         {"pos": pos, "sit": sit, **_action_row(cells[(pos, sit)])}
@@ -115,12 +184,13 @@ def reports(db: Database, params: dict) -> dict:
     for pos, opener in sorted(opens, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], POSITION_ORDER))):
         row = _action_row(opens[(pos, opener)])
         vs_open.append({"pos": pos, "vs": opener, **{k: row[k] for k in ("n", "r", "c", "f", "allin", "net_bb")}})
-    classes = [
-        {"cls": cls, "net_bb": round(g.net_bb, 2), "ev_bb": round(g.ev_bb, 2), "n": g.hands}
-        for cls, g in by_class.items()
-        if g.net_bb < 0
+    worst = [
+        {"cls": cls, "net_bb": round(net, 2), "ev_bb": round(ev, 2), "n": n}
+        for cls, (n, net, ev) in classes.items()
+        if net < 0
     ]
-    classes.sort(key=lambda row: (row["net_bb"], row["cls"]))
+    worst.sort(key=lambda row: (row["net_bb"], row["cls"]))
+    flop_hands = [h for h in hands if "saw_flop" in h.flags] if flops else []
     return ok(
         {
             "hands": len(hands),
@@ -129,14 +199,14 @@ def reports(db: Database, params: dict) -> dict:
             "by_level": [_result_row(key, by_level[key]) for key, *_ in LEVEL_GROUPS if key in by_level],
             "by_buyin": [_result_row(key, by_buyin[key]) for key in sorted(by_buyin, key=_buyin_order)],
             "by_tournament_name": [
-                _result_row(name, g) for name, g in sorted(by_name.items(), key=lambda kv: (-kv[1].hands, kv[0]))
+                _result_row(name, row) for name, row in sorted(by_name.items(), key=lambda kv: (-kv[1][0], kv[0]))
             ],
             "postflop_by_position": [
-                _postflop_row(p, by_flop_position[p], aggression([h for h in flops if h.position == p]))
+                _postflop_row(p, flops[p], aggression([h for h in flop_hands if h.position == p]))
                 for p in POSITION_ORDER
-                if p in by_flop_position
+                if p in flops
             ],
-            "by_hand_class_worst": classes[:WORST_CLASSES],
+            "by_hand_class_worst": worst[:WORST_CLASSES],
         }
     )
 
