@@ -52,6 +52,9 @@ export default defineConfig({
     assetsDir: "assets",
     // Every font and image stays a file of its own.
     assetsInlineLimit: 0,
+    // The page keeps one style sheet, linked from the entry page, also for
+    // the screens whose code loads on first use.
+    cssCodeSplit: false,
     sourcemap: false,
     modulePreload: true,
     rollupOptions: {
