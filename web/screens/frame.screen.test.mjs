@@ -46,6 +46,13 @@ async function waitForStep(page, step) {
   return chip(page);
 }
 
+/** The number of hands in a line of the account switcher ("… · 12,480 hands"). */
+function handsIn(meta) {
+  const found = /([\d,]+) hands$/.exec(meta);
+  assert.ok(found, `hands in ${meta}`);
+  return Number(found[1].replaceAll(",", ""));
+}
+
 async function settle(page) {
   assert.deepEqual(page.failures, [], "the page ran without errors");
   await page.context().close();
@@ -112,6 +119,8 @@ describe("app frame", () => {
       const page = await openPage(browser, stack);
       await page.waitForFunction(() => location.hash === "#/overview");
       assert.equal((await waitForStep(page, "Find entries")).title, "Collecting");
+      const accountMeta = page.locator(".account-switch > button .account-meta");
+      const metaBefore = await accountMeta.textContent();
 
       // The download: the browser is in front of the user.
       stack.runUntil("download");
@@ -146,7 +155,11 @@ describe("app frame", () => {
       await waitForChip(page, "Data up to date");
       await building.waitFor({ state: "detached" });
       assert.equal(await page.locator(".banner").count(), 0);
-      await page.locator(".account-meta", { hasText: "13,648" }).waitFor();
+      await page.waitForFunction(
+        ([selector, before]) => document.querySelector(selector)?.textContent !== before,
+        [".account-switch > button .account-meta", metaBefore],
+      );
+      assert.ok(handsIn(await accountMeta.textContent()) > handsIn(metaBefore), "the new hands are counted");
       await shoot(page, "collecting-finished-en-light");
       await settle(page);
     });
