@@ -6,7 +6,7 @@ import { App } from "./App";
 import { PageErrorBoundary } from "./PageErrorBoundary";
 import { installUiErrorHandlers, reportDetail } from "./report";
 import { Root } from "./Root";
-import { FakeWorker, account, snapshot } from "./testing/fakeWorker";
+import { FakeWorker, account, snapshot } from "../worker/testing/fakeWorker";
 import { setViewAccount } from "./viewAccount";
 
 const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));

@@ -1,25 +1,30 @@
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
-import { sendNotification } from "../bindings/notification";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeShell, removeFakeShell, type FakeShell } from "../bindings/testing";
 import type { CollectJob } from "../worker";
 import { WorkerProvider } from "../worker";
 import { App } from "./App";
 import { Root } from "./Root";
-import { FakeWorker, account, snapshot } from "./testing/fakeWorker";
+import { FakeWorker, account, snapshot } from "../worker/testing/fakeWorker";
 
-vi.mock("../shell/presence", () => ({ isInShell: () => true }));
-vi.mock("../bindings/notification", () => ({
-  isPermissionGranted: vi.fn(async () => true),
-  requestPermission: vi.fn(async () => "granted"),
-  sendNotification: vi.fn(),
-}));
+let shell: FakeShell;
+
+beforeEach(() => {
+  shell = installFakeShell();
+  shell.answers["plugin:notification|is_permission_granted"] = true;
+});
 
 afterEach(() => {
   cleanup();
+  removeFakeShell();
   window.location.hash = "";
-  vi.clearAllMocks();
   vi.restoreAllMocks();
 });
+
+/** The notifications the shell was asked to show, in order. */
+function shown(): unknown[] {
+  return shell.invoke.mock.calls.filter(([cmd]) => cmd === "plugin:notification|notify").map(([, args]) => args.options);
+}
 
 const issue = {
   incident_id: "inc-1",
@@ -48,14 +53,20 @@ describe("desktop notifications", () => {
         </Root>
       </WorkerProvider>,
     );
+    // The worker's snapshot follows its job, as a real worker's does: a
+    // finished-job event makes the page ask for one.
+    const jobEvent = (job: CollectJob) => {
+      worker.snap = { ...worker.snap, job };
+      act(() => worker.event({ job }));
+    };
     // Seen while the window has the focus: nothing is sent and nothing remembered.
     await screen.findByText("Needs you");
 
     focused = false;
-    act(() => worker.event({ job: needsUser(3, diskFull) }));
-    await waitFor(() => expect(sendNotification).toHaveBeenCalledTimes(1));
+    jobEvent(needsUser(3, diskFull));
+    await waitFor(() => expect(shown()).toHaveLength(1));
 
-    act(() => worker.event({ job: needsUser(4, diskFull) }));
+    jobEvent(needsUser(4, diskFull));
     const finished = {
       event_code: "job_finished",
       job_id: "j1",
@@ -63,21 +74,22 @@ describe("desktop notifications", () => {
       message_args: { hands: 1168 },
     };
     act(() => worker.event(finished));
-    await waitFor(() => expect(sendNotification).toHaveBeenCalledTimes(2));
+    await waitFor(() => expect(shown()).toHaveLength(2));
 
     act(() => worker.event(finished));
     act(() => worker.event({ event_code: "job_finished", job_id: "j2", message_key: null }));
     // The issue first seen in the foreground is told now; an issue whose key
     // has no text gets the generic title.
-    act(() => worker.event({ job: needsUser(5) }));
-    act(() => worker.event({ job: needsUser(6, unknown) }));
-    await waitFor(() => expect(sendNotification).toHaveBeenCalledTimes(4));
+    jobEvent(needsUser(5));
+    await waitFor(() => expect(shown()).toHaveLength(3));
+    jobEvent(needsUser(6, unknown));
+    await waitFor(() => expect(shown()).toHaveLength(4));
     // Notices go out in order, so anything sent by mistake above would show in this list.
-    expect(vi.mocked(sendNotification).mock.calls).toEqual([
-      [{ title: "Feltcompass needs you", body: "Disk almost full" }],
-      [{ title: "Collection finished", body: "Finished: 1,168 new hands" }],
-      [{ title: "Feltcompass needs you", body: "PokerCraft login expired" }],
-      [{ title: "Feltcompass needs you", body: "Something needs your attention" }],
+    expect(shown()).toEqual([
+      { title: "Feltcompass needs you", body: "Disk almost full" },
+      { title: "Collection finished", body: "Finished: 1,168 new hands" },
+      { title: "Feltcompass needs you", body: "PokerCraft login expired" },
+      { title: "Feltcompass needs you", body: "Something needs your attention" },
     ]);
   });
 });

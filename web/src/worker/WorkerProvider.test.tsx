@@ -3,8 +3,9 @@ import { act, cleanup, render, renderHook } from "@testing-library/react";
 import { StrictMode, type ReactNode } from "react";
 import { WorkerError } from "./errors";
 import type { WorkerListener, WorkerTransport } from "./transport";
-import type { SettingsRecord, WorkerErrorRecord, WorkerMessage, WorkerSnapshot } from "./types";
+import type { WorkerErrorRecord, WorkerMessage, WorkerSnapshot } from "./types";
 import { WorkerProvider, useWorker, type WorkerContextValue } from "./WorkerProvider";
+import { settingsFixture, snapshot as snapshotFixture } from "./testing/fakeWorker";
 
 interface Call {
   method: string;
@@ -45,32 +46,10 @@ class FakeTransport implements WorkerTransport {
   }
 }
 
-const SETTINGS: SettingsRecord = {
-  language: "en",
-  theme: "system",
-  timezone: "system",
-  browser: "auto",
-  close_action: "pause_quit",
-  analysis_policy: "all",
-  telemetry: false,
-};
+const SETTINGS = settingsFixture();
 
 function snapshot(seq = 5, overrides: Partial<WorkerSnapshot> = {}): WorkerSnapshot {
-  return {
-    seq,
-    fake: true,
-    data_root: "/data",
-    settings: SETTINGS,
-    browser: { status: "closed", since: null },
-    account: null,
-    accounts: [],
-    job: null,
-    resumable: [],
-    activity: [],
-    analysis: null,
-    disk_free_bytes: 1,
-    ...overrides,
-  };
+  return snapshotFixture({ seq, settings: SETTINGS, ...overrides });
 }
 
 const TIMEOUT: WorkerErrorRecord = {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { applyEvent, initialWorkerState, interruptJob, upsertAccount, workerReducer } from "./store";
+import { snapshot as snapshotFixture } from "./testing/fakeWorker";
 import type {
   AccountRecord,
   CollectJob,
@@ -12,29 +13,15 @@ import type {
 
 const T0 = 1_000_000;
 
+// A connected browser, a verified analysis and the last event 10.
 function snapshot(overrides: Partial<WorkerSnapshot> = {}): WorkerSnapshot {
-  return {
+  return snapshotFixture({
     seq: 10,
-    fake: true,
-    data_root: "/data",
-    settings: {
-      language: "en",
-      theme: "system",
-      timezone: "system",
-      browser: "auto",
-      close_action: "pause_quit",
-      analysis_policy: "all",
-    },
     browser: { status: "connected", since: "2026-01-01T00:00:00.000Z", kind: "safari" },
-    account: null,
-    accounts: [],
-    job: null,
-    resumable: [],
-    activity: [],
     analysis: { status: "verified", built_at: "2026-01-01T00:00:00.000Z" },
     disk_free_bytes: 5_000,
     ...overrides,
-  };
+  });
 }
 
 function event(seq: number, members: Partial<WorkerEvent> = {}): WorkerEvent {

@@ -1,2 +1,2 @@
 // The worker fixtures live with the worker client; frame tests import them from here too.
-export { FakeWorker, account, snapshot } from "../../worker/testing/fakeWorker";
+export { FakeWorker, account, settingsFixture, snapshot } from "../../worker/testing/fakeWorker";

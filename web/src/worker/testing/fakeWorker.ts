@@ -1,35 +1,44 @@
-// A worker transport for frame tests: answers `app.snapshot` from a record
+// Worker fixtures for tests: the one snapshot record the tests build on, an
+// account, and a worker transport that answers `app.snapshot` from a record
 // the test controls, records every request and delivers events on demand.
 
+import type { WorkerListener, WorkerTransport } from "../transport";
 import type {
   AccountRecord,
   JsonObject,
+  SettingsRecord,
   WorkerEvent,
-  WorkerListener,
   WorkerMessage,
   WorkerSnapshot,
-  WorkerTransport,
-} from "../../worker";
+} from "../types";
 
 export function account(id: string, nickname: string, hands: number, active = false): AccountRecord {
   return { account_id: id, nickname, brand: "NATURAL8", active, coverage: { hands } };
 }
 
+/** Settings of an onboarded English user in UTC, with notifications on and usage statistics off. */
+export function settingsFixture(fields: Partial<SettingsRecord> = {}): SettingsRecord {
+  return {
+    language: "en",
+    theme: "system",
+    timezone: "UTC",
+    browser: "auto",
+    close_action: "pause_quit",
+    analysis_policy: "all",
+    notify: true,
+    telemetry: false,
+    onboarded: true,
+    ...fields,
+  };
+}
+
+/** A snapshot of a worker with no accounts, no job and no analysis; `fields` replace members. */
 export function snapshot(fields: Partial<WorkerSnapshot> = {}): WorkerSnapshot {
   return {
     seq: 0,
     fake: true,
     data_root: "/data",
-    settings: {
-      language: "en",
-      theme: "system",
-      timezone: "UTC",
-      browser: "auto",
-      close_action: "pause_quit",
-      analysis_policy: "all",
-      notify: true,
-      onboarded: true,
-    },
+    settings: settingsFixture(),
     browser: { status: "closed", since: null, kind: "safari" },
     account: null,
     accounts: [],
@@ -57,7 +66,11 @@ export class FakeWorker implements WorkerTransport {
   async request<T>(method: string, params: JsonObject = {}): Promise<T> {
     this.requests.push({ method, params });
     if (method === "app.snapshot" && this.holdSnapshots) return new Promise<T>(() => {});
-    if (method === "app.snapshot") return structuredClone({ ...this.snap, seq: this.seq }) as T;
+    if (method === "app.snapshot") {
+      // Like a worker, answer with the state and event number of the moment of the answer.
+      await Promise.resolve();
+      return structuredClone({ ...this.snap, seq: this.seq }) as T;
+    }
     return null as T;
   }
 
