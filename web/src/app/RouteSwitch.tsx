@@ -10,6 +10,7 @@ import { CollectBrowserPanels } from "../screens/collect/CollectBrowserPanels";
 const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
 const HandPage = lazy(() => import("../screens/hands/HandPage").then((m) => ({ default: m.HandPage })));
 const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then((m) => ({ default: m.OverviewPage })));
+const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
 
 export interface RouteSwitchProps {
   route: Route;
@@ -32,9 +33,14 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
     case "aof":
     case "ainotes":
     case "actionprofit":
-    case "icm":
     case "range":
       return <ScreenPlaceholder titleKey={`nav.${route}`} />;
+    case "icm":
+      return (
+        <Suspense fallback={null}>
+          <IcmPage />
+        </Suspense>
+      );
     case "hands":
       // With an id: one hand; without: the hands list.
       return (

@@ -1,7 +1,8 @@
 // Places on the hand page that belong to other areas: the Action Profit
-// panel of the hand and the ICM note of its spot. They stay empty until
-// those areas provide their components through the shared layers.
+// panel of the hand and the ICM note of its spot, filled from the shared
+// layers (an empty slot stays until its area provides its component).
 
+import { IcmHandNote, normalizeIcmSpot } from "../../widgets/icm";
 import type { HandRecord } from "./handRecord";
 import type { Replay } from "./useReplay";
 
@@ -22,6 +23,7 @@ export interface IcmHandNoteSlotProps {
 }
 
 /** Where `IcmHandNote` goes for a hand that has an ICM spot, above the replayer. */
-export function IcmHandNoteSlot(_props: IcmHandNoteSlotProps) {
-  return null;
+export function IcmHandNoteSlot({ hand, icm }: IcmHandNoteSlotProps) {
+  const spot = normalizeIcmSpot({ ...icm, hand_id: hand.id });
+  return spot === null ? null : <IcmHandNote spot={spot} />;
 }
