@@ -3,8 +3,8 @@ import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { Check, ChevronsUpDown } from "lucide-react";
 import { useI18n } from "../i18n";
 import { useWorker, type AccountRecord } from "../worker";
-import type { Go } from "./router";
-import { ALL_ACCOUNTS, setViewAccount, useViewAccount } from "./viewAccount";
+import type { Go } from "../navigation/router";
+import { ALL_ACCOUNTS, setViewAccount, useViewAccount } from "../navigation/viewAccount";
 
 function handsOf(account: AccountRecord): number {
   const hands = account.coverage?.hands;

@@ -7,7 +7,7 @@ import { PageErrorBoundary } from "./PageErrorBoundary";
 import { installUiErrorHandlers, reportDetail } from "./report";
 import { Root } from "./Root";
 import { FakeWorker, account, snapshot } from "../worker/testing/fakeWorker";
-import { setViewAccount } from "./viewAccount";
+import { setViewAccount } from "../navigation/viewAccount";
 
 const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
 

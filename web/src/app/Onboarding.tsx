@@ -2,7 +2,7 @@
 // slogan and one line. It receives the language and `go` like the screen.
 import { BrandMark } from "../design";
 import { useI18n, type Language } from "../i18n";
-import type { Go } from "./router";
+import type { Go } from "../navigation/router";
 
 export interface OnboardingProps {
   language: Language;

@@ -1,8 +1,8 @@
 // Which screen a route shows. Screens that are not built yet show their
 // placeholder; each later screen takes its place here and receives `go`.
 import { Suspense, lazy } from "react";
-import type { Go } from "./router";
-import type { Route } from "./routes";
+import type { Go } from "../navigation/router";
+import type { Route } from "../navigation/routes";
 import { ScreenPlaceholder } from "./Placeholder";
 import { CollectBrowserPanels } from "../screens/collect/CollectBrowserPanels";
 

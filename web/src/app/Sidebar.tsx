@@ -19,8 +19,8 @@ import {
 import { BrandMark, BrandName } from "../design";
 import { useI18n } from "../i18n";
 import { AccountSwitcher } from "./AccountSwitcher";
-import type { Go } from "./router";
-import type { Route } from "./routes";
+import type { Go } from "../navigation/router";
+import type { Route } from "../navigation/routes";
 import { StatusChip } from "./StatusChip";
 
 type NavEntry = readonly [route: Route, icon: LucideIcon];

@@ -1,7 +1,7 @@
 import { classNames, toneClass } from "../design";
 import { useI18n } from "../i18n";
 import { useWorker } from "../worker";
-import type { Go } from "./router";
+import type { Go } from "../navigation/router";
 import { chipTicks, statusChipState } from "./status";
 import { useNow } from "./useNow";
 

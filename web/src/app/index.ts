@@ -1,14 +1,6 @@
-// The app frame: router, view account and the frame's derived values.
-export * from "./routes";
-export { go, navigate, navigateToItem, useHash, useRoute, useRouteParam, useRouteQuery, type Go } from "./router";
-export {
-  ALL_ACCOUNTS,
-  VIEW_ACCOUNT_KEY,
-  getViewAccount,
-  setViewAccount,
-  subscribeViewAccount,
-  useViewAccount,
-} from "./viewAccount";
+// The app frame and the frame's derived values; the router and the view
+// account (in navigation/) are offered here too.
+export * from "../navigation";
 export {
   activeStage,
   browserLabel,
