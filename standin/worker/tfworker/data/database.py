@@ -8,6 +8,7 @@ each change swaps in a new immutable view, so a query always reads one consisten
 from __future__ import annotations
 
 import bisect
+import dataclasses
 import re
 import threading
 from dataclasses import dataclass
@@ -186,6 +187,25 @@ class Database:
             )
             self._batch = None
         return len(hands), sum(1 for h in hands if h.named)
+
+    # -- tournament results --
+    def entries_of(self, player_id: int, first_day: str, last_day: str) -> list[EntryInfo]:
+        """The hero account's entries played from `first_day` to `last_day`, in time order."""
+        own = [e for e in self.view.entries.values() if e.account == player_id and first_day <= e.day <= last_day]
+        return sorted(own, key=lambda e: (e.started, e.index))
+
+    def save_payouts(self, entry_indexes: Iterable[int]) -> int:
+        """Records the results (buy-in, prize, bounties) of these entries as fetched; answers
+        how many of them had none before."""
+        with self._lock:
+            old = self.view
+            missing = [i for i in entry_indexes if i in old.entries and not old.entries[i].has_money]
+            if missing:
+                entries = dict(old.entries)
+                for i in missing:
+                    entries[i] = dataclasses.replace(entries[i], has_money=True)
+                self.view = dataclasses.replace(old, entries=entries)
+        return len(missing)
 
     # -- reading --
     def hero_accounts(self) -> list[dict]:

@@ -1,0 +1,155 @@
+"""collect.results: the results job fetches the missing payouts of the last 90 days, and
+the money and ICM answers count them afterwards."""
+
+import dataclasses
+import json
+import tempfile
+import threading
+import unittest
+from datetime import date, datetime, timedelta, timezone
+from pathlib import Path
+from types import SimpleNamespace
+
+from tfworker import routes
+from tfworker.data import codec
+from tfworker.data.database import Database
+from tfworker.demo import scenarios
+from tfworker.demo.results_job import RESULTS_DAYS, results_job, results_script
+from tfworker.events import EventSink, SeqStore
+from tfworker.live import LiveState
+
+from .support import WorkerTestCase
+
+READY = 60.0
+
+
+class ResultsJobTest(WorkerTestCase, unittest.TestCase):
+    def get(self, worker, route, params=None):
+        answer = worker.call("analysis.get", {"route": route, "params": params or {}})
+        self.assertTrue(answer["ok"], answer)
+        self.assertEqual(answer["result"]["status"], 200, answer)
+        return answer["result"]["data"]
+
+    def test_the_job_fills_in_recent_payouts(self):
+        # Held: the job takes no step of its own; released up to its end, it runs through.
+        self.write_control({"hold": True})
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        heroes = self.get(worker, "meta")["hero_accounts"]
+        account = worker.call("app.snapshot")["result"]["account"]
+        hero = next(h["id"] for h in heroes if (h["nickname"], h["brand"]) == (account["nickname"], account["brand"]))
+        recent = {"hero": hero, "date_from": worker_day(self.get(worker, "meta")["last_hand"], -89)}
+        before_icm = self.get(worker, "icm", {"hero": hero})["coverage"]
+        before = self.get(worker, "summary", recent)["money"]
+
+        answer = worker.call("collect.results", {})
+        self.assertTrue(answer["ok"], answer)
+        job_id = answer["result"]["job_id"]
+        started = next(m for m in worker.seen if m.get("event_code") == "job_progress")
+        self.assertEqual((started["job"]["job_id"], started["job"]["mode"]), (job_id, "results"))
+        # A second one is refused while the first runs.
+        again = worker.call("collect.results", {})
+        self.assertEqual(again["error"]["error_code"], "JOB_RUNNING")
+
+        self.write_control({"hold": True, "until": "end"})
+        finished = worker.next_message(lambda m: m.get("event_code") == "job_finished", READY)
+        job = finished["job"]
+        counters = job["counters"]
+        self.assertEqual(job["state"], "completed")
+        self.assertEqual(counters["results_days_done"], counters["results_days_total"])
+        self.assertEqual(counters["results_payouts"], before["tournaments"] - before["entries"])
+        self.assertEqual(job["result"]["entries"], counters["results_sessions"])
+        saved_days = [m for m in worker.seen if m.get("event_code") == "results_day"]
+        self.assertEqual(sum(m["message_args"]["payouts"] for m in saved_days), counters["results_payouts"])
+        self.assertTrue(any(m.get("event_code") == "analysis_verified" for m in worker.seen))
+
+        after = self.get(worker, "summary", recent)["money"]
+        self.assertEqual(after["entries"], after["tournaments"])
+        entries = self.get(worker, "tournaments", recent)
+        self.assertTrue(all("profit" in e for e in entries))
+        after_icm = self.get(worker, "icm", {"hero": hero})["coverage"]
+        self.assertEqual(
+            after_icm["tournaments_with_payouts"],
+            before_icm["tournaments_with_payouts"] + counters["results_payouts"],
+        )
+        # Finished: a new one may start.
+        self.write_control({"hold": True})
+        self.assertTrue(worker.call("collect.results", {})["ok"])
+        self.assertEqual(worker.close(), 0)
+
+    def test_refused_without_a_logged_in_account(self):
+        worker = self.start_worker({"TFW_SCENARIO": "first_run"})
+        answer = worker.call("collect.results", {})
+        self.assertFalse(answer["ok"])
+        self.assertEqual(answer["error"]["error_code"], "NOT_SIGNED_IN")
+        self.assertEqual(answer["error"]["message_key"], "error.login_first")
+        self.assertIn(answer["error"]["message_args"]["browser"], ("Safari", "Chrome"))
+        self.assertEqual(worker.close(), 0)
+
+
+class LineRecorder:
+    """Takes the event lines a worker would print."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.events = []
+
+    def write_line(self, line: bytes) -> bool:
+        self.events.append(json.loads(line))
+        return True
+
+
+class ResultsScriptTest(unittest.TestCase):
+    """The script itself, step by step, over a set with results missing in the last days."""
+
+    def test_missing_payouts_of_the_window_are_saved(self):
+        now = datetime(2026, 3, 11, 9, 0, tzinfo=timezone.utc)
+        db = Database(codec.read_set(codec.PACKAGED_SET), now.date())
+        world = scenarios.build("connected", now)
+        account = world.active_account
+        hero = next(int(h["id"]) for h in db.hero_accounts() if h["nickname"] == account.nickname)
+        first = (now.date() - timedelta(days=RESULTS_DAYS)).isoformat()
+        own = sorted(e.index for e in db.view.entries.values() if e.account == hero)
+        inside = [i for i in own if db.view.entries[i].day >= first]
+        outside = [i for i in own if db.view.entries[i].day < first]
+        # Results missing for three entries of the window and one before it.
+        missing = set(inside[:3] + outside[:1])
+        db.view = dataclasses.replace(
+            db.view,
+            entries={i: dataclasses.replace(e, has_money=e.has_money and i not in missing) for i, e in db.view.entries.items()},
+        )
+        expected = sum(1 for i in inside if not db.view.entries[i].has_money)
+        self.assertGreaterEqual(expected, 3)
+        with tempfile.TemporaryDirectory() as tmp:
+            writer = LineRecorder()
+            ctx = SimpleNamespace(
+                analysis=SimpleNamespace(database=lambda: db),
+                live=LiveState.from_world(world),
+                events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
+            )
+            ctx.live.job = results_job("job-test", {"nickname": account.nickname, "brand": account.brand}, now)
+            for _ in results_script(ctx):
+                pass
+        job = ctx.live.job
+        counters = job["counters"]
+        self.assertEqual((job["state"], job["mode"]), ("completed", "results"))
+        self.assertEqual((counters["results_days_done"], counters["results_days_total"]), (RESULTS_DAYS, RESULTS_DAYS))
+        self.assertEqual(counters["results_sessions"], len(inside))
+        self.assertEqual(counters["results_payouts"], expected)
+        has_money = {i: db.view.entries[i].has_money for i in own}
+        self.assertTrue(all(has_money[i] for i in inside))
+        self.assertFalse(has_money[outside[0]])  # outside the window: still missing
+        days = [e for e in writer.events if e["event_code"] == "results_day"]
+        self.assertEqual(sum(e["message_args"]["payouts"] for e in days), expected)
+        self.assertEqual([e["event_code"] for e in writer.events][-1], "job_finished")
+        self.assertIn("analysis_verified", [e["event_code"] for e in writer.events])
+        # The money of the window now counts every entry.
+        money = routes.get(db, "summary", {"hero": str(hero), "date_from": first})["data"]["money"]
+        self.assertEqual(money["entries"], money["tournaments"])
+
+
+def worker_day(time_text: str, days: int) -> str:
+    return (date.fromisoformat(time_text[:10]) + timedelta(days=days)).isoformat()
+
+
+if __name__ == "__main__":
+    unittest.main()
