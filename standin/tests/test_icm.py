@@ -230,6 +230,13 @@ class IcmRouteTest(unittest.TestCase):
         spots = get("icm")["spots"]
         for spot in (spots[0], spots[-1]):
             self.assertEqual(get("hand/" + spot["hand_id"])["icm"], spot)
+        # Before the spots of the whole set are worked out, a hand works out its own alike.
+        kept = list(icm._INDEX)
+        icm._INDEX.clear()
+        try:
+            self.assertEqual(get("hand/" + spots[0]["hand_id"])["icm"], spots[0])
+        finally:
+            icm._INDEX[:] = kept
         ids = {s["hand_id"] for s in spots}
         other = next(h.hand_id for h in DB.view.hands if h.hand_id not in ids)
         self.assertIsNone(get("hand/" + other)["icm"])

@@ -406,8 +406,13 @@ def spot_index(db: Database, view: View) -> SpotIndex:
 
 
 def hand_spot(db: Database, view: View, hand_id: str) -> dict | None:
-    """The ICM spot of one hand (the hand record's `icm`), or None."""
-    return spot_index(db, view).spots.get(hand_id)
+    """The ICM spot of one hand (the hand record's `icm`), or None. Worked out on its own
+    while the spots of the whole set are not (yet) at hand."""
+    for seen, index in _INDEX:
+        if seen is view:
+            return index.spots.get(hand_id)
+    h = view.by_id.get(hand_id)
+    return None if h is None else _spot_of(db, view, h)[0]
 
 
 # -- the route --
