@@ -64,11 +64,14 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
 
     def test_a_finished_collection_adds_its_hands_to_the_analysis(self):
         self.assertEqual(BATCH_HANDS, jobs.HANDS_NEW)
-        worker = self.start_worker({"TFW_SCENARIO": "collecting", "TFW_TICK_SECONDS": "0.05"})
+        # Held until the count before it is taken: the collection may not finish first.
+        self.write_control({"hold": True})
+        worker = self.start_worker({"TFW_SCENARIO": "collecting"})
         start = worker.call("app.snapshot")["result"]
         lotus = start["accounts"][0]
         before = self.analysis(worker, "hands", {"hero": "1", "size": 1})["data"]["total"]
         self.assertEqual(before, lotus["coverage"]["hands"])
+        self.write_control({"hold": True, "until": "end"})
         worker.next_message(lambda m: m.get("event_code") == "job_finished", timeout=READY)
         end = worker.call("app.snapshot")["result"]
         after = self.analysis(worker, "hands", {"hero": "1", "size": 1})["data"]["total"]
