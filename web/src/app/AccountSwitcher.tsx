@@ -16,6 +16,11 @@ function initialOf(account: AccountRecord): string {
   return first === undefined ? "?" : first.toUpperCase();
 }
 
+/** The menu's items in order. */
+function menuItems(menu: HTMLElement | null): HTMLElement[] {
+  return menu === null ? [] : [...menu.querySelectorAll<HTMLElement>('[role="menuitemradio"], [role="menuitem"]')];
+}
+
 export function AccountSwitcher({ go }: { go: Go }) {
   const { state } = useWorker();
   const { t } = useI18n();
@@ -23,7 +28,7 @@ export function AccountSwitcher({ go }: { go: Go }) {
   const [open, setOpen] = useState(false);
   const rootRef = useRef<HTMLDivElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
-  const itemRefs = useRef<Array<HTMLButtonElement | null>>([]);
+  const menuRef = useRef<HTMLDivElement>(null);
 
   const accounts = state.accounts;
   const selected = accounts.find((account) => account.account_id === viewAccount) ?? null;
@@ -32,15 +37,14 @@ export function AccountSwitcher({ go }: { go: Go }) {
     t("sidebar.account_meta", { brand: account.brand, hands: handsOf(account) });
   const allMeta = t("sidebar.all_meta", { count: accounts.length, hands: totalHands });
   const noAccount = accounts.length === 0;
-  // Items: "All accounts", every account, "Manage accounts…".
-  const itemCount = accounts.length + 2;
   const checkedIndex = selected === null ? 0 : accounts.indexOf(selected) + 1;
   const isOpen = open && !noAccount;
 
   useEffect(() => {
     if (!isOpen) return;
-    itemRefs.current[checkedIndex]?.focus();
     // Only on opening: later changes of the list keep the focus where it is.
+    const items = menuItems(menuRef.current);
+    (items.find((item) => item.getAttribute("aria-checked") === "true") ?? items[0])?.focus();
   }, [isOpen]);
 
   useEffect(() => {
@@ -62,12 +66,12 @@ export function AccountSwitcher({ go }: { go: Go }) {
     close(true);
   };
 
-  const focusItem = (index: number) => {
-    itemRefs.current[(index + itemCount) % itemCount]?.focus();
-  };
-
   const onMenuKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    const current = itemRefs.current.findIndex((item) => item !== null && item === document.activeElement);
+    // Items: "All accounts", every account, "Manage accounts…".
+    const items = menuItems(event.currentTarget);
+    const itemCount = items.length;
+    const focusItem = (index: number) => items[(index + itemCount) % itemCount]?.focus();
+    const current = items.findIndex((item) => item === document.activeElement);
     switch (event.key) {
       case "ArrowDown":
         event.preventDefault();
@@ -119,11 +123,6 @@ export function AccountSwitcher({ go }: { go: Go }) {
     meta = t("sidebar.no_account_meta");
   }
 
-  itemRefs.current.length = itemCount;
-  const setItemRef = (index: number) => (element: HTMLButtonElement | null) => {
-    itemRefs.current[index] = element;
-  };
-
   return (
     <div className="account-switch" ref={rootRef}>
       <button
@@ -146,10 +145,15 @@ export function AccountSwitcher({ go }: { go: Go }) {
         <ChevronsUpDown size={14} aria-hidden="true" />
       </button>
       {isOpen && (
-        <div className="account-popover" role="menu" aria-label={t("sidebar.view_label")} onKeyDown={onMenuKeyDown}>
+        <div
+          className="account-popover"
+          role="menu"
+          ref={menuRef}
+          aria-label={t("sidebar.view_label")}
+          onKeyDown={onMenuKeyDown}
+        >
           <button
             type="button"
-            ref={setItemRef(0)}
             className="account-option"
             role="menuitemradio"
             aria-checked={checkedIndex === 0}
@@ -170,7 +174,6 @@ export function AccountSwitcher({ go }: { go: Go }) {
             <button
               type="button"
               key={account.account_id}
-              ref={setItemRef(index + 1)}
               className="account-option"
               role="menuitemradio"
               aria-checked={checkedIndex === index + 1}
@@ -193,7 +196,6 @@ export function AccountSwitcher({ go }: { go: Go }) {
           <div role="separator" />
           <button
             type="button"
-            ref={setItemRef(itemCount - 1)}
             className="account-option account-manage"
             role="menuitem"
             tabIndex={-1}

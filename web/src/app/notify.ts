@@ -2,7 +2,7 @@
 // collection, each told once, and only while the window is in the
 // background.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useEffectEvent, useRef } from "react";
 import { isInShell } from "../shell/presence";
 import { incidentTextKeys, useI18n } from "../i18n";
 import { useWorker } from "../worker";
@@ -28,6 +28,8 @@ function windowHasFocus(): boolean {
 export function useDesktopNotifications(): void {
   const { state } = useWorker();
   const { t } = useI18n();
+  // Reads the current language when a notice is sent; a language change is no new notice.
+  const text = useEffectEvent((key: string, args?: Record<string, unknown>) => t(key, args));
   const used = useRef(new Set<string>());
   const notify = state.settings?.notify === true;
   const job = state.job;
@@ -42,8 +44,7 @@ export function useDesktopNotifications(): void {
     const key = `${job.job_id}:${issue.incident_id}`;
     if (used.current.has(key)) return;
     used.current.add(key);
-    void notifyDesktop(t("notify.needs_user"), t(incidentTextKeys(issue.message_key).title, issue.message_args));
-    // The translation function is left out: a language change is no new notice.
+    void notifyDesktop(text("notify.needs_user"), text(incidentTextKeys(issue.message_key).title, issue.message_args));
   }, [job, job?.issue, notify]);
 
   // A finished collection.
@@ -55,6 +56,6 @@ export function useDesktopNotifications(): void {
     const key = `finished:${lastEvent.job_id ?? lastEvent.seq}`;
     if (used.current.has(key)) return;
     used.current.add(key);
-    void notifyDesktop(t("notify.finished"), t(messageKey, lastEvent.message_args));
+    void notifyDesktop(text("notify.finished"), text(messageKey, lastEvent.message_args));
   }, [lastEvent, notify]);
 }

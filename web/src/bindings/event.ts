@@ -44,14 +44,17 @@ export async function listen<T>(event: string, handler: EventCallback<T>): Promi
 
 /** Like `listen`, for the first emission only. */
 export async function once<T>(event: string, handler: EventCallback<T>): Promise<UnlistenFn> {
-  let stop: UnlistenFn | undefined;
+  // The first emission may come before `listen` has answered; then the
+  // listener is dropped as soon as its stop function is known.
+  const registration: { stop?: UnlistenFn } = {};
   let done = false;
-  stop = await listen<T>(event, (e) => {
+  const stop = await listen<T>(event, (e) => {
     if (done) return;
     done = true;
-    stop?.();
+    registration.stop?.();
     handler(e);
   });
+  registration.stop = stop;
   if (done) stop();
   return stop;
 }
