@@ -22,6 +22,8 @@ from .equity import class_strength, preflop_table
 
 # Gauss-Legendre nodes for the exponential-race integral.
 QUADRATURE_POINTS = 32
+# Players of the other tables: finishing counts this many standard deviations from the
+# mean are taken as impossible (their chance is far below anything the prizes show).
 BINOMIAL_SPREAD = 9.0
 # Largest table worked out over every finishing order.
 EXACT_MAX_PLAYERS = 12
@@ -199,6 +201,12 @@ def top_count(pct: float) -> int:
         if running[k] >= target:
             return k
     return len(running) - 1
+
+
+def share_pct(classes) -> float:
+    """The share of all hands, in per cent, of these classes."""
+    _, running = _prefix_tables()
+    return 100 * sum(combos(c) for c in classes) / running[-1]
 
 
 def range_pct(count: int) -> float:

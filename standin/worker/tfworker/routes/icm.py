@@ -286,7 +286,7 @@ def judge(r: HandResult, hero: int, d: Decision, table: Table, known: dict[int, 
         "villain_range_text": model.range_text(model.strength_order()[:count]),
         "range_source": "player" if by_player else "standard",
         "threshold_range": model.range_text(threshold),
-        "threshold_pct": round(sum(model.combos(c) for c in threshold) * 100 / 1326, 1),
+        "threshold_pct": round(model.share_pct(threshold), 1),
     }
     return spot
 
