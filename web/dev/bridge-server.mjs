@@ -37,6 +37,37 @@ const WORKER_ENTRY = path.join(WORKER_DIR, "tfworker", "__main__.py");
 /** Tells the stand-in worker that it runs under this bridge. */
 export const DEV_BRIDGE_ENV = { TFW_DEV_BRIDGE: "1" };
 
+const NESTING_MAX = 127;
+// The tokens of a text that JSON.parse has accepted.
+const JSON_TOKEN = /"(?:[^"\\]|\\.)*"|-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?|true|false|null|[{}[\]:,]/g;
+
+/**
+ * What the gate reads from the text of a line that parses, beyond its value:
+ * how deep arrays and objects nest, whether a string holds half of a
+ * surrogate pair, and the token of the outer object's member `v` (its last
+ * one, as for every member).
+ */
+function scanTokens(line) {
+  const tokens = line.match(JSON_TOKEN) ?? [];
+  let depth = 0;
+  let deepest = 0;
+  let wellFormed = true;
+  let vToken;
+  tokens.forEach((token, index) => {
+    if (token === "{" || token === "[") {
+      depth += 1;
+      deepest = Math.max(deepest, depth);
+    } else if (token === "}" || token === "]") {
+      depth -= 1;
+    } else if (token.startsWith('"')) {
+      const text = JSON.parse(token);
+      if (!text.isWellFormed()) wellFormed = false;
+      if (depth === 1 && tokens[index + 1] === ":" && text === "v") vToken = tokens[index + 2];
+    }
+  });
+  return { deepest, wellFormed, vToken };
+}
+
 /**
  * Checks a request line the way the shell's gate does; answers null when it
  * may be written, else the failure text.
@@ -48,10 +79,14 @@ export function checkRequestLine(line) {
   }
   let value;
   try {
+    // Text that is not valid UTF-8 (here: half a surrogate pair) is no JSON to the gate.
+    if (!line.isWellFormed()) return "request rejected: not JSON";
     value = JSON.parse(line);
   } catch {
     return "request rejected: not JSON";
   }
+  const scan = scanTokens(line);
+  if (scan.deepest > NESTING_MAX || !scan.wellFormed) return "request rejected: not JSON";
   if (typeof value !== "object" || value === null || Array.isArray(value)) {
     return "request rejected: not an object";
   }
@@ -59,7 +94,7 @@ export function checkRequestLine(line) {
     typeof text === "string" && text.length > 0 && Buffer.byteLength(text, "utf8") <= ENVELOPE_TEXT_MAX;
   const params = value.params;
   const envelopeOk =
-    value.v === 1 &&
+    scan.vToken === "1" &&
     textOk(value.id) &&
     textOk(value.method) &&
     /^[a-z._]+$/.test(value.method) &&

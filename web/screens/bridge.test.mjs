@@ -9,6 +9,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from "node:f
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { afterEach, beforeEach, describe, it } from "node:test";
+import { checkRequestLine } from "../dev/bridge-server.mjs";
 import { freeLoopbackPort } from "../testing/loopback.mjs";
 import { BRIDGE, startBridge } from "./harness.mjs";
 
@@ -53,7 +54,49 @@ async function post(bridgeUrl, line) {
   return { status: answer.status, text: await answer.text() };
 }
 
+const nested = (depth) => '{"a":'.repeat(depth - 1) + "{}" + "}".repeat(depth - 1);
+const line = (rest = "", id = "a") => `{"v":1,"id":${JSON.stringify(id)},"method":"app.snapshot"${rest}}`;
+const padded = (bytes) => line(`,"params":{"pad":"${"p".repeat(bytes - line(',"params":{"pad":""}').length)}"}`);
+
+const NOT_JSON = "request rejected: not JSON";
+const ENVELOPE = "request rejected: invalid envelope";
+const BREAKS = "request rejected: size or line breaks";
+
+// [what, line, the gate's answer (null: written)]
+const GATE_CASES = [
+  ["a plain request", line(), null],
+  ["65,536 bytes", padded(65_536), null],
+  ["65,537 bytes", padded(65_537), BREAKS],
+  ["a raw line feed", line().replace("}", "\n}"), BREAKS],
+  ["an escaped line feed", line(',"params":{"t":"a\\nb"}'), null],
+  ["an empty line", "", NOT_JSON],
+  ["more text after the object", `${line()} x`, NOT_JSON],
+  ["blanks and tabs around", `\t ${line()} \t`, null],
+  ["not an object", "[1]", "request rejected: not an object"],
+  ["127 levels", line(`,"params":${nested(126)}`), null],
+  ["128 levels", line(`,"params":${nested(127)}`), NOT_JSON],
+  ["an escaped half surrogate pair", line(',"params":{"t":"\\ud800"}'), NOT_JSON],
+  ["an escaped whole surrogate pair", line(',"params":{"t":"\\ud83d\\ude00"}'), null],
+  ["v written 1.0", line().replace('"v":1', '"v":1.0'), ENVELOPE],
+  ["v written 1e0", line().replace('"v":1', '"v":1e0'), ENVELOPE],
+  ["v named with an escape", line().replace('"v":1', '"\\u0076":1'), null],
+  ["v given twice, last 2", line(',"v":2'), ENVELOPE],
+  ["v inside params only", line(',"params":{"v":1}').replace('"v":1,', ""), ENVELOPE],
+  ["params null", line(',"params":null'), ENVELOPE],
+  ["an upper-case method", line().replace("app.snapshot", "app.Snapshot"), ENVELOPE],
+  ["a debug method", line().replace("app.snapshot", "debug.inject"), ENVELOPE],
+  ["an id of 65 bytes", line("", "i".repeat(65)), ENVELOPE],
+  ["an id of 22 three-byte characters", line("", "ệ".repeat(22)), ENVELOPE],
+  ["an id of 21 three-byte characters", line("", "ệ".repeat(21)), null],
+];
+
 describe("development bridge", () => {
+  it("checks request lines as the program's gate does", () => {
+    for (const [what, text, expected] of GATE_CASES) {
+      assert.equal(checkRequestLine(text), expected, what);
+    }
+  });
+
   let scratch;
   beforeEach(() => {
     scratch = mkdtempSync(path.join(tmpdir(), "fc-bridge-"));
