@@ -117,9 +117,9 @@ class EventSink:
                 event["job_id"] = job_id
             # Copies, so that later changes of the live state leave the kept activity alone.
             event.update(copy.deepcopy(state))
+            line = encode(event)
             if activity:
                 self._activity.append(event)
-            line = encode(event)
             with self._writer.lock:
                 self._writer.write_line(line)
                 self._written_seq = event["seq"]
