@@ -1,7 +1,12 @@
 import json
+import os
+import tempfile
 import unittest
+from pathlib import Path
 
 from tfworker import storage
+from tfworker.events import EventSink, SeqStore
+from tfworker.protocol import LineWriter
 
 from .support import WorkerTestCase
 
@@ -42,6 +47,22 @@ class SeqTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(worker.call("app.snapshot")["result"]["seq"], 0)
         self.change_theme(worker, "dark")
         self.assertEqual([m["seq"] for m in worker.seen if m["type"] == "event"], [1])
+
+
+class EmitTest(unittest.TestCase):
+    def test_event_that_is_not_json_is_not_kept(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            read_fd, write_fd = os.pipe()
+            try:
+                sink = EventSink(LineWriter(write_fd), SeqStore(Path(tmp) / "state.json"))
+                with self.assertRaises(TypeError):
+                    sink.emit("odd", activity=True, job={"when": object()})
+                self.assertEqual(sink.recent_activity(), [])
+                sink.emit("fine", activity=True)
+                self.assertEqual([e["event_code"] for e in sink.recent_activity()], ["fine"])
+            finally:
+                os.close(read_fd)
+                os.close(write_fd)
 
 
 if __name__ == "__main__":
