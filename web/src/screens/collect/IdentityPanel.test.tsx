@@ -34,10 +34,13 @@ const identifying: BrowserState = {
 };
 
 describe("identity panel", () => {
-  it.each(["closed", "waiting_login", "login_expired", "connected"])("shows nothing while the browser is %s", (status) => {
-    const view = renderWithWorker(<IdentityPanel />, { browser: { status, since: null } });
-    expect(view.container.innerHTML).toBe("");
-  });
+  it.each(["closed", "waiting_login", "login_expired", "connected"])(
+    "shows nothing while the browser is %s",
+    (status) => {
+      const view = renderWithWorker(<IdentityPanel />, { browser: { status, since: null } });
+      expect(view.container.innerHTML).toBe("");
+    },
+  );
 
   it("follows the identification step by step with its clocks", async () => {
     const view = renderWithWorker(<IdentityPanel />, { browser: identifying });

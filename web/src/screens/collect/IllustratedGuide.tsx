@@ -92,7 +92,13 @@ export function IllustratedGuide({ code, remedyKey, args }: IllustratedGuideProp
                     setOpened(step.n);
                   }}
                 >
-                  <img src={image.thumb} alt={t(image.altKey)} width={THUMB_WIDTH} height={THUMB_HEIGHT} loading="lazy" />
+                  <img
+                    src={image.thumb}
+                    alt={t(image.altKey)}
+                    width={THUMB_WIDTH}
+                    height={THUMB_HEIGHT}
+                    loading="lazy"
+                  />
                   <span className="guide-zoom" aria-hidden="true">
                     <ZoomIn size={16} />
                   </span>

@@ -135,7 +135,10 @@ describe("incident block", () => {
   it.each([
     [["resume", "export_diagnostics"], ["Check again"]],
     [["retry"], ["Retry"]],
-    [["open_browser", "recheck"], ["I've opened PokerCraft — check", "Check again"]],
+    [
+      ["open_browser", "recheck"],
+      ["I've opened PokerCraft — check", "Check again"],
+    ],
   ])("actions %j give the buttons %j, the first primary", (actions, names) => {
     renderWithWorker(<IncidentBlock job={job({ actions })} />);
     expect(buttonNames()).toEqual(names);
@@ -202,7 +205,10 @@ describe("incident block", () => {
   });
 
   it("warns of a failed re-check until a newer re-check starts", () => {
-    const failed = [activityEntry(1, "recheck_started"), activityEntry(2, "recheck_failed", "recheck_failed.DISK_FULL")];
+    const failed = [
+      activityEntry(1, "recheck_started"),
+      activityEntry(2, "recheck_failed", "recheck_failed.DISK_FULL"),
+    ];
     const view = renderWithWorker(<IncidentBlock job={job({})} />, { activity: failed });
     expect(screen.getByText("Still less than 2 GB free.")).toBeTruthy();
     view.update({ activity: [...failed, activityEntry(3, "job_progress")] });

@@ -109,11 +109,7 @@ export function IncidentBlock({ job, trailing }: IncidentBlockProps) {
   };
 
   return (
-    <section
-      className={classNames("incident", critical ? "crit" : "warn")}
-      role="alert"
-      aria-labelledby={titleId}
-    >
+    <section className={classNames("incident", critical ? "crit" : "warn")} role="alert" aria-labelledby={titleId}>
       <div className="incident-head">
         <span className="incident-icon" aria-hidden="true">
           {INCIDENT_ICON_NODES[incidentIcon(issue.error_code)]}

@@ -47,8 +47,9 @@ function renderCard(answers: Array<PreflightResult | null>, fields = {}) {
 }
 
 type Listener = (reason: unknown) => void;
-const nodeProcess = (globalThis as unknown as { process: { on(e: string, f: Listener): void; off(e: string, f: Listener): void } })
-  .process;
+const nodeProcess = (
+  globalThis as unknown as { process: { on(e: string, f: Listener): void; off(e: string, f: Listener): void } }
+).process;
 
 const ACCESSIBILITY = { id: "accessibility", status: "fail", code: "ACCESSIBILITY_DENIED" };
 
@@ -263,7 +264,9 @@ describe("fixes of a failed check", () => {
   });
 
   it("offers no fixes for a missing extension while its folder is unknown", async () => {
-    renderCard([answer([{ id: "chrome_extension", status: "fail", code: "EXTENSION_MISSING" }], { browser: "chrome" })]);
+    renderCard([
+      answer([{ id: "chrome_extension", status: "fail", code: "EXTENSION_MISSING" }], { browser: "chrome" }),
+    ]);
     await advance();
     const item = document.querySelector('[data-check="chrome_extension"]') as HTMLElement;
     expect(within(item).getAllByRole("listitem")).toHaveLength(4);

@@ -96,7 +96,11 @@ export function PreflightCard() {
         </h2>
         {failed > 0 && <span className="pill warn">{t("status.needs_setup.s", { n: failed })}</span>}
         <button type="button" className="btn pf-check" onClick={recheck} disabled={busy}>
-          {busy ? <Loader2 size={15} className="spin" aria-hidden="true" /> : <RefreshCw size={15} aria-hidden="true" />}
+          {busy ? (
+            <Loader2 size={15} className="spin" aria-hidden="true" />
+          ) : (
+            <RefreshCw size={15} aria-hidden="true" />
+          )}
           {t("pf.check")}
         </button>
       </div>

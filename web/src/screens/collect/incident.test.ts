@@ -15,8 +15,14 @@ describe("visible actions", () => {
   it.each([
     [["resume", "export_diagnostics"], ["recheck"]],
     [["retry"], ["retry"]],
-    [["open_browser", "recheck"], ["open_browser", "recheck"]],
-    [["permission_guide", "show_downloads"], ["show_downloads", "recheck"]],
+    [
+      ["open_browser", "recheck"],
+      ["open_browser", "recheck"],
+    ],
+    [
+      ["permission_guide", "show_downloads"],
+      ["show_downloads", "recheck"],
+    ],
     [["recheck", "recheck", ""], ["recheck"]],
     [[], ["recheck"]],
     [null, ["recheck"]],

@@ -63,9 +63,7 @@ export function guideSteps(code: string, remedyKey: string | null | undefined): 
   const manual = MANUAL_CHECK_CODES.includes(code);
   const prefix = manual ? `remedy.${MANUAL_CHECK_GROUP}` : remedyKey;
   if (!prefix) return { group: null, steps: [] };
-  const steps = [1, 2, 3, 4]
-    .map((n) => ({ n, key: `${prefix}.${n}` }))
-    .filter((step) => hasString(step.key));
+  const steps = [1, 2, 3, 4].map((n) => ({ n, key: `${prefix}.${n}` })).filter((step) => hasString(step.key));
   return { group: manual ? MANUAL_CHECK_GROUP : null, steps };
 }
 
