@@ -245,21 +245,30 @@ TEST(SignInTest, CallbacksThatEndTheSignIn) {
 }
 
 TEST(SignInTest, OtherRequestsDoNotEndTheWait) {
-  // The read limit passes once, for the connection that sends too little;
-  // the others are read well within it.
-  CloudRig::Options options;
-  options.timeouts.callback_read = 3s;
-  CloudRig rig(options);
+  CloudRig rig;
   auto pending = start_sign_in(rig);
   const auto start = opened_start(rig);
   EXPECT_EQ(fakes::loopback_get(start.port, "/favicon.ico"), not_found_page());
   EXPECT_EQ(fakes::loopback_get(start.port, "/cb/?state=" + start.state + "&code=x"), not_found_page());
   const std::string post = "POST /cb?state=" + start.state + "&code=x HTTP/1.1\r\nContent-Length: 0\r\n\r\n";
   EXPECT_EQ(fakes::loopback_exchange(start.port, post), "");  // closed unanswered
-  EXPECT_EQ(fakes::loopback_exchange(start.port, "GET /cb?sta"), "");  // too slow: closed after the read limit
   EXPECT_EQ(pending.wait_for(0s), std::future_status::timeout);
   EXPECT_EQ(rig.browser->follow(*rig.browser->wait_opened(1)), success_page());
   EXPECT_TRUE(finish(pending).ok);
+}
+
+TEST(SignInTest, AConnectionThatSendsTooLittleIsClosedAfterTheReadLimit) {
+  CloudRig::Options options;
+  options.timeouts.callback_read = 300ms;
+  CloudRig rig(options);
+  auto pending = start_sign_in(rig);
+  const auto start = opened_start(rig);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(fakes::loopback_exchange(start.port, "GET /cb?sta"), "");  // closed unanswered
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);  // by the read limit, not by the client giving up
+  // The wait went on: only the cancel ends it.
+  rig.run("cloud_sign_in_cancel");
+  EXPECT_EQ(finish(pending).value, error_json("CANCELLED", false));
 }
 
 TEST(SignInTest, HugeHeadIsAnsweredFromItsFirstLineBeforeTheExchange) {
