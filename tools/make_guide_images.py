@@ -189,14 +189,23 @@ def hand_history() -> str:
     board = (("A", "♠", False), ("K", "♥", True), ("7", "♦", True), ("7", "♣", False), ("2", "♠", False))
     for i, (rank, suit, red) in enumerate(board):
         content.append(card(int(cx - 140 + i * 56), int(cy - 36), rank, suit, red))
-    seats = ((cx, cy + 160), (cx - 280, cy + 70), (cx - 280, cy - 70), (cx, cy - 160), (cx + 280, cy - 70), (cx + 280, cy + 70))
+    seats = (
+        (cx, cy + 160),
+        (cx - 280, cy + 70),
+        (cx - 280, cy - 70),
+        (cx, cy - 160),
+        (cx + 280, cy - 70),
+        (cx + 280, cy + 70),
+    )
     for sx, sy in seats:
         content.append(f'<circle cx="{sx}" cy="{sy}" r="30" fill="{ROW_SOFT}" stroke="{LINE}" stroke-width="3"/>')
     content.append(card(int(cx - 54), int(cy + 104), "Q", "♥", True))
     content.append(card(int(cx + 4), int(cy + 104), "Q", "♠", False))
     # chips of the pot
     for i in range(4):
-        content.append(f'<circle cx="{cx - 30 + i * 20}" cy="{cy + 60}" r="9" fill="#e7c45a" stroke="#9c7a22" stroke-width="2"/>')
+        content.append(
+            f'<circle cx="{cx - 30 + i * 20}" cy="{cy + 60}" r="9" fill="#e7c45a" stroke="#9c7a22" stroke-width="2"/>'
+        )
     for i in range(4):
         content.append(bar(box_x + 40, box_y + 450 + i * 20, 560 - i * 90, TEXT_BAR))
     content.append(ring(box_x - 8, box_y - 8, box_w + 16, box_h + 16, 20))

@@ -164,8 +164,14 @@ class BrowserLabTest(unittest.TestCase):
 
     def test_chrome_checks(self):
         cases = [
-            ({"extension": "missing"}, {"chrome_extension": ("fail", "EXTENSION_MISSING"), "site_reachable": ("unknown", None)}),
-            ({"extension": "outdated"}, {"chrome_extension": ("fail", "EXTENSION_OUTDATED"), "pokercraft_tab": ("unknown", None)}),
+            (
+                {"extension": "missing"},
+                {"chrome_extension": ("fail", "EXTENSION_MISSING"), "site_reachable": ("unknown", None)},
+            ),
+            (
+                {"extension": "outdated"},
+                {"chrome_extension": ("fail", "EXTENSION_OUTDATED"), "pokercraft_tab": ("unknown", None)},
+            ),
             ({"extension": "running", "unreachable": True}, {"site_reachable": ("fail", "SITE_UNREACHABLE")}),
             ({"extension": "running"}, {"site_reachable": ("ok", None), "logged_in": ("ok", None)}),
         ]
@@ -195,7 +201,9 @@ class BrowserLabTest(unittest.TestCase):
         self.step(ctx, 5)
         self.assertFalse(ctx.browser.lab.flowing)
         state = ctx.live.browser
-        self.assertEqual((state["status"], state["code"], state["nickname"]), ("identity_failed", "IDENTITY_UNAVAILABLE", "LotusPond"))
+        self.assertEqual(
+            (state["status"], state["code"], state["nickname"]), ("identity_failed", "IDENTITY_UNAVAILABLE", "LotusPond")
+        )
         self.assertEqual(self.events()[-1]["event_code"], "identity_failed")
         self.assertEqual(ctx.live.accounts, [])
 
@@ -261,7 +269,8 @@ class BrowserMethodsInWorkerTest(WorkerTestCase, unittest.TestCase):
         worker = self.start_worker({"TFW_SCENARIO": "first_run"})
         answer = worker.call("browser.preflight")
         self.assertTrue(answer["ok"], answer)
-        self.assertEqual(answer["result"]["items"][0], {"id": "safari_running", "status": "fail", "code": "SAFARI_NOT_RUNNING"})
+        first_check = answer["result"]["items"][0]
+        self.assertEqual(first_check, {"id": "safari_running", "status": "fail", "code": "SAFARI_NOT_RUNNING"})
         refused = worker.call("browser.identify")
         self.assertEqual(refused["error"]["error_code"], "NOT_SIGNED_IN")
         opened = worker.call("browser.open_login")

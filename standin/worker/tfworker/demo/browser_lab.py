@@ -40,15 +40,22 @@ CONTROL_MEMBER = "browser"
 
 SAFARI = "safari"
 CHROME = "chrome"
-SAFARI_CHECKS = ("safari_running", "automation", "pokercraft_tab", "safari_js", "logged_in", "accessibility", "downloads")
-CHROME_CHECKS = ("chrome_extension", "site_reachable", "pokercraft_tab", "logged_in", "downloads")
 # Checks that may stay unknown in a ready browser.
 MAY_STAY_UNKNOWN = ("downloads",)
 
 LOGGED_IN_STATUSES = ("identifying", "identity_failed", "connected")
 OPEN_STATUSES = ("waiting_login", *LOGGED_IN_STATUSES)
 # Job states in which the browser is busy with the job.
-IDLE_JOB_STATES = ("idle", "paused", "interrupted", "needs_user", "completed", "completed_with_issues", "cancelled", "failed")
+IDLE_JOB_STATES = (
+    "idle",
+    "paused",
+    "interrupted",
+    "needs_user",
+    "completed",
+    "completed_with_issues",
+    "cancelled",
+    "failed",
+)
 
 NEW_NICKNAME = "LotusPond"
 NEW_BRAND = "NATURAL8"
