@@ -11,6 +11,7 @@ const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({
 const HandPage = lazy(() => import("../screens/hands/HandPage").then((m) => ({ default: m.HandPage })));
 const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then((m) => ({ default: m.OverviewPage })));
 const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
+const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m) => ({ default: m.ReportsPage })));
 
 export interface RouteSwitchProps {
   route: Route;
@@ -29,6 +30,11 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
         </Suspense>
       );
     case "reports":
+      return (
+        <Suspense fallback={null}>
+          <ReportsPage />
+        </Suspense>
+      );
     case "tournaments":
     case "aof":
     case "ainotes":

@@ -10,6 +10,7 @@ import { enHands } from "./en/hands";
 import { enIcm } from "./en/icm";
 import { enNotes } from "./en/notes";
 import { enOverview } from "./en/overview";
+import { enReports } from "./en/reports";
 import { enWorker } from "./en/worker";
 import { enWidgets } from "./en/widgets";
 import { viActionProfit } from "./vi/actionprofit";
@@ -23,6 +24,7 @@ import { viHands } from "./vi/hands";
 import { viIcm } from "./vi/icm";
 import { viNotes } from "./vi/notes";
 import { viOverview } from "./vi/overview";
+import { viReports } from "./vi/reports";
 import { viWorker } from "./vi/worker";
 import { viWidgets } from "./vi/widgets";
 
@@ -38,6 +40,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     widgets: enWidgets,
     hands: enHands,
     overview: enOverview,
+    reports: enReports,
     aof: enAof,
     actionprofit: enActionProfit,
     icm: enIcm,
@@ -53,6 +56,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     widgets: viWidgets,
     hands: viHands,
     overview: viOverview,
+    reports: viReports,
     aof: viAof,
     actionprofit: viActionProfit,
     icm: viIcm,
