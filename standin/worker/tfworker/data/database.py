@@ -18,6 +18,7 @@ from typing import Callable, Iterable
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
 from .generator import HeroHand, PlayedHand, entry_money
 from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
+from .player_notes import PlayerNoteStore
 from .reviews import ReviewStore
 
 DAY_PATTERN = re.compile(r"\d{4}-\d{2}-\d{2}")
@@ -150,11 +151,19 @@ def _view(hands, where, infos, stored, opponents) -> View:
 
 
 class Database:
-    def __init__(self, data: dict, anchor: date, reviews: ReviewStore | None = None, seed: int = SEED):
+    def __init__(
+        self,
+        data: dict,
+        anchor: date,
+        reviews: ReviewStore | None = None,
+        seed: int = SEED,
+        notes: PlayerNoteStore | None = None,
+    ):
         """`data` is a stored set (codec.make_set / codec.read_set)."""
         self.anchor = anchor
         self.seed = seed
         self.reviews = reviews or ReviewStore(None)
+        self.notes = notes or PlayerNoteStore(None)
         self.players = player_directory(seed)
         main_plans = demo_plan(seed)
         self._plans = {p.index: p for p in main_plans}

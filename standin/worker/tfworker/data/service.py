@@ -10,11 +10,14 @@ from datetime import date
 from pathlib import Path
 
 from ..protocol import log
+from . import decision_index
 from .codec import PACKAGED_SET, make_set, read_set
 from .database import Database
+from .player_notes import PlayerNoteStore
 from .reviews import ReviewStore
 
 REVIEWS_FILE = Path("standin") / "analysis" / "reviews.json"
+PLAYER_NOTES_FILE = Path("standin") / "analysis" / "player_notes.json"
 READY_WAIT_SECONDS = 60.0
 
 
@@ -28,6 +31,7 @@ class AnalysisService:
     def __init__(self, anchor: date, data_root: Path | None, packaged: Path = PACKAGED_SET):
         self.anchor = anchor
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
+        self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
         self._packaged = packaged
         self._ready = threading.Event()
         self._db: Database | None = None
@@ -44,8 +48,11 @@ class AnalysisService:
             if data is None:
                 log(f"{self._packaged} is missing or stale; playing the demo set instead (slow)")
                 data = make_set()
-            self._db = Database(data, self.anchor, ReviewStore(self._reviews_path))
+            self._db = Database(
+                data, self.anchor, ReviewStore(self._reviews_path), notes=PlayerNoteStore(self._notes_path)
+            )
             log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
+            decision_index.warm(self._db)
         except Exception:
             log(f"analysis database failed:\n{traceback.format_exc()}")
         finally:

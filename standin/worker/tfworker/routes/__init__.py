@@ -10,7 +10,7 @@ from typing import Callable
 from urllib.parse import unquote
 
 from ..data.database import Database
-from . import hands, icm, meta, reports, summary, tournaments
+from . import action_profit, hands, icm, meta, players, reports, summary, tournaments
 from .answers import unknown_endpoint
 
 GetRoute = Callable[[Database, dict], dict]
@@ -23,7 +23,14 @@ GET_ROUTES: dict[str, GetRoute] = {
     "tournaments": tournaments.tournaments,
     "reports": reports.reports,
     "icm": icm.icm,
+    "players": players.players,
+    "action_profit/matrix": action_profit.matrix,
+    "action_profit/summary": action_profit.summary,
+    "action_profit/occurrences": action_profit.occurrences,
 }
+# Areas whose routes carry an id: each answers the handler of a route, or None.
+ID_GET_ROUTES = (players.get_route, action_profit.get_route)
+ID_POST_ROUTES = (players.post_route,)
 
 HAND_PREFIX = "hand/"
 REVIEW_SUFFIX = "/review"
@@ -39,16 +46,27 @@ def _hand_route(route: str, suffix: str = "") -> str | None:
     return unquote(rest)
 
 
+def _id_handler(matchers, route: str):
+    for match in matchers:
+        handler = match(route)
+        if handler is not None:
+            return handler
+    return None
+
+
 def is_get_route(route: str) -> bool:
-    return route in GET_ROUTES or _hand_route(route) is not None
+    return route in GET_ROUTES or _hand_route(route) is not None or _id_handler(ID_GET_ROUTES, route) is not None
 
 
 def is_post_route(route: str) -> bool:
-    return _hand_route(route, REVIEW_SUFFIX) is not None
+    return _hand_route(route, REVIEW_SUFFIX) is not None or _id_handler(ID_POST_ROUTES, route) is not None
 
 
 def get(db: Database, route: str, params: dict) -> dict:
     handler = GET_ROUTES.get(route)
+    if handler is not None:
+        return handler(db, params)
+    handler = _id_handler(ID_GET_ROUTES, route)
     if handler is not None:
         return handler(db, params)
     hand_id = _hand_route(route)
@@ -61,4 +79,7 @@ def post(db: Database, route: str, body: object) -> dict:
     hand_id = _hand_route(route, REVIEW_SUFFIX)
     if hand_id is not None:
         return hands.save_review(db, hand_id, body)
+    handler = _id_handler(ID_POST_ROUTES, route)
+    if handler is not None:
+        return handler(db, body)
     return unknown_endpoint()

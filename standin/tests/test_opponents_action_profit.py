@@ -1,0 +1,299 @@
+"""Opponents, their notes and Action Profit over the demo set, and AP on a small hand."""
+
+import tempfile
+import unittest
+from datetime import date
+from pathlib import Path
+
+from tfworker import routes
+from tfworker.data import codec
+from tfworker.data.database import Database
+from tfworker.data.decisions import PAYOUT_MISMATCH, read_hand
+from tfworker.data.player_notes import PlayerNoteStore
+from tfworker.data.players import Player
+from tfworker.data.reviews import ReviewStore
+from tfworker.data.simulator import (
+    BET, CALL, CHECK, COLLECT, FLOP, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, RETURN, Action, HandResult,
+)
+from tfworker.routes.players import notes_status
+
+from .support import WorkerTestCase
+
+ANCHOR = date(2026, 3, 11)
+DB: Database
+TMP: tempfile.TemporaryDirectory
+NOTE_LABELS = {"fish", "maniac", "call-station", "shover", "nit", "reg-aggro", "reg", "fit-or-fold"}
+
+
+def setUpModule():
+    global DB, TMP
+    TMP = tempfile.TemporaryDirectory()
+    DB = Database(
+        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(None),
+        notes=PlayerNoteStore(Path(TMP.name) / "notes.json"),
+    )
+
+
+def tearDownModule():
+    TMP.cleanup()
+
+
+def data(route, **params):
+    answer = routes.get(DB, route, params)
+    assert answer["status"] == 200, (route, params, answer)
+    return answer["data"]
+
+
+def small_hand(won=(550, 0, 0)) -> HandResult:
+    """BTN opens to 2.5 BB, SB folds, the hero calls in the BB and checks the flop, BTN bets
+    2 BB, the hero folds and the bet comes back."""
+    players = [Player(11, "Opener", "X", "tag"), Player(12, "Small", "X", "nit"), Player(1, "Hero", "X", "hero")]
+    actions = [
+        Action(PREFLOP, POST_SB, 1, 50, 50),
+        Action(PREFLOP, POST_BB, 2, 100, 100),
+        Action(PREFLOP, RAISE, 0, 250, 150, 250),
+        Action(PREFLOP, FOLD, 1),
+        Action(PREFLOP, CALL, 2, 150, 150),
+        Action(FLOP, CHECK, 2),
+        Action(FLOP, BET, 0, 200, 200),
+        Action(FLOP, FOLD, 2),
+        Action(FLOP, RETURN, 0, -200, 200),
+        Action(FLOP, COLLECT, 0, 0, 550),
+    ]
+    return HandResult(
+        players=players, seat_numbers=[1, 2, 3], positions=["BTN", "SB", "BB"], stacks=[5000, 5000, 5000],
+        holes=[(48, 44), (0, 5), (51, 46)], button=0, sb=50, bb=100, ante=0, actions=actions,
+        board=[8, 13, 22], committed=[250, 50, 250], won=list(won), shown=[False] * 3, showdown=False,
+    )
+
+
+class ActionProfitArithmeticTest(unittest.TestCase):
+    def test_each_decision_counts_what_was_collected_minus_what_went_in_from_it_on(self):
+        reading = read_hand(7, small_hand(), frozenset())
+        self.assertIsNone(reading.excluded)
+        got = [(d.seq, d.seat, d.street, d.spot, d.act, d.tag, d.inv_before_bb, d.inv_from_bb, d.collected_bb,
+                d.ap_bb, d.net_bb) for d in reading.decisions]
+        self.assertEqual(got, [
+            (3, 1, "PREFLOP", "unopened", "raise", "open", 0.0, 2.5, 5.5, 3.0, 3.0),
+            (4, 2, "PREFLOP", "vs_open", "fold", None, 0.5, 0.0, 0.0, 0.0, -0.5),
+            (5, 3, "PREFLOP", "vs_open", "call", "flat", 1.0, 1.5, 0.0, -1.5, -2.5),
+            (6, 3, "FLOP", "donk_opp", "check", None, 2.5, 0.0, 0.0, 0.0, -2.5),
+            # The bet came back: nothing of it counts as put in.
+            (7, 1, "FLOP", "cbet_opp", "bet", "cbet", 2.5, 0.0, 5.5, 5.5, 3.0),
+            (8, 3, "FLOP", "vs_cbet", "fold", None, 2.5, 0.0, 0.0, 0.0, -2.5),
+        ])
+        bet = reading.decisions[4]
+        self.assertEqual((bet.size_pct, bet.size), (36.4, "p30_45"))
+        self.assertEqual(reading.decisions[5].size, "p30_45")  # the fold is labelled by the bet it faced
+        self.assertEqual(reading.decisions[0].size, "bb_2_3")
+        self.assertEqual([d.hero for d in reading.decisions], [False, False, True, True, False, True])
+
+    def test_a_hand_whose_payouts_do_not_add_up_is_excluded(self):
+        reading = read_hand(7, small_hand(won=(500, 0, 0)), frozenset())
+        self.assertEqual((reading.excluded, reading.decisions), (PAYOUT_MISMATCH, []))
+
+
+SELECTIONS = [
+    {"ap_street": "PREFLOP"},
+    {"ap_street": "FLOP", "ap_subject": "pool"},
+    {"ap_street": "TURN", "hero": "1", "ap_eff": "e20_35"},
+    {"ap_street": "RIVER", "ap_subject": "pool", "date_from": "2026-02-01", "ap_players": "hu"},
+    {"ap_street": "FLOP", "ap_strength": "top_pair", "ap_pot": "srp", "pos": "BTN"},
+    {"ap_street": "PREFLOP", "ap_subject": "pool", "name": "bounty", "ap_allin": "1"},
+]
+
+
+class ActionProfitAgreementTest(unittest.TestCase):
+    def test_matrix_summary_and_occurrences_count_the_same_decisions(self):
+        player = data("players", sort="hands", size=1)["items"][0]["id"]
+        for params in SELECTIONS + [{"ap_street": "FLOP", "ap_subject": player}]:
+            with self.subTest(params=params):
+                matrix = data("action_profit/matrix", **params)
+                cells = sum(a["n"] for s in matrix["spots"] for a in s["acts"].values())
+                self.assertEqual(cells, sum(s["n"] for s in matrix["spots"]))
+                summary = data("action_profit/summary", **params, ap_group="size")
+                occurrences = data("action_profit/occurrences", **params, size=1)
+                self.assertEqual(summary["total"]["n"], cells)
+                self.assertEqual(occurrences["total"], cells)
+                self.assertEqual(sum(g["n"] for g in summary["groups"]), cells)
+                self.assertEqual(summary["total"]["hands"], occurrences["hands"])
+
+    def test_a_selected_cell_is_the_matrix_cell(self):
+        matrix = data("action_profit/matrix", ap_street="FLOP", ap_subject="pool")
+        spot = matrix["spots"][0]
+        act, cell = next(iter(spot["acts"].items()))
+        summary = data("action_profit/summary", ap_street="FLOP", ap_subject="pool", ap_spot=spot["spot"], ap_act=act)
+        self.assertEqual((summary["total"]["n"], summary["total"]["mean"]), (cell["n"], cell["mean"]))
+
+    def test_a_hands_panel_holds_its_occurrences(self):
+        hands = data("hands", hero="2", sort="pot", size=3)["items"]
+        for item in hands:
+            with self.subTest(hand=item["id"]):
+                panel = data(f"action_profit/hand/{item['id']}")
+                mine = [(d["street"], d["seq"], d["ap_bb"]) for d in panel["decisions"] if d["is_hero"]]
+                day = item["played_at"][:10]
+                found = []
+                for street in ("PREFLOP", "FLOP", "TURN", "RIVER"):
+                    page = data("action_profit/occurrences", ap_street=street, hero="2", date_from=day, date_to=day,
+                                sort="time", dir="asc", size=500)
+                    found += [(street, o["seq"], o["ap_bb"]) for o in page["items"] if o["hand_id"] == item["id"]]
+                self.assertEqual(sorted(mine), sorted(found))
+                self.assertTrue(mine)
+
+    def test_intervals_cover_the_mean_and_samples_are_marked(self):
+        summary = data("action_profit/summary", ap_street="FLOP", ap_group="strength")
+        for g in summary["groups"]:
+            self.assertLessEqual(g["ci_lo"], g["mean"])
+            self.assertLessEqual(g["mean"], g["ci_hi"])
+            self.assertLessEqual(g["p10"], g["median"])
+            self.assertLessEqual(g["median"], g["p90"])
+            self.assertEqual(g["sample"] == "very_small", g["n"] < 30)
+        coverage = summary["status"]["coverage"]
+        self.assertEqual(coverage["valid"] + coverage["no_decisions"] + coverage["excluded"], len(DB.view.hands))
+
+    def test_unreadable_parameters_are_refused(self):
+        for params in ({"ap_street": "SHOWDOWN"}, {"ap_subject": "someone"}, {"ap_group": "colour"}):
+            with self.subTest(params=params):
+                self.assertEqual(routes.get(DB, "action_profit/summary", params)["status"], 400)
+        self.assertEqual(routes.get(DB, "action_profit/hand/HD1", {})["status"], 404)
+
+
+class OpponentsTest(unittest.TestCase):
+    def test_an_opponents_hands_are_the_hands_list_filtered_to_him(self):
+        items = data("players", sort="hands", size=500, min_hands=1)["items"]
+        for item in items[:3] + items[-3:]:
+            with self.subTest(player=item["id"]):
+                listed = data("hands", vs_player=item["id"], size=1)["total"]
+                self.assertEqual(item["hands"], listed)
+                self.assertEqual(data(f"player/{item['id']}")["hands"], listed)
+
+    def test_pages_split_the_sorted_list(self):
+        total = data("players", min_hands=10, size=1)["total"]
+        self.assertGreater(total, 500)  # enough that the no-note filter is capped
+        seen = []
+        for page in range(1, total // 100 + 2):
+            seen += data("players", min_hands=10, sort="vpip", dir="desc", page=page, size=100)["items"]
+        self.assertEqual(len(seen), total)
+        self.assertEqual(len({i["id"] for i in seen}), total)
+        values = [i["stats"]["vpip"]["v"] for i in seen]
+        self.assertEqual(values, sorted(values, reverse=True))
+        self.assertTrue(all(i["hands"] >= 10 for i in seen))
+        by_name = data("players", sort="nickname", dir="asc", size=50)["items"]
+        names = [i["nickname"].lower() for i in by_name]
+        self.assertEqual(names, sorted(names))
+
+    def test_filters_and_exploit_tiles(self):
+        for kind in ("fish", "maniac", "passive", "nit"):
+            with self.subTest(kind=kind):
+                answer = data("players", min_hands=50, type=kind, sort="hands", size=3)
+                self.assertGreater(answer["total"], 0)
+                self.assertTrue(all(i["type"] == kind and i["hands"] >= 50 for i in answer["items"]))
+        first = data("players", size=1)["items"][0]
+        found = data("players", q=first["nickname"][1:4].upper(), size=500)["items"]
+        self.assertIn(first["id"], [i["id"] for i in found])
+        self.assertEqual(routes.get(DB, "players", {"sort": "colour"})["status"], 400)
+        self.assertEqual(routes.get(DB, "player/123456789", {})["status"], 404)
+
+    def test_profile_texts_follow_the_language(self):
+        player = data("players", sort="hands", size=1)["items"][0]["id"]
+        en = data(f"player/{player}/profile", lang="en")
+        vi = data(f"player/{player}/profile", lang="vi")
+        self.assertEqual(list(en["sections"]), ["Preflop", "Postflop", "Showdown"])
+        rows_en = [r for rows in en["sections"].values() for r in rows]
+        rows_vi = [r for rows in vi["sections"].values() for r in rows]
+        self.assertEqual([r["key"] for r in rows_en], [r["key"] for r in rows_vi])
+        self.assertEqual([r["value"] for r in rows_en], [r["value"] for r in rows_vi])
+        labels = {r["key"]: (r["label"], v["label"]) for r, v in zip(rows_en, rows_vi)}
+        self.assertEqual(labels["vpip"], ("VPIP", "VPIP"))  # the page finds these rows by label
+        self.assertNotEqual(labels["fold_to_3bet"][0], labels["fold_to_3bet"][1])
+        self.assertTrue(en["exploits"])
+        self.assertNotEqual([e["text"] for e in en["exploits"]], [e["text"] for e in vi["exploits"]])
+        self.assertTrue(all(e["conf"] in ("rõ", "tạm") for e in en["exploits"]))
+        self.assertNotEqual(en["notes_text"], vi["notes_text"])
+
+    def test_notes_status_counts_its_rows(self):
+        status = notes_status(DB)
+        self.assertEqual(status["due_new"] + status["due_refresh"], len(status["due"]))
+        self.assertEqual(status["with_note"], len(status["noted"]))
+        self.assertTrue(status["noted"])
+        self.assertTrue({r["label"] for r in status["noted"]} <= NOTE_LABELS)
+        for row in status["due"]:
+            if row["reason"] == "refresh":
+                self.assertGreaterEqual(row["hands"] / row["note_hands"] - 1, status["growth"])
+            else:
+                self.assertGreaterEqual(row["hands"], status["min_hands"])
+        noted = status["noted"][0]
+        short = data(f"player/{noted['player_id']}")["note_short"]
+        self.assertTrue(short.startswith(noted["label"].upper()))
+
+
+class NoteStoreTest(unittest.TestCase):
+    def test_a_saved_note_survives_a_restart_and_bad_bodies_change_nothing(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "notes.json"
+            db = DB
+            kept = db.notes
+            db.notes = PlayerNoteStore(path)
+            self.addCleanup(setattr, db, "notes", kept)
+            player = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
+            saved = routes.post(db, f"player/{player}/note", {"tags": [" fish ", "fish", "tilt"], "notes": "Calls wide"})
+            self.assertEqual(saved["status"], 200)
+            for body in ({"tags": ["x" * 41]}, {"tags": [str(i) for i in range(21)]}, {"notes": "n" * 5001}, []):
+                with self.subTest(body=body):
+                    self.assertEqual(routes.post(db, f"player/{player}/note", body)["status"], 400)
+            self.assertEqual(routes.post(db, "player/99999999/note", {"notes": "x"})["status"], 404)
+            again = PlayerNoteStore(path)
+            self.assertEqual((again.get(int(player))["tags"], again.get(int(player))["notes"]), (["fish", "tilt"], "Calls wide"))
+            listed = routes.get(db, "players", {"tag": "TILT"})["data"]["items"]
+            self.assertEqual([i["id"] for i in listed], [player])
+            self.assertTrue(listed[0]["has_notes"])
+
+    def test_an_unreadable_file_is_kept_aside(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "notes.json"
+            path.write_text("{not json")
+            store = PlayerNoteStore(path)
+            self.assertIsNone(store.get(5000))
+            self.assertEqual((Path(tmp) / "notes.json.unreadable").read_text(), "{not json")
+            store.set(5000, ["reg"], "")
+            self.assertEqual(PlayerNoteStore(path).tags_of(5000), ["reg"])
+
+
+# Generous: the worker reads its set and indexes every decision before the first answer.
+READY = 120.0
+
+
+class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
+    def request(self, worker, method, params, timeout=READY):
+        worker._next_id += 1
+        request_id = f"n{worker._next_id}"
+        worker.send({"v": 1, "id": request_id, "method": method, "params": params})
+        message = worker.next_message(lambda m: m.get("type") == "response" and m.get("id") == request_id, timeout)
+        self.assertTrue(message["ok"], message)
+        return message["result"]
+
+    def test_a_note_survives_a_restart(self):
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        player = self.request(worker, "analysis.get", {"route": "players", "params": {"size": 1}})["data"]["items"][0]
+        route = f"player/{player['id']}/note"
+        saved = self.request(worker, "analysis.post", {"route": route, "body": {"tags": ["reg"], "notes": "Folds a lot."}})
+        self.assertEqual(saved["status"], 200)
+        self.assertEqual(worker.close(), 0)
+
+        again = self.start_worker({"TFW_SCENARIO": "connected"})
+        shown = self.request(again, "analysis.get", {"route": f"player/{player['id']}", "params": {}})["data"]
+        self.assertEqual((shown["tags"], shown["notes"]), (["reg"], "Folds a lot."))
+        status = self.request(again, "notes.status", {})
+        self.assertTrue(status["analysis"])
+        self.assertEqual(status["due_new"] + status["due_refresh"], len(status["due"]))
+        self.assertEqual(again.close(), 0)
+
+    def test_no_analysis_no_notes_due(self):
+        worker = self.start_worker({"TFW_SCENARIO": "first_run"})
+        status = self.request(worker, "notes.status", {})
+        self.assertEqual((status["analysis"], status["due"], status["last_batch"]), (False, [], None))
+        self.assertEqual(worker.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

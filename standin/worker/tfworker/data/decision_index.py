@@ -1,0 +1,122 @@
+"""The decisions and seat summaries of every hand of the set, read once per state of the set.
+
+Built on first use (or ahead of time by `warm`) and kept for the latest states of the set;
+a state is identified by its tuple of hands, which only an import replaces.
+"""
+
+from __future__ import annotations
+
+import threading
+from collections import Counter
+from dataclasses import dataclass
+
+from .database import Database, View
+from .decisions import Decision, SeatHand, read_hand
+from .generator import HeroHand
+from .simulator import STREETS
+
+BET_STREETS = STREETS[:4]
+
+
+@dataclass
+class PoolTotals:
+    """Every opponent seat of the set together: the pool the statistics are compared with."""
+
+    seats: int
+    flags: Counter
+    postflop_aggressive: int
+    postflop_calls: int
+    net_bb: float
+
+
+@dataclass
+class DecisionIndex:
+    hands: dict[int, HeroHand]  # order -> hand
+    excluded: dict[int, str]  # order -> reason
+    by_hand: dict[int, list[Decision]]  # order -> every decision of the hand, in play order
+    hero: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the hero's decisions
+    pool: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the opponents' decisions
+    hero_all: dict[str, list[Decision]]  # street -> the hero's decisions of every hand, in time order
+    pool_all: dict[str, list[Decision]]
+    player_decisions: dict[int, dict[str, list[Decision]]]  # player -> street -> decisions (known name only)
+    player_seats: dict[int, list[SeatHand]]  # player -> his seats in time order (known name only)
+    hero_seats: dict[int, SeatHand]  # order -> the hero's seat
+    pool_totals: PoolTotals
+
+
+def build(db: Database, view: View) -> DecisionIndex:
+    hands = {h.order: h for h in view.hands}
+    excluded: dict[int, str] = {}
+    by_hand: dict[int, list[Decision]] = {}
+    hero = {s: {} for s in BET_STREETS}
+    pool = {s: {} for s in BET_STREETS}
+    hero_all = {s: [] for s in BET_STREETS}
+    pool_all = {s: [] for s in BET_STREETS}
+    player_decisions: dict[int, dict[str, list[Decision]]] = {}
+    player_seats: dict[int, list[SeatHand]] = {}
+    hero_seats: dict[int, SeatHand] = {}
+    flags: Counter = Counter()
+    seats = aggressive = calls = 0
+    net = 0.0
+    for h in view.hands:
+        played = db.played_hand(h, view)
+        reading = read_hand(h.order, played.result, played.unmapped)
+        if reading.excluded is not None:
+            excluded[h.order] = reading.excluded
+            continue
+        by_hand[h.order] = reading.decisions
+        split: dict[tuple[bool, str], list[Decision]] = {}
+        for d in reading.decisions:
+            split.setdefault((d.hero, d.street), []).append(d)
+            if not d.hero and d.mapped:
+                player_decisions.setdefault(d.player, {s: [] for s in BET_STREETS})[d.street].append(d)
+        for (is_hero, street), ds in split.items():
+            (hero if is_hero else pool)[street][h.order] = tuple(ds)
+            (hero_all if is_hero else pool_all)[street].extend(ds)
+        for s in reading.seats:
+            if s.hero:
+                hero_seats[h.order] = s
+                continue
+            seats += 1
+            flags.update(s.flags)
+            aggressive += s.postflop_aggressive
+            calls += s.postflop_calls
+            net += s.net_bb
+            if s.mapped:
+                player_seats.setdefault(s.player, []).append(s)
+    return DecisionIndex(
+        hands=hands,
+        excluded=excluded,
+        by_hand=by_hand,
+        hero=hero,
+        pool=pool,
+        hero_all=hero_all,
+        pool_all=pool_all,
+        player_decisions=player_decisions,
+        player_seats=player_seats,
+        hero_seats=hero_seats,
+        pool_totals=PoolTotals(seats, flags, aggressive, calls, net),
+    )
+
+
+# The indexes of the latest states of the set: [(hands tuple, index)], newest first.
+_KEPT = 2
+_INDEXES: list = []
+_LOCK = threading.Lock()
+
+
+def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
+    """The index of this state of the set, built on the first call (others wait for it)."""
+    view = view or db.view
+    with _LOCK:
+        for hands, index in _INDEXES:
+            if hands is view.hands:
+                return index
+        index = build(db, view)
+        _INDEXES[:] = [(view.hands, index)] + _INDEXES[: _KEPT - 1]
+        return index
+
+
+def warm(db: Database) -> None:
+    """Builds the index of the current state in the background, so the first question is quick."""
+    threading.Thread(target=decision_index, args=(db,), name="decision-index", daemon=True).start()
