@@ -93,7 +93,7 @@ async function wd(method, route, body, timeoutMs = 15_000) {
     });
     text = await res.text();
   } catch (e) {
-    throw new Error(`${method} ${route}: ${e.message} (limit ${timeoutMs} ms)`);
+    throw new Error(`${method} ${route}: ${e.message} (limit ${timeoutMs} ms)`, { cause: e });
   }
   let json;
   try {

@@ -138,7 +138,7 @@ export async function startStack({ scenario = "connected", control = { hold: tru
   const contexts = new Set();
   let bridge = null;
   let server = null;
-  let baseUrl = "";
+  let baseUrl;
   // Never hangs and never throws, so a test's own failure is what gets reported:
   // the pages go first, then the preview server drops its connections (the
   // pages' event streams included) instead of waiting for them to end.

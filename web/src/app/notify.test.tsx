@@ -23,7 +23,9 @@ afterEach(() => {
 
 /** The notifications the shell was asked to show, in order. */
 function shown(): unknown[] {
-  return shell.invoke.mock.calls.filter(([cmd]) => cmd === "plugin:notification|notify").map(([, args]) => args.options);
+  return shell.invoke.mock.calls
+    .filter(([cmd]) => cmd === "plugin:notification|notify")
+    .map(([, args]) => args.options);
 }
 
 const issue = {
@@ -36,7 +38,13 @@ const issue = {
 };
 
 function needsUser(archives: number, jobIssue: CollectJob["issue"] = issue): CollectJob {
-  return { job_id: "j1", state: "needs_user", stage: "download", counters: { archives_done: archives }, issue: jobIssue };
+  return {
+    job_id: "j1",
+    state: "needs_user",
+    stage: "download",
+    counters: { archives_done: archives },
+    issue: jobIssue,
+  };
 }
 
 describe("desktop notifications", () => {

@@ -41,7 +41,8 @@ const issue = {
   severity: "warn",
 };
 
-// [case, state, [tone, pulse, title, sub]]
+// [case, state, [tone, pulse, title, sub]]; one case a line.
+// prettier-ignore
 const CHIP_CASES: Array<[string, Partial<ChipInput>, [string | null, boolean, string, string]]> = [
   ["exit beats a running job", { connection: "exited", job: job({ active: "download" }) }, ["crit", false, "Collector stopped unexpectedly", "Saved data is safe"]],
   ["a false alive probe before the first snapshot", { connection: "exited", loaded: false }, ["crit", false, "Collector stopped unexpectedly", "Saved data is safe"]],

@@ -14,12 +14,19 @@ describe("buildNumberFromVersion", () => {
     expect(buildNumberFromVersion(version)).toHaveLength(11);
   });
 
-  it.each(["", "2026.1028", "2026.1028.3.1", "26.1028.3", "2026.10280.3", "2026.1028.1000", "2026.1028.x", " 2026.1028.3", "2026.1028.-3"])(
-    "rejects %j",
-    (version) => {
-      expect(() => buildNumberFromVersion(version)).toThrow(/invalid version/);
-    },
-  );
+  it.each([
+    "",
+    "2026.1028",
+    "2026.1028.3.1",
+    "26.1028.3",
+    "2026.10280.3",
+    "2026.1028.1000",
+    "2026.1028.x",
+    " 2026.1028.3",
+    "2026.1028.-3",
+  ])("rejects %j", (version) => {
+    expect(() => buildNumberFromVersion(version)).toThrow(/invalid version/);
+  });
 });
 
 describe("build-time constants", () => {

@@ -1,12 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FcInternals } from "./internals";
-import {
-  Channel,
-  Resource,
-  addPluginListener,
-  invoke,
-  transformCallback,
-} from "./core";
+import { Channel, Resource, addPluginListener, invoke, transformCallback } from "./core";
 
 function fakeInternals() {
   const callbacks = new Map<number, (payload: unknown) => void>();

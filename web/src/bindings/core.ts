@@ -43,10 +43,7 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
  * Registers a callback the native side can call by id. Throws outside the
  * shell.
  */
-export function transformCallback<T = unknown>(
-  callback: (payload: T) => void,
-  once = false,
-): number {
+export function transformCallback<T = unknown>(callback: (payload: T) => void, once = false): number {
   return requireInternals().transformCallback(callback as (payload: unknown) => void, once);
 }
 

@@ -10,9 +10,7 @@ export type DownloadEvent =
 
 /** What the native side sends on the progress channel. */
 type NativeDownloadEvent =
-  | { type: "Started"; contentLength: number | null }
-  | { type: "Progress"; chunkLength: number }
-  | { type: "Finished" };
+  { type: "Started"; contentLength: number | null } | { type: "Progress"; chunkLength: number } | { type: "Finished" };
 
 interface UpdateMetadata {
   version: string;

@@ -25,9 +25,7 @@ export function Banner({ tone, icon, children, action, className }: BannerProps)
         </span>
       )}
       <div className="banner-text">{children}</div>
-      {action !== undefined && action !== null && action !== false && (
-        <div className="banner-action">{action}</div>
-      )}
+      {action !== undefined && action !== null && action !== false && <div className="banner-action">{action}</div>}
     </div>
   );
 }

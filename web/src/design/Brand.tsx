@@ -26,11 +26,7 @@ export function brandMarkGeometry(size: number): { radius: number; width: number
 export function BrandMark({ size = 28 }: BrandMarkProps) {
   const { radius, width, height } = brandMarkGeometry(size);
   return (
-    <span
-      className="brand-mark"
-      aria-hidden="true"
-      style={{ width: size, height: size, borderRadius: radius }}
-    >
+    <span className="brand-mark" aria-hidden="true" style={{ width: size, height: size, borderRadius: radius }}>
       <svg viewBox="79 59 240 285" width={width} height={height} focusable="false">
         <path d={LEFT_HALF} fill="var(--fc-ivory)" />
         <path d={RIGHT_HALF} fill="var(--fc-brass)" />

@@ -51,13 +51,9 @@ export function PageHeader({ title, subtitle, crumbs, actions }: PageHeaderProps
       <div className="page-head-row">
         <div className="page-head-text">
           <h1 className="title">{title}</h1>
-          {subtitle !== undefined && subtitle !== null && subtitle !== "" && (
-            <p className="subtitle">{subtitle}</p>
-          )}
+          {subtitle !== undefined && subtitle !== null && subtitle !== "" && <p className="subtitle">{subtitle}</p>}
         </div>
-        {actions !== undefined && actions !== null && actions !== false && (
-          <div className="actions">{actions}</div>
-        )}
+        {actions !== undefined && actions !== null && actions !== false && <div className="actions">{actions}</div>}
       </div>
     </header>
   );

@@ -94,11 +94,7 @@ describe("PageHeader", () => {
     const { container } = render(
       <PageHeader
         title="Hand 42"
-        crumbs={[
-          { label: "Collect", onClick: back },
-          { label: "Hands", href: "#/hands?page=2" },
-          { label: "Hand 42" },
-        ]}
+        crumbs={[{ label: "Collect", onClick: back }, { label: "Hands", href: "#/hands?page=2" }, { label: "Hand 42" }]}
       />,
     );
     fireEvent.click(screen.getByRole("button", { name: "Collect" }));

@@ -30,7 +30,13 @@ function declarations(css: string, selectorStart: string): Map<string, string> {
   for (const part of body.split(";")) {
     const colon = part.indexOf(":");
     if (colon < 0) continue;
-    result.set(part.slice(0, colon).trim(), part.slice(colon + 1).trim().replace(/\s+/g, " "));
+    result.set(
+      part.slice(0, colon).trim(),
+      part
+        .slice(colon + 1)
+        .trim()
+        .replace(/\s+/g, " "),
+    );
   }
   return result;
 }
@@ -69,18 +75,19 @@ describe("theme tokens", () => {
 });
 
 describe("font faces", () => {
-  const parseFaces = () => [...fontsCss.matchAll(/@font-face\s*{([^}]*)}/g)].map((match) => {
-    const body = match[1] ?? "";
-    const get = (name: string) => new RegExp(`${name}:\\s*([^;]+);`).exec(body)?.[1]?.trim() ?? "";
-    return {
-      family: get("font-family"),
-      style: get("font-style"),
-      weight: get("font-weight"),
-      display: get("font-display"),
-      src: get("src"),
-      range: get("unicode-range"),
-    };
-  });
+  const parseFaces = () =>
+    [...fontsCss.matchAll(/@font-face\s*{([^}]*)}/g)].map((match) => {
+      const body = match[1] ?? "";
+      const get = (name: string) => new RegExp(`${name}:\\s*([^;]+);`).exec(body)?.[1]?.trim() ?? "";
+      return {
+        family: get("font-family"),
+        style: get("font-style"),
+        weight: get("font-weight"),
+        display: get("font-display"),
+        src: get("src"),
+        range: get("unicode-range"),
+      };
+    });
   let faces: ReturnType<typeof parseFaces> = [];
 
   beforeAll(() => {

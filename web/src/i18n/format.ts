@@ -53,17 +53,12 @@ function calendarDate(d: string): Date | null {
   if (match === null) return null;
   const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
   const date = new Date(Date.UTC(year, month - 1, day));
-  const exact =
-    date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
+  const exact = date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
   return exact ? date : null;
 }
 
 /** Builds the formatting context for a language, a `timezone` setting and the browser label. */
-export function buildI18n(
-  language: Language,
-  timeZoneSetting?: string | null,
-  browserLabel: string = "Safari",
-): I18n {
+export function buildI18n(language: Language, timeZoneSetting?: string | null, browserLabel: string = "Safari"): I18n {
   const locale = LOCALE_TAGS[language];
   const timeZone = resolveTimeZone(timeZoneSetting);
 

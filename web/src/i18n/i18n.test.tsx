@@ -155,7 +155,12 @@ describe("formatting context", () => {
     },
   );
 
-  it.each([["", "—"], [null, "—"], ["2026-02-30", "—"], ["28.10.2026", "—"]] as const)("day of %j", (d, expected) => {
+  it.each([
+    ["", "—"],
+    [null, "—"],
+    ["2026-02-30", "—"],
+    ["28.10.2026", "—"],
+  ] as const)("day of %j", (d, expected) => {
     expect(en.day(d)).toBe(expected);
   });
 

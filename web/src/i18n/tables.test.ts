@@ -108,7 +108,9 @@ describe("string tables", () => {
   it("hold plain, non-empty texts (no markup, no line breaks)", () => {
     const offending = (["en", "vi"] as const).flatMap((language) =>
       Object.entries(STRING_TABLES[language])
-        .filter(([, entry]) => forms(entry).some((text) => text.trim() === "" || /[\r\n]|<\/?[A-Za-z][^>]*>/.test(text)))
+        .filter(([, entry]) =>
+          forms(entry).some((text) => text.trim() === "" || /[\r\n]|<\/?[A-Za-z][^>]*>/.test(text)),
+        )
         .map(([key]) => `${language}:${key}`),
     );
     expect(offending).toEqual([]);
@@ -118,23 +120,75 @@ describe("string tables", () => {
 describe("worker vocabulary", () => {
   const PORTAL_HOST = "my.pokercraft.com";
   const INCIDENT_CODES = [
-    "AUTH_REQUIRED", "NETWORK_UNAVAILABLE", "PERMISSION_MISSING", "DISK_FULL", "SITE_CHANGED", "BROWSER_CLOSED",
-    "EXTENSION_MISSING", "EXTENSION_OUTDATED", "TOURNAMENT_RUNNING", "SITE_LANGUAGE", "SITE_UNREACHABLE",
-    "SAFARI_NOT_RUNNING", "NO_POKERCRAFT_TAB", "SAFARI_JS_DISABLED", "AUTOMATION_DENIED", "ACCESSIBILITY_DENIED",
-    "POPUPS_BLOCKED", "DOWNLOAD_NOT_RECEIVED", "IDENTITY_UNAVAILABLE", "HTTP_429", "HTTP_429_HOLD", "NO_PROGRESS",
-    "OSA_TIMEOUT", "OSA_FAILED", "SAFARI_FOCUS",
+    "AUTH_REQUIRED",
+    "NETWORK_UNAVAILABLE",
+    "PERMISSION_MISSING",
+    "DISK_FULL",
+    "SITE_CHANGED",
+    "BROWSER_CLOSED",
+    "EXTENSION_MISSING",
+    "EXTENSION_OUTDATED",
+    "TOURNAMENT_RUNNING",
+    "SITE_LANGUAGE",
+    "SITE_UNREACHABLE",
+    "SAFARI_NOT_RUNNING",
+    "NO_POKERCRAFT_TAB",
+    "SAFARI_JS_DISABLED",
+    "AUTOMATION_DENIED",
+    "ACCESSIBILITY_DENIED",
+    "POPUPS_BLOCKED",
+    "DOWNLOAD_NOT_RECEIVED",
+    "IDENTITY_UNAVAILABLE",
+    "HTTP_429",
+    "HTTP_429_HOLD",
+    "NO_PROGRESS",
+    "OSA_TIMEOUT",
+    "OSA_FAILED",
+    "SAFARI_FOCUS",
   ];
   const REMEDY_STEPS: Record<string, number> = {
-    AUTH_REQUIRED: 2, NETWORK_UNAVAILABLE: 4, PERMISSION_MISSING: 2, DISK_FULL: 2, SITE_CHANGED: 2,
-    BROWSER_CLOSED: 2, EXTENSION_MISSING: 4, EXTENSION_OUTDATED: 2, TOURNAMENT_RUNNING: 0, SITE_LANGUAGE: 3,
-    SITE_UNREACHABLE: 2, SAFARI_NOT_RUNNING: 2, NO_POKERCRAFT_TAB: 2, SAFARI_JS_DISABLED: 2, AUTOMATION_DENIED: 2,
-    ACCESSIBILITY_DENIED: 2, POPUPS_BLOCKED: 2, DOWNLOAD_NOT_RECEIVED: 2, IDENTITY_UNAVAILABLE: 2, HTTP_429: 0,
-    HTTP_429_HOLD: 0, NO_PROGRESS: 0, OSA_TIMEOUT: 2, OSA_FAILED: 2, SAFARI_FOCUS: 2, MANUAL_CHECK: 4,
+    AUTH_REQUIRED: 2,
+    NETWORK_UNAVAILABLE: 4,
+    PERMISSION_MISSING: 2,
+    DISK_FULL: 2,
+    SITE_CHANGED: 2,
+    BROWSER_CLOSED: 2,
+    EXTENSION_MISSING: 4,
+    EXTENSION_OUTDATED: 2,
+    TOURNAMENT_RUNNING: 0,
+    SITE_LANGUAGE: 3,
+    SITE_UNREACHABLE: 2,
+    SAFARI_NOT_RUNNING: 2,
+    NO_POKERCRAFT_TAB: 2,
+    SAFARI_JS_DISABLED: 2,
+    AUTOMATION_DENIED: 2,
+    ACCESSIBILITY_DENIED: 2,
+    POPUPS_BLOCKED: 2,
+    DOWNLOAD_NOT_RECEIVED: 2,
+    IDENTITY_UNAVAILABLE: 2,
+    HTTP_429: 0,
+    HTTP_429_HOLD: 0,
+    NO_PROGRESS: 0,
+    OSA_TIMEOUT: 2,
+    OSA_FAILED: 2,
+    SAFARI_FOCUS: 2,
+    MANUAL_CHECK: 4,
   };
   const RECHECK_CODES = [
-    "AUTH_REQUIRED", "BROWSER_CLOSED", "DISK_FULL", "SAFARI_NOT_RUNNING", "NO_POKERCRAFT_TAB", "SAFARI_JS_DISABLED",
-    "AUTOMATION_DENIED", "ACCESSIBILITY_DENIED", "POPUPS_BLOCKED", "DOWNLOAD_NOT_RECEIVED", "OSA_TIMEOUT",
-    "OSA_FAILED", "IDENTITY_UNAVAILABLE", "SAFARI_FOCUS",
+    "AUTH_REQUIRED",
+    "BROWSER_CLOSED",
+    "DISK_FULL",
+    "SAFARI_NOT_RUNNING",
+    "NO_POKERCRAFT_TAB",
+    "SAFARI_JS_DISABLED",
+    "AUTOMATION_DENIED",
+    "ACCESSIBILITY_DENIED",
+    "POPUPS_BLOCKED",
+    "DOWNLOAD_NOT_RECEIVED",
+    "OSA_TIMEOUT",
+    "OSA_FAILED",
+    "IDENTITY_UNAVAILABLE",
+    "SAFARI_FOCUS",
   ];
   const prefixed = (prefix: string, names: string, suffixes = [""]) =>
     names.split(" ").flatMap((name) => suffixes.map((suffix) => `${prefix}${name}${suffix}`));
@@ -172,14 +226,21 @@ describe("worker vocabulary", () => {
     [
       "status chip",
       [
-        ...prefixed("status.", "exited connecting unresponsive needs_user interrupted paused running ok empty", [".t", ".s"]),
+        ...prefixed("status.", "exited connecting unresponsive needs_user interrupted paused running ok empty", [
+          ".t",
+          ".s",
+        ]),
         "status.needs_setup.s",
       ],
     ],
     [
       "issue kinds",
       [
-        ...prefixed("issue.", "single conflict mapping_incomplete results_incomplete awaiting_proof names_pending aof_incomplete running", [".t", ".d"]),
+        ...prefixed(
+          "issue.",
+          "single conflict mapping_incomplete results_incomplete awaiting_proof names_pending aof_incomplete running",
+          [".t", ".d"],
+        ),
         ...prefixed("issue.", "single conflict results_incomplete aof_incomplete running", [".a"]),
       ],
     ],

@@ -156,7 +156,15 @@ describe("messages", () => {
     const transport = new FakeTransport();
     const view = await mountLoaded(transport, 5);
     const base = transport.snapshotCalls().length;
-    const event = { type: "event", seq: 6, event_code: "x", message_key: null, message_args: {}, ts: "", severity: "info" } as const;
+    const event = {
+      type: "event",
+      seq: 6,
+      event_code: "x",
+      message_key: null,
+      message_args: {},
+      ts: "",
+      severity: "info",
+    } as const;
     act(() => transport.emit({ ...event }));
     expect(view.ctx.state.seq).toBe(6);
     act(() => transport.emit({ ...event, seq: 8 }));

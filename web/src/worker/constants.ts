@@ -1,12 +1,7 @@
 // Fixed values of the worker client and store.
 
 /** Job states that end a job. */
-export const FINISHED_JOB_STATES: readonly string[] = [
-  "completed",
-  "completed_with_issues",
-  "cancelled",
-  "failed",
-];
+export const FINISHED_JOB_STATES: readonly string[] = ["completed", "completed_with_issues", "cancelled", "failed"];
 
 /** The stages of a collection, in the order they run. */
 export { STAGE_ORDER } from "../lib/stages";

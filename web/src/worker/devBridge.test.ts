@@ -46,7 +46,10 @@ afterEach(() => {
 describe("development bridge", () => {
   it("posts request lines and hands the events' lines to the transport", async () => {
     fetchMock.mockResolvedValue(new Response("null", { status: 200 }));
-    const transport = new ShellTransport(devBindings("/bridge"), createRequestIdMaker(() => 0));
+    const transport = new ShellTransport(
+      devBindings("/bridge"),
+      createRequestIdMaker(() => 0),
+    );
     const heard: WorkerMessage[] = [];
     transport.subscribe((msg) => heard.push(msg));
     const answer = transport.request("app.snapshot");
@@ -77,7 +80,10 @@ describe("development bridge", () => {
 
   it("turns a refused post into BRIDGE with the server's text", async () => {
     fetchMock.mockResolvedValue(new Response("worker is not running", { status: 409 }));
-    const transport = new ShellTransport(devBindings(), createRequestIdMaker(() => 0));
+    const transport = new ShellTransport(
+      devBindings(),
+      createRequestIdMaker(() => 0),
+    );
     const answer = transport.request("app.snapshot").catch((e: unknown) => e);
     await flush();
     FakeEventSource.made[0].open();

@@ -209,9 +209,24 @@ describe("heartbeats", () => {
   it.each([
     ["ahead of seq after the first snapshot", loaded({ seq: 10 }), 11, { connection: "live", needsResync: true }],
     ["ahead of seq before the first snapshot", initialWorkerState(), 11, { connection: "live", needsResync: false }],
-    ["after the exit", { ...loaded({ seq: 10 }), connection: "exited" as const }, 10, { connection: "live", needsResync: true }],
-    ["after the exit, before the first snapshot", { ...initialWorkerState(), connection: "exited" as const }, 0, { connection: "live", needsResync: true }],
-    ["while unresponsive", { ...loaded({ seq: 10 }), connection: "unresponsive" as const }, 10, { connection: "live", needsResync: false }],
+    [
+      "after the exit",
+      { ...loaded({ seq: 10 }), connection: "exited" as const },
+      10,
+      { connection: "live", needsResync: true },
+    ],
+    [
+      "after the exit, before the first snapshot",
+      { ...initialWorkerState(), connection: "exited" as const },
+      0,
+      { connection: "live", needsResync: true },
+    ],
+    [
+      "while unresponsive",
+      { ...loaded({ seq: 10 }), connection: "unresponsive" as const },
+      10,
+      { connection: "live", needsResync: false },
+    ],
     ["while connecting", initialWorkerState(), 0, { connection: "live", needsResync: false }],
   ])("a heartbeat %s", (_what, before, last_seq, expected) => {
     const after = reduce(before, msg({ type: "heartbeat", last_seq }, T0 + 77));

@@ -2,12 +2,7 @@
 // numbered events and heartbeats. `workerReducer` is the only way it changes;
 // an action that changes nothing returns the same record.
 
-import {
-  ACTIVITY_MAX,
-  FINISHED_JOB_STATES,
-  RESYNC_EVENT_CODES,
-  UNRESPONSIVE_AFTER_MS,
-} from "./constants";
+import { ACTIVITY_MAX, FINISHED_JOB_STATES, RESYNC_EVENT_CODES, UNRESPONSIVE_AFTER_MS } from "./constants";
 import { isObject } from "../lib/json";
 import type {
   AccountRecord,
@@ -95,9 +90,7 @@ function applySnapshot(state: WorkerState, snap: WorkerSnapshot, now: number): W
     accounts: arrayOf(snap.accounts),
     job: objectOrNull(snap.job),
     resumable: arrayOf(snap.resumable),
-    activity: arrayOf<WorkerEvent>(snap.activity).filter(
-      (entry) => isObject(entry) && entry.activity === true,
-    ),
+    activity: arrayOf<WorkerEvent>(snap.activity).filter((entry) => isObject(entry) && entry.activity === true),
     analysis: objectOrNull(snap.analysis),
     diskFreeBytes: typeof snap.disk_free_bytes === "number" ? snap.disk_free_bytes : 0,
     appOutdated: objectOrNull(snap.app_outdated),
@@ -135,8 +128,7 @@ export function applyEvent(state: WorkerState, ev: WorkerEvent): WorkerState {
       ...next,
       job,
       activity: sameJob ? next.activity : [],
-      resumable:
-        jobId === undefined ? next.resumable : next.resumable.filter((entry) => entry.job_id !== jobId),
+      resumable: jobId === undefined ? next.resumable : next.resumable.filter((entry) => entry.job_id !== jobId),
     };
   }
 

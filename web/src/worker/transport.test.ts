@@ -285,7 +285,7 @@ describe("other lines", () => {
     const event = { type: "event", seq: 1, event_code: "x" };
     for (const line of [
       "not json",
-      "{\"type\":",
+      '{"type":',
       "",
       "42",
       "null",

@@ -3,13 +3,7 @@
 // `worker://message` events and are matched to the waiting requests by id.
 
 import { WORKER_EXIT_EVENT, WORKER_MESSAGE_EVENT, requestTimeoutFor } from "./constants";
-import {
-  WorkerError,
-  bridgeError,
-  responseErrorRecord,
-  timeoutError,
-  workerExitedError,
-} from "./errors";
+import { WorkerError, bridgeError, responseErrorRecord, timeoutError, workerExitedError } from "./errors";
 import { nextRequestId, type RequestIdMaker } from "./requestId";
 import { isInShell, shellBindings, type ShellBindings, type ShellEvent } from "./shellBindings";
 import { devBindings } from "./devBridge";

@@ -32,12 +32,7 @@ export interface SettingsRecord {
 }
 
 export type BrowserStatus =
-  | "closed"
-  | "waiting_login"
-  | "login_expired"
-  | "identifying"
-  | "identity_failed"
-  | "connected";
+  "closed" | "waiting_login" | "login_expired" | "identifying" | "identity_failed" | "connected";
 
 /** The collecting browser as the worker sees it. */
 export interface BrowserState {

@@ -17,17 +17,7 @@ import {
   Trophy,
   TriangleAlert,
 } from "lucide-react";
-import {
-  Banner,
-  BrandMark,
-  BrandName,
-  KeyValue,
-  PageHeader,
-  Stat,
-  StepTimeline,
-  TONES,
-  type Theme,
-} from "..";
+import { Banner, BrandMark, BrandName, KeyValue, PageHeader, Stat, StepTimeline, TONES, type Theme } from "..";
 
 const TONE_ICON = {
   good: <Check />,
@@ -171,8 +161,8 @@ function Pane({ theme }: { theme: Theme | null }) {
               </button>
             }
           >
-            A <b>{tone}</b> banner with <span className="link">a link</span>. Texts such as{" "}
-            {"<b>not bold</b>"} stay literal.
+            A <b>{tone}</b> banner with <span className="link">a link</span>. Texts such as {"<b>not bold</b>"} stay
+            literal.
           </Banner>
         ))}
         <Banner icon={<Info />}>A neutral banner, no tone, no action.</Banner>

@@ -3,14 +3,7 @@
 // the test controls, records every request and delivers events on demand.
 
 import type { WorkerListener, WorkerTransport } from "../transport";
-import type {
-  AccountRecord,
-  JsonObject,
-  SettingsRecord,
-  WorkerEvent,
-  WorkerMessage,
-  WorkerSnapshot,
-} from "../types";
+import type { AccountRecord, JsonObject, SettingsRecord, WorkerEvent, WorkerMessage, WorkerSnapshot } from "../types";
 
 export function account(id: string, nickname: string, hands: number, active = false): AccountRecord {
   return { account_id: id, nickname, brand: "NATURAL8", active, coverage: { hands } };

@@ -80,8 +80,7 @@ export const enWorker = {
   "remedy.NETWORK_UNAVAILABLE.1":
     "Switch to Safari and refresh PokerCraft with ⌘R (or the ↻ button in the address bar).",
   "remedy.NETWORK_UNAVAILABLE.2": "In My Tournaments, pick a date and open any tournament to see its hands.",
-  "remedy.NETWORK_UNAVAILABLE.3":
-    "Click one hand. If its hand history picture appears, PokerCraft is working again.",
+  "remedy.NETWORK_UNAVAILABLE.3": "Click one hand. If its hand history picture appears, PokerCraft is working again.",
   "remedy.NETWORK_UNAVAILABLE.4":
     "Come back here and click “Check again” — collection continues from where it stopped.",
   "remedy.PERMISSION_MISSING.1":
@@ -115,8 +114,7 @@ export const enWorker = {
     "Open PokerCraft from the NATURAL8/GGPoker app. If it opens in another browser, copy the link into {browser}.",
   "remedy.NO_POKERCRAFT_TAB.2": "Leave that tab open while collecting, then click “Check again”.",
   "remedy.SAFARI_JS_DISABLED.1": "Safari → Settings… → Advanced → tick “Show features for web developers”.",
-  "remedy.SAFARI_JS_DISABLED.2":
-    "Menu Develop → tick “Allow JavaScript from Apple Events”, then click “Check again”.",
+  "remedy.SAFARI_JS_DISABLED.2": "Menu Develop → tick “Allow JavaScript from Apple Events”, then click “Check again”.",
   "remedy.AUTOMATION_DENIED.1":
     "Click “Open Automation settings” → find Feltcompass → turn on Safari (and System Events).",
   "remedy.AUTOMATION_DENIED.2": "Come back and click “Check again”.",

@@ -58,7 +58,8 @@ export const viFrame: TableLike<typeof enFrame> = {
     "Đang cập nhật phân tích với các hand mới ({elapsed}). Các trang có thể tải chậm và số liệu chưa phải cuối cùng — hãy quay lại sau vài phút.",
 
   "crash.title": "Trang này gặp lỗi",
-  "crash.body": "Phần còn lại của app vẫn hoạt động. Hãy thử lại hoặc mở trang khác; dữ liệu của bạn không bị ảnh hưởng.",
+  "crash.body":
+    "Phần còn lại của app vẫn hoạt động. Hãy thử lại hoặc mở trang khác; dữ liệu của bạn không bị ảnh hưởng.",
 
   "notify.needs_user": "Feltcompass cần bạn xử lý",
   "notify.finished": "Đã thu thập xong",

@@ -72,14 +72,11 @@ export const viWorker: TableLike<typeof enWorker> = {
     "Trong app NATURAL8/GGPoker, bấm PokerCraft để mở lại trang trong {browser}. Feltcompass không bao giờ hỏi hay lưu mật khẩu của bạn.",
   "remedy.AUTH_REQUIRED.2":
     "Quay lại đây và bấm “Kiểm tra lại”. App sẽ nhận ra nick đang đăng nhập và tiếp tục từ chỗ đã dừng.",
-  "remedy.NETWORK_UNAVAILABLE.1":
-    "Chuyển sang Safari và làm mới PokerCraft bằng ⌘R (hoặc nút ↻ trên thanh địa chỉ).",
+  "remedy.NETWORK_UNAVAILABLE.1": "Chuyển sang Safari và làm mới PokerCraft bằng ⌘R (hoặc nút ↻ trên thanh địa chỉ).",
   "remedy.NETWORK_UNAVAILABLE.2": "Trong My Tournaments, chọn một ngày và mở một giải bất kỳ để xem các hand.",
   "remedy.NETWORK_UNAVAILABLE.3": "Bấm vào một hand. Nếu hình lịch sử hand hiện ra, PokerCraft đã hoạt động trở lại.",
-  "remedy.NETWORK_UNAVAILABLE.4":
-    "Quay lại đây và bấm “Kiểm tra lại” — việc thu thập sẽ tiếp tục từ chỗ đã dừng.",
-  "remedy.PERMISSION_MISSING.1":
-    "Mở Cài đặt hệ thống → Quyền riêng tư & Bảo mật → Tự động hóa và bật cho Feltcompass.",
+  "remedy.NETWORK_UNAVAILABLE.4": "Quay lại đây và bấm “Kiểm tra lại” — việc thu thập sẽ tiếp tục từ chỗ đã dừng.",
+  "remedy.PERMISSION_MISSING.1": "Mở Cài đặt hệ thống → Quyền riêng tư & Bảo mật → Tự động hóa và bật cho Feltcompass.",
   "remedy.PERMISSION_MISSING.2": "Bấm “Kiểm tra lại”.",
   "remedy.DISK_FULL.1": "Giải phóng ít nhất 2 GB.",
   "remedy.DISK_FULL.2": "Bấm “Thử lại”.",
@@ -108,12 +105,10 @@ export const viWorker: TableLike<typeof enWorker> = {
   "remedy.NO_POKERCRAFT_TAB.1":
     "Mở PokerCraft từ app NATURAL8/GGPoker. Nếu trang mở trong trình duyệt khác, hãy sao chép link sang {browser}.",
   "remedy.NO_POKERCRAFT_TAB.2": "Giữ tab đó mở trong lúc thu thập, rồi bấm “Kiểm tra lại”.",
-  "remedy.SAFARI_JS_DISABLED.1":
-    "Safari → Cài đặt… → Nâng cao → đánh dấu “Hiển thị tính năng cho nhà phát triển web”.",
+  "remedy.SAFARI_JS_DISABLED.1": "Safari → Cài đặt… → Nâng cao → đánh dấu “Hiển thị tính năng cho nhà phát triển web”.",
   "remedy.SAFARI_JS_DISABLED.2":
     "Menu Nhà phát triển → đánh dấu “Cho phép JavaScript từ Apple Events”, rồi bấm “Kiểm tra lại”.",
-  "remedy.AUTOMATION_DENIED.1":
-    "Bấm “Mở cài đặt Tự động hóa” → tìm Feltcompass → bật Safari (và System Events).",
+  "remedy.AUTOMATION_DENIED.1": "Bấm “Mở cài đặt Tự động hóa” → tìm Feltcompass → bật Safari (và System Events).",
   "remedy.AUTOMATION_DENIED.2": "Quay lại đây và bấm “Kiểm tra lại”.",
   "remedy.ACCESSIBILITY_DENIED.1":
     "Bấm “Cho phép bấm phím”: macOS hiện hộp thoại xin quyền → Mở Cài đặt hệ thống → bật Feltcompass.",
@@ -244,8 +239,7 @@ export const viWorker: TableLike<typeof enWorker> = {
   "zst.ready": "Hợp lệ · sẵn sàng nhập",
   "zst.existing": "Đã có trong dữ liệu · sẽ bỏ qua",
   "zst.corrupt": "File hỏng (sai CRC) · không nhập",
-  "zst.unassigned":
-    "Chưa biết file này thuộc tài khoản nào. Hãy đăng nhập tài khoản đó một lần để app xác nhận.",
+  "zst.unassigned": "Chưa biết file này thuộc tài khoản nào. Hãy đăng nhập tài khoản đó một lần để app xác nhận.",
   "zst.unreadable": "Không phải file lịch sử hand của PokerCraft",
 
   "entry.new": "Mới",
@@ -257,11 +251,9 @@ export const viWorker: TableLike<typeof enWorker> = {
   "setup.connect.closed.d":
     "Mở PokerCraft từ app NATURAL8/GGPoker, trong {browser}; app tự nhận ra nick của bạn. Nhập file ZIP thì không cần bước này.",
   "setup.connect.waiting_login.t": "Đang chờ trang PokerCraft",
-  "setup.connect.waiting_login.d":
-    "Mở PokerCraft từ app NATURAL8/GGPoker trong {browser}; trang này sẽ tự cập nhật.",
+  "setup.connect.waiting_login.d": "Mở PokerCraft từ app NATURAL8/GGPoker trong {browser}; trang này sẽ tự cập nhật.",
   "setup.connect.login_expired.t": "Phiên đăng nhập PokerCraft của bạn đã hết hạn",
-  "setup.connect.login_expired.d":
-    "Mở lại PokerCraft từ app NATURAL8/GGPoker trong {browser} để tiếp tục thu thập.",
+  "setup.connect.login_expired.d": "Mở lại PokerCraft từ app NATURAL8/GGPoker trong {browser} để tiếp tục thu thập.",
   "conn.identifying": "Đã đăng nhập với nick {nick} — đang xác nhận mạng poker từ một hand của bạn…",
   "conn.identity_failed": "Đã đăng nhập với nick {nick}, nhưng chưa xác nhận được tài khoản.",
   "conn.connected": "Đã kết nối: {nick} · {brand} — nhận từ phiên đăng nhập, không cần gõ nick",
@@ -284,8 +276,7 @@ export const viWorker: TableLike<typeof enWorker> = {
   "activity.results_skip": "Ngày {date}: vẫn không phản hồi, để lại cho lần cập nhật sau",
   "activity.analysis_verified": "Đã cập nhật phân tích: +{hands} hand, đã xác minh",
   "activity.analysis_rebuild": "Đang dựng lại phân tích từ đầu…",
-  "activity.analysis_failed":
-    "Không dựng được phân tích; bản trước vẫn được giữ. Xem log trong Trợ giúp & chẩn đoán.",
+  "activity.analysis_failed": "Không dựng được phân tích; bản trước vẫn được giữ. Xem log trong Trợ giúp & chẩn đoán.",
   "activity.job_finished": "Hoàn tất: {hands} hand mới",
   "activity.job_finished_issues": "Hoàn tất, còn {issues} mục chưa xử lý · {hands} hand mới",
   "activity.job_cancelled": "Đã dừng. {imported} hand đã nhập vẫn được giữ.",
