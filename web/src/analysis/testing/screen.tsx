@@ -4,7 +4,7 @@
 
 import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { snapshot } from "../../app/testing/fakeWorker";
+import { snapshot } from "../../worker/testing/fakeWorker";
 import { I18nProvider, type Language } from "../../i18n";
 import { WorkerProvider } from "../../worker";
 import { FakeAnalysisWorker } from "./fakeAnalysisWorker";

@@ -15,8 +15,7 @@ import {
   type MoneyFigures,
   type SummaryAnswer,
 } from "../../analysis/summary";
-import { navigate } from "../../app/router";
-import { routeHref } from "../../app/routes";
+import { navigate, routeHref } from "../../navigation";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { MINUS, SignedNumber, signClass, topLeak, useNumberFormat } from "../../widgets";

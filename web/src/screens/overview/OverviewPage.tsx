@@ -4,7 +4,7 @@
 import "./overview.css";
 import { FilterMenu, analysisGate, anyLoading, useAnalysis, useAnalysisFilters, useScopeLabel } from "../../analysis";
 import { hasDateFilter, useRecentSummary, type MetaAnswer, type SummaryAnswer } from "../../analysis/summary";
-import { routeHref } from "../../app/routes";
+import { routeHref } from "../../navigation";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import {

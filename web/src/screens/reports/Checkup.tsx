@@ -14,8 +14,7 @@ import {
   type Leak,
   type SummaryAnswer,
 } from "../../analysis/summary";
-import { navigate } from "../../app/router";
-import { routeHref } from "../../app/routes";
+import { navigate, routeHref } from "../../navigation";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { positionLabel, useNumberFormat } from "../../widgets";

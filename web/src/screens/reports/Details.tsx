@@ -3,8 +3,7 @@
 
 import { useState } from "react";
 import type { SummaryAnswer } from "../../analysis/summary";
-import { navigate, useRouteQuery } from "../../app/router";
-import { routeHref } from "../../app/routes";
+import { navigate, routeHref, useRouteQuery } from "../../navigation";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import {

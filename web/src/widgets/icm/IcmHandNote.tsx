@@ -2,7 +2,7 @@
 // chip and ICM needs, the verdict, the money lost and the advice.
 
 import { Scale } from "lucide-react";
-import { routeHref } from "../../app/routes";
+import { routeHref } from "../../navigation";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { MINUS, useNumberFormat } from "../format";
