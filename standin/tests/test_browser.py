@@ -229,6 +229,15 @@ class BrowserLabTest(unittest.TestCase):
         self.assertEqual(detected["message_key"], "activity.account_detected")
         self.assertEqual(len(ctx.live.accounts), known)
 
+    def test_the_closed_browser_scenario_opens_and_connects_its_account(self):
+        ctx = self.start("browser_closed")
+        self.assertEqual(self.checks(ctx)["safari_running"], ("fail", "SAFARI_NOT_RUNNING"))
+        browser.open_login(ctx, {})
+        self.assertEqual(self.checks(ctx)["logged_in"], ("fail", "AUTH_REQUIRED"))
+        self.step(ctx)
+        self.assertEqual(self.events()[-1]["event_code"], "account_detected")
+        self.assertTrue(browser.preflight(ctx, {})["ready"])
+
     def test_opening_a_browser_that_is_logged_in_changes_nothing(self):
         ctx = self.start("connected")
         browser.open_login(ctx, {})

@@ -11,7 +11,8 @@ user while it downloads, then the analysis build) and finishes;
 "analysis_building": the analysis being rebuilt;
 "outdated": a newer release of the app has used this computer's data;
 "slow_start": the first two snapshots fail while the store opens;
-"unanalysed_account": a third account with collected hands that are not in the analysis.
+"unanalysed_account": a third account with collected hands that are not in the analysis;
+"browser_closed": Safari is not open yet, so the collect screen shows the browser checklist.
 Dates are laid relative to the moment the worker starts, so the demo never looks stale.
 
 The scenario comes from the control file <data root>/standin/control.json
@@ -218,6 +219,12 @@ def unanalysed_account(now: datetime) -> DemoWorld:
     return dataclasses.replace(world, scenario="unanalysed_account", accounts=world.accounts + (extra,))
 
 
+def browser_closed(now: datetime) -> DemoWorld:
+    world = connected(now)
+    browser = BrowserState(status="closed", kind="safari", since=None)
+    return dataclasses.replace(world, scenario="browser_closed", browser=browser)
+
+
 def slow_start(now: datetime) -> DemoWorld:
     return dataclasses.replace(connected(now), scenario="slow_start", snapshot_failures=2)
 
@@ -233,6 +240,7 @@ SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "outdated": outdated,
     "slow_start": slow_start,
     "unanalysed_account": unanalysed_account,
+    "browser_closed": browser_closed,
 }
 
 
