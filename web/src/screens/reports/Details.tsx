@@ -130,7 +130,7 @@ function VsOpenMatrix({ cells }: { cells: readonly VsOpenCell[] }) {
         <h3 className="card-title">{t("rp.vs_open")}</h3>
         <ActionLegend check={false} />
       </div>
-      <table className="rp-matrix">
+      <table className="rp-matrix vs">
         <thead>
           <tr>
             <th scope="col" />

@@ -127,7 +127,7 @@ describe("hero analysis", () => {
     );
     expect(within(items[0]).getByRole("img", { name: "2.35 against a target of 1.50–2.00" })).toBeTruthy();
     expect(within(items[0]).getByRole("link", { name: "Review the 100 hands" }).getAttribute("href")).toBe("#/hands?flags=saw_flop");
-    expect(items[1].textContent).toContain("6.0 off the target 18.0–24.0%");
+    expect(items[1].textContent).toContain("6.0% off the target 18.0–24.0%");
     expect(items[1].textContent).toContain("10–20 bb");
     expect(within(fix).getByText(/hollow dot: the last 30 days/)).toBeTruthy();
 

@@ -43,12 +43,12 @@ export function IcmBar({ spot, size = "sm" }: IcmBarProps) {
       {size === "lg" && (
         <div className="icm-bar-labels above" aria-hidden="true">
           {layout.chip !== null && (
-            <span className="icm-bar-label chip" style={labelStyle(layout.chip)}>
+            <span className="icm-bar-label need-chip" style={labelStyle(layout.chip)}>
               {t("icm.bar.chip", { v: int(bar.chip) })}
             </span>
           )}
           {layout.icm !== null && (
-            <span className="icm-bar-label icm" style={labelStyle(layout.icm)}>
+            <span className="icm-bar-label need-icm" style={labelStyle(layout.icm)}>
               {t("icm.bar.icm", { v: int(bar.icm) })}
             </span>
           )}
@@ -59,8 +59,8 @@ export function IcmBar({ spot, size = "sm" }: IcmBarProps) {
           <span className="icm-premium" style={{ left: `${bar.chip}%`, width: `${(bar.icm ?? 0) - (bar.chip ?? 0)}%` }} />
         )}
         {bar.equity !== null && <span className="icm-fill" style={{ width: `${bar.equity}%` }} />}
-        {bar.chip !== null && <span className="icm-tick chip" style={{ left: `${bar.chip}%` }} />}
-        {bar.icm !== null && <span className="icm-tick icm" style={{ left: `${bar.icm}%` }} />}
+        {bar.chip !== null && <span className="icm-tick need-chip" style={{ left: `${bar.chip}%` }} />}
+        {bar.icm !== null && <span className="icm-tick need-icm" style={{ left: `${bar.icm}%` }} />}
       </div>
       {size === "lg" && layout.you !== null && (
         <div className="icm-bar-labels below" aria-hidden="true">

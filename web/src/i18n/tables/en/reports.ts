@@ -23,7 +23,7 @@ export const enReports = {
   "rp.leak.ok": "on target",
   "rp.leak.insufficient": "too few hands",
   "rp.leak_track": "{v} against a target of {lo}–{hi}",
-  "rp.ck.gap": "{gap} off the target {lo}–{hi}{u}",
+  "rp.ck.gap": "{gap}{u} off the target {lo}–{hi}{u}",
   "rp.ck.trend.same": "unchanged lately ({v})",
   "rp.ck.trend.better": "better lately ({v})",
   "rp.ck.trend.worse": "worse lately ({v})",

@@ -23,7 +23,7 @@ export const viReports: TableLike<typeof enReports> = {
   "rp.leak.ok": "đạt mục tiêu",
   "rp.leak.insufficient": "chưa đủ hand",
   "rp.leak_track": "{v} so với mục tiêu {lo}–{hi}",
-  "rp.ck.gap": "lệch {gap} so với mục tiêu {lo}–{hi}{u}",
+  "rp.ck.gap": "lệch {gap}{u} so với mục tiêu {lo}–{hi}{u}",
   "rp.ck.trend.same": "gần đây không đổi ({v})",
   "rp.ck.trend.better": "gần đây tốt hơn ({v})",
   "rp.ck.trend.worse": "gần đây kém hơn ({v})",
