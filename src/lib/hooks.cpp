@@ -7,7 +7,8 @@
 namespace fc::lib {
 
 void on_setup(const shell::AppHandlePtr& app) {
-  shell::AppHandlePtr handle = app;
+  // The hook works on a clone of its own, as the shell hands one to commands.
+  shell::AppHandlePtr handle = app;  // NOLINT(performance-unnecessary-copy-initialization)
   auto worker = handle->try_state<worker::Worker>();
   if (!worker) return;
   if (auto status = worker->start(handle); !status) {

@@ -16,11 +16,11 @@ namespace fc::shell {
 
 namespace {
 
-void finish(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& type,
-                   std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
+void finish(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& type, std::string body,
+            const std::vector<std::pair<std::string, std::string>>& headers) {
   auto* holder = new std::string(std::move(body));
-  GBytes* gbytes = g_bytes_new_with_free_func(holder->data(), holder->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, holder);
+  GBytes* gbytes = g_bytes_new_with_free_func(
+      holder->data(), holder->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, holder);
   const gsize size = g_bytes_get_size(gbytes);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(gbytes);
   g_bytes_unref(gbytes);
@@ -50,7 +50,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto type = asset_content_type(path, *bytes);
   std::vector<std::pair<std::string, std::string>> headers;
   if (type == "text/html")
-    headers.emplace_back("Content-Security-Policy", csp_header(app->context().csp, app->assets().script_hashes_for(path)));
+    headers.emplace_back("Content-Security-Policy",
+                         csp_header(app->context().csp, app->assets().script_hashes_for(path)));
   finish(request, 200, "OK", std::string(type), std::move(*bytes), headers);
 }
 

@@ -132,8 +132,7 @@ void install_builtins(IpcRouter& router, ShellCore& core, ScriptRunner run, cons
   router.add_builtin("resources|close", [&core](Invocation& inv, const CallSource&) {
     auto rid = arg_id(inv, "rid", "a resource id");
     if (!rid) return inv.responder.reject(rid.error());
-    if (!core.resources.close(*rid))
-      return inv.responder.reject("resource id " + std::to_string(*rid) + " not found");
+    if (!core.resources.close(*rid)) return inv.responder.reject("resource id " + std::to_string(*rid) + " not found");
     inv.responder.resolve(nullptr);
   });
   router.add_builtin("path|resolve_directory", plugins::resolve_directory_builtin(std::move(user_dirs)));

@@ -56,8 +56,9 @@ void GtkApp::install_builtins() {
 }
 
 void GtkApp::emit(std::string_view event, const nlohmann::json& payload) {
-  deliver_event(core_.events, [this](const std::string& label, const std::string& script) { run_script(label, script); },
-                event, payload);
+  deliver_event(
+      core_.events, [this](const std::string& label, const std::string& script) { run_script(label, script); }, event,
+      payload);
 }
 
 void GtkApp::run_script(const std::string& label, const std::string& script) {

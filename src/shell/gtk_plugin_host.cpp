@@ -20,19 +20,19 @@ class Host final : public plugins::PluginHost {
     auto app = app_.lock();
     return app ? app->context().identity.version : std::string();
   }
-  void send_to_channel(const std::string& window_label, std::uint32_t channel,
-                       const nlohmann::json& message) override {
+  void send_to_channel(const std::string& window_label, std::uint32_t channel, const nlohmann::json& message) override {
     if (auto app = app_.lock()) app->run_script(window_label, plugins::channel_script(channel, message));
   }
   void emit_plugin_event(const std::string& plugin, const std::string& event, const nlohmann::json& payload) override {
     auto app = app_.lock();
     if (!app) return;
     std::weak_ptr<GtkApp> weak = app;
-    deliver_plugin_event(app->core().plugin_listeners,
-                         [weak](const std::string& label, const std::string& script) {
-                           if (auto a = weak.lock()) a->run_script(label, script);
-                         },
-                         plugin, event, payload);
+    deliver_plugin_event(
+        app->core().plugin_listeners,
+        [weak](const std::string& label, const std::string& script) {
+          if (auto a = weak.lock()) a->run_script(label, script);
+        },
+        plugin, event, payload);
   }
   GtkWindow* window(const std::string& label) override {
     auto app = app_.lock();

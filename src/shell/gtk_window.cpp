@@ -61,8 +61,7 @@ void GtkApp::build_window(WindowRec& rec) {
   webkit_user_script_unref(script);
 
   rec.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                          content, "is-controlled-by-automation", automation_ ? TRUE : FALSE,
-                                          nullptr));
+                                          content, "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
   g_object_unref(content);
   auto* settings = webkit_web_view_get_settings(rec.view);
   webkit_settings_set_enable_developer_extras(settings, automation_ ? TRUE : FALSE);
@@ -108,13 +107,14 @@ void GtkApp::build_window(WindowRec& rec) {
 
 void GtkApp::set_icon(GtkWindow* win) {
   const auto& icon = context_.window_icon;
-  if (icon.rgba.empty() || icon.rgba.size() != static_cast<std::size_t>(icon.width * icon.height * 4)) return;
+  if (icon.rgba.empty() ||
+      icon.rgba.size() != static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4)
+    return;
   auto* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
                                           icon.width * 4, nullptr, nullptr);
   gtk_window_set_icon(win, pixbuf);
   g_object_unref(pixbuf);
 }
-
 
 gboolean GtkApp::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   static_cast<GtkApp*>(data)->request_exit();
@@ -122,7 +122,7 @@ gboolean GtkApp::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 gboolean GtkApp::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                  gpointer data) {
+                                   gpointer data) {
   auto* rec = static_cast<WindowRec*>(data);
   GtkApp* app = rec->app;
   std::string raw;
@@ -154,7 +154,7 @@ gboolean GtkApp::on_script_message(WebKitUserContentManager*, JSCValue* value, W
 
 // The page stays on its own origin: other navigations and new windows are refused.
 gboolean GtkApp::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer) {
+                                  gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   auto* request = webkit_navigation_action_get_request(action);
@@ -177,8 +177,7 @@ void GtkApp::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer dat
   }
 }
 
-void GtkApp::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                      gpointer data) {
+void GtkApp::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* rec = static_cast<WindowRec*>(data);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || rec->app->exiting_) return;
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crash";

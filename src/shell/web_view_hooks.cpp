@@ -25,10 +25,8 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
   app->runtime().spawn([app, notifications = hook->notifications, request] {
     const bool granted = notifications->available();
     app->run_on_main([request, granted] {
-      if (granted)
-        webkit_permission_request_allow(request);
-      else
-        webkit_permission_request_deny(request);
+      if (granted) webkit_permission_request_allow(request);
+      else webkit_permission_request_deny(request);
       g_object_unref(request);
     });
   });
@@ -43,8 +41,7 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, 
   const char* body = webkit_notification_get_body(notification);
   app->runtime().spawn([notifications = hook->notifications, title = std::string(title ? title : ""),
                         body = std::string(body ? body : "")] {
-    if (auto status = notifications->show(title, body); !status)
-      std::fprintf(stderr, "%s\n", status.error().c_str());
+    if (auto status = notifications->show(title, body); !status) std::fprintf(stderr, "%s\n", status.error().c_str());
   });
   return TRUE;
 }

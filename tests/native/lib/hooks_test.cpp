@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "support/fake_app.h"
 #include "support/temp_dir.h"
@@ -36,10 +39,17 @@ TEST(Hooks, FailedWorkerStartCostsOneLineAndTheProgramRunsOn) {
 }
 
 TEST(Hooks, OnlyTheFinalExitEventStopsTheWorker) {
-  worker::WorkerOptions options;
-  // A worker that reads until its input ends.
-  options.environment = [] { return worker::Environment({"HOME=/tmp", "TFD_PYTHON=/bin/cat"}); };
   Resources resources;
+  // A worker that reads until its input ends (whatever its arguments), with
+  // its data root in the test's folder.
+  const auto script = resources.path() / "reader.sh";
+  { std::ofstream(script) << "#!/bin/sh\nexec cat >/dev/null\n"; }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  worker::WorkerOptions options;
+  options.environment = [&resources, script] {
+    return worker::Environment(
+        {"TFD_DATA_ROOT=" + (resources.path() / "data").string(), "TFD_PYTHON=" + script.string()});
+  };
   auto app = app_with_worker(resources, options);
   ::testing::internal::CaptureStderr();
   on_setup(app);
@@ -51,8 +61,13 @@ TEST(Hooks, OnlyTheFinalExitEventStopsTheWorker) {
   EXPECT_TRUE(w->alive());
   on_exit(app, shell::RunEvent::Exit);
   EXPECT_FALSE(w->alive());
-  // No exit event for a worker the program ended.
-  EXPECT_FALSE(app->wait_events([](const auto& events) { return !events.empty(); }, std::chrono::milliseconds(300)));
+  // No exit event for a worker the program ended: once its reader is done
+  // (it lets go of its handle clone), no event came.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (app.use_count() > 1 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(app.use_count(), 1) << "the reader ended";
+  EXPECT_TRUE(app->events().empty());
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ struct BuiltinsFixture : ::testing::Test {
   BuiltinsFixture() : router(kKey, PermissionList::resolve(config::build_context().capabilities).value()) {
     install_builtins(
         router, core,
-        [this](const std::string& window, const std::string& script) { ran.push_back({window, script}); },
+        [this](const std::string& window, const std::string& script) {
+          ran.push_back({window, script});
+        },
         plugins, std::make_shared<NoDirs>());
   }
 
@@ -106,11 +108,16 @@ TEST_F(BuiltinsFixture, PluginListenersGetThePluginsEventsUntilRemoved) {
       call("plugin:notification|register_listener", {{"event", "actionPerformed"}, {"handler", {{"__channel", 42}}}});
   ASSERT_TRUE(ok) << value;
   deliver_plugin_event(core.plugin_listeners,
-                       [this](const std::string& w, const std::string& s) { ran.push_back({w, s}); }, "notification",
-                       "actionPerformed", {{"id", 1}});
-  deliver_plugin_event(core.plugin_listeners,
-                       [this](const std::string& w, const std::string& s) { ran.push_back({w, s}); }, "notification",
-                       "other", nullptr);
+                       [this](const std::string& w, const std::string& s) {
+                         ran.push_back({w, s});
+                       },
+                       "notification", "actionPerformed", {{"id", 1}});
+  deliver_plugin_event(
+      core.plugin_listeners,
+      [this](const std::string& w, const std::string& s) {
+        ran.push_back({w, s});
+      },
+      "notification", "other", nullptr);
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran[0].window, "main");
   EXPECT_NE(ran[0].script.find("runCallback(42,0,{\"id\":1})"), std::string::npos) << ran[0].script;

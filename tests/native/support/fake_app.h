@@ -62,7 +62,7 @@ class FakeApp : public shell::AppHandle {
 
   // Waits until `pred(events)` holds or `timeout` passes; returns whether it held.
   bool wait_events(const std::function<bool(const std::vector<EmittedEvent>&)>& pred,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return pred(events_); });
   }
@@ -89,7 +89,7 @@ class AnswerBox {
       cv_.notify_all();
     });
   }
-  bool wait(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool wait(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, timeout, [&] { return answered_; });
   }

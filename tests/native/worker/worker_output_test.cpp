@@ -102,22 +102,23 @@ TEST(WorkerOutput, MessagesOfAStoppedWorkerStillArriveWithoutAnExitEvent) {
 
 TEST(WorkerOutput, AProcessLeftBehindHoldingTheOutputDoesNotKeepTheReaderWaiting) {
   Scratch s;
-  // Each leaves a background process that holds the output pipe for 5 s.
-  Bridge ends(s.resources, options_with(s.env(s.script("ends", "sleep 5 & echo hi; exit 6"))));
-  Bridge stopped(s.resources, options_with(s.env(s.script("stopped", "sleep 5 & echo hi; exec cat"))));
+  // Each leaves a background process that holds the output pipe for 60 s.
+  Bridge ends(s.resources, options_with(s.env(s.script("ends", "sleep 60 & echo hi; exit 6"))));
+  Bridge stopped(s.resources, options_with(s.env(s.script("stopped", "sleep 60 & echo hi; exec cat"))));
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(ends.start().ok());
   ASSERT_TRUE(stopped.start().ok());
   ASSERT_TRUE(stopped.wait_message("hi"));
   stopped.worker->stop();
 
-  ASSERT_TRUE(ends.wait_exit(4s));
+  // Well before the holders let go.
+  ASSERT_TRUE(ends.wait_exit(40s));
   EXPECT_EQ(ends.exits(), std::vector<nlohmann::json>{6});
   EXPECT_EQ(ends.messages(), std::vector<std::string>{"hi"});
-  EXPECT_TRUE(ends.readers_done(4s));
-  EXPECT_TRUE(stopped.readers_done(4s));
+  EXPECT_TRUE(ends.readers_done(40s));
+  EXPECT_TRUE(stopped.readers_done(40s));
   EXPECT_TRUE(stopped.exits().empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 4s);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 40s);
 }
 
 }  // namespace

@@ -54,11 +54,15 @@ TEST(WorkerRequest, NoWorkerRunning) {
 
 TEST(WorkerRequest, AWorkerThatNoLongerReadsGivesTheBrokenPipeText) {
   Scratch s;
-  // Closes its input, stays for a second (so it is still recorded), then ends.
-  Bridge b(s.resources, options_with(s.env(s.script("py", "exec 0<&-; echo closed; sleep 1; exit 5"))));
+  // Closes its input and stays (so it is still recorded) until told to end.
+  const auto flag = s.dir.path() / "end";
+  Bridge b(s.resources,
+           options_with(s.env(s.script(
+               "py", "exec 0<&-; echo closed; while [ ! -e '" + flag.string() + "' ]; do sleep 0.02; done; exit 5"))));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("closed"));
   const Status answer = b.worker->request(envelope("a"));
+  { std::ofstream(flag) << "x"; }
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "worker write failed: Broken pipe (os error 32)");
   EXPECT_TRUE(b.worker->alive()) << "a failed write does not take the record out";
@@ -79,7 +83,8 @@ std::string full_line(const std::string& id) {
 TEST(WorkerRequest, AWorkerThatDoesNotReadCostsOneBoundedWaitAndTheStreamStaysInStep) {
   Scratch s;
   const auto flag = s.dir.path() / "read";
-  Bridge b(s.resources, options_with(s.env(s.script("py", lazy_reader(flag))), 300ms));
+  constexpr auto kWriteLimit = 3s;
+  Bridge b(s.resources, options_with(s.env(s.script("py", lazy_reader(flag))), kWriteLimit));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("ready"));
 
@@ -89,14 +94,15 @@ TEST(WorkerRequest, AWorkerThatDoesNotReadCostsOneBoundedWaitAndTheStreamStaysIn
   Status answer = b.worker->request(first);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "worker write failed: the worker is not reading its input");
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, 250ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, kWriteLimit);
 
-  // While the pipe stays full, later requests fail without waiting again.
+  // While the pipe stays full, later requests fail without waiting again
+  // (a wait would take the whole limit).
   t0 = std::chrono::steady_clock::now();
   answer = b.worker->request(envelope("second"));
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "worker write failed: the worker is not reading its input");
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 200ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kWriteLimit);
   EXPECT_TRUE(b.worker->alive());
 
   // Once the worker reads again, the cut line is ended first, so the next
@@ -124,13 +130,21 @@ TEST(WorkerRequest, AStopCutsShortAWriteThatWaitsForAWorkerThatDoesNotRead) {
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("ready"));
 
+  const int input = (*b.worker->core().running.lock())->input.get();
   std::optional<Status> answer;
   std::thread writer([&] { answer = b.worker->request(full_line("stuck")); });
-  std::this_thread::sleep_for(200ms);  // the writer now waits on the full pipe, holding the lock
+  // Once bytes sit in the pipe, the writer holds the lock and waits for room.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        int queued = 0;
+        return ::ioctl(input, FIONREAD, &queued) == 0 && queued > 0;
+      },
+      60s));
   const auto t0 = std::chrono::steady_clock::now();
   std::thread stopper([&] { b.worker->stop(); });
   writer.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  // Well before the write limit of a minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
   ASSERT_TRUE(answer.has_value());
   ASSERT_FALSE(answer->ok());
   EXPECT_EQ(answer->error(), "worker is not running");

@@ -38,7 +38,7 @@ TEST(WorkerSoak, CyclesLeaveNothingBehind) {
   }
   EXPECT_TRUE(no_children());
   // At most as many as before: threads of earlier tests may still be ending.
-  EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }, 5s))
+  EXPECT_TRUE(wait_until([&] { return thread_count() <= threads_before; }))
       << thread_count() << " threads, " << threads_before << " before";
   EXPECT_LE(open_fd_count(), fds_before);
 }

@@ -1,6 +1,8 @@
 // Stopping and restarting the worker.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "worker_support.h"
 
 namespace fc::worker {
@@ -59,14 +61,20 @@ TEST(WorkerStop, AWorkerThatIgnoresTheEndOfItsInputIsKilledAfterTenSeconds) {
 
 TEST(WorkerStop, CountsAsNotAliveFromTheMomentTheRecordIsTaken) {
   Scratch s;
-  Bridge b(s.resources, options_with(s.env(s.script("py", "echo ready; cat >/dev/null; sleep 1"))));
+  // After the end of its input the worker stays until told to go, so the
+  // stop is still waiting for it while the test looks.
+  const auto flag = s.dir.path() / "go";
+  Bridge b(s.resources,
+           options_with(s.env(s.script(
+               "py", "echo ready; cat >/dev/null; while [ ! -e '" + flag.string() + "' ]; do sleep 0.02; done"))));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("ready"));
   std::thread stopper([&] { b.worker->stop(); });
-  ASSERT_TRUE(wait_until([&] { return !b.worker->alive(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return !b.worker->alive(); }));
   const Status answer = b.worker->request(envelope("x"));
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "worker is not running");
+  { std::ofstream(flag) << "x"; }
   stopper.join();
 }
 

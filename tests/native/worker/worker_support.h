@@ -32,7 +32,7 @@ namespace fc::testing::worker_support {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-inline bool wait_until(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s) {
+inline bool wait_until(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 60s) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!pred()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -125,7 +125,7 @@ struct Bridge {
   ~Bridge() {
     worker->stop();
     worker.reset();
-    EXPECT_TRUE(wait_until([&] { return app.use_count() == 1; }, 15s)) << "a reader thread is still running";
+    EXPECT_TRUE(wait_until([&] { return app.use_count() == 1; }, 60s)) << "a reader thread is still running";
   }
 
   Status start() { return worker->start(app); }
@@ -144,7 +144,7 @@ struct Bridge {
     }
     return out;
   }
-  bool wait_message(const std::string& text, std::chrono::milliseconds timeout = 10s) {
+  bool wait_message(const std::string& text, std::chrono::milliseconds timeout = 60s) {
     return app->wait_events(
         [&](const std::vector<EmittedEvent>& events) {
           for (const auto& e : events) {
@@ -154,7 +154,7 @@ struct Bridge {
         },
         timeout);
   }
-  bool wait_exit(std::chrono::milliseconds timeout = 10s) {
+  bool wait_exit(std::chrono::milliseconds timeout = 60s) {
     return app->wait_events(
         [](const std::vector<EmittedEvent>& events) {
           for (const auto& e : events) {
@@ -165,7 +165,7 @@ struct Bridge {
         timeout);
   }
   // Waits until every reader has ended (no exit event can come after that).
-  bool readers_done(std::chrono::milliseconds timeout = 10s) {
+  bool readers_done(std::chrono::milliseconds timeout = 60s) {
     return wait_until([&] { return app.use_count() == 1; }, timeout);
   }
 

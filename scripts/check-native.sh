@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Format and lint checks of the native code.
+#   scripts/check-native.sh <build-dir>
+# clang-format (dry run, any difference fails) over the C++ files of src/,
+# tests/ and tools/, and clang-tidy over those of src/ and tools/ with the
+# compile commands of <build-dir> (configure it first; CMake writes
+# compile_commands.json there). The settings are .clang-format and
+# .clang-tidy at the top of the tree. To reformat instead of checking:
+#   git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' | xargs clang-format -i
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?usage: $0 <build-dir>}
+build=$(cd "$build" && pwd)
+jobs=${CHECK_JOBS:-$(nproc)}
+[ -f "$build/compile_commands.json" ] || { echo "no compile_commands.json in $build: configure it first" >&2; exit 2; }
+cd "$root"
+
+status=0
+echo "clang-format"
+git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' |
+  xargs -0 clang-format --dry-run --Werror || status=1
+
+# Headers are checked through the sources that include them (HeaderFilterRegex).
+echo "clang-tidy"
+git ls-files -z 'src/*.cpp' 'tools/*.cpp' |
+  xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet || status=1
+
+exit "$status"
