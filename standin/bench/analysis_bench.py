@@ -19,6 +19,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "worker"))
 from tfworker import routes  # noqa: E402
 from tfworker.data.codec import PACKAGED_SET, read_set  # noqa: E402
 from tfworker.data.database import Database  # noqa: E402
+from tfworker.data.decision_index import decision_index  # noqa: E402
+from tfworker.data.player_notes import PlayerNoteStore  # noqa: E402
 from tfworker.data.reviews import ReviewStore  # noqa: E402
 from tfworker.routes import icm  # noqa: E402
 
@@ -40,6 +42,13 @@ CASES = [
     ("hands", {**LANG, "reviewed": "1", "size": 1}),
     ("hand_ids", {**LANG, "sort": "time", "dir": "desc"}),
     ("hand_ids", {**LANG, "allin": "1", "sort": "luck", "dir": "asc"}),
+    ("range", LANG),
+    ("range", {**LANG, "hero": "1", "pos": "BTN", "sit": "unopened"}),
+    ("range_charts", LANG),
+    ("range_charts", {**LANG, "hero": "2", "date_from": "2026-01-01"}),
+    ("range_compare/open-UTG1-100", LANG),
+    ("range_compare/vs_open-BB-CO-25", {**LANG, "hero": "1"}),
+    ("tournaments", LANG),
 ]
 
 
@@ -55,22 +64,41 @@ def main() -> None:
         started = time.perf_counter()
         data = read_set(PACKAGED_SET)
         assert data is not None, "the packaged set is missing or stale: run make_demo_set.py"
-        db = Database(data, date.today(), ReviewStore(Path(tmp) / "reviews.json"))
+        db = Database(
+            data, date.today(), ReviewStore(Path(tmp) / "reviews.json"), notes=PlayerNoteStore(Path(tmp) / "notes.json")
+        )
         print(f"ready: {len(db.view.hands)} hands in {time.perf_counter() - started:.2f} s")
         started = time.perf_counter()
         spots = icm.spot_index(db, db.view).spots
         print(f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s (once per state of the set)")
+        started = time.perf_counter()
+        decision_index(db)
+        print(f"decision index: every decision indexed in {time.perf_counter() - started:.2f} s (once per state of the set)")
         hand_ids = routes.get(db, "hand_ids", {})["data"]
+        opponent = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
         cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
-        print(f"{'route':<12} {'median ms':>10} {'max ms':>8}  params")
+        cases += [(f"action_profit/hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
+        cases += [(f"player/{opponent}", LANG), (f"player/{opponent}/profile", {"lang": "vi"})]
+        cases += [("action_profit/matrix", {**LANG, "ap_street": street, "ap_subject": opponent}) for street in ("PREFLOP", "RIVER")]
+        # The first round of a case is in its max: whole-street Action Profit groups of the whole
+        # set are worked out on the first question and kept for the state of the set.
+        print(f"{'route':<26} {'median ms':>10} {'max ms':>8}  params")
         for route, params in cases:
             times = [timed(lambda: routes.get(db, route, params)) for _ in range(rounds)]
-            label = route if not route.startswith("hand/") else "hand/<id>"
+            label = route
+            for prefix, name in (("hand/", "hand/<id>"), ("action_profit/hand/", "action_profit/hand/<id>")):
+                if route.startswith(prefix):
+                    label = name
+            if route.startswith("player/"):
+                label = "player/<id>" + ("/profile" if route.endswith("/profile") else "")
             shown = {k: v for k, v in params.items() if k != "lang"}
-            print(f"{label:<12} {statistics.median(times):>10.2f} {max(times):>8.2f}  {shown}")
+            print(f"{label:<26} {statistics.median(times):>10.2f} {max(times):>8.2f}  {shown}")
         review = f"hand/{hand_ids[3]}/review"
         times = [timed(lambda: routes.post(db, review, {"tags": ["review"], "note": str(i)})) for i in range(rounds)]
-        print(f"{'review post':<12} {statistics.median(times):>10.2f} {max(times):>8.2f}")
+        print(f"{'review post':<26} {statistics.median(times):>10.2f} {max(times):>8.2f}")
+        note = f"player/{opponent}/note"
+        times = [timed(lambda: routes.post(db, note, {"tags": ["reg"], "notes": str(i)})) for i in range(rounds)]
+        print(f"{'note post':<26} {statistics.median(times):>10.2f} {max(times):>8.2f}")
 
 
 if __name__ == "__main__":

@@ -39,7 +39,9 @@ def build_context(writer: LineWriter) -> Context:
     name = scenario.select(root)
     now = datetime.now(timezone.utc)
     world = demo_scenarios.build(name, now)
-    analysis = AnalysisService(now.date(), root).start() if world.analysis is not None else None
+    analysis = (
+        AnalysisService(now.date(), root, chart_pack=world.chart_pack).start() if world.analysis is not None else None
+    )
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
     fake = run_by_dev_bridge(os.environ)

@@ -15,6 +15,7 @@ from dataclasses import dataclass
 from datetime import date, timedelta
 from typing import Callable, Iterable
 
+from .chart_pack import ChartPack, demo_pack
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
 from .generator import HeroHand, PlayedHand, entry_money
 from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
@@ -158,13 +159,16 @@ class Database:
         reviews: ReviewStore | None = None,
         seed: int = SEED,
         notes: PlayerNoteStore | None = None,
+        chart_pack: bool = True,
     ):
-        """`data` is a stored set (codec.make_set / codec.read_set)."""
+        """`data` is a stored set (codec.make_set / codec.read_set); `chart_pack`: whether the
+        reference charts are installed."""
         self.anchor = anchor
         self.seed = seed
         self.reviews = reviews or ReviewStore(None)
         self.notes = notes or PlayerNoteStore(None)
         self.players = player_directory(seed)
+        self.charts: ChartPack | None = demo_pack() if chart_pack else None
         main_plans = demo_plan(seed)
         self._plans = {p.index: p for p in main_plans}
         first_batch = max(self._plans) + 1
@@ -226,7 +230,7 @@ class Database:
 
     def select(self, params: dict, view: View | None = None) -> list[HeroHand]:
         """The hero hands that pass every filter in `params`, in time order."""
-        return select(view or self.view, params, self.reviews)
+        return select(view or self.view, params, self.reviews, self.charts)
 
     def played_hand(self, hand: HeroHand, view: View | None = None) -> PlayedHand:
         view = view or self.view
@@ -294,7 +298,7 @@ def _cards_test(text: str) -> Callable[[HeroHand], bool]:
     return lambda h: h.cls in (upper, swapped)
 
 
-def select(view: View, params: dict, reviews: ReviewStore) -> list[HeroHand]:
+def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | None = None) -> list[HeroHand]:
     hero = _text(params, "hero") or _text(params, "account")
     if hero:
         if not hero.isdigit():
@@ -397,9 +401,13 @@ def select(view: View, params: dict, reviews: ReviewStore) -> list[HeroHand]:
     q = _text(params, "q").lower()
     if q:
         tests.append(lambda h: q in h.hand_id.lower())
-    if _text(params, "chart"):
-        # No reference charts are installed: no decision belongs to a chart.
-        tests.append(lambda h: False)
+    chart = _text(params, "chart")
+    if chart:
+        if charts is None:
+            # No reference charts are installed: no decision belongs to a chart.
+            tests.append(lambda h: False)
+        else:
+            tests.append(lambda h: charts.chart_of(h) == chart)
     tag = _text(params, "tag")
     if tag:
         tests.append(lambda h: tag in (reviews.get(h.hand_id) or {}).get("tags", ()))

@@ -28,8 +28,9 @@ class AnalysisUnavailable(Exception):
 class AnalysisService:
     """None of the database for a world without an analysis; else the one database, once read."""
 
-    def __init__(self, anchor: date, data_root: Path | None, packaged: Path = PACKAGED_SET):
+    def __init__(self, anchor: date, data_root: Path | None, packaged: Path = PACKAGED_SET, chart_pack: bool = True):
         self.anchor = anchor
+        self._chart_pack = chart_pack
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
         self._packaged = packaged
@@ -49,7 +50,11 @@ class AnalysisService:
                 log(f"{self._packaged} is missing or stale; playing the demo set instead (slow)")
                 data = make_set()
             self._db = Database(
-                data, self.anchor, ReviewStore(self._reviews_path), notes=PlayerNoteStore(self._notes_path)
+                data,
+                self.anchor,
+                ReviewStore(self._reviews_path),
+                notes=PlayerNoteStore(self._notes_path),
+                chart_pack=self._chart_pack,
             )
             log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
             decision_index.warm(self._db)

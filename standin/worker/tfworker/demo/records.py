@@ -120,6 +120,8 @@ class DemoWorld:
     # The first this many `app.snapshot` requests fail (a store still opening).
     snapshot_failures: int = 0
     script: Script | None = field(default=None, compare=False)
+    # Whether the analysis has a pack of reference range charts installed.
+    chart_pack: bool = True
 
     @property
     def active_account(self) -> Account | None:

@@ -12,7 +12,8 @@ user while it downloads, then the analysis build) and finishes;
 "outdated": a newer release of the app has used this computer's data;
 "slow_start": the first two snapshots fail while the store opens;
 "unanalysed_account": a third account with collected hands that are not in the analysis;
-"browser_closed": Safari is not open yet, so the collect screen shows the browser checklist.
+"browser_closed": Safari is not open yet, so the collect screen shows the browser checklist;
+"no_charts": the analysis has no pack of reference range charts installed.
 Dates are laid relative to the moment the worker starts, so the demo never looks stale.
 
 The scenario comes from the control file <data root>/standin/control.json
@@ -225,6 +226,11 @@ def browser_closed(now: datetime) -> DemoWorld:
     return dataclasses.replace(world, scenario="browser_closed", browser=browser)
 
 
+def no_charts(now: datetime) -> DemoWorld:
+    """The analysis without a pack of reference range charts."""
+    return dataclasses.replace(connected(now), scenario="no_charts", chart_pack=False)
+
+
 def slow_start(now: datetime) -> DemoWorld:
     return dataclasses.replace(connected(now), scenario="slow_start", snapshot_failures=2)
 
@@ -241,6 +247,7 @@ SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "slow_start": slow_start,
     "unanalysed_account": unanalysed_account,
     "browser_closed": browser_closed,
+    "no_charts": no_charts,
 }
 
 

@@ -10,7 +10,7 @@ from typing import Callable
 from urllib.parse import unquote
 
 from ..data.database import Database
-from . import action_profit, hands, icm, meta, players, reports, summary, tournaments
+from . import action_profit, hands, icm, meta, players, ranges, reports, summary, tournaments
 from .answers import unknown_endpoint
 
 GetRoute = Callable[[Database, dict], dict]
@@ -22,6 +22,8 @@ GET_ROUTES: dict[str, GetRoute] = {
     "summary": summary.summary,
     "tournaments": tournaments.tournaments,
     "reports": reports.reports,
+    "range": ranges.range_route,
+    "range_charts": ranges.range_charts,
     "icm": icm.icm,
     "players": players.players,
     "action_profit/matrix": action_profit.matrix,
@@ -29,7 +31,7 @@ GET_ROUTES: dict[str, GetRoute] = {
     "action_profit/occurrences": action_profit.occurrences,
 }
 # Areas whose routes carry an id: each answers the handler of a route, or None.
-ID_GET_ROUTES = (players.get_route, action_profit.get_route)
+ID_GET_ROUTES = (players.get_route, action_profit.get_route, ranges.get_route)
 ID_POST_ROUTES = (players.post_route,)
 
 HAND_PREFIX = "hand/"

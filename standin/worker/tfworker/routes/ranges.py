@@ -1,0 +1,266 @@
+"""range, range_charts and range_compare/<chart id>: the hero's first preflop decisions by
+starting hand, and how they compare with the installed reference charts."""
+
+from __future__ import annotations
+
+from urllib.parse import unquote
+
+from ..data.chart_pack import LETTER_ORDER, VERDICT_KINDS, Chart, ChartPack
+from ..data.database import BadParam, Database
+from ..data.generator import HeroHand
+from .answers import bad_params, not_found, ok
+from .reports import ACTION_OF_LETTER
+
+COMPARE_PREFIX = "range_compare/"
+TOP_DEVIATIONS = 50
+ALL = "all"
+
+ACT_LABELS = {
+    "en": {"R": "Raise", "3": "3-bet", "J": "All-in", "C": "Call", "L": "Limp", "X": "Check", "F": "Fold"},
+    "vi": {"R": "Raise", "3": "3-bet", "J": "All-in", "C": "Call", "L": "Limp", "X": "Check", "F": "Fold"},
+}
+VERDICT_TEXTS = {
+    "en": {
+        "loose": "Played a hand the chart folds",
+        "tight": "Folded a hand the chart plays",
+        "passive": "Called or limped where the chart raises",
+        "aggressive": "Raised where the chart calls or checks",
+        "size": "Raised with another size than the chart",
+    },
+    "vi": {
+        "loose": "Chơi hand mà chart fold",
+        "tight": "Fold hand mà chart chơi",
+        "passive": "Call hoặc limp khi chart raise",
+        "aggressive": "Raise khi chart call hoặc check",
+        "size": "Raise khác cỡ so với chart",
+    },
+}
+SOURCE_TEXTS = {
+    "en": "Feltcompass demo charts, made by rule from a starting-hand ranking",
+    "vi": "Chart mẫu của Feltcompass, dựng theo quy tắc từ bảng xếp hạng hand khởi đầu",
+}
+
+
+def _lang(params: dict) -> str:
+    return "vi" if str(params.get("lang") or "") == "vi" else "en"
+
+
+def _decisions(db: Database, params: dict, view) -> list[HeroHand]:
+    """The hero's first preflop decisions among the hands that pass the filters."""
+    return [h for h in db.select(params, view) if h.hact is not None and h.pf_sit is not None]
+
+
+# -- range --
+
+
+def range_cells(hands: list[HeroHand]) -> list[dict]:
+    """One cell per starting-hand class with decisions: action counts, all-ins, won and EV."""
+    cells: dict[str, list] = {}
+    for h in hands:
+        row = cells.get(h.cls)
+        if row is None:
+            row = cells[h.cls] = [0, 0, 0, 0, 0, 0, 0.0, 0.0]
+        row[0] += 1
+        row[1 + "rcxf".index(ACTION_OF_LETTER[h.hact])] += 1
+        if h.first == "allin":
+            row[5] += 1
+        row[6] += h.net_bb
+        row[7] += h.ev_bb
+    return [
+        {
+            "cls": cls, "n": n, "r": r, "c": c, "x": x, "f": f, "allin": allin,
+            "net_bb": round(net, 2), "ev_bb": round(ev, 2),
+        }
+        for cls, (n, r, c, x, f, allin, net, ev) in sorted(cells.items())
+    ]
+
+
+def range_route(db: Database, params: dict) -> dict:
+    query = dict(params)
+    if str(query.get("sit") or "").strip() == ALL:
+        query.pop("sit")
+    try:
+        hands = _decisions(db, query, db.view)
+    except BadParam as exc:
+        return bad_params(str(exc))
+    return ok({"hands": len(hands), "cells": range_cells(hands)})
+
+
+# -- charts --
+
+
+def _chart_head(chart: Chart, pack: ChartPack) -> dict:
+    reason = pack.suspect.get(chart.id)
+    return {
+        "id": chart.id,
+        "kind": chart.kind,
+        "hero": chart.hero,
+        "vs": chart.vs,
+        "depth": chart.depth,
+        "depth_lo": chart.depth_lo,
+        "depth_hi": chart.depth_hi,
+        "suspect": reason is not None,
+        "suspect_reason": reason,
+    }
+
+
+class _Tally:
+    """Decisions met with one chart: counts, verdicts and the groups of deviations."""
+
+    __slots__ = ("n", "ok", "approx", "by_verdict", "cells", "deviations")
+
+    def __init__(self) -> None:
+        self.n = self.ok = self.approx = 0
+        self.by_verdict: dict[str, int] = {}
+        self.cells: dict[str, list] = {}  # class -> [n, ok, {letter: n}, {kind: n}, net]
+        self.deviations: dict[tuple, list] = {}  # (class, hero letter) -> [kind, n, net, ev]
+
+    def add(self, h: HeroHand, approx: bool, kind: str | None) -> None:
+        self.n += 1
+        self.approx += approx
+        cell = self.cells.get(h.cls)
+        if cell is None:
+            cell = self.cells[h.cls] = [0, 0, {}, {}, 0.0]
+        cell[0] += 1
+        cell[2][h.hact] = cell[2].get(h.hact, 0) + 1
+        cell[4] += h.net_bb
+        if kind is None:
+            self.ok += 1
+            cell[1] += 1
+            return
+        self.by_verdict[kind] = self.by_verdict.get(kind, 0) + 1
+        cell[3][kind] = cell[3].get(kind, 0) + 1
+        group = self.deviations.get((h.cls, h.hact))
+        if group is None:
+            self.deviations[(h.cls, h.hact)] = [kind, 1, h.net_bb, h.ev_bb]
+        else:
+            group[1] += 1
+            group[2] += h.net_bb
+            group[3] += h.ev_bb
+
+
+def _tallies(pack: ChartPack, hands: list[HeroHand]) -> tuple[dict[str, _Tally], int]:
+    """Per chart id its tally, and how many of the decisions a chart covers."""
+    tallies: dict[str, _Tally] = {}
+    covered = 0
+    for h in hands:
+        found = pack.match(h)
+        if found is None:
+            continue
+        covered += 1
+        tally = tallies.get(found[0])
+        if tally is None:
+            tally = tallies[found[0]] = _Tally()
+        tally.add(h, found[1], found[2])
+    return tallies, covered
+
+
+def _deviation_rows(chart: Chart, tally: _Tally, labels: dict) -> list[dict]:
+    rows = []
+    for (cls, letter), (kind, n, net, ev) in tally.deviations.items():
+        letters = chart.letters(cls)
+        rows.append(
+            {
+                "cls": cls,
+                "chart_act": letters[0],
+                "hero_act": letter,
+                "raw_act": letter,
+                "verdict": kind,
+                "n": n,
+                "net_bb": round(net, 2),
+                "ev_bb": round(ev, 2),
+                "label": " / ".join(labels[x] for x in letters),
+            }
+        )
+    rows.sort(key=lambda r: (-r["n"], r["net_bb"], r["cls"], r["hero_act"]))
+    return rows
+
+
+def range_charts(db: Database, params: dict) -> dict:
+    lang = _lang(params)
+    try:
+        hands = _decisions(db, params, db.view)
+    except BadParam as exc:
+        return bad_params(str(exc))
+    labels = ACT_LABELS[lang]
+    pack = db.charts
+    if pack is None:
+        return ok(
+            {"available": False, "charts": [], "covered": 0, "decisions": len(hands), "top": [], "act_labels": labels}
+        )
+    tallies, covered = _tallies(pack, hands)
+    charts, top = [], []
+    for chart in pack.charts.values():
+        tally = tallies.get(chart.id) or _Tally()
+        charts.append({**_chart_head(chart, pack), "n": tally.n, "ok": tally.ok, "by_verdict": dict(tally.by_verdict)})
+        head = {k: getattr(chart, k) for k in ("kind", "hero", "vs", "depth", "depth_lo", "depth_hi")}
+        for row in _deviation_rows(chart, tally, labels):
+            top.append({"chart": chart.id, **head, **{k: row[k] for k in ("cls", "chart_act", "hero_act", "raw_act", "verdict", "n", "net_bb")}})
+    top.sort(key=lambda r: (-r["n"], r["net_bb"], r["chart"], r["cls"]))
+    return ok(
+        {
+            "available": True,
+            "charts": charts,
+            "covered": covered,
+            "decisions": len(hands),
+            "top": top[:TOP_DEVIATIONS],
+            "act_labels": labels,
+        }
+    )
+
+
+def _sorted_letters(counts: dict) -> dict:
+    return {k: counts[k] for k in sorted(counts, key=LETTER_ORDER.index)}
+
+
+def range_compare(db: Database, chart_id: str, params: dict) -> dict:
+    pack = db.charts
+    chart = pack.charts.get(chart_id) if pack is not None else None
+    if chart is None:
+        return not_found()
+    lang = _lang(params)
+    labels = ACT_LABELS[lang]
+    try:
+        hands = [h for h in _decisions(db, params, db.view) if pack.chart_of(h) == chart_id]
+    except BadParam as exc:
+        return bad_params(str(exc))
+    tally = _Tally()
+    for h in hands:
+        tally.add(h, *pack.match(h)[1:])
+    cells = [
+        {"cls": cls, "n": n, "ok": good, "acts": _sorted_letters(acts), "v": dict(kinds), "net_bb": round(net, 2)}
+        for cls, (n, good, acts, kinds, net) in sorted(tally.cells.items())
+    ]
+    return ok(
+        {
+            "chart": {
+                **_chart_head(chart, pack),
+                "n": tally.n,
+                "ok": tally.ok,
+                "by_verdict": dict(tally.by_verdict),
+                "acts": {cls: list(letters) for cls, letters in chart.acts.items()},
+                "labels": {cls: " / ".join(labels[x] for x in letters) for cls, letters in chart.acts.items()},
+                "play_pct": chart.play_pct,
+                "source": SOURCE_TEXTS[lang],
+            },
+            "act_labels": labels,
+            "cells": cells,
+            "verdicts": {k: VERDICT_TEXTS[lang][k] for k in VERDICT_KINDS},
+            "by_verdict": dict(tally.by_verdict),
+            "n": tally.n,
+            "ok": tally.ok,
+            "approx": tally.approx,
+            "deviations": _deviation_rows(chart, tally, labels),
+        }
+    )
+
+
+def get_route(route: str):
+    """The handler of "range_compare/<chart id>" (the id URL-encoded), or None."""
+    if not route.startswith(COMPARE_PREFIX):
+        return None
+    rest = route[len(COMPARE_PREFIX):]
+    if not rest or "/" in rest:
+        return None
+    chart_id = unquote(rest)
+    return lambda db, params: range_compare(db, chart_id, params)
