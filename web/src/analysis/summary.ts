@@ -137,13 +137,21 @@ export function isRatioLeak(leak: Pick<Leak, "key">): boolean {
 }
 
 /** A leak's value: two decimals for the aggression factor, else one decimal and "%"; "—" when missing. */
-export function leakValueText(leak: Pick<Leak, "key">, value: number | null | undefined, format: DecimalFormat): string {
+export function leakValueText(
+  leak: Pick<Leak, "key">,
+  value: number | null | undefined,
+  format: DecimalFormat,
+): string {
   if (typeof value !== "number" || !Number.isFinite(value)) return MISSING;
   return isRatioLeak(leak) ? format.two(value) : `${format.one(value)}%`;
 }
 
 /** A target bound: the same precision as the value, without the unit. */
-export function leakBoundText(leak: Pick<Leak, "key">, value: number | null | undefined, format: DecimalFormat): string {
+export function leakBoundText(
+  leak: Pick<Leak, "key">,
+  value: number | null | undefined,
+  format: DecimalFormat,
+): string {
   return isRatioLeak(leak) ? format.two(value) : format.one(value);
 }
 

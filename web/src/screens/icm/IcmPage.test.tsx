@@ -59,7 +59,16 @@ describe("ICM screen", () => {
     worker.answer(
       "icm",
       rawAnswer([
-        rawSpot({ hand_id: "HD-big", verdict: "icm_mistake", ev_loss_usd: 12.5, stage: "ft", players_left: 7, players_left_exact: true, paid: null, played_at: "2026-03-08 21:05:00" }),
+        rawSpot({
+          hand_id: "HD-big",
+          verdict: "icm_mistake",
+          ev_loss_usd: 12.5,
+          stage: "ft",
+          players_left: 7,
+          players_left_exact: true,
+          paid: null,
+          played_at: "2026-03-08 21:05:00",
+        }),
         rawSpot({ hand_id: "HD-small", verdict: "mistake", ev_loss_usd: 3 }),
         rawSpot({ hand_id: "HD-close", verdict: "marginal" }),
         rawSpot({ hand_id: "HD-fine", verdict: "good", stage: "itm" }),
@@ -82,7 +91,10 @@ describe("ICM screen", () => {
     const list = screen.getByRole("region", { name: "All spots" });
     expect(within(list).getByRole("button", { name: "Mistakes 2" }).getAttribute("aria-pressed")).toBe("true");
     let rows = within(list).getAllByRole("row").slice(1);
-    expect(rows.map((row) => within(row).getAllByRole("link")[0].getAttribute("href"))).toEqual(["#/hands/HD-big", "#/hands/HD-small"]);
+    expect(rows.map((row) => within(row).getAllByRole("link")[0].getAttribute("href"))).toEqual([
+      "#/hands/HD-big",
+      "#/hands/HD-small",
+    ]);
     expect(within(rows[0]).getByText("3.0 pts short")).toBeTruthy();
     expect(within(rows[0]).getByText("−$12.50")).toBeTruthy();
 
@@ -104,7 +116,10 @@ describe("ICM screen", () => {
 
   it("shows 50 rows at a time and says when the worker cut the list", async () => {
     const spots = Array.from({ length: 500 }, () => rawSpot({ verdict: "good" }));
-    worker.answer("icm", rawAnswer(spots, { summary: { spots: 812, marginal: 3, by_stage: { bubble: { spots: 812 } } } }));
+    worker.answer(
+      "icm",
+      rawAnswer(spots, { summary: { spots: 812, marginal: 3, by_stage: { bubble: { spots: 812 } } } }),
+    );
     openIcm();
     const list = await screen.findByRole("region", { name: "All spots" });
     expect(within(list).getAllByRole("row")).toHaveLength(51);
@@ -144,7 +159,11 @@ describe("ICM screen", () => {
 
   it.each([
     ["no tournaments", { coverage: { tournaments_total: 0 } }, "No tournaments match these filters."],
-    ["no spots", { coverage: { tournaments_total: 40, tournaments_with_payouts: 20, entries_itm: 3 } }, "20 tournaments with payouts and 3 entries in the money, but no heads-up all-in near the money or at a final table."],
+    [
+      "no spots",
+      { coverage: { tournaments_total: 40, tournaments_with_payouts: 20, entries_itm: 3 } },
+      "20 tournaments with payouts and 3 entries in the money, but no heads-up all-in near the money or at a final table.",
+    ],
   ])("explains %s", async (_case, extra, text) => {
     worker.answer("icm", rawAnswer([], extra));
     openIcm();
@@ -154,7 +173,9 @@ describe("ICM screen", () => {
   it("offers the payouts with a low coverage note", async () => {
     worker.answer(
       "icm",
-      rawAnswer([rawSpot({ verdict: "mistake", ev_loss_usd: 150 })], { coverage: { tournaments_total: 40, tournaments_with_payouts: 20 } }),
+      rawAnswer([rawSpot({ verdict: "mistake", ev_loss_usd: 150 })], {
+        coverage: { tournaments_total: 40, tournaments_with_payouts: 20 },
+      }),
     );
     openIcm();
     const lead = await screen.findByRole("region", { name: "ICM check-up" });

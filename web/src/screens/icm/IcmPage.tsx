@@ -226,7 +226,9 @@ function StageTiles({
                   {t("icm.tile_mistakes", { n: figures.mistakes })}
                 </span>
                 {figures.ev_loss_usd > 0 && (
-                  <span className="icm-tile-lost">{t("icm.tile_lost", { usd: formatUsd(locale, figures.ev_loss_usd) })}</span>
+                  <span className="icm-tile-lost">
+                    {t("icm.tile_lost", { usd: formatUsd(locale, figures.ev_loss_usd) })}
+                  </span>
                 )}
               </>
             )}
@@ -263,7 +265,9 @@ function SpotRow({ spot }: { spot: IcmSpot }) {
       <td>
         <HandVsRange spot={spot} />
       </td>
-      <td className="num">{spot.hero_stack_bb === null ? MISSING : t("icm.stack_bb", { v: one(spot.hero_stack_bb) })}</td>
+      <td className="num">
+        {spot.hero_stack_bb === null ? MISSING : t("icm.stack_bb", { v: one(spot.hero_stack_bb) })}
+      </td>
       <td className="icm-cell-eq">
         <IcmBar spot={spot} />
         <EquityText spot={spot} />
@@ -292,7 +296,15 @@ function SpotRow({ spot }: { spot: IcmSpot }) {
 
 const COLUMNS = ["when", "stage", "action", "cards", "stack", "equity", "loss", "verdict"] as const;
 
-function SpotList({ d, stage, onStage }: { d: IcmAnswer; stage: IcmStage | null; onStage: (s: IcmStage | null) => void }) {
+function SpotList({
+  d,
+  stage,
+  onStage,
+}: {
+  d: IcmAnswer;
+  stage: IcmStage | null;
+  onStage: (s: IcmStage | null) => void;
+}) {
   const { t } = useI18n();
   const ordered = orderSpots(d.spots);
   const [chosen, setChosen] = useState<IcmFilter | null>(null);

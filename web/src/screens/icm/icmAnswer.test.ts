@@ -30,10 +30,22 @@ describe("normalizeIcmAnswer", () => {
   it("reads malformed members as empty, counts as whole numbers of at least 0, and drops bad spots", () => {
     const d = normalizeIcmAnswer({
       coverage: "none",
-      summary: { spots: 3.7, mistakes: -2, icm_mistakes: "4", ev_loss_usd: -10, by_stage: { ft: { spots: 2, mistakes: 1, icm_mistakes: 1, too_tight: 1, ev_loss_usd: 5 } } },
+      summary: {
+        spots: 3.7,
+        mistakes: -2,
+        icm_mistakes: "4",
+        ev_loss_usd: -10,
+        by_stage: { ft: { spots: 2, mistakes: 1, icm_mistakes: 1, too_tight: 1, ev_loss_usd: 5 } },
+      },
       spots: [rawSpot(), { hand_id: "" }, "HD-9", rawSpot()],
     })!;
-    expect(d.coverage).toEqual({ tournaments_total: 0, tournaments_with_payouts: 0, entries_itm: 0, spots_total: 0, spots_skipped_multiway: 0 });
+    expect(d.coverage).toEqual({
+      tournaments_total: 0,
+      tournaments_with_payouts: 0,
+      entries_itm: 0,
+      spots_total: 0,
+      spots_skipped_multiway: 0,
+    });
     expect(d.summary).toMatchObject({ spots: 3, mistakes: 0, icm_mistakes: 0, ev_loss_usd: 0 });
     expect(d.summary.by_stage.ft).toEqual({ spots: 2, mistakes: 3, ev_loss_usd: 5 });
     expect(d.summary.by_stage.bubble).toEqual({ spots: 0, mistakes: 0, ev_loss_usd: 0 });
@@ -43,20 +55,45 @@ describe("normalizeIcmAnswer", () => {
 
 describe("lead numbers", () => {
   const many = (n: number) =>
-    Array.from({ length: n }, (_, i) => rawSpot({ verdict: i % 2 === 0 ? "mistake" : "marginal", ev_loss_usd: i % 2 === 0 ? 1 : 0 }));
-  const summary = { spots: 812, mistakes: 100, icm_mistakes: 20, too_tight: 5, marginal: 40, ev_loss_usd: 999, by_stage: { itm: { spots: 812 } } };
+    Array.from({ length: n }, (_, i) =>
+      rawSpot({ verdict: i % 2 === 0 ? "mistake" : "marginal", ev_loss_usd: i % 2 === 0 ? 1 : 0 }),
+    );
+  const summary = {
+    spots: 812,
+    mistakes: 100,
+    icm_mistakes: 20,
+    too_tight: 5,
+    marginal: 40,
+    ev_loss_usd: 999,
+    by_stage: { itm: { spots: 812 } },
+  };
 
   it("come from the summary when the list is cut at 500", () => {
     const d = answer(many(500), summary);
     expect(spotsComplete(d)).toBe(false);
-    expect(icmLeadNumbers(d)).toMatchObject({ spots: 812, mistakes: 125, chip: 100, icmOnly: 20, tooTight: 5, close: 40, lostUsd: 999 });
+    expect(icmLeadNumbers(d)).toMatchObject({
+      spots: 812,
+      mistakes: 125,
+      chip: 100,
+      icmOnly: 20,
+      tooTight: 5,
+      close: 40,
+      lostUsd: 999,
+    });
     expect(icmLeadNumbers(d).byStage.itm.spots).toBe(812);
   });
 
   it("are counted from the spots when fewer than 500 are listed", () => {
     const d = answer(many(499), summary);
     expect(spotsComplete(d)).toBe(true);
-    expect(icmLeadNumbers(d)).toMatchObject({ spots: 812, mistakes: 250, chip: 250, icmOnly: 0, close: 249, lostUsd: 250 });
+    expect(icmLeadNumbers(d)).toMatchObject({
+      spots: 812,
+      mistakes: 250,
+      chip: 250,
+      icmOnly: 0,
+      close: 249,
+      lostUsd: 250,
+    });
     expect(icmLeadNumbers(d).byStage.bubble).toEqual({ spots: 499, mistakes: 250, ev_loss_usd: 250 });
     expect(icmLeadNumbers(d).byStage.ft).toEqual({ spots: 0, mistakes: 0, ev_loss_usd: 0 });
   });
@@ -88,7 +125,13 @@ describe("payout coverage", () => {
     [40, 30, "ok"],
   ] as const)("%i tournaments with %i payouts is %s", (total, withPayouts, coverage) => {
     expect(
-      payoutCoverage({ tournaments_total: total, tournaments_with_payouts: withPayouts, entries_itm: 0, spots_total: 0, spots_skipped_multiway: 0 }),
+      payoutCoverage({
+        tournaments_total: total,
+        tournaments_with_payouts: withPayouts,
+        entries_itm: 0,
+        spots_total: 0,
+        spots_skipped_multiway: 0,
+      }),
     ).toBe(coverage);
   });
 });
@@ -103,7 +146,14 @@ describe("list order and filters", () => {
       spot({ hand_id: "chip-9", verdict: "mistake", ev_loss_usd: 9 }),
       spot({ hand_id: "icm-2-late", verdict: "icm_mistake", ev_loss_usd: 2, played_at: "2026-03-09 10:00:00" }),
     ];
-    expect(orderSpots(spots).map((s) => s.hand_id)).toEqual(["chip-9", "icm-2-late", "tight-2", "close", "none", "good-old"]);
+    expect(orderSpots(spots).map((s) => s.hand_id)).toEqual([
+      "chip-9",
+      "icm-2-late",
+      "tight-2",
+      "close",
+      "none",
+      "good-old",
+    ]);
     expect(filterCounts(spots)).toEqual({ mistakes: 3, marginal: 1, good: 2, all: 6 });
     expect(firstFilter(spots)).toBe("mistakes");
     expect(firstFilter(spots.filter((s) => s.verdict === "marginal"))).toBe("all");

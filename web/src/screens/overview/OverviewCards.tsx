@@ -272,7 +272,9 @@ export function LeaksCard({ leaks }: { leaks: readonly Leak[] | undefined }) {
               <li key={`${leak.key}|${leak.scope ?? ""}`} className="ov-leak">
                 <div className="ov-leak-head">
                   <span className="ov-leak-label">{leak.label ?? leak.key}</span>
-                  <span className={classNames("pill small", statusTone(leak.status))}>{t(`ov.leak.${leak.status}`)}</span>
+                  <span className={classNames("pill small", statusTone(leak.status))}>
+                    {t(`ov.leak.${leak.status}`)}
+                  </span>
                   <span className="ov-leak-value num">{leakValueText(leak, leak.value, format)}</span>
                 </div>
                 <div className="ov-leak-meta muted">

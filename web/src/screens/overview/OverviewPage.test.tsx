@@ -23,7 +23,18 @@ vi.mock("../../worker/transport", async (importOriginal) => {
 const META = { first_hand: "2025-11-02 09:15:00", last_hand: "2026-03-10 18:40:00" };
 
 function leak(key: string, extra: Partial<Leak> = {}): Leak {
-  return { key, label: key.toUpperCase(), status: "high", severity: 1, value: 30, low: 18, high: 24, n: 100, min_n: 50, ...extra };
+  return {
+    key,
+    label: key.toUpperCase(),
+    status: "high",
+    severity: 1,
+    value: 30,
+    low: 18,
+    high: 24,
+    n: 100,
+    min_n: 50,
+    ...extra,
+  };
 }
 
 function summary(extra: Partial<SummaryAnswer> = {}): SummaryAnswer {
@@ -44,7 +55,12 @@ function summary(extra: Partial<SummaryAnswer> = {}): SummaryAnswer {
       { t: "2025-11-02 09:15:00", net: 0, ev: 0 },
       { t: "2026-03-10 18:40:00", net: 2000, ev: 4000 },
     ],
-    money: { entries: 100, tournaments: 120, usd: { profit: 1234, roi: 12.5, cost: 9872, won: 11106 }, by_currency: {} },
+    money: {
+      entries: 100,
+      tournaments: 120,
+      usd: { profit: 1234, roi: 12.5, cost: 9872, won: 11106 },
+      by_currency: {},
+    },
     leaks: [],
     by_position: [
       { key: "BTN", hands: 1200, net_bb: 300, ev_bb: 250, stats: { vpip: { v: 41.2 }, pfr: { v: 35 } } },
@@ -82,7 +98,18 @@ describe("overview", () => {
       summary({
         leaks: [
           leak("wtsd", { severity: 3, n: 90, label: "Went to showdown" }),
-          leak("fold_bb", { severity: 3, n: 400, status: "low", label: "Folds in the big blind", value: 20, low: 25, high: 35, stack_band: [10, 20], advice: "Defend wider.", filter: { pos: "BB", sit: "vs_open" } }),
+          leak("fold_bb", {
+            severity: 3,
+            n: 400,
+            status: "low",
+            label: "Folds in the big blind",
+            value: 20,
+            low: 25,
+            high: 35,
+            stack_band: [10, 20],
+            advice: "Defend wider.",
+            filter: { pos: "BB", sit: "vs_open" },
+          }),
           leak("vpip", { severity: 1 }),
         ],
       }),
@@ -93,7 +120,9 @@ describe("overview", () => {
     // Equal severity: the leak with more hands is today's focus.
     const focus = screen.getByRole("region", { name: "Today’s focus" });
     expect(within(focus).getByRole("heading", { name: /^Folds in the big blind\s*too low$/ })).toBeTruthy();
-    expect(within(focus).getByText(/You are at 20\.0%; the target is 25\.0–35\.0%\. At 10–20 bb effective\./)).toBeTruthy();
+    expect(
+      within(focus).getByText(/You are at 20\.0%; the target is 25\.0–35\.0%\. At 10–20 bb effective\./),
+    ).toBeTruthy();
     expect(within(focus).getByText("Defend wider.")).toBeTruthy();
     expect(within(focus).getByText("2 more leaks in the check-up")).toBeTruthy();
     fireEvent.click(within(focus).getByRole("button", { name: "Review these 400 hands" }));

@@ -43,7 +43,10 @@ function formRow(recent: number, all: number, noise: number): FormRow {
  * The recent window against all hands, per 100 hands; null when either has
  * no hands. A difference smaller than 1600 ÷ √(recent hands) is normal swing.
  */
-export function formComparison(all: Totals | null | undefined, recent: Totals | null | undefined): FormComparison | null {
+export function formComparison(
+  all: Totals | null | undefined,
+  recent: Totals | null | undefined,
+): FormComparison | null {
   const allHands = Number(all?.hands) || 0;
   const recentHands = Number(recent?.hands) || 0;
   if (allHands <= 0 || recentHands <= 0) return null;

@@ -72,7 +72,9 @@ export function CheckupCard({ sorted, summary, recentFrom }: CheckupProps) {
         <p className={classNames("rp-luck-line", verdict)}>
           {verdict === "even" ? t("rp.ck.luck_even", { ev: luckArgs.ev }) : t(`rp.ck.luck_${verdict}`, luckArgs)}
         </p>
-        {recentFrom !== null && <p className="faint">{t("rp.ck.recent_note", { from: dateShort(dayInstant(recentFrom)) })}</p>}
+        {recentFrom !== null && (
+          <p className="faint">{t("rp.ck.recent_note", { from: dateShort(dayInstant(recentFrom)) })}</p>
+        )}
       </div>
     </section>
   );
@@ -93,7 +95,10 @@ export function LeakTrack({ leak, recent }: { leak: Leak; recent: Leak | null })
         hi: leakBoundText(leak, leak.high, format) + unit,
       })}
     >
-      <span className="rp-track-band" style={{ left: `${layout.low}%`, width: `${Math.max(0, layout.high - layout.low)}%` }} />
+      <span
+        className="rp-track-band"
+        style={{ left: `${layout.low}%`, width: `${Math.max(0, layout.high - layout.low)}%` }}
+      />
       {layout.recent !== null && <span className="rp-track-dot recent" style={{ left: `${layout.recent}%` }} />}
       {layout.value !== null && (
         <span className={classNames("rp-track-dot", statusTone(leak.status))} style={{ left: `${layout.value}%` }} />
@@ -140,7 +145,9 @@ export function FixList({ leaks, withRecent }: { leaks: readonly PairedLeak[]; w
                   <div className="rp-fix-body">
                     <div className="rp-fix-head">
                       <span className="rp-fix-label">{leak.label ?? leak.key}</span>
-                      <span className={classNames("pill small", statusTone(leak.status))}>{t(`rp.leak.${leak.status}`)}</span>
+                      <span className={classNames("pill small", statusTone(leak.status))}>
+                        {t(`rp.leak.${leak.status}`)}
+                      </span>
                       <span className="rp-fix-value num">{leakValueText(leak, leak.value, format)}</span>
                     </div>
                     <LeakTrack leak={leak} recent={paired.recent} />
@@ -241,13 +248,15 @@ function SpotItem({ spot }: { spot: Spot }) {
   return (
     <li>
       <button type="button" className="rp-spot" onClick={open}>
-      <span className="rp-spot-name">
-        {positionLabel(cell.pos)} · {t(`rp.sit.${cell.sit}`)}
-      </span>
-      <span className={classNames("rp-spot-ev num", spot.ev100 >= 0 ? "pos" : "neg")}>{format.signed(cell.ev_bb, 0)} bb</span>
-      <span className="faint rp-spot-sub">
-        {t("rp.ck.per100", { v: format.signed(spot.ev100) })} · {t("an.n", { n: cell.n })}
-      </span>
+        <span className="rp-spot-name">
+          {positionLabel(cell.pos)} · {t(`rp.sit.${cell.sit}`)}
+        </span>
+        <span className={classNames("rp-spot-ev num", spot.ev100 >= 0 ? "pos" : "neg")}>
+          {format.signed(cell.ev_bb, 0)} bb
+        </span>
+        <span className="faint rp-spot-sub">
+          {t("rp.ck.per100", { v: format.signed(spot.ev100) })} · {t("an.n", { n: cell.n })}
+        </span>
       </button>
     </li>
   );

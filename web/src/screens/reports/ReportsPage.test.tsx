@@ -35,7 +35,15 @@ const leak = (key: string, extra: Partial<Leak> = {}): Leak => ({
 });
 
 const LEAKS = [
-  leak("af", { label: "Aggression", value: 2.346, low: 1.5, high: 2, severity: 9, advice: "Call more.", filter: { flags: "saw_flop" } }),
+  leak("af", {
+    label: "Aggression",
+    value: 2.346,
+    low: 1.5,
+    high: 2,
+    severity: 9,
+    advice: "Call more.",
+    filter: { flags: "saw_flop" },
+  }),
   leak("vpip", { label: "VPIP", severity: 4, stack_band: [10, 20] }),
   leak("pfr", { label: "PFR", status: "ok", value: 20 }),
   leak("cbet", { label: "C-bet", status: "ok", value: 60, low: 50, high: 70, n: 40 }),
@@ -48,7 +56,15 @@ function summary(extra: Partial<SummaryAnswer> = {}): SummaryAnswer {
     net_bb: 120,
     ev_bb: 100,
     leaks: LEAKS,
-    by_stack: [{ key: "10-15", hands: 80, net_bb: -12, ev_bb: 3, stats: { bb100: { v: -15 }, ev_bb100: { v: 3.75 }, vpip: { v: 22 }, pfr: { v: 18 } } }],
+    by_stack: [
+      {
+        key: "10-15",
+        hands: 80,
+        net_bb: -12,
+        ev_bb: 3,
+        stats: { bb100: { v: -15 }, ev_bb100: { v: 3.75 }, vpip: { v: 22 }, pfr: { v: 18 } },
+      },
+    ],
     by_table: [],
     ...extra,
   };
@@ -67,7 +83,20 @@ const REPORTS: ReportsAnswer = {
   ],
   by_buyin: [{ grp: "USD 5.0", hands: 500, tournaments: 50, net_bb: -10, bb100: -2 }],
   by_tournament_name: [],
-  postflop_by_position: [{ key: "BTN", hands: 90, stats: { cbet: { v: 62.5, n: 40 }, fold_to_cbet: { v: 40, n: 10 }, af: { v: 2.5, n: 30 }, wtsd: { v: 28 }, wsd: { v: 52 }, bb100: { v: 12.3 } } }],
+  postflop_by_position: [
+    {
+      key: "BTN",
+      hands: 90,
+      stats: {
+        cbet: { v: 62.5, n: 40 },
+        fold_to_cbet: { v: 40, n: 10 },
+        af: { v: 2.5, n: 30 },
+        wtsd: { v: 28 },
+        wsd: { v: 52 },
+        bb100: { v: 12.3 },
+      },
+    },
+  ],
   by_hand_class_worst: [
     { cls: "AKo", net_bb: -120, ev_bb: -40, n: 12 },
     { cls: "QQ", net_bb: -60, ev_bb: 10, n: 8 },
@@ -126,7 +155,9 @@ describe("hero analysis", () => {
       "Your value in the last 30 days of play",
     );
     expect(within(items[0]).getByRole("img", { name: "2.35 against a target of 1.50–2.00" })).toBeTruthy();
-    expect(within(items[0]).getByRole("link", { name: "Review the 100 hands" }).getAttribute("href")).toBe("#/hands?flags=saw_flop");
+    expect(within(items[0]).getByRole("link", { name: "Review the 100 hands" }).getAttribute("href")).toBe(
+      "#/hands?flags=saw_flop",
+    );
     expect(items[1].textContent).toContain("6.0% off the target 18.0–24.0%");
     expect(items[1].textContent).toContain("10–20 bb");
     expect(within(fix).getByText(/hollow dot: the last 30 days/)).toBeTruthy();
@@ -200,7 +231,16 @@ describe("hero analysis", () => {
     const details = await screen.findByRole("region", { name: "Details" });
     fireEvent.click(within(details).getByRole("radio", { name: "Postflop" }));
     const row = within(details).getAllByRole("row")[1] as HTMLTableRowElement;
-    expect([...row.cells].map((cell) => cell.textContent)).toEqual(["BTN", "90", "62.5", "40.0", "2.50", "28.0", "52.0", "+12.3"]);
+    expect([...row.cells].map((cell) => cell.textContent)).toEqual([
+      "BTN",
+      "90",
+      "62.5",
+      "40.0",
+      "2.50",
+      "28.0",
+      "52.0",
+      "+12.3",
+    ]);
     expect(within(row).getByRole("link").getAttribute("href")).toBe("#/hands?pos=BTN&flags=saw_flop");
 
     fireEvent.click(within(details).getByRole("radio", { name: "Costliest hands" }));
@@ -217,7 +257,9 @@ describe("hero analysis", () => {
     expect(within(fix).queryByText(/lately/)).toBeNull();
     expect(within(fix).queryByText(/hollow dot/)).toBeNull();
     expect(screen.queryByText(/Trends compare/)).toBeNull();
-    expect(worker.getsOf("summary").every((params) => params.date_to === "2026-03-01" && params.date_from === undefined)).toBe(true);
+    expect(
+      worker.getsOf("summary").every((params) => params.date_to === "2026-03-01" && params.date_from === undefined),
+    ).toBe(true);
   });
 
   it("says when no hands match, and shows failures in place", async () => {

@@ -13,7 +13,15 @@ import {
   type MatrixCell,
 } from "./reports";
 
-const leak = (key: string, extra: Partial<Leak> = {}): Leak => ({ key, status: "high", value: 30, low: 18, high: 24, n: 100, ...extra });
+const leak = (key: string, extra: Partial<Leak> = {}): Leak => ({
+  key,
+  status: "high",
+  value: 30,
+  low: 18,
+  high: 24,
+  n: 100,
+  ...extra,
+});
 
 describe("leak distance and trend", () => {
   it.each([
@@ -77,7 +85,9 @@ describe("leak track", () => {
     const wide = leakTrack(leak("x", { value: 50, low: 10, high: 20 }), leak("x", { value: 100 }));
     expect(wide.recent).toBeCloseTo(100 / 1.15, 6);
     expect(wide.value).toBeCloseTo(50 / 1.15, 6);
-    expect(leakTrack(leak("x", { value: null, low: 0, high: 0 }), leak("x", { status: "insufficient", value: 9 }))).toEqual({
+    expect(
+      leakTrack(leak("x", { value: null, low: 0, high: 0 }), leak("x", { status: "insufficient", value: 9 })),
+    ).toEqual({
       low: 0,
       high: 0,
       value: null,
@@ -111,7 +121,14 @@ describe("results rows", () => {
   it("orders levels by their groups with unknown groups first, and links nothing", () => {
     const rows = resultRows(
       "level",
-      { by_level: [{ grp: "6-10", hands: 1 }, { grp: "1-5", hands: 1 }, { grp: "?", hands: 1 }, { grp: "21+", hands: 1 }] },
+      {
+        by_level: [
+          { grp: "6-10", hands: 1 },
+          { grp: "1-5", hands: 1 },
+          { grp: "?", hands: 1 },
+          { grp: "21+", hands: 1 },
+        ],
+      },
       {},
     );
     expect(rows.map((r) => r.row.grp)).toEqual(["?", "1-5", "6-10", "21+"]);
@@ -129,8 +146,16 @@ describe("results rows", () => {
   });
 
   it("takes stack and table rows with hands from the summary, with their links", () => {
-    const row = (key: string, hands: number) => ({ key, hands, net_bb: 1, stats: { bb100: { v: 3 }, vpip: { v: 20 } } });
-    const summary = { by_stack: [row("0-10", 5), row("60+", 2), row("10-15", 0), row("odd", 1)], by_table: [row("HU", 3), row("5-6", 4), row("7-9", 0)] };
+    const row = (key: string, hands: number) => ({
+      key,
+      hands,
+      net_bb: 1,
+      stats: { bb100: { v: 3 }, vpip: { v: 20 } },
+    });
+    const summary = {
+      by_stack: [row("0-10", 5), row("60+", 2), row("10-15", 0), row("odd", 1)],
+      by_table: [row("HU", 3), row("5-6", 4), row("7-9", 0)],
+    };
     const stack = resultRows("stack", {}, summary);
     expect(stack.map((r) => [r.row.grp, r.link])).toEqual([
       ["0-10", { stack_min: "0", stack_max: "10" }],
@@ -142,7 +167,9 @@ describe("results rows", () => {
       { players_min: "2", players_max: "2" },
       { players_min: "5", players_max: "6" },
     ]);
-    expect(resultRows("name", { by_tournament_name: [{ grp: "Big $5", hands: 3 }] }, {})[0].link).toEqual({ name_exact: "Big $5" });
+    expect(resultRows("name", { by_tournament_name: [{ grp: "Big $5", hands: 3 }] }, {})[0].link).toEqual({
+      name_exact: "Big $5",
+    });
   });
 
   it("keeps positions in table order, unknown ones after them", () => {

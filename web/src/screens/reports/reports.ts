@@ -55,7 +55,10 @@ export interface SortedLeaks {
 }
 
 /** The check-up's three lists: to fix, good, and too few hands to judge. */
-export function sortLeaks(leaks: readonly Leak[] | null | undefined, recentLeaks: readonly Leak[] | null | undefined): SortedLeaks {
+export function sortLeaks(
+  leaks: readonly Leak[] | null | undefined,
+  recentLeaks: readonly Leak[] | null | undefined,
+): SortedLeaks {
   const recentById = new Map<string, Leak>();
   for (const leak of recentLeaks ?? []) recentById.set(leakIdentity(leak), leak);
   const paired = (leaks ?? []).map((leak, index) => {

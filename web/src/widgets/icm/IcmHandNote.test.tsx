@@ -65,7 +65,14 @@ describe("ICM note of a hand", () => {
   });
 
   it("says to fold every hand when the threshold range is empty, and shows the result alone", () => {
-    const region = note({ ...RAW, threshold_pct: 0, actual_equity: null, actual_result: "won", verdict: "marginal", ev_loss_usd: 0 });
+    const region = note({
+      ...RAW,
+      threshold_pct: 0,
+      actual_equity: null,
+      actual_result: "won",
+      verdict: "marginal",
+      ev_loss_usd: 0,
+    });
     expect(region.className).toContain("warn");
     expect(within(region).getByText("Next time fold every hand here.")).toBeTruthy();
     expect(within(region).getByText("won")).toBeTruthy();

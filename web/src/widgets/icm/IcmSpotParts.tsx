@@ -7,14 +7,7 @@ import { useI18n } from "../../i18n";
 import { InlineCards } from "../cards";
 import { MISSING, useNumberFormat } from "../format";
 import { classNames } from "../../design";
-import {
-  equityBar,
-  icmBarLayout,
-  nextTimeKey,
-  verdictTone,
-  type BarLabel,
-  type IcmSpot,
-} from "./icmSpot";
+import { equityBar, icmBarLayout, nextTimeKey, verdictTone, type BarLabel, type IcmSpot } from "./icmSpot";
 
 function labelStyle(label: BarLabel) {
   if (label.anchor === "end") return { right: `${100 - label.at}%` };
@@ -56,7 +49,10 @@ export function IcmBar({ spot, size = "sm" }: IcmBarProps) {
       )}
       <div className="icm-track">
         {premium && (
-          <span className="icm-premium" style={{ left: `${bar.chip}%`, width: `${(bar.icm ?? 0) - (bar.chip ?? 0)}%` }} />
+          <span
+            className="icm-premium"
+            style={{ left: `${bar.chip}%`, width: `${(bar.icm ?? 0) - (bar.chip ?? 0)}%` }}
+          />
         )}
         {bar.equity !== null && <span className="icm-fill" style={{ width: `${bar.equity}%` }} />}
         {bar.chip !== null && <span className="icm-tick need-chip" style={{ left: `${bar.chip}%` }} />}
@@ -119,7 +115,10 @@ export function StageChip({ spot }: { spot: Pick<IcmSpot, "stage" | "players_lef
   if (spot.stage === null) return <span className="faint">{MISSING}</span>;
   const exact = spot.players_left_exact;
   return (
-    <span className={classNames("icm-stage", spot.stage)} title={exact ? t(`icm.stage.${spot.stage}`) : t("icm.approx")}>
+    <span
+      className={classNames("icm-stage", spot.stage)}
+      title={exact ? t(`icm.stage.${spot.stage}`) : t("icm.approx")}
+    >
       {t(`icm.stage_short.${spot.stage}`)}
       {!exact && " ≈"}
     </span>
@@ -200,8 +199,8 @@ export function IcmAdvice({ spot }: { spot: IcmSpot }) {
       <p className="icm-advice-best">
         {spot.best_action !== null && <strong>{t(`icm.best.${spot.best_action}`)}</strong>}{" "}
         <span>
-            {next === "icm.next_none"
-              ? t("icm.next_none")
+          {next === "icm.next_none"
+            ? t("icm.next_none")
             : t(next, { range: spot.threshold_range, pct: one(spot.threshold_pct) })}
         </span>
       </p>

@@ -124,13 +124,8 @@ describe("spot texts", () => {
   });
 
   it("tones verdicts", () => {
-    expect(["mistake", "icm_mistake", "too_tight", "marginal", "good", null].map((v) => verdictTone(v as never))).toEqual([
-      "crit",
-      "crit",
-      "crit",
-      "warn",
-      "good",
-      "neutral",
-    ]);
+    expect(
+      ["mistake", "icm_mistake", "too_tight", "marginal", "good", null].map((v) => verdictTone(v as never)),
+    ).toEqual(["crit", "crit", "crit", "warn", "good", "neutral"]);
   });
 });

@@ -59,12 +59,15 @@ export const enIcm = {
   "icm.enough": "enough",
 
   "icm.unavailable_title": "ICM spots are not ready yet",
-  "icm.unavailable_body": "This version of the collector cannot judge ICM spots yet. Rebuilding the analysis from the Data library after an update adds them.",
+  "icm.unavailable_body":
+    "This version of the collector cannot judge ICM spots yet. Rebuilding the analysis from the Data library after an update adds them.",
   "icm.no_tournaments": "No tournaments match these filters.",
   "icm.no_payouts_title": "Payouts are missing",
-  "icm.no_payouts_body": "ICM needs each tournament’s payout table. Update results & payouts to fetch them from PokerCraft.",
+  "icm.no_payouts_body":
+    "ICM needs each tournament’s payout table. Update results & payouts to fetch them from PokerCraft.",
   "icm.no_spots_title": "No ICM spots yet",
-  "icm.no_spots_body": "{t} tournaments with payouts and {itm} entries in the money, but no heads-up all-in near the money or at a final table.",
+  "icm.no_spots_body":
+    "{t} tournaments with payouts and {itm} entries in the money, but no heads-up all-in near the money or at a final table.",
   "icm.cov_action": "Update results & payouts",
 
   "icm.lead_label": "ICM check-up",

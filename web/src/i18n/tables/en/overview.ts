@@ -55,7 +55,8 @@ export const enOverview = {
   "ov.money": "Money",
   "ov.roi": "ROI {v}%",
   "ov.money_sub": "{entries} entries with known results · buy-ins {cost} · prizes {won}",
-  "ov.money_coverage": "Results are known for {entries} of {tournaments} tournaments; update results & payouts to count the rest.",
+  "ov.money_coverage":
+    "Results are known for {entries} of {tournaments} tournaments; update results & payouts to count the rest.",
   "ov.money_other": "Other currencies",
   "ov.money_none": "No tournament results yet. Update results & payouts to see your profit and ROI.",
 

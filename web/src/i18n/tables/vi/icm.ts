@@ -59,12 +59,15 @@ export const viIcm: TableLike<typeof enIcm> = {
   "icm.enough": "đủ",
 
   "icm.unavailable_title": "Spot ICM chưa sẵn sàng",
-  "icm.unavailable_body": "Phiên bản bộ thu thập này chưa đánh giá được spot ICM. Sau khi cập nhật, hãy dựng lại phân tích từ Thư viện dữ liệu.",
+  "icm.unavailable_body":
+    "Phiên bản bộ thu thập này chưa đánh giá được spot ICM. Sau khi cập nhật, hãy dựng lại phân tích từ Thư viện dữ liệu.",
   "icm.no_tournaments": "Không có giải nào khớp với bộ lọc.",
   "icm.no_payouts_title": "Thiếu bảng tiền thưởng",
-  "icm.no_payouts_body": "ICM cần bảng tiền thưởng của từng giải. Hãy cập nhật kết quả & tiền thưởng để lấy từ PokerCraft.",
+  "icm.no_payouts_body":
+    "ICM cần bảng tiền thưởng của từng giải. Hãy cập nhật kết quả & tiền thưởng để lấy từ PokerCraft.",
   "icm.no_spots_title": "Chưa có spot ICM",
-  "icm.no_spots_body": "{t} giải có bảng thưởng và {itm} lượt vào tiền, nhưng chưa có all-in heads-up nào gần tiền thưởng hay ở bàn chung kết.",
+  "icm.no_spots_body":
+    "{t} giải có bảng thưởng và {itm} lượt vào tiền, nhưng chưa có all-in heads-up nào gần tiền thưởng hay ở bàn chung kết.",
   "icm.cov_action": "Cập nhật kết quả & tiền thưởng",
 
   "icm.lead_label": "Kiểm tra ICM",

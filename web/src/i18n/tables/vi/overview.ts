@@ -55,7 +55,8 @@ export const viOverview: TableLike<typeof enOverview> = {
   "ov.money": "Tiền",
   "ov.roi": "ROI {v}%",
   "ov.money_sub": "{entries} lượt có kết quả · phí vào {cost} · tiền thưởng {won}",
-  "ov.money_coverage": "Mới biết kết quả của {entries}/{tournaments} giải; cập nhật kết quả & tiền thưởng để tính phần còn lại.",
+  "ov.money_coverage":
+    "Mới biết kết quả của {entries}/{tournaments} giải; cập nhật kết quả & tiền thưởng để tính phần còn lại.",
   "ov.money_other": "Tiền tệ khác",
   "ov.money_none": "Chưa có kết quả giải nào. Cập nhật kết quả & tiền thưởng để xem lợi nhuận và ROI.",
 
