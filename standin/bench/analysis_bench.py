@@ -49,6 +49,24 @@ CASES = [
     ("range_compare/open-UTG1-100", LANG),
     ("range_compare/vs_open-BB-CO-25", {**LANG, "hero": "1"}),
     ("tournaments", LANG),
+    ("players", {**LANG, "min_hands": "10", "sort": "hands", "dir": "desc", "page": 1, "size": 100}),
+    ("players", {**LANG, "min_hands": "10", "sort": "vpip", "dir": "asc", "page": 3, "size": 100}),
+    ("players", {**LANG, "min_hands": "30", "sort": "last_seen", "dir": "desc", "page": 1, "size": 500}),
+    ("players", {**LANG, "min_hands": "50", "type": "fish", "sort": "hands", "size": 3}),
+    ("players", {**LANG, "q": "ka", "tag": "fish", "size": 100}),
+    ("action_profit/matrix", {**LANG, "ap_street": "FLOP"}),
+    ("action_profit/matrix", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool"}),
+    ("action_profit/matrix", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "hero": "1"}),
+    ("action_profit/matrix", {**LANG, "ap_street": "FLOP", "ap_subject": "pool", "ap_eff": "e20_35", "pos": "BB"}),
+    ("action_profit/summary", {**LANG, "ap_street": "FLOP"}),
+    ("action_profit/summary", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool"}),
+    ("action_profit/summary", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "ap_group": "position"}),
+    ("action_profit/summary", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "hero": "2", "ap_group": "eff"}),
+    ("action_profit/summary", {**LANG, "ap_street": "FLOP", "ap_subject": "pool", "ap_group": "strength"}),
+    ("action_profit/summary", {**LANG, "ap_street": "TURN", "ap_spot": "vs_barrel", "ap_group": "month"}),
+    ("action_profit/occurrences", {**LANG, "ap_street": "FLOP", "sort": "time", "dir": "desc", "page": 1, "size": 50}),
+    ("action_profit/occurrences", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "sort": "ap", "dir": "asc",
+                                   "page": 3, "size": 50}),
 ]
 
 
@@ -73,13 +91,17 @@ def main() -> None:
         print(f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s (once per state of the set)")
         started = time.perf_counter()
         decision_index(db)
-        print(f"decision index: every decision indexed in {time.perf_counter() - started:.2f} s (once per state of the set)")
+        took = time.perf_counter() - started
+        print(f"decision index: every decision indexed in {took:.2f} s (once per state of the set)")
         hand_ids = routes.get(db, "hand_ids", {})["data"]
         opponent = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
         cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
         cases += [(f"action_profit/hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
         cases += [(f"player/{opponent}", LANG), (f"player/{opponent}/profile", {"lang": "vi"})]
-        cases += [("action_profit/matrix", {**LANG, "ap_street": street, "ap_subject": opponent}) for street in ("PREFLOP", "RIVER")]
+        cases += [
+            ("action_profit/matrix", {**LANG, "ap_street": street, "ap_subject": opponent})
+            for street in ("PREFLOP", "RIVER")
+        ]
         # The first round of a case is in its max: whole-street Action Profit groups of the whole
         # set are worked out on the first question and kept for the state of the set.
         print(f"{'route':<26} {'median ms':>10} {'max ms':>8}  params")

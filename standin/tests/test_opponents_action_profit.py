@@ -236,14 +236,16 @@ class NoteStoreTest(unittest.TestCase):
             db.notes = PlayerNoteStore(path)
             self.addCleanup(setattr, db, "notes", kept)
             player = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
-            saved = routes.post(db, f"player/{player}/note", {"tags": [" fish ", "fish", "tilt"], "notes": "Calls wide"})
+            body = {"tags": [" fish ", "fish", "tilt"], "notes": "Calls wide"}
+            saved = routes.post(db, f"player/{player}/note", body)
             self.assertEqual(saved["status"], 200)
             for body in ({"tags": ["x" * 41]}, {"tags": [str(i) for i in range(21)]}, {"notes": "n" * 5001}, []):
                 with self.subTest(body=body):
                     self.assertEqual(routes.post(db, f"player/{player}/note", body)["status"], 400)
             self.assertEqual(routes.post(db, "player/99999999/note", {"notes": "x"})["status"], 404)
             again = PlayerNoteStore(path)
-            self.assertEqual((again.get(int(player))["tags"], again.get(int(player))["notes"]), (["fish", "tilt"], "Calls wide"))
+            kept = again.get(int(player))
+            self.assertEqual((kept["tags"], kept["notes"]), (["fish", "tilt"], "Calls wide"))
             listed = routes.get(db, "players", {"tag": "TILT"})["data"]["items"]
             self.assertEqual([i["id"] for i in listed], [player])
             self.assertTrue(listed[0]["has_notes"])
@@ -276,7 +278,8 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         worker = self.start_worker({"TFW_SCENARIO": "connected"})
         player = self.request(worker, "analysis.get", {"route": "players", "params": {"size": 1}})["data"]["items"][0]
         route = f"player/{player['id']}/note"
-        saved = self.request(worker, "analysis.post", {"route": route, "body": {"tags": ["reg"], "notes": "Folds a lot."}})
+        body = {"tags": ["reg"], "notes": "Folds a lot."}
+        saved = self.request(worker, "analysis.post", {"route": route, "body": body})
         self.assertEqual(saved["status"], 200)
         self.assertEqual(worker.close(), 0)
 

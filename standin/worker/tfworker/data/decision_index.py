@@ -8,7 +8,7 @@ from __future__ import annotations
 
 import threading
 from collections import Counter
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 from .database import Database, View
 from .decisions import Decision, SeatHand, read_hand
@@ -42,6 +42,13 @@ class DecisionIndex:
     player_seats: dict[int, list[SeatHand]]  # player -> his seats in time order (known name only)
     hero_seats: dict[int, SeatHand]  # order -> the hero's seat
     pool_totals: PoolTotals
+    hero_hands: frozenset  # orders of the hands with a decision of the hero
+    pool_hands: frozenset  # orders of the hands with a decision of an opponent
+    # "hero" or "pool" -> street -> order -> ((cell, decisions, AP sum), ...): each hand's
+    # decisions added up by spot and action, so whole streets are counted hand by hand.
+    hand_cells: dict[str, dict[str, dict[int, tuple]]]
+    # Answers over a whole street of the whole set, kept once worked out (see action_profit).
+    whole_street: dict = field(default_factory=dict)
 
 
 def build(db: Database, view: View) -> DecisionIndex:
@@ -96,7 +103,29 @@ def build(db: Database, view: View) -> DecisionIndex:
         player_seats=player_seats,
         hero_seats=hero_seats,
         pool_totals=PoolTotals(seats, flags, aggressive, calls, net),
+        hand_cells={"hero": _hand_cells(hero), "pool": _hand_cells(pool)},
+        hero_hands=frozenset(order for street in hero.values() for order in street),
+        pool_hands=frozenset(order for street in pool.values() for order in street),
     )
+
+
+def _hand_cells(decisions: dict[str, dict[int, tuple[Decision, ...]]]) -> dict[str, dict[int, tuple]]:
+    out: dict[str, dict[int, tuple]] = {}
+    for street, by_hand in decisions.items():
+        cells = out[street] = {}
+        for order, ds in by_hand.items():
+            sums: dict[int, list] = {}
+            for d in ds:
+                cell = sums.get(d.cell)
+                if cell is None:
+                    sums[d.cell] = [1, d.ap_bb]
+                else:
+                    cell[0] += 1
+                    cell[1] += d.ap_bb
+            cells[order] = tuple((cell, n, total) for cell, (n, total) in sums.items())
+            # The hand's own totals last, under cell -1.
+            cells[order] += ((-1, len(ds), sum(d.ap_bb for d in ds)),)
+    return out
 
 
 # The indexes of the latest states of the set: [(hands tuple, index)], newest first.

@@ -39,6 +39,11 @@ ACT_ORDER = ("fold", "check", "call", "bet", "raise")
 LETTERS = {FOLD: "F", CHECK: "X", CALL: "C", BET: "B", RAISE: "R"}
 STEAL_POSITIONS = ("CO", "BTN", "SB")
 PREFLOP_SPOTS = ("unopened", "limped", "vs_open", "vs_3bet", "vs_4bet")
+POSTFLOP_SPOTS = (
+    "cbet_opp", "barrel_opp", "donk_opp", "stab_opp", "vs_cbet", "vs_barrel", "vs_donk", "vs_stab",
+    "vs_raise", "vs_bet_raise",
+)
+SPOTS = PREFLOP_SPOTS + POSTFLOP_SPOTS
 # Exclusion reasons of a hand whose decisions cannot be counted.
 UNSUPPORTED_GAME = "UNSUPPORTED_GAME"
 MISSING_OR_INVALID_BB = "MISSING_OR_INVALID_BB"
@@ -82,6 +87,10 @@ class Decision:
     collected_bb: float
     ap_bb: float
     net_bb: float
+    cell: int = 0  # spot and action as one number: spot place * 8 + action place
+
+    def __post_init__(self) -> None:
+        self.cell = SPOTS.index(self.spot) * 8 + ACT_ORDER.index(self.act)
 
 
 @dataclass(slots=True)
@@ -359,7 +368,10 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                     tag = "squeeze" if open_callers else "3bet"
             elif kind == CALL:
                 if spot in ("unopened", "limped"):
-                    tag = "complete" if r.positions[s] == "SB" and to_call < bb else ("limp" if spot == "unopened" else "overlimp")
+                    if r.positions[s] == "SB" and to_call < bb:
+                        tag = "complete"
+                    else:
+                        tag = "limp" if spot == "unopened" else "overlimp"
                 else:
                     tag = {"vs_open": "flat", "vs_3bet": "call_3bet", "vs_4bet": "call_4bet"}[spot]
             elif kind == CHECK and spot == "limped":

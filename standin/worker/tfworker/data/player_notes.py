@@ -124,7 +124,9 @@ class PlayerNoteStore:
             self._notes = updated
 
 
-def demo_ai_notes(seats: dict[int, list[SeatHand]], kinds: dict[int, str], played_at: dict[int, str], seed: int) -> dict[int, dict]:
+def demo_ai_notes(
+    seats: dict[int, list[SeatHand]], kinds: dict[int, str], played_at: dict[int, str], seed: int
+) -> dict[int, dict]:
     """The AI notes the demo's notes service wrote: for about half the opponents met often
     enough, one note written after some of their hands, labelled by how they play.
 

@@ -11,20 +11,18 @@ Confidence ranges are clustered by hand: decisions of one hand are not independe
 from __future__ import annotations
 
 import math
+from bisect import bisect_left
 from collections import Counter
+from itertools import accumulate, compress
+from operator import attrgetter, eq, mul, not_, sub
 from typing import Iterable
 from urllib.parse import unquote
 
 from ..data.database import SHARED_FILTERS, BadParam, Database
 from ..data.decision_index import BET_STREETS, DecisionIndex, decision_index
-from ..data.decisions import ACT_ORDER, PREFLOP_SPOTS, Decision
+from ..data.decisions import ACT_ORDER, SPOTS, Decision
 from .answers import bad_params, not_found, ok
 
-POSTFLOP_SPOTS = (
-    "cbet_opp", "barrel_opp", "donk_opp", "stab_opp", "vs_cbet", "vs_barrel", "vs_donk", "vs_stab",
-    "vs_raise", "vs_bet_raise",
-)
-SPOT_ORDER = {s: k for k, s in enumerate(PREFLOP_SPOTS + POSTFLOP_SPOTS)}
 LATER = ("FLOP", "TURN", "RIVER")
 # Filter key -> (decision member, streets it applies to).
 FILTERS = {
@@ -99,6 +97,10 @@ class Query:
         self.tests = tests
         self.db = db
 
+    def whole_cells(self) -> bool:
+        """Every decision of the street counts (no filter or selection), for the hero or the pool."""
+        return not self.tests and self.subject in ("hero", "pool")
+
     def decisions(self, index: DecisionIndex) -> tuple[list[Decision], list]:
         """The decisions in time order, and the hands of the scope."""
         hands = self.db.select(self.scope)
@@ -126,26 +128,111 @@ class Query:
         return found, hands
 
 
+def _matrix_by_hand(query: Query, index: DecisionIndex) -> list[dict]:
+    """The matrix from each hand's cell sums: one step per hand and cell instead of per decision."""
+    by_hand = index.hand_cells[query.subject][query.street]
+    hands = query.db.select(query.scope)
+    if len(hands) == len(index.hands):
+        entries = by_hand.values()
+    else:
+        entries = [by_hand[h.order] for h in hands if h.order in by_hand]
+    acc: dict[int, list] = {}
+    for cells in entries:
+        for cell, n, total in cells[:-1]:
+            a = acc.get(cell)
+            if a is None:
+                acc[cell] = [n, total, total * total, total * n, n * n, 1]
+            else:
+                a[0] += n
+                a[1] += total
+                a[2] += total * total
+                a[3] += total * n
+                a[4] += n * n
+                a[5] += 1
+    spots: dict[int, dict] = {}
+    for code in sorted(acc):
+        spots.setdefault(code // 8, {})[code % 8] = acc[code]
+    out = []
+    for spot, acts in spots.items():
+        spot_n = sum(a[0] for a in acts.values())
+        row = {}
+        for act, (n, total, sum2, cross, count2, clusters) in acts.items():
+            mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
+            row[ACT_ORDER[act]] = {"n": n, "freq": round(100 * n / spot_n, 1), "mean": _r(mean),
+                                   "ci_lo": _r(lo), "ci_hi": _r(hi)}
+        out.append({"spot": SPOTS[spot], "n": spot_n, "acts": row})
+    return out
+
+
+def _clustered(n: int, total: float, sum2: float, cross: float, count2: float, clusters: int):
+    """Mean and 95% range from the per-hand sums: sum2 = sum of squared hand sums, cross = sum
+    of hand sum times hand count, count2 = sum of squared hand counts."""
+    mean = total / n
+    if clusters < 2:
+        return mean, None, None
+    # sum over hands of (hand sum - mean * hand count) squared
+    spread = max(0.0, sum2 - 2 * mean * cross + mean * mean * count2)
+    se = math.sqrt(clusters / (clusters - 1) * spread) / n
+    return mean, mean - Z95 * se, mean + Z95 * se
+
+
 def _wanted(member: str, value: str):
     if member in ("all_in", "vs_allin"):
         return value not in ("0", "false")
     return value
 
 
-def _interval(aps: list[float], hands: list[int]) -> tuple[float, float | None, float | None]:
-    """Mean and its 95% range, with the variance clustered by hand."""
+AP = attrgetter("ap_bb")
+HAND = attrgetter("hand")
+
+
+def _interval(ds: list[Decision]) -> tuple[float, float | None, float | None, list[float], int]:
+    """Mean and its 95% range, with the variance clustered by hand, the APs and the number of hands.
+
+    The decisions come in time order, so those of one hand are next to each other. Where few
+    of them share a hand, every decision is taken as a hand of its own and the runs of one
+    hand are merged afterwards; else each hand's sum is read off the running total."""
+    aps = list(map(AP, ds))
+    hands = list(map(HAND, ds))
     n = len(aps)
-    mean = sum(aps) / n
-    sums: dict[int, float] = {}
-    for h, a in zip(hands, aps):
-        sums[h] = sums.get(h, 0.0) + a
-    counts = Counter(hands)
-    g = len(sums)
-    if g < 2:
-        return mean, None, None
-    spread = sum((s - mean * counts[h]) ** 2 for h, s in sums.items())
-    se = math.sqrt(g / (g - 1) * spread) / n
-    return mean, mean - Z95 * se, mean + Z95 * se
+    same = list(map(eq, hands[1:], hands[:-1]))  # same[i]: decision i + 1 is of decision i's hand
+    repeats = sum(same)
+    if repeats * 4 < n:
+        total = sum(aps)
+        sum2 = sum(map(mul, aps, aps))
+        cross = total
+        count2 = float(n)
+        clusters = n
+        places = list(compress(range(1, n), same))
+        k = 0
+        while k < len(places):
+            start = end = places[k]
+            while k + 1 < len(places) and places[k + 1] == end + 1:
+                k += 1
+                end += 1
+            k += 1
+            run = aps[start - 1 : end + 1]
+            size = len(run)
+            hand_sum = sum(run)
+            sum2 += hand_sum * hand_sum - sum(map(mul, run, run))
+            cross += hand_sum * size - hand_sum
+            count2 += size * size - size
+            clusters -= size - 1
+    else:
+        starts = [0]
+        starts += compress(range(1, n), map(not_, same))
+        ends = starts[1:] + [n]
+        running = list(accumulate(aps, initial=0.0))
+        at = running.__getitem__
+        sums = list(map(sub, map(at, ends), map(at, starts)))
+        sizes = list(map(sub, ends, starts))
+        total = running[-1]
+        sum2 = sum(map(mul, sums, sums))
+        cross = sum(map(mul, sums, sizes))
+        count2 = sum(map(mul, sizes, sizes))
+        clusters = len(starts)
+    mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
+    return mean, lo, hi, aps, clusters
 
 
 def _r(value: float | None, digits: int = 2) -> float | None:
@@ -156,29 +243,50 @@ def _sample(n: int) -> str:
     return "very_small" if n < VERY_SMALL else "small" if n < SMALL else "ok"
 
 
-def _percentile(ordered: list[float], share: float) -> float:
-    k = (len(ordered) - 1) * share
-    lo = math.floor(k)
-    hi = min(lo + 1, len(ordered) - 1)
-    return ordered[lo] + (ordered[hi] - ordered[lo]) * (k - lo)
+class Spread:
+    """The APs of a group in order. Most of them are often exactly 0 (every fold), so only the
+    others are sorted and the zeros are counted."""
+
+    def __init__(self, aps: list[float]):
+        self.n = len(aps)
+        self.zeros = aps.count(0.0)
+        self.others = sorted(filter(None, aps))
+        self.negative = bisect_left(self.others, 0.0)
+
+    @property
+    def positive(self) -> int:
+        return len(self.others) - self.negative
+
+    def nth(self, k: int) -> float:
+        """The k-th smallest AP, from 0."""
+        if k < self.negative:
+            return self.others[k]
+        if k < self.negative + self.zeros:
+            return 0.0
+        return self.others[k - self.zeros]
+
+    def percentile(self, share: float) -> float:
+        """Linear interpolation between the closest ranks."""
+        k = (self.n - 1) * share
+        lo = math.floor(k)
+        below = self.nth(lo)
+        return below + (self.nth(min(lo + 1, self.n - 1)) - below) * (k - lo)
 
 
 def _group_row(key, ds: list[Decision]) -> dict:
-    aps = [d.ap_bb for d in ds]
-    hands = [d.hand for d in ds]
-    mean, lo, hi = _interval(aps, hands)
-    ordered = sorted(aps)
+    mean, lo, hi, aps, hands = _interval(ds)
+    spread = Spread(aps)
     return {
         "key": key,
         "n": len(ds),
-        "hands": len(set(hands)),
-        "positive": round(100 * sum(1 for a in aps if a > 0) / len(aps), 1),
+        "hands": hands,
+        "positive": round(100 * spread.positive / spread.n, 1),
         "mean": _r(mean),
         "ci_lo": _r(lo),
         "ci_hi": _r(hi),
-        "median": _r(_percentile(ordered, 0.5)),
-        "p10": _r(_percentile(ordered, 0.1)),
-        "p90": _r(_percentile(ordered, 0.9)),
+        "median": _r(spread.percentile(0.5)),
+        "p10": _r(spread.percentile(0.1)),
+        "p90": _r(spread.percentile(0.9)),
         "sample": _sample(len(ds)),
     }
 
@@ -190,53 +298,48 @@ def _query(db: Database, params: dict, selection: bool) -> tuple[Query, Decision
 def matrix(db: Database, params: dict) -> dict:
     try:
         query, index = _query(db, params, selection=False)
-        found, _ = query.decisions(index)
+        found = [] if query.whole_cells() else query.decisions(index)[0]
     except BadParam as exc:
         return bad_params(str(exc))
-    cells: dict[tuple[str, str], list[Decision]] = {}
+    if query.whole_cells():
+        return ok({"street": query.street, "subject": query.subject, "spots": _matrix_by_hand(query, index)})
+    cells: dict[int, list[Decision]] = {}
     for d in found:
-        key = (d.spot, d.act)
-        cell = cells.get(key)
+        cell = cells.get(d.cell)
         if cell is None:
-            cells[key] = [d]
+            cells[d.cell] = [d]
         else:
             cell.append(d)
-    spots: dict[str, dict] = {}
-    for (spot, act), ds in cells.items():
-        spots.setdefault(spot, {})[act] = ds
+    spots: dict[int, dict] = {}
+    for code in sorted(cells):
+        spots.setdefault(code // 8, {})[code % 8] = cells[code]
     out = []
-    for spot in sorted(spots, key=lambda s: SPOT_ORDER.get(s, 99)):
-        acts = spots[spot]
+    for spot, acts in spots.items():
         n = sum(len(ds) for ds in acts.values())
         row = {}
-        for act in ACT_ORDER:
-            ds = acts.get(act)
-            if not ds:
-                continue
-            mean, lo, hi = _interval([d.ap_bb for d in ds], [d.hand for d in ds])
-            row[act] = {"n": len(ds), "freq": round(100 * len(ds) / n, 1), "mean": _r(mean), "ci_lo": _r(lo),
-                        "ci_hi": _r(hi)}
-        out.append({"spot": spot, "n": n, "acts": row})
+        for act, ds in acts.items():
+            mean, lo, hi, _, _ = _interval(ds)
+            row[ACT_ORDER[act]] = {"n": len(ds), "freq": round(100 * len(ds) / n, 1), "mean": _r(mean),
+                                   "ci_lo": _r(lo), "ci_hi": _r(hi)}
+        out.append({"spot": SPOTS[spot], "n": n, "acts": row})
     return ok({"street": query.street, "subject": query.subject, "spots": out})
 
 
 def _coverage(query: Query, index: DecisionIndex, hands: list) -> dict:
     reasons: Counter = Counter()
+    if query.subject == "hero":
+        with_decisions = index.hero_hands
+    elif query.subject == "pool":
+        with_decisions = index.pool_hands
+    else:
+        own = index.player_decisions.get(int(query.subject), {})
+        with_decisions = {d.hand for ds in own.values() for d in ds}
     valid = no_decisions = 0
     for h in hands:
         reason = index.excluded.get(h.order)
         if reason is not None:
             reasons[reason] += 1
-            continue
-        ds = index.by_hand.get(h.order, ())
-        if query.subject == "hero":
-            mine = any(d.hero for d in ds)
-        elif query.subject == "pool":
-            mine = any(not d.hero for d in ds)
-        else:
-            player = int(query.subject)
-            mine = any(d.player == player and d.mapped for d in ds)
-        if mine:
+        elif h.order in with_decisions:
             valid += 1
         else:
             no_decisions += 1
@@ -252,6 +355,25 @@ def _coverage(query: Query, index: DecisionIndex, hands: list) -> dict:
     }
 
 
+def _total_by_hand(query: Query, index: DecisionIndex, hands: list) -> dict:
+    by_hand = index.hand_cells[query.subject][query.street]
+    n = clusters = 0
+    total = sum2 = cross = count2 = 0.0
+    for h in hands:
+        cells = by_hand.get(h.order)
+        if not cells:
+            continue
+        _, hand_n, hand_total = cells[-1]
+        n += hand_n
+        total += hand_total
+        sum2 += hand_total * hand_total
+        cross += hand_total * hand_n
+        count2 += hand_n * hand_n
+        clusters += 1
+    mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
+    return {"n": n, "hands": clusters, "mean": _r(mean), "ci_lo": _r(lo), "ci_hi": _r(hi)}
+
+
 def summary(db: Database, params: dict) -> dict:
     try:
         query, index = _query(db, params, selection=True)
@@ -264,32 +386,55 @@ def summary(db: Database, params: dict) -> dict:
     member, streets = GROUPS[group]
     if query.street not in streets:
         group, member = "act", "act"
+    # Every decision of a street of the whole set: the same groups until the set changes.
+    whole = query.whole_cells() and len(hands) == len(index.hands)
+    key = (query.subject, query.street, group)
+    if whole and key in index.whole_street:
+        total, rows = index.whole_street[key]
+    else:
+        total, rows = _summary_groups(index, query, found, hands, group, member)
+        if whole:
+            index.whole_street[key] = (total, rows)
+    return ok({
+        "group": group,
+        "total": total,
+        "groups": rows,
+        "status": _coverage(query, index, hands),
+    })
+
+
+def _summary_groups(
+    index: DecisionIndex, query: Query, found: list[Decision], hands: list, group: str, member: str | None
+):
     groups: dict[object, list[Decision]] = {}
-    for d in found:
-        if member is None:
-            key = index.hands[d.hand].day[:7]
-        else:
-            key = getattr(d, member)
-            if member == "all_in":
-                key = "1" if key else "0"
-        groups.setdefault(key, []).append(d)
+    if member is None:
+        for d in found:
+            groups.setdefault(index.hands[d.hand].day[:7], []).append(d)
+    else:
+        value = attrgetter(member)
+        for d in found:
+            key = value(d)
+            listed = groups.get(key)
+            if listed is None:
+                groups[key] = [d]
+            else:
+                listed.append(d)
+        if member == "all_in":
+            groups = {("1" if k else "0"): v for k, v in groups.items()}
     if member == "act":
         order = sorted(groups, key=lambda k: ACT_ORDER.index(k))
     elif member is None:
         order = sorted(groups)
     else:
         order = sorted(groups, key=lambda k: (-len(groups[k]), "" if k is None else str(k)))
-    if found:
-        total = _group_row(None, found)
-        total = {k: total[k] for k in ("n", "hands", "mean", "ci_lo", "ci_hi")}
+    if found and query.whole_cells():
+        total = _total_by_hand(query, index, hands)
+    elif found:
+        mean, lo, hi, _, hands_n = _interval(found)
+        total = {"n": len(found), "hands": hands_n, "mean": _r(mean), "ci_lo": _r(lo), "ci_hi": _r(hi)}
     else:
         total = {"n": 0, "hands": 0, "mean": None, "ci_lo": None, "ci_hi": None}
-    return ok({
-        "group": group,
-        "total": total,
-        "groups": [_group_row(k, groups[k]) for k in order],
-        "status": _coverage(query, index, hands),
-    })
+    return total, [_group_row(k, groups[k]) for k in order]
 
 
 def _board(h, street: str) -> str:

@@ -51,54 +51,111 @@ AF_MIN = 15
 
 # (row, level) -> language -> (what it says, what to do against it)
 TEXTS = {
-    ("vpip", "high"): {"en": ("Plays far too many hands.", "Isolate his limps and value-bet thinner; bluff him less."),
-                       "vi": ("Chơi quá nhiều tay.", "Cô lập khi anh ta limp và value bet mỏng hơn; ít bluff anh ta.")},
-    ("vpip", "low"): {"en": ("Plays very few hands.", "Steal more when he is in the blinds; respect his raises."),
-                      "vi": ("Chơi rất ít tay.", "Cướp blind nhiều hơn khi anh ta ở blind; tôn trọng các lần raise của anh ta.")},
-    ("pfr", "high"): {"en": ("Raises preflop very often.", "3-bet him wider for value and call his opens in position."),
-                      "vi": ("Raise trước flop rất thường xuyên.", "3-bet rộng hơn để lấy giá trị và call các lần mở của anh ta khi có vị trí.")},
-    ("pfr", "low"): {"en": ("Rarely raises preflop: calls or limps instead.", "Raise his limps; his raises show strong hands."),
-                     "vi": ("Hiếm khi raise trước flop: thường call hoặc limp.", "Raise khi anh ta limp; khi anh ta raise là tay mạnh.")},
-    ("three_bet", "high"): {"en": ("3-bets often.", "Open tighter before him and 4-bet your strong hands."),
-                            "vi": ("3-bet thường xuyên.", "Mở chặt hơn trước anh ta và 4-bet các tay mạnh.")},
-    ("three_bet", "low"): {"en": ("Almost never 3-bets.", "Open wider in front of him; fold to his 3-bets without a strong hand."),
-                           "vi": ("Hầu như không 3-bet.", "Mở rộng hơn trước anh ta; bỏ bài trước 3-bet của anh ta nếu không có tay mạnh.")},
-    ("fold_to_3bet", "high"): {"en": ("Folds to 3-bets too often.", "3-bet him light, especially in position."),
-                               "vi": ("Bỏ bài trước 3-bet quá thường xuyên.", "3-bet nhẹ anh ta, nhất là khi có vị trí.")},
-    ("fold_to_3bet", "low"): {"en": ("Rarely folds to a 3-bet.", "3-bet him for value only, with a tighter range."),
-                              "vi": ("Hiếm khi bỏ bài trước 3-bet.", "Chỉ 3-bet anh ta để lấy giá trị, với dải tay chặt hơn.")},
-    ("rfi", "high"): {"en": ("Opens very wide when folded to.", "Defend and 3-bet wider against his opens."),
-                      "vi": ("Mở rất rộng khi mọi người bỏ bài.", "Phòng thủ và 3-bet rộng hơn trước các lần mở của anh ta.")},
-    ("rfi", "low"): {"en": ("Opens few hands when folded to.", "Give his opens credit; steal when he folds around."),
-                     "vi": ("Mở ít tay khi mọi người bỏ bài.", "Tin các lần mở của anh ta; cướp blind khi anh ta bỏ qua.")},
-    ("steal", "high"): {"en": ("Steals the blinds often.", "Re-steal from the blinds with a wider range."),
-                        "vi": ("Thường xuyên cướp blind.", "Cướp lại từ blind với dải tay rộng hơn.")},
-    ("steal", "low"): {"en": ("Seldom steals from late position.", "His late opens are strong: defend tighter."),
-                       "vi": ("Ít khi cướp blind từ vị trí cuối.", "Các lần mở muộn của anh ta là tay mạnh: phòng thủ chặt hơn.")},
-    ("bb_fold_vs_steal", "high"): {"en": ("Gives up his big blind to steals.", "Steal his big blind with any two playable cards."),
-                                   "vi": ("Bỏ big blind trước các lần steal.", "Cướp big blind của anh ta với mọi tay chơi được.")},
-    ("bb_fold_vs_steal", "low"): {"en": ("Defends his big blind stubbornly.", "Steal less from him; value-raise wider."),
-                                  "vi": ("Bảo vệ big blind rất lì.", "Ít cướp blind của anh ta hơn; raise lấy giá trị rộng hơn.")},
-    ("cbet", "high"): {"en": ("C-bets almost every flop.", "Float and raise his c-bets more often."),
-                       "vi": ("C-bet gần như mọi flop.", "Float và raise các lần c-bet của anh ta thường hơn.")},
-    ("cbet", "low"): {"en": ("Often checks the flop after raising.", "Bet when he checks; his c-bets are strong."),
-                      "vi": ("Thường check flop sau khi raise.", "Bet khi anh ta check; c-bet của anh ta là tay mạnh.")},
-    ("fold_to_cbet", "high"): {"en": ("Folds to c-bets too often.", "C-bet him with your whole range on dry boards."),
-                               "vi": ("Bỏ bài trước c-bet quá thường xuyên.", "C-bet anh ta với toàn bộ dải tay trên board khô.")},
-    ("fold_to_cbet", "low"): {"en": ("Rarely folds to a c-bet.", "C-bet him for value; give up air."),
-                              "vi": ("Hiếm khi bỏ bài trước c-bet.", "C-bet anh ta để lấy giá trị; bỏ các tay không có gì.")},
-    ("wtsd", "high"): {"en": ("Goes to showdown a lot.", "Value-bet three streets; don't bluff him."),
-                       "vi": ("Thường đi đến showdown.", "Value bet ba vòng; đừng bluff anh ta.")},
-    ("wtsd", "low"): {"en": ("Gives up before showdown.", "Keep betting after the flop: he folds later streets."),
-                      "vi": ("Bỏ cuộc trước showdown.", "Tiếp tục bet sau flop: anh ta bỏ bài ở các vòng sau.")},
-    ("wsd", "high"): {"en": ("Wins most showdowns he reaches.", "His river calls and raises are strong."),
-                      "vi": ("Thắng phần lớn các lần lật bài.", "Các lần call và raise ở river của anh ta là tay mạnh.")},
-    ("wsd", "low"): {"en": ("Loses many showdowns.", "He calls down with weak hands: value-bet wider."),
-                     "vi": ("Thua nhiều lần lật bài.", "Anh ta call với tay yếu: value bet rộng hơn.")},
-    ("af", "high"): {"en": ("Very aggressive after the flop.", "Call down lighter and let him bluff."),
-                     "vi": ("Rất hung hăng sau flop.", "Call nhẹ tay hơn và để anh ta bluff.")},
-    ("af", "low"): {"en": ("Passive after the flop.", "His bets and raises mean strength; bet for value."),
-                    "vi": ("Thụ động sau flop.", "Khi anh ta bet hay raise là tay mạnh; bet để lấy giá trị.")},
+    ("vpip", "high"): {
+        "en": ("Plays far too many hands.", "Isolate his limps and value-bet thinner; bluff him less."),
+        "vi": ("Chơi quá nhiều tay.", "Cô lập khi anh ta limp và value bet mỏng hơn; ít bluff anh ta."),
+    },
+    ("vpip", "low"): {
+        "en": ("Plays very few hands.", "Steal more when he is in the blinds; respect his raises."),
+        "vi": ("Chơi rất ít tay.", "Cướp blind nhiều hơn khi anh ta ở blind; tôn trọng các lần raise của anh ta."),
+    },
+    ("pfr", "high"): {
+        "en": ("Raises preflop very often.", "3-bet him wider for value and call his opens in position."),
+        "vi": (
+            "Raise trước flop rất thường xuyên.",
+            "3-bet rộng hơn để lấy giá trị và call các lần mở của anh ta khi có vị trí.",
+        ),
+    },
+    ("pfr", "low"): {
+        "en": ("Rarely raises preflop: calls or limps instead.", "Raise his limps; his raises show strong hands."),
+        "vi": (
+            "Hiếm khi raise trước flop: thường call hoặc limp.",
+            "Raise khi anh ta limp; khi anh ta raise là tay mạnh.",
+        ),
+    },
+    ("three_bet", "high"): {
+        "en": ("3-bets often.", "Open tighter before him and 4-bet your strong hands."),
+        "vi": ("3-bet thường xuyên.", "Mở chặt hơn trước anh ta và 4-bet các tay mạnh."),
+    },
+    ("three_bet", "low"): {
+        "en": ("Almost never 3-bets.", "Open wider in front of him; fold to his 3-bets without a strong hand."),
+        "vi": (
+            "Hầu như không 3-bet.",
+            "Mở rộng hơn trước anh ta; bỏ bài trước 3-bet của anh ta nếu không có tay mạnh.",
+        ),
+    },
+    ("fold_to_3bet", "high"): {
+        "en": ("Folds to 3-bets too often.", "3-bet him light, especially in position."),
+        "vi": ("Bỏ bài trước 3-bet quá thường xuyên.", "3-bet nhẹ anh ta, nhất là khi có vị trí."),
+    },
+    ("fold_to_3bet", "low"): {
+        "en": ("Rarely folds to a 3-bet.", "3-bet him for value only, with a tighter range."),
+        "vi": ("Hiếm khi bỏ bài trước 3-bet.", "Chỉ 3-bet anh ta để lấy giá trị, với dải tay chặt hơn."),
+    },
+    ("rfi", "high"): {
+        "en": ("Opens very wide when folded to.", "Defend and 3-bet wider against his opens."),
+        "vi": ("Mở rất rộng khi mọi người bỏ bài.", "Phòng thủ và 3-bet rộng hơn trước các lần mở của anh ta."),
+    },
+    ("rfi", "low"): {
+        "en": ("Opens few hands when folded to.", "Give his opens credit; steal when he folds around."),
+        "vi": ("Mở ít tay khi mọi người bỏ bài.", "Tin các lần mở của anh ta; cướp blind khi anh ta bỏ qua."),
+    },
+    ("steal", "high"): {
+        "en": ("Steals the blinds often.", "Re-steal from the blinds with a wider range."),
+        "vi": ("Thường xuyên cướp blind.", "Cướp lại từ blind với dải tay rộng hơn."),
+    },
+    ("steal", "low"): {
+        "en": ("Seldom steals from late position.", "His late opens are strong: defend tighter."),
+        "vi": ("Ít khi cướp blind từ vị trí cuối.", "Các lần mở muộn của anh ta là tay mạnh: phòng thủ chặt hơn."),
+    },
+    ("bb_fold_vs_steal", "high"): {
+        "en": ("Gives up his big blind to steals.", "Steal his big blind with any two playable cards."),
+        "vi": ("Bỏ big blind trước các lần steal.", "Cướp big blind của anh ta với mọi tay chơi được."),
+    },
+    ("bb_fold_vs_steal", "low"): {
+        "en": ("Defends his big blind stubbornly.", "Steal less from him; value-raise wider."),
+        "vi": ("Bảo vệ big blind rất lì.", "Ít cướp blind của anh ta hơn; raise lấy giá trị rộng hơn."),
+    },
+    ("cbet", "high"): {
+        "en": ("C-bets almost every flop.", "Float and raise his c-bets more often."),
+        "vi": ("C-bet gần như mọi flop.", "Float và raise các lần c-bet của anh ta thường hơn."),
+    },
+    ("cbet", "low"): {
+        "en": ("Often checks the flop after raising.", "Bet when he checks; his c-bets are strong."),
+        "vi": ("Thường check flop sau khi raise.", "Bet khi anh ta check; c-bet của anh ta là tay mạnh."),
+    },
+    ("fold_to_cbet", "high"): {
+        "en": ("Folds to c-bets too often.", "C-bet him with your whole range on dry boards."),
+        "vi": ("Bỏ bài trước c-bet quá thường xuyên.", "C-bet anh ta với toàn bộ dải tay trên board khô."),
+    },
+    ("fold_to_cbet", "low"): {
+        "en": ("Rarely folds to a c-bet.", "C-bet him for value; give up air."),
+        "vi": ("Hiếm khi bỏ bài trước c-bet.", "C-bet anh ta để lấy giá trị; bỏ các tay không có gì."),
+    },
+    ("wtsd", "high"): {
+        "en": ("Goes to showdown a lot.", "Value-bet three streets; don't bluff him."),
+        "vi": ("Thường đi đến showdown.", "Value bet ba vòng; đừng bluff anh ta."),
+    },
+    ("wtsd", "low"): {
+        "en": ("Gives up before showdown.", "Keep betting after the flop: he folds later streets."),
+        "vi": ("Bỏ cuộc trước showdown.", "Tiếp tục bet sau flop: anh ta bỏ bài ở các vòng sau."),
+    },
+    ("wsd", "high"): {
+        "en": ("Wins most showdowns he reaches.", "His river calls and raises are strong."),
+        "vi": ("Thắng phần lớn các lần lật bài.", "Các lần call và raise ở river của anh ta là tay mạnh."),
+    },
+    ("wsd", "low"): {
+        "en": ("Loses many showdowns.", "He calls down with weak hands: value-bet wider."),
+        "vi": ("Thua nhiều lần lật bài.", "Anh ta call với tay yếu: value bet rộng hơn."),
+    },
+    ("af", "high"): {
+        "en": ("Very aggressive after the flop.", "Call down lighter and let him bluff."),
+        "vi": ("Rất hung hăng sau flop.", "Call nhẹ tay hơn và để anh ta bluff."),
+    },
+    ("af", "low"): {
+        "en": ("Passive after the flop.", "His bets and raises mean strength; bet for value."),
+        "vi": ("Thụ động sau flop.", "Khi anh ta bet hay raise là tay mạnh; bet để lấy giá trị."),
+    },
 }
 RANGE_GROUPS = (
     ("raise_first", {"en": "Raised first in", "vi": "Raise mở đầu"}),
