@@ -1,5 +1,6 @@
 """Opponents, their notes and Action Profit over the demo set, and AP on a small hand."""
 
+import math
 import tempfile
 import unittest
 from datetime import date
@@ -15,6 +16,7 @@ from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import (
     BET, CALL, CHECK, COLLECT, FLOP, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, RETURN, Action, HandResult,
 )
+from tfworker.routes import action_profit
 from tfworker.routes.players import notes_status
 
 from .support import WorkerTestCase
@@ -103,6 +105,54 @@ SELECTIONS = [
 ]
 
 
+class FakeDecision:
+    def __init__(self, hand, ap_bb):
+        self.hand = hand
+        self.ap_bb = ap_bb
+
+
+def naive_interval(rows):
+    """The clustered 95% range written out plainly."""
+    n = len(rows)
+    mean = sum(a for _, a in rows) / n
+    sums, counts = {}, {}
+    for h, a in rows:
+        sums[h] = sums.get(h, 0.0) + a
+        counts[h] = counts.get(h, 0) + 1
+    g = len(sums)
+    spread = sum((sums[h] - mean * counts[h]) ** 2 for h in sums)
+    se = math.sqrt(g / (g - 1) * spread) / n
+    return mean, mean - 1.96 * se, mean + 1.96 * se, g
+
+
+class IntervalTest(unittest.TestCase):
+    def test_clustered_ranges_and_percentiles_match_the_plain_formulas(self):
+        cases = {
+            "every hand once": [(h, float(h % 7) - 2.5) for h in range(40)],
+            "many decisions per hand": [(h // 5, (h % 3) - 0.75 if h % 4 else 0.0) for h in range(60)],
+            "one long run": [(1, 2.0)] * 10 + [(2, -1.0), (3, 0.0), (3, 4.5)],
+            "a few short runs": [(h, h / 3 - 4) for h in range(30)] + [(30, 1.5), (30, -2.0), (30, 0.5), (31, 3.0)],
+        }
+        for name, rows in cases.items():
+            with self.subTest(name):
+                mean, lo, hi, aps, hands = action_profit._interval([FakeDecision(h, a) for h, a in rows])
+                want = naive_interval(rows)
+                for got, expected in zip((mean, lo, hi, hands), want):
+                    self.assertAlmostEqual(got, expected, places=9)
+                spread = action_profit.Spread(aps)
+                ordered = sorted(aps)
+                for share in (0.1, 0.5, 0.9):
+                    k = (len(ordered) - 1) * share
+                    lo_k = math.floor(k)
+                    plain = ordered[lo_k] + (ordered[min(lo_k + 1, len(ordered) - 1)] - ordered[lo_k]) * (k - lo_k)
+                    self.assertAlmostEqual(spread.percentile(share), plain, places=9)
+                self.assertEqual(spread.positive, sum(1 for a in aps if a > 0))
+
+    def test_one_hand_has_no_range(self):
+        mean, lo, hi, _, hands = action_profit._interval([FakeDecision(4, 1.0), FakeDecision(4, 3.0)])
+        self.assertEqual((mean, lo, hi, hands), (2.0, None, None, 1))
+
+
 class ActionProfitAgreementTest(unittest.TestCase):
     def test_matrix_summary_and_occurrences_count_the_same_decisions(self):
         player = data("players", sort="hands", size=1)["items"][0]["id"]
@@ -123,7 +173,12 @@ class ActionProfitAgreementTest(unittest.TestCase):
         spot = matrix["spots"][0]
         act, cell = next(iter(spot["acts"].items()))
         summary = data("action_profit/summary", ap_street="FLOP", ap_subject="pool", ap_spot=spot["spot"], ap_act=act)
-        self.assertEqual((summary["total"]["n"], summary["total"]["mean"]), (cell["n"], cell["mean"]))
+        # The matrix adds up each hand's sums; the summary goes decision by decision.
+        total = summary["total"]
+        self.assertEqual(
+            (total["n"], total["mean"], total["ci_lo"], total["ci_hi"]),
+            (cell["n"], cell["mean"], cell["ci_lo"], cell["ci_hi"]),
+        )
 
     def test_a_hands_panel_holds_its_occurrences(self):
         hands = data("hands", hero="2", sort="pot", size=3)["items"]
