@@ -22,7 +22,8 @@ from tfworker.data.database import Database  # noqa: E402
 from tfworker.data.decision_index import decision_index  # noqa: E402
 from tfworker.data.player_notes import PlayerNoteStore  # noqa: E402
 from tfworker.data.reviews import ReviewStore  # noqa: E402
-from tfworker.routes import icm  # noqa: E402
+from tfworker.data import aof_set  # noqa: E402
+from tfworker.routes import aof, icm  # noqa: E402
 
 LANG = {"lang": "en"}
 CASES = [
@@ -121,6 +122,17 @@ def main() -> None:
         note = f"player/{opponent}/note"
         times = [timed(lambda: routes.post(db, note, {"tags": ["reg"], "notes": str(i)})) for i in range(rounds)]
         print(f"{'note post':<26} {statistics.median(times):>10.2f} {max(times):>8.2f}")
+        started = time.perf_counter()
+        store = aof_set.store(date.today())
+        print(f"all-in or fold: {len(store.hands)} hands played in {time.perf_counter() - started:.2f} s (on first use)")
+        aof_cases = [
+            ("aof.summary", lambda: aof.summary(store, None, None, None)),
+            ("aof.summary 1/2", lambda: aof.summary(store, "1/2", None, None)),
+            ("aof.players", lambda: aof.players(store, None)),
+        ]
+        for label, call in aof_cases:
+            times = [timed(call) for _ in range(rounds)]
+            print(f"{label:<26} {statistics.median(times):>10.2f} {max(times):>8.2f}")
 
 
 if __name__ == "__main__":
