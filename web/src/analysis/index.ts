@@ -74,3 +74,4 @@ export {
 export { FilterMenu } from "./FilterMenu";
 export { FilterPanel, type FilterPanelProps } from "./FilterPanel";
 export * from "./routes";
+export { NOTES_RELOAD_EVENTS, useNotesStatus, type NotesStatus, type NotesStatusRow } from "./notesStatus";

@@ -12,6 +12,8 @@ const HandPage = lazy(() => import("../screens/hands/HandPage").then((m) => ({ d
 const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then((m) => ({ default: m.OverviewPage })));
 const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
 const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m) => ({ default: m.ReportsPage })));
+const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
+const PlayerPage = lazy(() => import("../screens/players/PlayerPage").then((m) => ({ default: m.PlayerPage })));
 
 export interface RouteSwitchProps {
   route: Route;
@@ -54,7 +56,9 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
       );
     case "players":
       // With an id: one opponent; without: the opponents list.
-      return <ScreenPlaceholder titleKey="nav.players" />;
+      return (
+        <Suspense fallback={null}>{id === undefined ? <PlayersPage /> : <PlayerPage key={id} id={id} />}</Suspense>
+      );
     default:
       return null;
   }

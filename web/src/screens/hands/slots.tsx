@@ -2,6 +2,7 @@
 // panel of the hand and the ICM note of its spot, filled from the shared
 // layers (an empty slot stays until its area provides its component).
 
+import { ApHandPanel } from "../../analysis/actionprofit";
 import { IcmHandNote, normalizeIcmSpot } from "../../widgets/icm";
 import type { HandRecord } from "./handRecord";
 import type { Replay } from "./useReplay";
@@ -12,8 +13,8 @@ export interface ApHandPanelSlotProps {
 }
 
 /** Where `ApHandPanel` goes, below the replayer and the action card. */
-export function ApHandPanelSlot(_props: ApHandPanelSlotProps) {
-  return null;
+export function ApHandPanelSlot({ hand, replay }: ApHandPanelSlotProps) {
+  return <ApHandPanel hand={hand} replay={replay} />;
 }
 
 export interface IcmHandNoteSlotProps {

@@ -1,0 +1,207 @@
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { clearAnalysisCache } from "../../analysis";
+import { deferred, ok, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
+import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
+import type { JsonObject, WorkerTransport } from "../../worker";
+import { PlayerPage } from "./PlayerPage";
+import { playerAnswer } from "./testing/opponents";
+import type { PlayerAnswer } from "./types";
+
+const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
+
+vi.mock("../../worker/transport", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../worker/transport")>();
+  return {
+    ...original,
+    getTransport: () => {
+      if (fakes.transport === null) throw new Error("no transport in this test");
+      return fakes.transport;
+    },
+  };
+});
+
+let worker: FakeAnalysisWorker;
+let player: PlayerAnswer;
+
+const profile = {
+  sections: {
+    Preflop: [
+      {
+        label: "VPIP",
+        value: 48.1,
+        pool: 24.5,
+        n: 240,
+        level: "high",
+        conf: "rõ",
+        text: "Plays half his hands",
+        filter: { flags: "vpip" },
+      },
+      { label: "Limp", value: 3, pool: 4, n: 240, level: "normal", conf: "rõ", text: "", filter: { flags: "limp" } },
+    ],
+    Postflop: [
+      {
+        label: "C-bet flop",
+        value: 80,
+        pool: 55,
+        n: 30,
+        level: "high",
+        conf: "tạm",
+        text: "Bets every flop",
+        filter: { flags: "cbet_opp" },
+      },
+    ],
+    Showdown: [],
+  },
+  full: false,
+  hands: 240,
+  min_hands: 300,
+  exploits: [{ text: "Call his c-bets wider", conf: "tạm", why: "He c-bets 80%" }],
+  ranges: [],
+  notes_text: "MANIAC (n240) · raises everything",
+};
+
+beforeEach(() => {
+  clearAnalysisCache();
+  window.location.hash = "#/players/42";
+  worker = builtAnalysisWorker();
+  fakes.transport = worker;
+  player = playerAnswer();
+  worker.answer("meta", {});
+  worker.answer("player/42", () => ok(player));
+  worker.answer("player/42/profile", profile);
+  worker.answer("players", { items: [], total: 812, size: 1 });
+  worker.answer("action_profit/matrix", (params: JsonObject) =>
+    ok({
+      spots: [
+        {
+          spot: params.ap_subject === "pool" ? "cbet_opp" : "cbet_opp",
+          n: 40,
+          acts: { bet: { n: 32, freq: 80, mean: params.ap_subject === "pool" ? 0.4 : 1.2 } },
+        },
+      ],
+    }),
+  );
+});
+
+afterEach(() => {
+  cleanup();
+  window.location.hash = "";
+  fakes.transport = null;
+});
+
+function openPlayer(id = "42") {
+  renderAnalysisScreen(worker, <PlayerPage id={id} />);
+}
+
+describe("opponent page", () => {
+  it("shows his statistics against the pool, the profile, the note card and the tables", async () => {
+    openPlayer();
+    expect(await screen.findByRole("heading", { level: 1, name: /RiverRat/ })).toBeTruthy();
+    expect(screen.getByText("Maniac")).toBeTruthy();
+    expect(screen.getByText("240 hands together · 17 tournaments · last seen 03/09/2026")).toBeTruthy();
+    expect(screen.getByRole("link", { name: "Hands together" }).getAttribute("href")).toBe("#/hands?vs_player=42");
+    const stats = screen.getByRole("region", { name: "Statistics" });
+    await within(stats).findByText("pool 24.5% · n = 240");
+    expect(within(stats).getByText("3.46")).toBeTruthy();
+    expect(within(stats).getByText("pool 55.0% · n = 30")).toBeTruthy();
+
+    const auto = screen.getByRole("region", { name: "Automatic profile" });
+    expect(within(auto).getByText("Compared with the pool of 812 opponents")).toBeTruthy();
+    expect(within(auto).getByText("Only 240 hands together; the profile reads well from 300 hands.")).toBeTruthy();
+    expect(within(auto).getByText("Above the pool (clear) — Plays half his hands")).toBeTruthy();
+    expect(within(auto).getByText("Above the pool (tentative) — Bets every flop")).toBeTruthy();
+    expect(within(auto).queryByText("Limp")).toBeNull();
+    fireEvent.click(within(auto).getByRole("button", { name: "Show all 3 rows" }));
+    expect(within(auto).getByText("Limp")).toBeTruthy();
+    expect(within(auto).getByText("Close to the pool")).toBeTruthy();
+
+    const note = screen.getByRole("region", { name: "AI note" });
+    expect(within(note).getByText("Written on 03/01/2026, after 180 hands together")).toBeTruthy();
+    expect(within(note).getByText("MANIAC")).toBeTruthy();
+    expect(within(note).getByText("33 / 1,000 characters")).toBeTruthy();
+
+    expect(screen.getByRole("region", { name: "By position" }).textContent).toContain("BTN");
+    expect(screen.getByTitle("AKs: shown 2× (raised 1, called 1)")).toBeTruthy();
+    expect(await screen.findByRole("region", { name: "Action Profit against the pool" })).toBeTruthy();
+  });
+
+  it("saves the note, refreshing the opponent, and keeps the editor with its draft when a save fails", async () => {
+    const posts: JsonObject[] = [];
+    let fail = true;
+    worker.postHandlers.set("player/42/note", (body) => {
+      posts.push(body);
+      if (fail) return { status: 500, data: {} };
+      player = { ...player, notes: String(body.notes) };
+      return ok({});
+    });
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Write a note" }));
+    const area = within(note).getByRole("textbox", { name: "My note" });
+    expect(document.activeElement).toBe(area);
+    fireEvent.change(area, { target: { value: "Shoves any ace" } });
+    fireEvent.click(within(note).getByRole("button", { name: "Save" }));
+    expect(await within(note).findByText("The note could not be saved (HTTP_500).")).toBeTruthy();
+    expect((within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement).value).toBe(
+      "Shoves any ace",
+    );
+    expect(posts[0]).toEqual({ tags: ["aggro"], notes: "Shoves any ace" });
+
+    fail = false;
+    fireEvent.click(within(note).getByRole("button", { name: "Save" }));
+    expect(await within(note).findByText("Shoves any ace", { selector: "p" })).toBeTruthy();
+    expect(within(note).queryByRole("textbox", { name: "My note" })).toBeNull();
+    expect(within(note).queryByRole("alert")).toBeNull();
+    expect(worker.getsOf("player/42").length).toBeGreaterThan(1);
+  });
+
+  it("adds and removes tags with the saved note, and appends the profile's proposal to the note", async () => {
+    player = { ...player, notes: "Limps a lot  " };
+    const posts: JsonObject[] = [];
+    const gate = deferred<unknown>();
+    worker.postHandlers.set("player/42/note", (body) => {
+      posts.push(body);
+      return gate.promise.then(() => ok({}));
+    });
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Add a tag" }));
+    const field = within(note).getByRole("combobox", { name: "New tag" });
+    fireEvent.change(field, { target: { value: "  shover " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    fireEvent.blur(field);
+    expect(posts).toEqual([{ tags: ["aggro", "shover"], notes: "Limps a lot  " }]);
+    expect((within(note).getByRole("button", { name: "Remove the tag aggro" }) as HTMLButtonElement).disabled).toBe(
+      true,
+    );
+    gate.resolve(null);
+    await waitFor(() =>
+      expect((within(note).getByRole("button", { name: "Remove the tag aggro" }) as HTMLButtonElement).disabled).toBe(
+        false,
+      ),
+    );
+    fireEvent.click(within(note).getByRole("button", { name: "Remove the tag aggro" }));
+    expect(posts[1]).toEqual({ tags: [], notes: "Limps a lot  " });
+
+    fireEvent.click(screen.getByRole("button", { name: "Add to my note" }));
+    const area = within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement;
+    expect(area.value).toBe("Limps a lot\n\nMANIAC (n240) · raises everything");
+    fireEvent.keyDown(area, { key: "Escape" });
+    expect(within(note).queryByRole("textbox", { name: "My note" })).toBeNull();
+  });
+
+  it("never asks the worker for an id with a letter", async () => {
+    openPlayer("42a");
+    expect(await screen.findByText("This page could not be loaded (not_found).")).toBeTruthy();
+    expect(worker.gets.filter((call) => call.route.startsWith("player/"))).toEqual([]);
+  });
+
+  it("shows a profile failure inside its card only", async () => {
+    worker.answer("player/42/profile", () => ({ status: 200, data: { error: "PROFILE_FAILED" } }));
+    openPlayer();
+    const auto = await screen.findByRole("region", { name: "Automatic profile" });
+    expect(await within(auto).findByText("This page could not be loaded (PROFILE_FAILED).")).toBeTruthy();
+    expect(screen.getByRole("region", { name: "AI note" })).toBeTruthy();
+  });
+});

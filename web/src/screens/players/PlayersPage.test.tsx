@@ -1,0 +1,181 @@
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { clearAnalysisCache } from "../../analysis";
+import type { FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
+import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
+import type { JsonObject, WorkerTransport } from "../../worker";
+import { PlayersPage } from "./PlayersPage";
+import { listItem } from "./testing/opponents";
+
+const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
+
+vi.mock("../../worker/transport", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../worker/transport")>();
+  return {
+    ...original,
+    getTransport: () => {
+      if (fakes.transport === null) throw new Error("no transport in this test");
+      return fakes.transport;
+    },
+  };
+});
+
+let worker: FakeAnalysisWorker;
+let notesStatus: unknown;
+
+/** The list the worker holds; the answer follows the parameters it is asked with. */
+function answerPlayers(items: ReturnType<typeof listItem>[]) {
+  worker.answer("players", (params: JsonObject) => {
+    const size = Number(params.size ?? 100);
+    const page = Number(params.page ?? 1);
+    let rows = items;
+    if (typeof params.type === "string") rows = rows.filter((item) => item.type === params.type);
+    if (typeof params.q === "string") rows = rows.filter((item) => item.nickname.includes(String(params.q)));
+    return { status: 200, data: { items: rows.slice((page - 1) * size, page * size), total: rows.length, size } };
+  });
+}
+
+beforeEach(() => {
+  clearAnalysisCache();
+  window.location.hash = "#/players";
+  worker = builtAnalysisWorker();
+  fakes.transport = worker;
+  worker.answer("meta", {});
+  notesStatus = {
+    analysis: true,
+    with_note: 3,
+    due_new: 2,
+    due_refresh: 1,
+    min_hands: 50,
+    growth: 0.5,
+    due: [
+      { player_id: 7, nickname: "Grower", hands: 150, note_hands: 100, reason: "refresh" },
+      { player_id: 8, nickname: "Newcomer", hands: 60, note_hands: 0, reason: "new" },
+    ],
+  };
+  const request = worker.request.bind(worker);
+  worker.request = (async (method: string, params: JsonObject = {}) => {
+    if (method === "notes.status") return notesStatus;
+    return request(method, params);
+  }) as typeof worker.request;
+});
+
+afterEach(() => {
+  cleanup();
+  window.location.hash = "";
+  fakes.transport = null;
+});
+
+describe("opponents list", () => {
+  it("lists the opponents with faint thin statistics, sorts by a column and opens an opponent", async () => {
+    answerPlayers([
+      listItem({ id: "1", nickname: "Alpha", has_notes: true, tags: ["reg"] }),
+      listItem({ id: "2", nickname: "Beta", hands: 30 }),
+    ]);
+    renderAnalysisScreen(worker, <PlayersPage />);
+    expect(await screen.findByText("2 identified opponents")).toBeTruthy();
+    const table = screen.getByRole("table");
+    const alpha = within(table).getByRole("link", { name: "Alpha" }).closest("tr") as HTMLTableRowElement;
+    expect(within(alpha).getByRole("img", { name: "Has a note" })).toBeTruthy();
+    expect(within(alpha).getByText("41.3").className).not.toContain("faint");
+    // 3-bet on 19 cases is thin.
+    expect(within(alpha).getByText("4.5").className).toContain("faint");
+    expect(within(alpha).getByText("1.23")).toBeTruthy();
+    expect(within(alpha).getByText("reg")).toBeTruthy();
+    const beta = within(table).getByRole("link", { name: "Beta" }).closest("tr") as HTMLTableRowElement;
+    expect(beta.querySelector(".faint .neg, .faint")).toBeTruthy();
+    expect(worker.getsOf("players")).toContainEqual({
+      lang: "en",
+      min_hands: "10",
+      sort: "hands",
+      dir: "desc",
+      page: 1,
+      size: 100,
+    });
+
+    fireEvent.click(within(table).getByRole("button", { name: "Hands ↓" }));
+    expect(window.location.hash).toBe("#/players?sort=hands&dir=asc");
+    fireEvent.click(within(table).getByRole("button", { name: "VPIP" }));
+    expect(window.location.hash).toBe("#/players?sort=vpip&dir=desc");
+
+    fireEvent.click(alpha);
+    expect(window.location.hash).toBe("#/players/1");
+  });
+
+  it("reads the no-note filter from 500 rows and pages it in the page, with the capped note", async () => {
+    const items = Array.from({ length: 500 }, (_v, i) => listItem({ id: String(i + 1), has_notes: i >= 130 }));
+    worker.answer("players", (params: JsonObject) => ({
+      status: 200,
+      data: {
+        items: Number(params.size) === 500 ? items : items.slice(0, Number(params.size ?? 100)),
+        total: 700,
+        size: Number(params.size ?? 100),
+      },
+    }));
+    window.location.hash = "#/players?notes=none&page=2";
+    renderAnalysisScreen(worker, <PlayersPage />);
+    expect(await screen.findByText("130 identified opponents")).toBeTruthy();
+    expect(screen.getByText("Page 2 of 2")).toBeTruthy();
+    expect(screen.getByText("Only the first 500 opponents were searched for missing notes.")).toBeTruthy();
+    expect(screen.getAllByRole("row")).toHaveLength(31);
+    expect(
+      worker.getsOf("players").some((params) => params.size === 500 && params.page === 1 && params.sort === "hands"),
+    ).toBe(true);
+    expect((screen.getByRole("button", { name: "Next" }) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByRole("button", { name: "No note yet" }).getAttribute("aria-pressed")).toBe("true");
+  });
+
+  it("searches after typing stops or at once on Enter, and offers to clear filters on an empty list", async () => {
+    answerPlayers([listItem({ id: "1", nickname: "Alpha" })]);
+    window.location.hash = "#/players?type=nit";
+    renderAnalysisScreen(worker, <PlayersPage />);
+    expect(await screen.findByText("No opponent matches this view.")).toBeTruthy();
+    expect(screen.getByRole("link", { name: "Clear filters" }).getAttribute("href")).toBe("#/players");
+    const search = screen.getByRole("searchbox", { name: "Search opponents" });
+    fireEvent.change(search, { target: { value: " Alp " } });
+    fireEvent.keyDown(search, { key: "Enter" });
+    expect(window.location.hash).toBe("#/players?type=nit&q=Alp");
+    await waitFor(() => expect(worker.getsOf("players").some((params) => params.q === "Alp")).toBe(true));
+    fireEvent.change(search, { target: { value: "Al" } });
+    await waitFor(() => expect(window.location.hash).toBe("#/players?type=nit&q=Al"), { timeout: 5000 });
+  });
+
+  it("fills the lead tiles: notes due with their growth, the easiest types and their views", async () => {
+    answerPlayers([
+      listItem({ id: "1", nickname: "Alpha", type: "fish" }),
+      listItem({ id: "2", nickname: "Nitty", type: "nit" }),
+    ]);
+    renderAnalysisScreen(worker, <PlayersPage />);
+    const lead = await screen.findByRole("region", { name: "What to act on" });
+    await within(lead).findByText("3");
+    expect(within(lead).getByText("+50%")).toBeTruthy();
+    expect(within(lead).getByText("60 hands")).toBeTruthy();
+    expect(within(lead).getByRole("link", { name: "Grower" }).getAttribute("href")).toBe("#/players/7");
+    const fish = await within(lead).findByRole("button", { name: /Fish.*1 player.*e\.g\. Alpha/ });
+    fireEvent.click(fish);
+    expect(window.location.hash).toBe("#/players?type=fish&min=50&sort=hands&dir=desc");
+    // A type nobody has is not offered.
+    await waitFor(() => expect(within(lead).queryByRole("button", { name: /Maniac/ })).toBeNull());
+    fireEvent.click(await within(lead).findByRole("button", { name: "Show them" }));
+    expect(window.location.hash).toBe("#/players?min=30&sort=last_seen&dir=desc");
+    await waitFor(() =>
+      expect(within(lead).getByRole("button", { name: "Show them" }).getAttribute("aria-pressed")).toBe("true"),
+    );
+  });
+
+  it("reads the notes status again after notes are imported", async () => {
+    answerPlayers([]);
+    renderAnalysisScreen(worker, <PlayersPage />);
+    const lead = await screen.findByRole("region", { name: "What to act on" });
+    await within(lead).findByText("3");
+    notesStatus = { ...(notesStatus as object), due_new: 0, due_refresh: 0, due: [] };
+    worker.event({ event_code: "notes_imported" });
+    expect(await within(lead).findByText("Every opponent you meet often has an up-to-date note.")).toBeTruthy();
+  });
+
+  it("shows a failure in place of the list", async () => {
+    worker.answer("players", () => ({ status: 500, data: {} }));
+    renderAnalysisScreen(worker, <PlayersPage />);
+    expect(await screen.findByText("This page could not be loaded (HTTP_500).")).toBeTruthy();
+  });
+});

@@ -1,0 +1,108 @@
+// The identified opponents: lead tiles, toolbar, the sortable table and its
+// pages. The route query holds every choice, so a link restores the view.
+
+import "./players.css";
+import { useCallback } from "react";
+import { ErrorState, LoadingState, useAnalysis } from "../../analysis";
+import { PageHeader, classNames } from "../../design";
+import { useI18n } from "../../i18n";
+import { navigate, routeHref, useRouteQuery } from "../../navigation";
+import { OpponentLeadTiles } from "./OpponentLeadTiles";
+import { PlayersTable } from "./PlayersTable";
+import { PlayersToolbar } from "./PlayersToolbar";
+import {
+  NO_NOTE_ROWS,
+  PLAYERS_PAGE_SIZE,
+  changedQuery,
+  hasFilters,
+  listState,
+  noNotePage,
+  pageCount,
+  playersQuery,
+  sortPatch,
+} from "./listQuery";
+import type { PlayersAnswer } from "./types";
+
+export function PlayersPage() {
+  const { t } = useI18n();
+  const query = useRouteQuery();
+  const state = listState(query);
+  const params = state.noNotes
+    ? playersQuery(query, state.sort, state.dir, 1, NO_NOTE_ROWS)
+    : playersQuery(query, state.sort, state.dir, state.page, PLAYERS_PAGE_SIZE);
+  const list = useAnalysis<PlayersAnswer>("players", params, { scoped: false });
+
+  const apply = useCallback(
+    (patch: Record<string, string>) => navigate("players", changedQuery(query, patch)),
+    [query],
+  );
+  const openView = useCallback((view: Record<string, string>) => navigate("players", view), []);
+
+  const data = list.data;
+  const shown =
+    data === null
+      ? null
+      : state.noNotes
+        ? noNotePage(data.items ?? [], data.total ?? 0, state.page)
+        : { items: data.items ?? [], total: data.total ?? 0, capped: false };
+  const size = state.noNotes ? PLAYERS_PAGE_SIZE : data?.size || PLAYERS_PAGE_SIZE;
+  const pages = shown === null ? 1 : pageCount(shown.total, size);
+
+  let body;
+  if (list.error !== null) body = <ErrorState code={list.error} />;
+  else if (shown === null) body = <LoadingState />;
+  else if (shown.items.length === 0)
+    body = (
+      <div className="empty pl-empty">
+        <p>{t("pl.empty")}</p>
+        {hasFilters(query) && (
+          <a className="btn" href={routeHref("players")}>
+            {t("pl.clear_filters")}
+          </a>
+        )}
+      </div>
+    );
+  else
+    body = (
+      <>
+        <PlayersTable items={shown.items} state={state} onSort={(key) => apply(sortPatch(state, key))} />
+        <nav className="pl-pager" aria-label={t("pager.label")}>
+          <button
+            type="button"
+            className="btn"
+            disabled={state.page <= 1}
+            onClick={() => navigate("players", { ...query, page: state.page - 1 > 1 ? String(state.page - 1) : "" })}
+          >
+            {t("pl.prev")}
+          </button>
+          <span className="muted num">{t("pl.page", { p: state.page, n: pages })}</span>
+          <button
+            type="button"
+            className="btn"
+            disabled={state.page >= pages}
+            onClick={() => navigate("players", { ...query, page: String(state.page + 1) })}
+          >
+            {t("pl.next")}
+          </button>
+          {shown.capped && <span className="muted pl-capped">{t("pl.nn_capped", { n: NO_NOTE_ROWS })}</span>}
+        </nav>
+      </>
+    );
+
+  return (
+    <div className="an-page players-page">
+      <PageHeader
+        title={t("pl.title")}
+        subtitle={shown === null ? t("pl.subtitle_loading") : t("pl.subtitle", { count: shown.total })}
+      />
+      <OpponentLeadTiles query={query} onView={openView} />
+      <section
+        className={classNames("card pl-list", list.loading && data !== null && "is-busy")}
+        aria-busy={list.loading}
+      >
+        <PlayersToolbar query={query} onChange={apply} />
+        {body}
+      </section>
+    </div>
+  );
+}
