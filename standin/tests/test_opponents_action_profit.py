@@ -195,6 +195,14 @@ class ActionProfitAgreementTest(unittest.TestCase):
                 self.assertEqual(sorted(mine), sorted(found))
                 self.assertTrue(mine)
 
+    def test_the_pools_cards_are_those_the_hand_shows(self):
+        items = data("action_profit/occurrences", ap_street="RIVER", ap_subject="pool", size=40)["items"]
+        self.assertTrue(any(i["cards"] for i in items) and not all(i["cards"] for i in items))
+        for item in items:
+            seats = data(f"hand/{item['hand_id']}")["seats"]
+            seat = next(s for s in seats if s["position"] == item["position"])
+            self.assertEqual(item["cards"], seat["cards"])
+
     def test_intervals_cover_the_mean_and_samples_are_marked(self):
         summary = data("action_profit/summary", ap_street="FLOP", ap_group="strength")
         for g in summary["groups"]:

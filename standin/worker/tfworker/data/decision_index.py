@@ -41,6 +41,7 @@ class DecisionIndex:
     player_decisions: dict[int, dict[str, list[Decision]]]  # player -> street -> decisions (known name only)
     player_seats: dict[int, list[SeatHand]]  # player -> his seats in time order (known name only)
     hero_seats: dict[int, SeatHand]  # order -> the hero's seat
+    shown: dict[int, dict[int, str]]  # order -> seat number -> the cards that seat showed
     pool_totals: PoolTotals
     hero_hands: frozenset  # orders of the hands with a decision of the hero
     pool_hands: frozenset  # orders of the hands with a decision of an opponent
@@ -62,6 +63,7 @@ def build(db: Database, view: View) -> DecisionIndex:
     player_decisions: dict[int, dict[str, list[Decision]]] = {}
     player_seats: dict[int, list[SeatHand]] = {}
     hero_seats: dict[int, SeatHand] = {}
+    shown: dict[int, dict[int, str]] = {}
     flags: Counter = Counter()
     seats = aggressive = calls = 0
     net = 0.0
@@ -81,6 +83,8 @@ def build(db: Database, view: View) -> DecisionIndex:
             (hero if is_hero else pool)[street][h.order] = tuple(ds)
             (hero_all if is_hero else pool_all)[street].extend(ds)
         for s in reading.seats:
+            if s.cards:
+                shown.setdefault(h.order, {})[s.seat] = s.cards
             if s.hero:
                 hero_seats[h.order] = s
                 continue
@@ -102,6 +106,7 @@ def build(db: Database, view: View) -> DecisionIndex:
         player_decisions=player_decisions,
         player_seats=player_seats,
         hero_seats=hero_seats,
+        shown=shown,
         pool_totals=PoolTotals(seats, flags, aggressive, calls, net),
         hand_cells={"hero": _hand_cells(hero), "pool": _hand_cells(pool)},
         hero_hands=frozenset(order for street in hero.values() for order in street),

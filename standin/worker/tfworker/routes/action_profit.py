@@ -445,13 +445,10 @@ def _board(h, street: str) -> str:
 
 
 def _cards(index: DecisionIndex, d: Decision) -> str | None:
-    h = index.hands[d.hand]
+    """The decision maker's cards: the hero's own, anyone else's only when he showed them."""
     if d.hero:
-        return h.cards
-    for s in index.player_seats.get(d.player, ()):
-        if s.hand == d.hand:
-            return s.cards
-    return None
+        return index.hands[d.hand].cards
+    return index.shown.get(d.hand, {}).get(d.seat)
 
 
 def occurrences(db: Database, params: dict) -> dict:
