@@ -4,7 +4,6 @@ import { Suspense, lazy } from "react";
 import type { Go } from "../navigation/router";
 import type { Route } from "../navigation/routes";
 import { ScreenPlaceholder } from "./Placeholder";
-import { CollectBrowserPanels } from "../screens/collect/CollectBrowserPanels";
 
 // Screens load on first use, so the first paint stays light.
 const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
@@ -13,6 +12,7 @@ const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then(
 const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
 const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m) => ({ default: m.ReportsPage })));
 const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
+const CollectPage = lazy(() => import("../screens/collect/CollectPage").then((m) => ({ default: m.CollectPage })));
 const PlayerPage = lazy(() => import("../screens/players/PlayerPage").then((m) => ({ default: m.PlayerPage })));
 
 export interface RouteSwitchProps {
@@ -65,7 +65,7 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
 }
 
 /** Every other route; anything unknown is the collect screen. */
-export function DataRouteSwitch({ route }: RouteSwitchProps) {
+export function DataRouteSwitch({ route, go }: RouteSwitchProps) {
   switch (route) {
     case "collect/zip":
       return <ScreenPlaceholder titleKey="nav.collect" />;
@@ -78,10 +78,9 @@ export function DataRouteSwitch({ route }: RouteSwitchProps) {
       return <ScreenPlaceholder titleKey="nav.help" />;
     default:
       return (
-        <>
-          <ScreenPlaceholder titleKey="nav.collect" />
-          <CollectBrowserPanels />
-        </>
+        <Suspense fallback={null}>
+          <CollectPage go={go} />
+        </Suspense>
       );
   }
 }

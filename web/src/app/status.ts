@@ -3,8 +3,12 @@
 
 import { incidentTextKeys, type I18n } from "../i18n";
 import type { Tone } from "../design";
-import { FINISHED_JOB_STATES, STAGE_ORDER, currentStateArgs } from "../worker";
+import { FINISHED_JOB_STATES, activeStage, currentStateArgs, jobProgressPercent } from "../worker";
 import type { BrowserState, ChromeState, CollectJob, WorkerEvent, WorkerState } from "../worker";
+
+// The job's stage and progress are the worker client's job vocabulary; the
+// frame's callers keep reaching them here.
+export { activeStage, jobProgressPercent } from "../worker";
 
 export interface StatusChip {
   /** The dot's tone; null is the plain dot. */
@@ -12,40 +16,6 @@ export interface StatusChip {
   pulse: boolean;
   title: string;
   sub: string;
-}
-
-function count(value: unknown): number {
-  return typeof value === "number" && Number.isFinite(value) ? value : 0;
-}
-
-function pct(done: number, total: number): number | null {
-  return total > 0 ? Math.min(100, Math.floor((done / total) * 100)) : null;
-}
-
-/** The first stage of STAGE_ORDER that the job's timeline marks "active", else null. */
-export function activeStage(job: CollectJob): string | null {
-  const timeline = job.timeline;
-  if (timeline === undefined || timeline === null) return null;
-  return STAGE_ORDER.find((stage) => timeline[stage] === "active") ?? null;
-}
-
-/** The job's progress in whole percent, or null when it is not known. */
-export function jobProgressPercent(job: CollectJob): number | null {
-  const counters = job.counters ?? {};
-  if (job.mode === "results" && job.stage !== "analysis") {
-    return pct(count(counters.results_days_done), count(counters.results_days_total));
-  }
-  switch (job.stage) {
-    case "download":
-      return pct(count(counters.archives_done), count(counters.archives_planned));
-    case "validate":
-      return pct(count(counters.archives_valid), count(counters.archives_planned));
-    case "verify_map":
-    case "import":
-      return pct(count(counters.hands_named), count(counters.hands_scoped));
-    default:
-      return null;
-  }
 }
 
 /**

@@ -44,3 +44,4 @@ export {
 export { RowLink, keyActivate, rowClick, type RowLinkProps } from "./rows";
 export { PAGER_DEFAULT_SIZE, Pager, pageWindow, type PageWindow, type PagerProps } from "./Pager";
 export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from "./mixes";
+export { LeadCard, type LeadCardProps } from "./LeadCard";

@@ -1,6 +1,6 @@
 // Job vocabulary derived from the store for the views.
 
-import { FINISHED_JOB_STATES } from "./constants";
+import { FINISHED_JOB_STATES, STAGE_ORDER } from "./constants";
 import type { CollectJob, JsonObject, WorkerEvent, WorkerState } from "./types";
 
 const WAITING_JOB_STATES: readonly string[] = ["idle", "paused", "interrupted", "needs_user"];
@@ -60,5 +60,35 @@ export function currentStateArgs(job: CollectJob, lastEvent: WorkerEvent | null,
     }
     default:
       return {};
+  }
+}
+
+function pct(done: number, total: number): number | null {
+  return total > 0 ? Math.min(100, Math.floor((done / total) * 100)) : null;
+}
+
+/** The first stage of STAGE_ORDER that the job's timeline marks "active", else null. */
+export function activeStage(job: CollectJob): string | null {
+  const timeline = job.timeline;
+  if (timeline === undefined || timeline === null) return null;
+  return STAGE_ORDER.find((stage) => timeline[stage] === "active") ?? null;
+}
+
+/** The job's progress in whole percent, or null when it is not known. */
+export function jobProgressPercent(job: CollectJob): number | null {
+  const counters = job.counters ?? {};
+  if (job.mode === "results" && job.stage !== "analysis") {
+    return pct(count(counters.results_days_done), count(counters.results_days_total));
+  }
+  switch (job.stage) {
+    case "download":
+      return pct(count(counters.archives_done), count(counters.archives_planned));
+    case "validate":
+      return pct(count(counters.archives_valid), count(counters.archives_planned));
+    case "verify_map":
+    case "import":
+      return pct(count(counters.hands_named), count(counters.hands_scoped));
+    default:
+      return null;
   }
 }

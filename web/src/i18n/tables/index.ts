@@ -4,6 +4,8 @@ import { enAnalysis } from "./en/analysis";
 import { enAof } from "./en/aof";
 import { enCloud } from "./en/cloud";
 import { enCollect } from "./en/collect";
+import { enCollectRun } from "./en/collect-run";
+import { enCollectSetup } from "./en/collect-setup";
 import { enCommon } from "./en/common";
 import { enFrame } from "./en/frame";
 import { enHands } from "./en/hands";
@@ -18,6 +20,8 @@ import { viAnalysis } from "./vi/analysis";
 import { viAof } from "./vi/aof";
 import { viCloud } from "./vi/cloud";
 import { viCollect } from "./vi/collect";
+import { viCollectRun } from "./vi/collect-run";
+import { viCollectSetup } from "./vi/collect-setup";
 import { viCommon } from "./vi/common";
 import { viFrame } from "./vi/frame";
 import { viHands } from "./vi/hands";
@@ -47,6 +51,8 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     cloud: enCloud,
     notes: enNotes,
     collect: enCollect,
+    collectSetup: enCollectSetup,
+    collectRun: enCollectRun,
   },
   vi: {
     common: viCommon,
@@ -63,6 +69,8 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     cloud: viCloud,
     notes: viNotes,
     collect: viCollect,
+    collectSetup: viCollectSetup,
+    collectRun: viCollectRun,
   },
 };
 

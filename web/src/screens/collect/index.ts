@@ -9,3 +9,4 @@ export * from "./browserChecks";
 export * from "./incident";
 export { GUIDE_IMAGES, type GuideImage } from "./guideImages";
 export { CollectBrowserPanels } from "./CollectBrowserPanels";
+export { CollectPage, type CollectPageProps } from "./CollectPage";

@@ -156,22 +156,26 @@ export function HandVsRange({ spot }: { spot: IcmSpot }) {
   const hasRange = spot.range_pct !== null;
   return (
     <span className="icm-vs">
-      <InlineCards cards={spot.hero_cards} />
-      <span className="muted">{t("icm.vs")}</span>
-      {!hasRange ? (
-        <InlineCards cards={spot.villain_cards} />
-      ) : (
-        <>
-          <span className="chip icm-range-chip" title={spot.range_text ?? undefined}>
-            {t("icm.range_short", { pct: one(spot.range_pct) })}
-          </span>
-          {spot.villain_cards && (
-            <span className="faint icm-shown" title={t("icm.shown_title")}>
-              <InlineCards cards={spot.villain_cards} />
+      <span className="icm-vs-part">
+        <InlineCards cards={spot.hero_cards} />
+        <span className="muted">{t("icm.vs")}</span>
+      </span>
+      <span className="icm-vs-part">
+        {!hasRange ? (
+          <InlineCards cards={spot.villain_cards} />
+        ) : (
+          <>
+            <span className="chip icm-range-chip" title={spot.range_text ?? undefined}>
+              {t("icm.range_short", { pct: one(spot.range_pct) })}
             </span>
-          )}
-        </>
-      )}
+            {spot.villain_cards && (
+              <span className="faint icm-shown" title={t("icm.shown_title")}>
+                <InlineCards cards={spot.villain_cards} />
+              </span>
+            )}
+          </>
+        )}
+      </span>
     </span>
   );
 }

@@ -1,0 +1,80 @@
+import type { TableLike } from "../../types";
+import type { enCollectSetup } from "../en/collect-setup";
+
+export const viCollectSetup: TableLike<typeof enCollectSetup> = {
+  "collect.title": "Thu thập hand",
+  "collect.subtitle":
+    "Hand được lấy thẳng từ PokerCraft qua chính {browser} của bạn, hoặc từ các file ZIP bạn đã tải về.",
+  "collect.scope_label": "Thu thập gì",
+  "collect.start": "Bắt đầu thu thập",
+  "collect.zip_go": "Chọn file ZIP",
+  "collect.starting": "Đang tìm giải trên PokerCraft… {s}s",
+
+  "setup.lead_label": "Bước tiếp theo",
+  "setup.identifying.t": "Đang xác nhận tài khoản PokerCraft",
+  "setup.identifying.d": "App đang đọc một hand của chính bạn để biết nick và mạng. Việc này mất một chút thời gian.",
+  "setup.connect.resume_note": "Có một lượt thu thập chưa xong; nó sẽ tiếp tục khi bạn đã đăng nhập.",
+  "setup.connect.go": "Tôi đã mở PokerCraft — kiểm tra",
+  "setup.zip_alt": "Nhập file ZIP thay vào đó",
+  "setup.resume.t": "Tiếp tục thu thập cho {nick} · {from} → {to}",
+  "setup.resume.d": "Đã lưu {imported} hand. App tiếp tục từ điểm lưu gần nhất; không tải lại thứ gì hai lần.",
+  "setup.resume.more": {
+    one: "Còn {count} lượt thu thập chưa xong ở bên dưới.",
+    other: "Còn {count} lượt thu thập chưa xong ở bên dưới.",
+  },
+  "setup.resume.go": "Tiếp tục",
+  "setup.first.t": "Máy này chưa có hand nào của {nick}",
+  "setup.first.d":
+    "Bắt đầu với 7 ngày gần nhất ({from} → hôm nay). Các giai đoạn cũ hơn có thể thêm sau bằng khoảng ngày.",
+  "setup.new.t": "{nick} · thu thập lần cuối {when} · có hand đến {last}",
+  "setup.new.d": "Lấy hand mới từ {from} đến hôm nay (trùng một ngày để không bỏ sót).",
+  "setup.new.fresh_t": "{nick} đã cập nhật · thu thập {when}",
+  "setup.new.fresh_d": "Chỉ các hand chơi sau lúc đó là mới. Lấy lại từ {from} sẽ bỏ qua những gì đã lưu.",
+  "setup.new.go": "Lấy hand mới",
+  "setup.check_first": "Kiểm tra trên PokerCraft trước",
+  "setup.connected": "Đã kết nối: {nick} · {brand}",
+  "setup.payouts": {
+    one: "{count} giải trong 90 ngày qua chưa có buy-in hoặc tiền thưởng.",
+    other: "{count} giải trong 90 ngày qua chưa có buy-in hoặc tiền thưởng.",
+  },
+  "setup.other": "Cách thu thập khác",
+  "acct.results": "Cập nhật lời lỗ & tiền thưởng (90 ngày)",
+  "acct.results_d":
+    "Đọc kết quả từng ngày trên PokerCraft và lưu các buy-in và tiền thưởng còn thiếu. Không tải hand nào.",
+
+  "resumable.title": "Lượt thu thập chưa xong",
+  "resumable.body": "{nick} · {from} → {to} · đã lưu {imported} hand",
+  "resumable.resume": "Tiếp tục",
+
+  "scope.new.t": "Hand mới",
+  "scope.new.d": "Mọi thứ đã chơi từ lần thu thập trước ({when}).",
+  "scope.new.d_first": "7 ngày gần nhất để bắt đầu.",
+  "scope.range.t": "Khoảng ngày",
+  "scope.range.d": "Tự chọn các ngày, ví dụ để thêm một giai đoạn cũ hơn.",
+  "scope.zip.t": "File ZIP",
+  "scope.zip.d": "Nhập các file ZIP lịch sử hand bạn tự tải từ PokerCraft. Không cần đăng nhập.",
+  "scope.from": "Từ",
+  "scope.to": "Đến",
+
+  "summary.title": "Sẽ thu thập",
+  "summary.new_entries": "Lượt mới",
+  "summary.est_hands": "Số hand ước tính",
+  "summary.existing_skip": "Đã lưu (bỏ qua)",
+  "summary.existing": "Đã lưu (kiểm tra lại)",
+  "summary.running": "Đang diễn ra (bỏ qua)",
+  "summary.note": "Chỉ thu thập các giải đã kết thúc. File của bạn ở lại trên máy này.",
+  "summary.keep_tab": "Giữ tab PokerCraft mở trong {browser} khi đang thu thập.",
+
+  "preview.need_login": "Đăng nhập PokerCraft trong {browser} để xem những gì sẽ được thu thập.",
+  "preview.checking": "Đang xem trên PokerCraft… {s}s",
+  "preview.head": "{count} lượt · {from} → {to} · {tz}",
+  "preview.depth": "Lịch sử từ {date}",
+  "preview.empty": "Không có giải nào đã kết thúc trong những ngày này.",
+  "preview.ask": "Xem những giải nào sẽ được thu thập trước khi bắt đầu.",
+  "preview.problem_hint": "Hãy kiểm tra PokerCraft đang mở trong {browser}, rồi thử lại.",
+  "preview.check": "Kiểm tra trên PokerCraft",
+  "col.start": "Bắt đầu",
+  "col.tournament": "Giải",
+  "col.hands": "Hand",
+  "col.status": "Trạng thái",
+};
