@@ -14,6 +14,9 @@ const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m)
 const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
 const CollectPage = lazy(() => import("../screens/collect/CollectPage").then((m) => ({ default: m.CollectPage })));
 const PlayerPage = lazy(() => import("../screens/players/PlayerPage").then((m) => ({ default: m.PlayerPage })));
+const ActionProfitPage = lazy(() =>
+  import("../screens/actionprofit/ActionProfitPage").then((m) => ({ default: m.ActionProfitPage })),
+);
 
 export interface RouteSwitchProps {
   route: Route;
@@ -40,9 +43,14 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
     case "tournaments":
     case "aof":
     case "ainotes":
-    case "actionprofit":
     case "range":
       return <ScreenPlaceholder titleKey={`nav.${route}`} />;
+    case "actionprofit":
+      return (
+        <Suspense fallback={null}>
+          <ActionProfitPage />
+        </Suspense>
+      );
     case "icm":
       return (
         <Suspense fallback={null}>
