@@ -9,6 +9,9 @@ import { ScreenPlaceholder } from "./Placeholder";
 const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
 const HandPage = lazy(() => import("../screens/hands/HandPage").then((m) => ({ default: m.HandPage })));
 const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then((m) => ({ default: m.OverviewPage })));
+const TournamentsPage = lazy(() =>
+  import("../screens/tournaments/TournamentsPage").then((m) => ({ default: m.TournamentsPage })),
+);
 const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
 const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m) => ({ default: m.ReportsPage })));
 const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
@@ -40,7 +43,6 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
           <ReportsPage />
         </Suspense>
       );
-    case "tournaments":
     case "aof":
     case "ainotes":
     case "range":
@@ -51,6 +53,12 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
           <ActionProfitPage />
         </Suspense>
       );
+    case "tournaments":
+      return (
+        <Suspense fallback={null}>
+          <TournamentsPage />
+        </Suspense>
+      );
     case "icm":
       return (
         <Suspense fallback={null}>
@@ -59,9 +67,7 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
       );
     case "hands":
       // With an id: one hand; without: the hands list.
-      return (
-        <Suspense fallback={null}>{id === undefined ? <HandsPage /> : <HandPage key={id} id={id} />}</Suspense>
-      );
+      return <Suspense fallback={null}>{id === undefined ? <HandsPage /> : <HandPage key={id} id={id} />}</Suspense>;
     case "players":
       // With an id: one opponent; without: the opponents list.
       return (

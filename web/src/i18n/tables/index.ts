@@ -12,6 +12,8 @@ import { enHands } from "./en/hands";
 import { enIcm } from "./en/icm";
 import { enNotes } from "./en/notes";
 import { enOverview } from "./en/overview";
+import { enTournaments } from "./en/tournaments";
+import { enRange } from "./en/range";
 import { enReports } from "./en/reports";
 import { enWorker } from "./en/worker";
 import { enWidgets } from "./en/widgets";
@@ -28,6 +30,8 @@ import { viHands } from "./vi/hands";
 import { viIcm } from "./vi/icm";
 import { viNotes } from "./vi/notes";
 import { viOverview } from "./vi/overview";
+import { viTournaments } from "./vi/tournaments";
+import { viRange } from "./vi/range";
 import { viReports } from "./vi/reports";
 import { viWorker } from "./vi/worker";
 import { viWidgets } from "./vi/widgets";
@@ -46,6 +50,8 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     overview: enOverview,
     reports: enReports,
     aof: enAof,
+    range: enRange,
+    tournaments: enTournaments,
     actionprofit: enActionProfit,
     icm: enIcm,
     cloud: enCloud,
@@ -64,6 +70,8 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     overview: viOverview,
     reports: viReports,
     aof: viAof,
+    range: viRange,
+    tournaments: viTournaments,
     actionprofit: viActionProfit,
     icm: viIcm,
     cloud: viCloud,
