@@ -7,7 +7,7 @@ import { useI18n } from "../../i18n";
 import { openPrivacySettings, requestAccessibility, revealPath } from "../../shell/native";
 import { useWorker } from "../../worker";
 import { CHROME_EXTENSIONS_URL, FIX_RECHECK_DELAY, fixButtonsFor, type FixKind } from "./browserChecks";
-import { useLater } from "./hooks";
+import { useLater } from "./timers";
 
 const FIX_ICONS: Readonly<Record<FixKind, ReactNode>> = {
   open_login: <ExternalLink size={15} aria-hidden="true" />,

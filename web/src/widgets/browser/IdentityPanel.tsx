@@ -15,8 +15,8 @@ import {
   incidentExplanationKey,
 } from "./browserChecks";
 import { FixButtons } from "./FixButtons";
-import { useClock } from "./hooks";
-import "./collect.css";
+import { useClock } from "./timers";
+import "./browser.css";
 
 export function IdentityPanel() {
   const { t } = useI18n();

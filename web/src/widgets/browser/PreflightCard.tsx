@@ -18,7 +18,7 @@ import {
 } from "./browserChecks";
 import { FixButtons } from "./FixButtons";
 import { PreflightPoller } from "./preflightPoller";
-import "./collect.css";
+import "./browser.css";
 
 /** The code's own numbered remedy steps, without arguments (only the browser label). */
 export function RemedySteps({ code }: { code: string }) {

@@ -1,0 +1,2 @@
+// The browser checklist now lives with the shared widgets.
+export { PreflightCard, PreflightItem, RemedySteps, type PreflightItemProps } from "../../widgets/browser";
