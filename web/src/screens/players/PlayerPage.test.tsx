@@ -191,6 +191,18 @@ describe("opponent page", () => {
     expect(within(note).queryByRole("textbox", { name: "My note" })).toBeNull();
   });
 
+  it("copies the short note, and says so when the clipboard refuses", async () => {
+    const writeText = vi.fn().mockResolvedValueOnce(undefined).mockRejectedValueOnce(new Error("denied"));
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Copy" }));
+    expect(await within(note).findByRole("button", { name: "Copied" })).toBeTruthy();
+    expect(writeText).toHaveBeenCalledWith("MANIAC (n240) · raises everything");
+    fireEvent.click(within(note).getByRole("button", { name: "Copied" }));
+    expect(await within(note).findByRole("alert")).toHaveProperty("textContent", "The note could not be copied.");
+  });
+
   it("never asks the worker for an id with a letter", async () => {
     openPlayer("42a");
     expect(await screen.findByText("This page could not be loaded (not_found).")).toBeTruthy();

@@ -173,6 +173,14 @@ describe("opponents list", () => {
     expect(await within(lead).findByText("Every opponent you meet often has an up-to-date note.")).toBeTruthy();
   });
 
+  it("moves a page beyond the end to the last page", async () => {
+    answerPlayers([listItem({ id: "1", nickname: "Alpha" })]);
+    window.location.hash = "#/players?type=fish&page=4";
+    renderAnalysisScreen(worker, <PlayersPage />);
+    await waitFor(() => expect(window.location.hash).toBe("#/players?type=fish"));
+    expect(await within(await screen.findByRole("table")).findByRole("link", { name: "Alpha" })).toBeTruthy();
+  });
+
   it("shows a failure in place of the list", async () => {
     worker.answer("players", () => ({ status: 500, data: {} }));
     renderAnalysisScreen(worker, <PlayersPage />);

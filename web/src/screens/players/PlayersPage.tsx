@@ -2,7 +2,7 @@
 // pages. The route query holds every choice, so a link restores the view.
 
 import "./players.css";
-import { useCallback } from "react";
+import { useCallback, useEffect } from "react";
 import { ErrorState, LoadingState, useAnalysis } from "../../analysis";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
@@ -47,6 +47,13 @@ export function PlayersPage() {
         : { items: data.items ?? [], total: data.total ?? 0, capped: false };
   const size = state.noNotes ? PLAYERS_PAGE_SIZE : data?.size || PLAYERS_PAGE_SIZE;
   const pages = shown === null ? 1 : pageCount(shown.total, size);
+
+  // A page beyond the end (an old link, a list that shrank) moves to the last page.
+  useEffect(() => {
+    if (data !== null && !list.loading && state.page > pages) {
+      navigate("players", { ...query, page: pages > 1 ? String(pages) : "" });
+    }
+  }, [data, list.loading, state.page, pages, query]);
 
   let body;
   if (list.error !== null) body = <ErrorState code={list.error} />;
