@@ -173,7 +173,7 @@ export function CollectRun({ job, go }: CollectRunProps) {
       )}
       <div className="collect-run-grid">
         <div className="collect-run-main">
-          <div className="card">
+          <div className="collect-timeline">
             <StepTimeline timeline={jobTimeline(job)} aof={aofStepStatus(job)} />
             <p className="faint collect-note">
               {t(job.mode === "results" ? "run.results_note" : "run.interleave_note")}
