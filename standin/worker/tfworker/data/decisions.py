@@ -44,6 +44,8 @@ POSTFLOP_SPOTS = (
     "vs_raise", "vs_bet_raise",
 )
 SPOTS = PREFLOP_SPOTS + POSTFLOP_SPOTS
+SPOT_PLACE = {spot: k for k, spot in enumerate(SPOTS)}
+ACT_PLACE = {act: k for k, act in enumerate(ACT_ORDER)}
 # Exclusion reasons of a hand whose decisions cannot be counted.
 UNSUPPORTED_GAME = "UNSUPPORTED_GAME"
 MISSING_OR_INVALID_BB = "MISSING_OR_INVALID_BB"
@@ -90,7 +92,7 @@ class Decision:
     cell: int = 0  # spot and action as one number: spot place * 8 + action place
 
     def __post_init__(self) -> None:
-        self.cell = SPOTS.index(self.spot) * 8 + ACT_ORDER.index(self.act)
+        self.cell = SPOT_PLACE[self.spot] * 8 + ACT_PLACE[self.act]
 
 
 @dataclass(slots=True)
@@ -273,14 +275,15 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
     bb = r.bb
     won = r.won
     committed = r.committed
-    # Chips each seat put in at and after each action (returns counted off), from the end.
+    # Chips the acting seat put in at and after each action (returns counted off), from the end.
     actions = r.actions
-    from_here = [[0] * n for _ in range(len(actions) + 1)]
+    from_here = [0] * len(actions)
+    tail = [0] * n
     for k in range(len(actions) - 1, -1, -1):
-        row = from_here[k] = list(from_here[k + 1])
         a = actions[k]
         if a.kind != COLLECT:
-            row[a.seat] += a.contribution
+            tail[a.seat] += a.contribution
+        from_here[k] = tail[a.seat]
     others_max = [max((r.stacks[j] for j in range(n) if j != i), default=r.stacks[i]) for i in range(n)]
     eff_stack = [min(r.stacks[i], others_max[i]) / bb for i in range(n)]
     eff_keys = [eff_bucket(e) for e in eff_stack]
@@ -472,7 +475,7 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
             players_key = "hu" if len(live_now) == 2 else "mw"
             tex = texture
         letters[s][a.street] += LETTERS[kind]
-        ap_chips = won[s] - from_here[k][s]
+        ap_chips = won[s] - from_here[k]
         decisions.append(
             Decision(
                 hand=order,
@@ -500,12 +503,12 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                 high=tex["high"],
                 conn=tex["conn"],
                 change=tex["change"],
-                pot_bb=_bb(pot_before, bb),
-                inv_before_bb=_bb(committed[s] - from_here[k][s], bb),
-                inv_from_bb=_bb(from_here[k][s], bb),
-                collected_bb=_bb(won[s], bb),
-                ap_bb=_bb(ap_chips, bb),
-                net_bb=_bb(won[s] - committed[s], bb),
+                pot_bb=round(pot_before / bb, 2),
+                inv_before_bb=round((committed[s] - from_here[k]) / bb, 2),
+                inv_from_bb=round(from_here[k] / bb, 2),
+                collected_bb=round(won[s] / bb, 2),
+                ap_bb=round(ap_chips / bb, 2),
+                net_bb=round((won[s] - committed[s]) / bb, 2),
             )
         )
         acted.add(s)
