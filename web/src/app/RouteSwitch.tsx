@@ -12,6 +12,7 @@ const OverviewPage = lazy(() => import("../screens/overview/OverviewPage").then(
 const TournamentsPage = lazy(() =>
   import("../screens/tournaments/TournamentsPage").then((m) => ({ default: m.TournamentsPage })),
 );
+const RangePage = lazy(() => import("../screens/range/RangePage").then((m) => ({ default: m.RangePage })));
 const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
 const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m) => ({ default: m.ReportsPage })));
 const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
@@ -45,7 +46,6 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
       );
     case "aof":
     case "ainotes":
-    case "range":
       return <ScreenPlaceholder titleKey={`nav.${route}`} />;
     case "actionprofit":
       return (
@@ -57,6 +57,12 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
       return (
         <Suspense fallback={null}>
           <TournamentsPage />
+        </Suspense>
+      );
+    case "range":
+      return (
+        <Suspense fallback={null}>
+          <RangePage />
         </Suspense>
       );
     case "icm":
