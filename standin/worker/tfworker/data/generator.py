@@ -219,14 +219,14 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         played.hands.append(
             PlayedHand(result, unmapped, _clock(day_text, plan.minute + i * minute_step), level, equity, ev_net)
         )
-        # Busted opponents leave; those the hero took chips from count as his knock-outs.
+        # Busted opponents leave for good (they stay in `present`, so no free seat brings them
+        # back with a new stack); those the hero took chips from count as his knock-outs.
         for k, s in enumerate(order):
             if s == hero_seat:
                 continue
             if end[k] == 0:
                 if result.won[hero_index] > 0 and result.committed[k] > 0:
                     played.kos += 1
-                present.discard(seats[s][0].player_id)
                 del seats[s]
             else:
                 seats[s] = (seats[s][0], end[k])

@@ -12,7 +12,7 @@ import random
 from dataclasses import dataclass
 from functools import lru_cache
 
-DATA_VERSION = 1
+DATA_VERSION = 2
 SEED = 0x5EED_2026
 HISTORY_DAYS = 120  # hands are played on the days anchor-HISTORY_DAYS ... anchor-1
 # What the demo collection brings in: hands of the first account in the last days.
@@ -62,7 +62,9 @@ TEMPLATES = (
     Template("Heads-Up Duel $10", 10.0, "USD", False, 2, (2, 2), 5000, 10, 90),
     Template("Micro Millions $1.10", 1.10, "USD", True, 8, (800, 3000), 10000, 14, 280),
 )
-TEMPLATE_WEIGHTS = (16, 10, 12, 12, 10, 6, 5, 7, 5, 9)
+# Enough entries fall in the two busiest buy-in bands (under $10 and $10-$25) for each to
+# have a meaningful sample.
+TEMPLATE_WEIGHTS = (14, 10, 18, 12, 10, 14, 4, 6, 10, 9)
 
 # Dollars per unit are not used: rates are units per dollar, as the page divides by them.
 USD_RATES = {"USD": 1.0, "EUR": 0.92}
