@@ -10,6 +10,7 @@ from tfworker.data.aof_set import ALLIN, FOLD, AofStore, chart_action
 from tfworker.data.cards import all_classes
 from tfworker.data.equity import class_strength
 from tfworker.methods import aof as methods
+from tfworker.methods import build_registry
 from tfworker.protocol import MethodError
 
 ANCHOR = date(2026, 3, 11)
@@ -78,6 +79,11 @@ class TotalsAgreeTest(unittest.TestCase):
                 self.assertEqual(caught.exception.error_code, "BAD_REQUEST")
         with self.assertRaises(MethodError):
             methods.players(CTX, {"stake": 1})
+
+    def test_the_methods_are_answered(self):
+        registry = build_registry()
+        for name in ("aof.summary", "aof.players"):
+            self.assertIsNotNone(registry.get(name), name)
 
     def test_without_an_analysis_there_are_no_hands(self):
         bare = SimpleNamespace(analysis=None)

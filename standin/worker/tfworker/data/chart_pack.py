@@ -167,6 +167,11 @@ class ChartPack:
             self._matched[h.hand_id] = found
         return found
 
+    def warm(self, hands) -> None:
+        """Works out the chart of every one of these hands ahead of the first question."""
+        for h in hands:
+            self.match(h)
+
     def chart_of(self, h: HeroHand) -> str | None:
         found = self.match(h)
         return found[0] if found else None

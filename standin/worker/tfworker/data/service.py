@@ -58,6 +58,11 @@ class AnalysisService:
             )
             log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
             decision_index.warm(self._db)
+            if self._db.charts is not None:
+                # Which chart each decision meets, worked out in the background too.
+                threading.Thread(
+                    target=self._db.charts.warm, args=(self._db.view.hands,), name="range-charts", daemon=True
+                ).start()
         except Exception:
             log(f"analysis database failed:\n{traceback.format_exc()}")
         finally:
