@@ -30,3 +30,5 @@ class Context:
     # The analysis database (data/service.py), read in the background from the start;
     # None when the scenario has no analysis.
     analysis: Any = None
+    # The collection jobs and their courses (collect_state.py).
+    collection: Any = None

@@ -9,6 +9,7 @@ from datetime import datetime, timezone
 from typing import BinaryIO, Mapping
 
 from . import protocol, scenario, storage
+from .collect_state import CollectState
 from .context import Context
 from .control import ControlFile, control_path
 from .data.service import AnalysisService
@@ -46,7 +47,7 @@ def build_context(writer: LineWriter) -> Context:
     events = EventSink(writer, SeqStore(own / STATE_FILE))
     fake = run_by_dev_bridge(os.environ)
     log(f"started: scenario {name}, data root {root}" + (", run by the development bridge" if fake else ""))
-    return Context(
+    ctx = Context(
         data_root=root,
         scenario=name,
         world=world,
@@ -58,6 +59,9 @@ def build_context(writer: LineWriter) -> Context:
         snapshot_failures_left=world.snapshot_failures,
         analysis=analysis,
     )
+    ctx.collection = CollectState(root, name, tick_seconds(os.environ)).bind(ctx)
+    ctx.collection.restore()
+    return ctx
 
 
 def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter) -> None:

@@ -27,6 +27,10 @@ TICK_ENV_VAR = "TFW_TICK_SECONDS"
 DEFAULT_TICK = 1.0
 MIN_TICK = 0.05
 MAX_TICK = 3600.0
+# The stages a held job may be let go to, in order (All-in or Fold comes after the file checks).
+HOLD_ORDER = (*STAGE_ORDER[:3], "aof", *STAGE_ORDER[3:])
+# Job states a held job may be let go to: it steps until it is in that state.
+HELD_STATES = ("retry_wait", "needs_user", "pausing", "paused", "stopping")
 # How often the control file is looked at.
 CONTROL_POLL_SECONDS = 0.1
 
@@ -73,15 +77,19 @@ class ScriptRunner:
         return True
 
     def reached(self, until: str) -> bool:
-        """Whether the job has got as far as the stage `until` ("end" is never reached while the script runs)."""
+        """Whether the job has got as far as the stage `until`, or is in the job state `until`
+        ("end" is never reached while the script runs)."""
         if until == UNTIL_END:
             return False
         with self._ctx.events.lock:
             job = self._ctx.live.job
             stage = job.get("stage") if job is not None else None
-        if until not in STAGE_ORDER or stage not in STAGE_ORDER:
+            state = job.get("state") if job is not None else None
+        if until in HELD_STATES:
+            return job is None or state == until
+        if until not in HOLD_ORDER or stage not in HOLD_ORDER:
             return True
-        return STAGE_ORDER.index(stage) >= STAGE_ORDER.index(until)
+        return HOLD_ORDER.index(stage) >= HOLD_ORDER.index(until)
 
     def _run(self) -> None:
         try:

@@ -122,6 +122,8 @@ class DemoWorld:
     script: Script | None = field(default=None, compare=False)
     # Whether the analysis has a pack of reference range charts installed.
     chart_pack: bool = True
+    # How its collections go (the options of demo/collection.py).
+    collect_options: dict = field(default_factory=dict)
 
     @property
     def active_account(self) -> Account | None:

@@ -14,6 +14,19 @@ user while it downloads, then the analysis build) and finishes;
 "unanalysed_account": a third account with collected hands that are not in the analysis;
 "browser_closed": Safari is not open yet, so the collect screen shows the browser checklist;
 "no_charts": the analysis has no pack of reference range charts installed.
+These start like "collecting", and their collections (also those started later with
+collect.start) go one way of demo/collection.py:
+"collect_retry": two unanswered requests in the download ("retry_wait"), then it goes on;
+"collect_incident": the job stops in the download with the incident NETWORK_UNAVAILABLE;
+"collect_hold": ... with HTTP_429_HOLD, which the worker retries by itself ten steps later;
+"collect_aof": an All-in or Fold download (stage "aof") after the checks of the files;
+"account_switch": another account logs in during the download; the job pauses for its owner;
+"finished_with_issues": the job ends "completed_with_issues" with three unresolved items;
+"collect_failed": the job fails when it reaches the import.
+Collections started by collect.start in any scenario (e.g. "connected") find the entries
+of the demo analysis set's account on PokerCraft and add the new ones to the analysis.
+Jobs are kept under standin/scenarios/<name>/jobs/ (job_files.py): a worker started again
+shows an unfinished job "interrupted" and resumable.
 Dates are laid relative to the moment the worker starts, so the demo never looks stale.
 
 The scenario comes from the control file <data root>/standin/control.json
@@ -26,10 +39,22 @@ is read again while the worker runs (replace it whole, by a rename):
     {"hold": true, "until": "validate"}   the script steps at once until its job
                                           has reached that stage (any of the job
                                           stages, "discover" to "analysis"), then waits
+                                          ("aof" comes right after "validate")
+    {"hold": true, "until": "needs_user"} ... until its job is in that state: any of
+                                          "retry_wait", "needs_user", "pausing",
+                                          "paused", "stopping"
     {"hold": true, "until": "end"}        the script runs to its end at once
     no "hold" (or false)                  the script goes on one step per tick
 For example {"scenario": "collecting", "hold": true, "until": "download"}
 shows the collection downloading with the browser in front of the user.
+A job that pauses, waits for the user or ends stops its script; collect.resume and a
+passed collect.recheck start it again, held or not by the same file.
+The member "collect" of the file chooses how the next collection goes (its options are
+laid over the scenario's; listed in demo/collection.py), e.g.
+    {"hold": true, "collect": {"incident": "DISK_FULL", "at": "import"}}
+    {"hold": true, "collect": {"retry": 3}}      three retries, then NETWORK_UNAVAILABLE
+and, read when the user checks an incident again, {"collect": {"recheck": "fail"}}
+makes the re-check fail (without it, it passes).
 """
 
 from __future__ import annotations
@@ -41,7 +66,7 @@ from typing import Callable
 from ..data import plan as analysis_plan
 from ..data.plan import HERO_ACCOUNTS
 from ..events import timestamp
-from . import jobs
+from . import collection, jobs
 from .records import Account, AnalysisStatus, BrowserState, ChromeState, Coverage, DemoWorld
 
 DEFAULT_SCENARIO = "connected"
@@ -144,8 +169,19 @@ def collecting(now: datetime) -> DemoWorld:
         world,
         scenario="collecting",
         job=_job(world, now, "collecting"),
-        script=jobs.collecting_script,
+        script=collection.scenario_script,
     )
+
+
+def _collecting_with(name: str, **options) -> Callable[[datetime], DemoWorld]:
+    """A scenario like "collecting" whose collections (also those started later) go with `options`."""
+
+    def build(now: datetime) -> DemoWorld:
+        world = collecting(now)
+        job = _job(world, now, name.replace("_", "-"))
+        return dataclasses.replace(world, scenario=name, job=job, collect_options=options)
+
+    return build
 
 
 def needs_user(now: datetime) -> DemoWorld:
@@ -248,6 +284,13 @@ SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "unanalysed_account": unanalysed_account,
     "browser_closed": browser_closed,
     "no_charts": no_charts,
+    "collect_retry": _collecting_with("collect_retry", retry=2),
+    "collect_incident": _collecting_with("collect_incident", incident="NETWORK_UNAVAILABLE", at="download"),
+    "collect_hold": _collecting_with("collect_hold", incident="HTTP_429_HOLD", at="download"),
+    "collect_aof": _collecting_with("collect_aof", aof=True),
+    "account_switch": _collecting_with("account_switch", switch=True),
+    "finished_with_issues": _collecting_with("finished_with_issues", issues=True),
+    "collect_failed": _collecting_with("collect_failed", fail="import"),
 }
 
 

@@ -1,0 +1,465 @@
+"""Collections started by methods: preview, start, pause, resume, cancel and re-check with
+their error codes; a job that outlives the worker; incidents, retries, All-in or Fold, an
+account switch and the ways a job ends. Every step is let go through the control file."""
+
+import contextlib
+import io
+import tempfile
+import unittest
+from datetime import date, datetime, timedelta, timezone
+from pathlib import Path
+
+from tfworker.demo import collection, incidents
+from tfworker.job_files import JobFiles, SavedJob
+from tfworker.methods.collect import window
+from tfworker.protocol import MethodError
+
+from .support import WorkerTestCase
+
+HELD = {"hold": True}
+ACTIVITY_KEY = "message_key"
+
+
+def utc_today() -> date:
+    return datetime.now(timezone.utc).date()
+
+
+def days_ago(n: int) -> str:
+    return (utc_today() - timedelta(days=n)).isoformat()
+
+
+class CollectWorkerTest(WorkerTestCase, unittest.TestCase):
+    def start(self, scenario: str, control: dict | None = None):
+        self.write_control({"hold": True, **(control or {})})
+        return self.start_worker({"TFW_SCENARIO": scenario})
+
+    def let_go(self, until: str, control: dict | None = None) -> None:
+        self.write_control({"hold": True, "until": until, **(control or {})})
+
+    def ok(self, worker, method, params=None):
+        answer = worker.call(method, params or {})
+        self.assertTrue(answer["ok"], answer)
+        return answer["result"]
+
+    def event(self, worker, code: str) -> dict:
+        """The next event of that code after the last one taken, also when it came before a
+        response that was read already."""
+        return self.first(worker, lambda m: m.get("event_code") == code)
+
+    def first(self, worker, accept) -> dict:
+        looked = getattr(worker, "looked", 0)
+        for index in range(looked, len(worker.seen)):
+            if accept(worker.seen[index]):
+                worker.looked = index + 1
+                return worker.seen[index]
+        found = worker.next_message(accept)
+        worker.looked = len(worker.seen)
+        return found
+
+    def job_events(self, worker, job_id: str) -> list[dict]:
+        return [m for m in worker.seen if m.get("type") == "event" and (m.get("job") or {}).get("job_id") == job_id]
+
+    def hands_total(self, worker, hero: str = "1") -> int:
+        answer = self.ok(worker, "analysis.get", {"route": "hands", "params": {"hero": hero, "size": 1}})
+        return answer["data"]["total"]
+
+    def lotus(self, snap: dict) -> dict:
+        return next(a for a in snap["accounts"] if a["nickname"] == "LotusPond")
+
+
+class ErrorCodeTest(CollectWorkerTest):
+    def test_each_method_refuses_what_it_cannot_do(self):
+        future = (utc_today() + timedelta(days=1)).isoformat()
+        bad = ("BAD_DATES", "error.bad_dates")
+        # scenario -> [(method, params, error code, message key)]
+        cases = {
+            "connected": [
+                ("collect.preview", {}, "BAD_REQUEST", "error.bad_request"),
+                ("collect.preview", {"mode": "zip"}, "BAD_REQUEST", "error.bad_request"),
+                ("collect.preview", {"mode": "range", "from": days_ago(3), "to": days_ago(5)}, *bad),
+                ("collect.preview", {"mode": "range", "from": days_ago(3), "to": future}, *bad),
+                ("collect.preview", {"mode": "range", "from": days_ago(120), "to": days_ago(0)}, *bad),
+                ("collect.preview", {"mode": "range", "from": days_ago(200), "to": days_ago(190)}, *bad),
+                ("collect.start", {"mode": "range", "from": "2026-1-5", "to": days_ago(1)}, *bad),
+                ("collect.start", {"mode": "range", "from": days_ago(2)}, *bad),
+                ("collect.pause", {}, "NO_RUNNING_JOB", "error.no_running_job"),
+                ("collect.cancel", {"job_id": "job-nothing"}, "NO_RUNNING_JOB", "error.no_running_job"),
+                ("collect.cancel", {}, "BAD_REQUEST", "error.bad_request"),
+                ("collect.resume", {"job_id": "job-nothing"}, "NOT_RESUMABLE", "error.not_resumable"),
+                ("collect.resume", {"job_id": 7}, "BAD_REQUEST", "error.bad_request"),
+                ("collect.recheck", {}, "NOTHING_TO_RECHECK", "error.nothing_to_recheck"),
+            ],
+            "first_run": [
+                ("collect.preview", {"mode": "new"}, "NOT_SIGNED_IN", "error.login_first"),
+                ("collect.start", {"mode": "new"}, "NOT_SIGNED_IN", "error.login_first"),
+            ],
+            "paused": [
+                ("collect.start", {"mode": "new"}, "JOB_RUNNING", "error.job_running"),
+                ("collect.results", {}, "JOB_RUNNING", "error.job_running"),
+                ("collect.pause", {}, "NO_RUNNING_JOB", "error.no_running_job"),
+                ("collect.recheck", {}, "NOTHING_TO_RECHECK", "error.nothing_to_recheck"),
+            ],
+        }
+        for scenario, calls in cases.items():
+            worker = self.start(scenario)
+            for method, params, code, key in calls:
+                with self.subTest(scenario=scenario, method=method, params=params):
+                    answer = worker.call(method, params)
+                    self.assertFalse(answer["ok"], answer)
+                    self.assertEqual((answer["error"]["error_code"], answer["error"]["message_key"]), (code, key))
+            self.assertEqual(worker.close(), 0)
+
+    def test_the_longest_range_and_the_oldest_day_are_accepted(self):
+        worker = self.start("connected")
+        for first, last in ((days_ago(119), days_ago(0)), (days_ago(179), days_ago(170))):
+            with self.subTest(first=first, last=last):
+                answer = self.ok(worker, "collect.preview", {"mode": "range", "from": first, "to": last})
+                self.assertEqual((answer["from"], answer["to"]), (first, last))
+        self.assertEqual(worker.close(), 0)
+
+
+class PreviewTest(CollectWorkerTest):
+    def test_new_hands_and_a_range(self):
+        worker = self.start("connected")
+        new = self.ok(worker, "collect.preview", {"mode": "new"})
+        self.assertEqual((new["from"], new["to"]), (days_ago(7), days_ago(0)))
+        self.assertEqual(new["history_from"], days_ago(179))
+        self.assertRegex(new["tz"], r"^UTC[+-]\d\d:\d\d$")
+        statuses = [e["status"] for e in new["entries"]]
+        totals = new["totals"]
+        self.assertEqual(totals["new_entries"], statuses.count("new"))
+        self.assertEqual(totals["existing_entries"], statuses.count("existing"))
+        self.assertGreater(totals["new_entries"], 0)
+        self.assertGreater(totals["existing_entries"], 0)  # the overlap with what is saved
+        # New hands: only the new entries are fetched.
+        self.assertEqual(totals["est_hands"], sum(e["hands"] for e in new["entries"] if e["status"] == "new"))
+        starts = [e["start"] for e in new["entries"]]
+        self.assertEqual(starts, sorted(starts, reverse=True))
+        self.assertTrue(all(new["from"] <= s[:10] <= new["to"] for s in starts))
+        self.assertEqual(len({e["entry_id"] for e in new["entries"]}), len(starts))
+
+        # Days collected long ago: everything is saved, and a range checks it again.
+        old = self.ok(worker, "collect.preview", {"mode": "range", "from": days_ago(40), "to": days_ago(30)})
+        self.assertTrue(old["entries"])
+        self.assertEqual({e["status"] for e in old["entries"]}, {"existing"})
+        self.assertEqual(old["totals"]["est_hands"], sum(e["hands"] for e in old["entries"]))
+        # The time zone setting names the zone of the dates.
+        self.ok(worker, "settings.set", {"patch": {"timezone": "Asia/Ho_Chi_Minh"}})
+        self.assertEqual(self.ok(worker, "collect.preview", {"mode": "new"})["tz"], "UTC+07:00")
+        self.assertEqual(worker.close(), 0)
+
+
+class CourseTest(CollectWorkerTest):
+    def test_start_pause_resume_finish_adds_the_hands(self):
+        worker = self.start("connected")
+        snap = self.ok(worker, "app.snapshot")
+        before = self.hands_total(worker)
+        self.assertEqual(before, self.lotus(snap)["coverage"]["hands"])
+        preview = self.ok(worker, "collect.preview", {"mode": "new"})
+
+        job_id = self.ok(worker, "collect.start", {"mode": "new"})["job_id"]
+        started = self.event(worker, "job_started")
+        self.assertEqual(started["message_args"], {"from": preview["from"], "to": preview["to"]})
+        self.assertEqual((started["job"]["state"], started["job"]["mode"]), ("discovering", "new"))
+        self.assertEqual(worker.call("collect.start", {"mode": "new"})["error"]["error_code"], "JOB_RUNNING")
+
+        self.let_go("download")
+        self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "download")
+        self.ok(worker, "collect.pause")
+        self.assertEqual(self.ok(worker, "app.snapshot")["job"]["state"], "pausing")
+        self.let_go("paused")
+        paused = self.event(worker, "job_paused")
+        self.assertEqual((paused["job"]["state"], paused[ACTIVITY_KEY]), ("paused", "activity.paused"))
+        self.assertEqual(worker.call("collect.pause")["error"]["error_code"], "NO_RUNNING_JOB")
+
+        self.let_go("end")
+        self.ok(worker, "collect.resume", {"job_id": job_id})
+        resumed = self.event(worker, "job_resumed")
+        self.assertEqual((resumed["job"]["state"], resumed[ACTIVITY_KEY]), ("downloading", "activity.resumed"))
+        finished = self.event(worker, "job_finished")
+
+        events = self.job_events(worker, job_id)
+        self.assertEqual([e["seq"] for e in events], sorted(e["seq"] for e in events))
+        states = []
+        for e in events:
+            if not states or states[-1] != e["job"]["state"]:
+                states.append(e["job"]["state"])
+        self.assertEqual(
+            states,
+            ["discovering", "downloading", "pausing", "paused", "downloading", "validating", "verifying_mapping",
+             "importing", "auditing", "building_analysis", "completed"],
+        )
+        codes = [e["event_code"] for e in events if e["activity"]]
+        self.assertEqual(codes[:2], ["job_started", "entries_discovered"])
+        self.assertLess(codes.index("job_paused"), codes.index("job_resumed"))
+        self.assertEqual(codes[-2:], ["analysis_verified", "job_finished"])
+
+        result = finished["job"]["result"]
+        after = self.hands_total(worker)
+        self.assertEqual(after, before + preview["totals"]["est_hands"])
+        self.assertEqual(result["hands_imported"], after - before)
+        self.assertEqual((result["account_total_before"], result["account_total"]), (before, after))
+        end = self.ok(worker, "app.snapshot")
+        self.assertEqual(self.lotus(end)["coverage"]["hands"], after)
+        self.assertEqual(self.lotus(end)["coverage"]["to"], preview["to"])
+        self.assertEqual(end["job"]["state"], "completed")
+        # Collected: the same days are now all saved.
+        again = self.ok(worker, "collect.preview", {"mode": "new"})
+        self.assertEqual(again["totals"]["new_entries"], 0)
+        self.assertEqual(worker.close(), 0)
+
+    def test_a_job_outlives_the_worker_and_resumes(self):
+        worker = self.start("connected")
+        before = self.hands_total(worker)
+        job_id = self.ok(worker, "collect.start", {"mode": "new"})["job_id"]
+        self.let_go("validate")
+        at = self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "validate")["job"]
+        # Answered once the step that announced the stage (and saved it) is over.
+        self.assertEqual(self.ok(worker, "app.snapshot")["job"]["stage"], "validate")
+        self.assertEqual(worker.close(), 0)
+
+        self.write_control(HELD)
+        again = self.start_worker({"TFW_SCENARIO": "connected"})
+        snap = self.ok(again, "app.snapshot")
+        job = snap["job"]
+        self.assertEqual((job["job_id"], job["state"], job["stage"]), (job_id, "interrupted", "validate"))
+        self.assertEqual(job["counters"]["archives_done"], at["counters"]["archives_planned"])
+        self.assertEqual(
+            snap["resumable"],
+            [
+                {
+                    "job_id": job_id,
+                    "account_id": self.lotus(snap)["account_id"],
+                    "account": {"nickname": "LotusPond", "brand": "NATURAL8"},
+                    "params": {"from": job["params"]["from"], "to": job["params"]["to"]},
+                    "counters": {"hands_imported": 0},
+                }
+            ],
+        )
+        self.let_go("end")
+        self.ok(again, "collect.resume", {"job_id": job_id})
+        finished = self.event(again, "job_finished")
+        after = self.hands_total(again)
+        self.assertEqual(finished["job"]["result"]["hands_imported"], after - before)
+        self.assertGreater(after, before)
+        self.assertEqual(self.lotus(self.ok(again, "app.snapshot"))["coverage"]["hands"], after)
+        self.assertEqual(self.ok(again, "app.snapshot")["resumable"], [])
+        self.assertEqual(again.close(), 0)
+
+        # Finished jobs are not brought back.
+        third = self.start_worker({"TFW_SCENARIO": "connected"})
+        snap = self.ok(third, "app.snapshot")
+        self.assertEqual((snap["job"], snap["resumable"]), (None, []))
+        self.assertEqual(third.close(), 0)
+
+    def test_cancel_while_paused_and_while_running(self):
+        worker = self.start("paused")
+        job = self.ok(worker, "app.snapshot")["job"]
+        self.ok(worker, "collect.cancel", {"job_id": job["job_id"]})
+        cancelled = self.event(worker, "job_cancelled")
+        self.assertEqual(cancelled["job"]["state"], "cancelled")
+        self.assertEqual(cancelled["message_args"], {"imported": job["counters"]["hands_imported"]})
+        self.assertEqual(worker.close(), 0)
+
+        worker = self.start("connected")
+        job_id = self.ok(worker, "collect.start", {"mode": "new"})["job_id"]
+        self.ok(worker, "collect.cancel", {"job_id": job_id})
+        self.assertEqual(self.ok(worker, "app.snapshot")["job"]["state"], "stopping")
+        self.let_go("end")
+        self.assertEqual(self.event(worker, "job_cancelled")["job"]["state"], "cancelled")
+        # Another one may start now.
+        self.ok(worker, "collect.start", {"mode": "new"})
+        self.assertEqual(worker.close(), 0)
+
+
+class IncidentTest(CollectWorkerTest):
+    def test_incidents_with_their_remedies_and_actions(self):
+        # (code, message arguments, actions, severity, automatic retry)
+        cases = [
+            ("DISK_FULL", {"free_gb": incidents.DISK_FREE_GB}, ["show_data_folder", "retry"], "error", False),
+            ("SITE_CHANGED", {}, ["recheck", "export_diagnostics", "report_site_change"], "error", False),
+            ("AUTH_REQUIRED", {"imported": 0, "archives": 0}, ["open_browser", "recheck"], "warn", False),
+            ("HTTP_429_HOLD", {}, ["recheck"], "warn", True),
+        ]
+        for code, args, actions, severity, automatic in cases:
+            with self.subTest(code=code):
+                worker = self.start("collect_incident", {"collect": {"incident": code}})
+                self.let_go("needs_user", {"collect": {"incident": code}})
+                stopped = self.event(worker, "job_needs_user")
+                issue = stopped["job"]["issue"]
+                self.assertEqual(stopped["job"]["state"], "needs_user")
+                self.assertEqual(
+                    (issue["error_code"], issue["message_key"], issue["remedy_key"]),
+                    (code, "incident." + code, "remedy." + code),
+                )
+                shown = (issue["message_args"], issue["actions"], issue["severity"])
+                self.assertEqual(shown, (args, actions, severity))
+                self.assertTrue(issue["incident_id"] and issue["since"])
+                self.assertEqual(issue["retry_at"] is not None, automatic)
+                if automatic:
+                    # Let go, the worker tries again by itself when the time comes.
+                    self.let_go("end")
+                    self.assertEqual(self.event(worker, "job_resumed")[ACTIVITY_KEY], "activity.resumed_after_fix")
+                    self.assertEqual(self.event(worker, "job_finished")["job"]["state"], "completed")
+                self.assertEqual(worker.close(), 0)
+
+    def test_recheck_fails_then_passes(self):
+        worker = self.start("collect_incident", {"collect": {"incident": "DISK_FULL"}})
+        self.let_go("needs_user", {"collect": {"incident": "DISK_FULL", "recheck": "fail"}})
+        self.event(worker, "job_needs_user")
+        self.ok(worker, "collect.recheck")
+        self.assertEqual(self.event(worker, "recheck_started")[ACTIVITY_KEY], "activity.recheck_started")
+        failed = self.event(worker, "recheck_failed")
+        self.assertEqual(failed[ACTIVITY_KEY], "recheck_failed.DISK_FULL")
+        self.assertEqual(failed["job"]["state"], "needs_user")
+
+        self.let_go("end")
+        self.ok(worker, "collect.recheck")
+        resumed = self.event(worker, "job_resumed")
+        self.assertEqual((resumed[ACTIVITY_KEY], resumed["job"]["issue"]), ("activity.resumed_after_fix", None))
+        finished = self.event(worker, "job_finished")
+        self.assertGreaterEqual(finished["job"]["result"]["blocked_seconds"], 0)
+        self.assertEqual(worker.close(), 0)
+
+    def test_pause_and_stop_from_the_needs_you_view(self):
+        worker = self.start("collect_incident")
+        self.let_go("needs_user")
+        job_id = self.event(worker, "job_needs_user")["job"]["job_id"]
+        self.ok(worker, "collect.pause")
+        self.assertEqual(self.event(worker, "job_paused")["job"]["state"], "paused")
+        self.ok(worker, "collect.cancel", {"job_id": job_id})
+        self.assertEqual(self.event(worker, "job_cancelled")["job"]["state"], "cancelled")
+        self.assertEqual(worker.close(), 0)
+
+
+class CourseVariantTest(CollectWorkerTest):
+    def test_retry_wait_then_recovered(self):
+        worker = self.start("collect_retry")
+        self.let_go("retry_wait")
+        first = self.event(worker, "retry_scheduled")
+        self.assertEqual(first["job"]["state"], "retry_wait")
+        self.assertEqual(first["message_args"]["attempt"], 1)
+        self.assertEqual(first["message_args"]["max"], incidents.RETRY_MAX)
+        self.assertGreater(first["next_retry_at"], first["ts"])
+        self.let_go("end")
+        recovered = self.event(worker, "retry_recovered")
+        self.assertEqual(recovered["message_args"]["attempt"], 2)
+        self.assertEqual(recovered["job"]["state"], "downloading")
+        self.event(worker, "job_finished")
+        self.assertEqual(worker.close(), 0)
+
+    def test_too_many_retries_stop_on_the_network(self):
+        worker = self.start("collect_retry", {"collect": {"retry": 3}})
+        self.let_go("needs_user", {"collect": {"retry": 3}})
+        issue = self.event(worker, "job_needs_user")["job"]["issue"]
+        self.assertEqual((issue["error_code"], issue["message_args"]), ("NETWORK_UNAVAILABLE", {"retried": 3}))
+        self.assertEqual(len([m for m in worker.seen if m.get("event_code") == "retry_scheduled"]), 3)
+        self.assertEqual(worker.close(), 0)
+
+    def test_all_in_or_fold_stage(self):
+        worker = self.start("collect_aof")
+        self.let_go("aof")
+        entered = self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "aof")["job"]
+        self.assertEqual(entered["state"], "downloading")
+        self.let_go("verify_map")
+        self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "verify_map")
+        self.assertEqual(self.ok(worker, "app.snapshot")["job"]["counters"]["aof_hands"], collection.AOF_HANDS)
+        self.let_go("end")
+        self.assertEqual(self.event(worker, "job_finished")["job"]["result"]["aof_hands"], collection.AOF_HANDS)
+        self.assertEqual(worker.close(), 0)
+
+    def test_account_switch_pauses_for_the_owner(self):
+        worker = self.start("account_switch")
+        self.let_go("paused")
+        changed = self.event(worker, "account_changed")
+        self.assertEqual(changed["account"]["nickname"], "MekongTide")
+        paused = self.event(worker, "checkpointed")["job"]
+        self.assertEqual(paused["state"], "paused")
+        self.assertEqual(
+            paused["notice"],
+            {"kind": "account_switched", "from": {"nickname": "LotusPond"}, "to": {"nickname": "MekongTide"}},
+        )
+        answer = worker.call("collect.resume", {"job_id": paused["job_id"]})
+        self.assertEqual(answer["error"]["error_code"], "WRONG_ACCOUNT")
+        self.assertEqual(answer["error"]["message_args"], {"nickname": "LotusPond"})
+        self.assertEqual(worker.close(), 0)
+
+    def test_how_a_job_ends(self):
+        # (scenario, state, activity key of the end)
+        cases = [
+            ("finished_with_issues", "completed_with_issues", "activity.job_finished_issues"),
+            ("collect_failed", "failed", "error.internal"),
+        ]
+        for scenario, state, key in cases:
+            with self.subTest(scenario=scenario):
+                worker = self.start(scenario)
+                self.let_go("end")
+                end = self.first(worker, lambda m: (m.get("job") or {}).get("state") == state)
+                self.assertEqual(end[ACTIVITY_KEY], key)
+                if state == "failed":
+                    self.assertIsNone(end["job"]["result"])
+                else:
+                    kinds = [i["kind"] for i in end["job"]["result"]["issues"]]
+                    self.assertEqual(kinds, ["single_hand_aliases", "name_conflicts", "running_entry"])
+                    self.assertEqual(end["message_args"]["issues"], 3)
+                # Nothing of it is left to resume.
+                self.assertEqual(self.ok(worker, "app.snapshot")["resumable"], [])
+                self.assertEqual(worker.close(), 0)
+
+
+class WindowTest(unittest.TestCase):
+    def test_window_of_new_hands(self):
+        today = date(2026, 3, 11)
+        # (coverage.to, from)
+        cases = [
+            (None, "2026-03-05"),
+            ("2026-03-10", "2026-03-04"),  # at least a week back
+            ("2026-02-20", "2026-02-19"),  # one day of overlap
+            ("2025-01-01", "2025-12-12"),  # never more than 90 days
+            ("not a day", "2026-03-05"),
+        ]
+        for last, first in cases:
+            with self.subTest(last=last):
+                got = window("new", {}, {"coverage": {"to": last}}, today)
+                self.assertEqual((got[0].isoformat(), got[1].isoformat()), (first, "2026-03-11"))
+
+    def test_job_options(self):
+        # (scenario's, control file's "collect", options)
+        cases = [
+            ({}, None, {}),
+            ({"incident": "DISK_FULL"}, None, {"incident": "DISK_FULL", "at": "download"}),
+            ({"incident": "DISK_FULL"}, {"incident": "NOPE", "at": "import"}, {}),
+            ({}, {"incident": "HTTP_429", "at": "import"}, {"incident": "HTTP_429", "at": "import"}),
+            ({}, {"retry": 9, "aof": True, "switch": "yes", "fail": "nowhere"}, {"retry": 3, "aof": True}),
+        ]
+        for world, member, expected in cases:
+            with self.subTest(world=world, member=member):
+                control = {} if member is None else {"collect": member}
+                self.assertEqual(collection.job_options(world, control), expected)
+
+
+class JobFilesTest(unittest.TestCase):
+    def test_damaged_files_are_skipped(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            files = JobFiles(Path(tmp))
+            job = {"job_id": "job-1", "params": {"started_at": "x"}, "counters": {}}
+            files.save(SavedJob(job, "acc", 4, {"found": 1}, {}))
+            (Path(tmp) / "job-2.json").write_text("{not json")
+            (Path(tmp) / "job-3.json").write_text('{"job": {"job_id": "job-4"}, "step": 1}')
+            with contextlib.redirect_stderr(io.StringIO()) as log:
+                loaded = files.load_all()
+            self.assertEqual([(s.job["job_id"], s.step, s.account_id) for s in loaded], [("job-1", 4, "acc")])
+            self.assertIn("job-2.json", log.getvalue())
+            with self.assertRaises(ValueError):
+                files.remove("../escape")
+
+
+class MethodErrorShapeTest(unittest.TestCase):
+    def test_window_refusal_is_a_bad_dates_error(self):
+        with self.assertRaises(MethodError) as caught:
+            window("range", {"from": "2026-02-30", "to": "2026-03-01"}, {}, date(2026, 3, 11))
+        self.assertEqual(caught.exception.record()["error_code"], "BAD_DATES")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,163 @@
+"""The worker's collection jobs: the current one with its course, the interrupted ones that
+can be resumed, and the one script runner that takes a job's steps.
+
+Every method runs under the state lock. A course runs on a runner of its own, claimed with
+a token: starting another course, pausing a job that waits for the user or cancelling it
+takes the token away, and a course whose token is gone takes no further step.
+"""
+
+from __future__ import annotations
+
+from datetime import datetime, timezone
+from pathlib import Path
+from typing import TYPE_CHECKING
+
+from .demo import collection
+from .demo.jobs import JobEvents, now_text
+from .job_files import JobFiles, SavedJob, jobs_dir
+from .runner import ScriptRunner
+
+if TYPE_CHECKING:
+    from .context import Context
+
+
+class CollectState:
+    def __init__(self, root: Path, scenario: str, tick: float):
+        self.files = JobFiles(jobs_dir(root, scenario))
+        self.tick = tick
+        self.saved: SavedJob | None = None  # the current job's record, when it is a collection
+        self.interrupted: dict[str, SavedJob] = {}  # resumable jobs other than the current one
+        self.token: object | None = None
+        self._ctx: "Context | None" = None
+
+    def bind(self, ctx: "Context") -> "CollectState":
+        self._ctx = ctx
+        return self
+
+    @property
+    def ctx(self) -> "Context":
+        assert self._ctx is not None
+        return self._ctx
+
+    # At start.
+
+    def restore(self) -> None:
+        """Jobs left unfinished by the worker's last run become interrupted and resumable;
+        the newest is the current job unless the scenario has a job of its own."""
+        live = self.ctx.live
+        for saved in self.files.load_all():
+            if saved.job.get("state") in collection.FINISHED_STATES:
+                self.files.remove(saved.job["job_id"])
+                continue
+            saved.job["state"] = "interrupted"
+            saved.job["current"] = None
+            self.files.save(saved)
+            self.interrupted[saved.job["job_id"]] = saved
+        newest = list(self.interrupted.values())[-1:] if live.job is None else []
+        for saved in newest:
+            live.job = saved.job
+            self.saved = saved
+        self.publish_resumable()
+
+    def publish_resumable(self) -> None:
+        """The snapshot's list of resumable jobs: every interrupted one (the current one too)."""
+        records = list(self.interrupted.values())
+        if self.saved is not None and self.saved.job.get("state") == "interrupted":
+            records.append(self.saved)
+        seen = set()
+        listed = []
+        for saved in records:
+            job = saved.job
+            if job["job_id"] in seen:
+                continue
+            seen.add(job["job_id"])
+            listed.append(
+                {
+                    "job_id": job["job_id"],
+                    "account_id": saved.account_id,
+                    "account": {"nickname": job["account"].get("nickname"), "brand": job["account"].get("brand")},
+                    "params": {"from": job["params"].get("from"), "to": job["params"].get("to")},
+                    "counters": {"hands_imported": job["counters"].get("hands_imported", 0)},
+                }
+            )
+        # Jobs of the scenario itself (not made by this state) stay listed as they are.
+        own = {entry["job_id"] for entry in listed}
+        kept = [r for r in self.ctx.live.resumable if r.get("job_id") not in own and not self._known(r.get("job_id"))]
+        self.ctx.live.resumable = kept + listed
+
+    def _known(self, job_id) -> bool:
+        return self.saved is not None and self.saved.job["job_id"] == job_id
+
+    # The current job.
+
+    def adopt(
+        self, job: dict, account_id: str | None, plan: collection.JobPlan, options: dict, step: int = 0
+    ) -> SavedJob:
+        """Makes `job` (the live job record) the current job with its course."""
+        self.saved = SavedJob(job, account_id, step, plan.to_json(), options)
+        self.ctx.live.job = job
+        self.files.save(self.saved)
+        return self.saved
+
+    def record_of(self, job: dict) -> SavedJob:
+        """The course record of a job shown by the scenario without one (it goes on from the start
+        of the stage it stopped in)."""
+        if self.saved is not None and self.saved.job is job:
+            return self.saved
+        plan = collection.scenario_plan()
+        steps = collection.job_steps(plan, {})
+        account_id = self.ctx.live.active_account_id
+        for account in self.ctx.live.accounts:
+            if account.get("nickname") == job.get("account", {}).get("nickname"):
+                account_id = account["account_id"]
+        return self.adopt(job, account_id, plan, {}, collection.step_to_go_on(steps, job))
+
+    def account_of(self, job_id: str) -> str | None:
+        if self.saved is not None and self.saved.job["job_id"] == job_id:
+            return self.saved.account_id
+        saved = self.interrupted.get(job_id)
+        return saved.account_id if saved else None
+
+    def claim(self) -> object:
+        """A new token for the current job's course; any course before it stops."""
+        self.token = object()
+        return self.token
+
+    def run_course(self) -> None:
+        """Starts the current job's course on the script runner."""
+        ScriptRunner(self.ctx, collection.course_script(self.claim()), self.tick).start()
+
+    # Changes of state that methods and courses share.
+
+    def recover(self, job: dict, message_key: str) -> None:
+        """The incident of the job is over: back to the work of its stage."""
+        issue = job.get("issue") or {}
+        since = issue.get("since")
+        if since and self.saved is not None and self.saved.job is job:
+            began = datetime.fromisoformat(since.replace("Z", "+00:00"))
+            self.saved.blocked_seconds += max(0.0, (datetime.now(timezone.utc) - began).total_seconds())
+        stage = job.get("stage")
+        job.update(state=collection.working_state(stage), issue=None)
+        JobEvents(self.ctx).activity("job_resumed", message_key, {})
+
+    def cancel_now(self, job: dict) -> None:
+        self.token = None
+        job.update(state="cancelled", current=None, eta=None, result=None, issue=None)
+        self.ctx.live.browser.pop("foreground", None)
+        events = JobEvents(self.ctx)
+        if self.ctx.live.analysis_building is not None and job.get("stage") == "analysis":
+            events.analysis_building(None)
+        events.activity(
+            "job_cancelled",
+            "activity.job_cancelled",
+            {"imported": job["counters"].get("hands_imported", 0)},
+            browser=self.ctx.live.browser,
+        )
+        self.files.remove(job["job_id"])
+        self.interrupted.pop(job["job_id"], None)
+        self.publish_resumable()
+
+    def touch(self, job: dict) -> None:
+        job["counters"]["last_saved_at"] = now_text()
+        if self.saved is not None and self.saved.job is job:
+            self.files.save(self.saved)
