@@ -44,7 +44,7 @@ async function loaded() {
   await waitFor(() => expect(screen.queryByText("Starting…")).toBeNull());
 }
 
-const ONBOARDING_TEXT = "Learn from yourself. Review to improve.";
+const ONBOARDING_TEXT = "Data stays on this computer. No account, no AI needed.";
 const settings = (onboarded: boolean) => ({ ...snapshot().settings!, onboarded });
 const lotus = account("a1", "LotusPond", 12_480, true);
 

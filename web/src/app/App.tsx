@@ -36,7 +36,7 @@ export function App() {
   if (onboarding === "shown") {
     return (
       <>
-        <OnboardingScreen language={locale} go={go} />
+        <OnboardingScreen locale={locale} go={go} />
         <Toast />
       </>
     );

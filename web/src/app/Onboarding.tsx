@@ -1,22 +1,20 @@
-// Stand-in for the onboarding screen until it is built: the brand, the
-// slogan and one line. It receives the language and `go` like the screen.
-import { BrandMark } from "../design";
-import { useI18n, type Language } from "../i18n";
+// The first-run screen, loaded when it is first shown: most starts never
+// need it.
+import { Suspense, lazy } from "react";
+import type { Language } from "../i18n";
 import type { Go } from "../navigation/router";
 
+const Onboarding = lazy(() => import("../screens/onboarding").then((m) => ({ default: m.Onboarding })));
+
 export interface OnboardingProps {
-  language: Language;
+  locale: Language;
   go: Go;
 }
 
-export function OnboardingScreen(_props: OnboardingProps) {
-  const { t } = useI18n();
+export function OnboardingScreen({ locale, go }: OnboardingProps) {
   return (
-    <main className="onboarding-placeholder" id="main">
-      <BrandMark size={56} />
-      <h1 className="onboarding-title">{t("app.name")}</h1>
-      <p className="onboarding-slogan">{t("app.slogan")}</p>
-      <p className="faint">{t("later")}</p>
-    </main>
+    <Suspense fallback={null}>
+      <Onboarding locale={locale} go={go} />
+    </Suspense>
   );
 }

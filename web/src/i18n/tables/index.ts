@@ -11,6 +11,7 @@ import { enFrame } from "./en/frame";
 import { enHands } from "./en/hands";
 import { enIcm } from "./en/icm";
 import { enNotes } from "./en/notes";
+import { enOnboarding } from "./en/onboarding";
 import { enOverview } from "./en/overview";
 import { enTournaments } from "./en/tournaments";
 import { enRange } from "./en/range";
@@ -29,6 +30,7 @@ import { viFrame } from "./vi/frame";
 import { viHands } from "./vi/hands";
 import { viIcm } from "./vi/icm";
 import { viNotes } from "./vi/notes";
+import { viOnboarding } from "./vi/onboarding";
 import { viOverview } from "./vi/overview";
 import { viTournaments } from "./vi/tournaments";
 import { viRange } from "./vi/range";
@@ -59,6 +61,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collect: enCollect,
     collectSetup: enCollectSetup,
     collectRun: enCollectRun,
+    onboarding: enOnboarding,
   },
   vi: {
     common: viCommon,
@@ -79,6 +82,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collect: viCollect,
     collectSetup: viCollectSetup,
     collectRun: viCollectRun,
+    onboarding: viOnboarding,
   },
 };
 

@@ -1,0 +1,3 @@
+// The first-run screen.
+
+export { Onboarding, type OnboardingProps } from "./Onboarding";
