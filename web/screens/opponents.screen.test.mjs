@@ -1,0 +1,95 @@
+// Screen tests of the opponents screens and Action Profit on the stand-in
+// worker's demo analysis. Screenshots: test-artifacts/screens/.
+//
+//   cd web && npm run test:screens
+
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+
+// A limit that only a broken page or worker reaches: the machine may be busy.
+const TEST_MS = 240_000;
+
+let browser;
+
+before(async () => {
+  await buildPage();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+async function withStack(options, body) {
+  const stack = await startStack(options);
+  try {
+    await body(stack);
+  } catch (error) {
+    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
+  } finally {
+    await stack.stop();
+  }
+}
+
+describe("opponents", () => {
+  it("finds an opponent, notes and tags him, and finds him again by his tag", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/players" });
+      await page.locator(".pl-table tbody tr").first().waitFor();
+      await page.getByRole("region", { name: "What to act on" }).waitFor();
+      await shoot(page, "players-list-en-light");
+
+      const row = page.locator(".pl-table tbody tr a.row-open").first();
+      const nickname = (await row.textContent())?.trim();
+      await row.click();
+      await page.waitForFunction(() => /^#\/players\/\d+$/.test(location.hash));
+      await page.getByRole("heading", { level: 1, name: new RegExp(nickname) }).waitFor();
+      await page.getByRole("region", { name: "Automatic profile" }).getByText("Preflop", { exact: true }).waitFor();
+
+      const card = page.getByRole("region", { name: "AI note" });
+      await card.getByRole("button", { name: /Write a note|Edit/ }).click();
+      await card.getByRole("textbox", { name: "My note" }).fill("Shoves wide from the small blind.");
+      await card.getByRole("button", { name: "Save" }).click();
+      await card.getByText("Shoves wide from the small blind.", { exact: true }).waitFor();
+      await card.getByRole("button", { name: "Add a tag" }).click();
+      await card.getByRole("combobox", { name: "New tag" }).fill("screen-test");
+      await card.getByRole("combobox", { name: "New tag" }).press("Enter");
+      await card.getByRole("button", { name: "Remove the tag screen-test" }).waitFor();
+      await shoot(page, "player-page-en-light");
+
+      await page.locator(".crumbs").getByRole("link", { name: "Opponents" }).click();
+      await page.getByRole("combobox", { name: "Tag" }).fill("screen-test");
+      await page.getByRole("combobox", { name: "Tag" }).press("Enter");
+      await page.waitForFunction(() => location.hash === "#/players?tag=screen-test");
+      await page.locator(".pl-table tbody tr").filter({ hasText: nickname }).locator(".pl-note-icon").waitFor();
+      assert.equal(await page.locator(".pl-table tbody tr").count(), 1);
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+});
+
+describe("Action Profit", () => {
+  it("picks a spot of the matrix and opens one of its decisions in the replayer", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/actionprofit", colorScheme: "dark", locale: "vi-VN" });
+      const matrix = page.getByRole("region", { name: "Tình huống và hành động" });
+      const cell = matrix.locator("button.ap-cell").first();
+      await cell.waitFor();
+      await shoot(page, "actionprofit-vi-dark");
+      await cell.click();
+      await page.waitForFunction(() => /ap_spot=.*ap_act=/.test(location.hash));
+      assert.equal(await cell.getAttribute("aria-pressed"), "true");
+      const decisions = page.getByRole("region", { name: "Từng quyết định" });
+      await decisions.locator("tbody tr").first().waitFor();
+      await decisions.locator("tbody tr a.row-open").first().click();
+      await page.waitForFunction(() => /^#\/hands\/[^?]+\?at=\d+$/.test(location.hash));
+      const panel = page.getByRole("region", { name: "Action Profit của các quyết định của bạn" });
+      await panel.locator("tbody tr[aria-current=step]").waitFor();
+      await shoot(page, "hand-ap-panel-vi-dark");
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+});
