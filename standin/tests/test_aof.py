@@ -67,7 +67,9 @@ class TotalsAgreeTest(unittest.TestCase):
         self.assertLessEqual(narrow["to"], "2026-02-10")
         self.assertLess(narrow["total"]["hands"], every["total"]["hands"])
         unknown = summary(stake="5/10")
-        self.assertEqual((unknown["total"]["hands"], unknown["stakes"], unknown["deviations"]), (0, every["stakes"], []))
+        self.assertEqual(
+            (unknown["total"]["hands"], unknown["stakes"], unknown["deviations"]), (0, every["stakes"], [])
+        )
         self.assertIsNone(unknown["total"]["allin_pct"])
         self.assertEqual(summary(stake="", **{"from": ""}), every)
 
@@ -134,7 +136,8 @@ class PlayersTest(unittest.TestCase):
                         self.assertEqual(spot["pool_pct"], pool[key]["allin_pct"])
                     for shown in p["shown"]:
                         self.assertEqual(shown["action"], ALLIN)
-                self.assertEqual([p["decisions"] for p in players], sorted((p["decisions"] for p in players), reverse=True))
+                decisions = [p["decisions"] for p in players]
+                self.assertEqual(decisions, sorted(decisions, reverse=True))
         everyone = methods.players(CTX, {})["naming"]
         self.assertLess(everyone["named"], everyone["aliases"])
 

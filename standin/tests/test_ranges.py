@@ -226,11 +226,17 @@ class CompareFixtureTest(unittest.TestCase):
         self.assertEqual((answer["n"], answer["ok"], answer["approx"]), (6, 2, 2))
         self.assertEqual(answer["by_verdict"], {"passive": 1, "tight": 1, "loose": 2})
         cells = {c["cls"]: c for c in answer["cells"]}
-        self.assertEqual(cells["AA"], {"cls": "AA", "n": 2, "ok": 1, "acts": {"R": 1, "L": 1}, "v": {"passive": 1}, "net_bb": -1.0})
+        self.assertEqual(
+            cells["AA"], {"cls": "AA", "n": 2, "ok": 1, "acts": {"R": 1, "L": 1}, "v": {"passive": 1}, "net_bb": -1.0}
+        )
         self.assertEqual(cells["72o"]["v"], {"loose": 2})
         deviations = answer["deviations"]
-        self.assertEqual([(d["cls"], d["verdict"], d["n"]) for d in deviations], [("72o", "loose", 2), ("AA", "passive", 1), ("AKs", "tight", 1)])
-        self.assertEqual((deviations[0]["net_bb"], deviations[0]["ev_bb"], deviations[0]["chart_act"]), (-1.5, 0.0, "F"))
+        self.assertEqual(
+            [(d["cls"], d["verdict"], d["n"]) for d in deviations],
+            [("72o", "loose", 2), ("AA", "passive", 1), ("AKs", "tight", 1)],
+        )
+        first = deviations[0]
+        self.assertEqual((first["net_bb"], first["ev_bb"], first["chart_act"]), (-1.5, 0.0, "F"))
         self.assertEqual(answer["chart"]["labels"]["KQo"], "Raise / Fold")
         self.assertEqual(set(answer["verdicts"]), {"loose", "tight", "passive", "aggressive", "size"})
         self.assertEqual(ranges.range_compare(_FixtureDb(hands, pack), "open-CO-20", {})["status"], 404)

@@ -74,7 +74,9 @@ class TournamentsTest(unittest.TestCase):
                         self.assertLessEqual(row["bounty_won"], row["prize_won"])
 
     def test_a_level_to_play_and_one_to_avoid(self):
-        meaningful = {key: (won - cost) / cost for key, (n, cost, won) in levels(data("tournaments")).items() if n >= MEANINGFUL}
+        meaningful = {
+            key: (won - cost) / cost for key, (n, cost, won) in levels(data("tournaments")).items() if n >= MEANINGFUL
+        }
         self.assertTrue(any(roi > 0 for roi in meaningful.values()), meaningful)
         self.assertTrue(any(roi < 0 for roi in meaningful.values()), meaningful)
 

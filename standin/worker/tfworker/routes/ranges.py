@@ -195,7 +195,8 @@ def range_charts(db: Database, params: dict) -> dict:
         charts.append({**_chart_head(chart, pack), "n": tally.n, "ok": tally.ok, "by_verdict": dict(tally.by_verdict)})
         head = {k: getattr(chart, k) for k in ("kind", "hero", "vs", "depth", "depth_lo", "depth_hi")}
         for row in _deviation_rows(chart, tally, labels):
-            top.append({"chart": chart.id, **head, **{k: row[k] for k in ("cls", "chart_act", "hero_act", "raw_act", "verdict", "n", "net_bb")}})
+            shown = ("cls", "chart_act", "hero_act", "raw_act", "verdict", "n", "net_bb")
+            top.append({"chart": chart.id, **head, **{k: row[k] for k in shown}})
     top.sort(key=lambda r: (-r["n"], r["net_bb"], r["chart"], r["cls"]))
     return ok(
         {
