@@ -176,6 +176,26 @@ describe("setup view", () => {
     expect(screen.queryByText(new RegExp(message.replace(/[.]/g, "\\.")))).toBeNull();
   });
 
+  it("tells of a start that failed while the preview table is shown", async () => {
+    fakes.answer = async (method) => {
+      if (method === "collect.start") {
+        throw new WorkerError({ error_code: "JOB_RUNNING", message_key: "error.job_running", message_args: {} });
+      }
+      return method === "collect.preview"
+        ? preview([{ entry_id: "e1", start: "2026-03-25T18:00:00Z", name: "Daily $5", hands: 120, status: "new" }])
+        : null;
+    };
+    harness(<CollectPage go={vi.fn()} />, connected);
+    fireEvent.click(button("Check on PokerCraft"));
+    await screen.findByText("Daily $5");
+    fireEvent.click(button("Start collecting"));
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toBe(
+      "A collection is already running. Check that PokerCraft is open in Safari, then try again.",
+    );
+    expect(screen.getByText("Daily $5")).toBeTruthy();
+  });
+
   it("does not start a range whose preview found nothing until a date changes", async () => {
     fakes.answer = async (method) =>
       method === "collect.preview" ? preview([], { new_entries: 0, existing_entries: 0 }) : null;

@@ -336,6 +336,8 @@ export function CollectPreview({
     const entries = Array.isArray(preview.entries) ? preview.entries : [];
     return (
       <div className="collect-preview">
+        {/* A start that failed while the table is shown must not pass in silence. */}
+        {problem !== null && <ProblemLine problem={problem} />}
         <div className="collect-preview-head">
           <span>
             {t("preview.head", { count: entries.length, from: day(preview.from), to: day(preview.to), tz: preview.tz })}
@@ -382,16 +384,21 @@ export function CollectPreview({
   return (
     <div className="collect-preview-box">
       <p className="muted">{t("preview.ask")}</p>
-      {problem !== null && (
-        <p className="collect-problem" role="alert">
-          {problem} {t("preview.problem_hint")}
-        </p>
-      )}
+      {problem !== null && <ProblemLine problem={problem} />}
       <button type="button" className="btn" onClick={onCheck}>
         <Search size={15} aria-hidden="true" />
         {t("preview.check")}
       </button>
     </div>
+  );
+}
+
+function ProblemLine({ problem }: { problem: string }) {
+  const { t } = useI18n();
+  return (
+    <p className="collect-problem" role="alert">
+      {problem} {t("preview.problem_hint")}
+    </p>
   );
 }
 
