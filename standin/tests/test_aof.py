@@ -158,6 +158,13 @@ class CollectionTest(unittest.TestCase):
         self.assertEqual(played, sorted(played))
         self.assertEqual((other.collect(), other.waiting), (0, 0))
 
+    def test_the_functions_a_collection_calls(self):
+        anchor = date(2025, 11, 2)
+        waiting = aof_set.aof_hands_waiting(anchor)
+        self.assertGreater(waiting, 0)
+        self.assertEqual(aof_set.collect_aof_hands(anchor), waiting)
+        self.assertEqual((aof_set.aof_hands_waiting(anchor), aof_set.collect_aof_hands(anchor)), (0, 0))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -268,6 +268,11 @@ def store(anchor: date) -> AofStore:
         return found
 
 
+def aof_hands_waiting(anchor: date) -> int:
+    """For a collection job's progress: the All-in or Fold hands a collection would bring in."""
+    return store(anchor).waiting
+
+
 def collect_aof_hands(anchor: date) -> int:
     """For a collection job: brings in the All-in or Fold sessions not collected yet and
     answers how many hands they hold (its `counters.aof_hands`); 0 once they are in."""
