@@ -4,8 +4,8 @@
 
 import { CircleAlert, Database, LoaderCircle, UserX } from "lucide-react";
 import type { ReactElement } from "react";
-import { go } from "../app/router";
-import { ALL_ACCOUNTS, setViewAccount, useViewAccount } from "../app/viewAccount";
+import { go } from "../navigation/router";
+import { ALL_ACCOUNTS, setViewAccount, useViewAccount } from "../navigation/viewAccount";
 import { useI18n, type I18n } from "../i18n";
 import { useWorker, type AccountRecord } from "../worker";
 import type { AnalysisResult } from "./useAnalysis";

@@ -2,7 +2,7 @@
 // for, from the view account chosen in the sidebar.
 
 import { useEffect, useMemo, useState } from "react";
-import { ALL_ACCOUNTS, useViewAccount } from "../app/viewAccount";
+import { ALL_ACCOUNTS, useViewAccount } from "../navigation/viewAccount";
 import { useI18n } from "../i18n";
 import { useWorker, type AccountRecord } from "../worker";
 import { fetchAnalysis } from "./client";

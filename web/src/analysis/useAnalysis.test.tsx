@@ -2,7 +2,7 @@ import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { account, snapshot } from "../worker/testing/fakeWorker";
-import { setViewAccount } from "../app/viewAccount";
+import { setViewAccount } from "../navigation/viewAccount";
 import { I18nProvider, type Language } from "../i18n";
 import { WorkerProvider, useWorker, type WorkerTransport } from "../worker";
 import type { AnalysisParams } from "./cache";

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { getViewAccount, setViewAccount } from "../app/viewAccount";
+import { getViewAccount, setViewAccount } from "../navigation/viewAccount";
 import { I18nProvider, translate } from "../i18n";
 import { WorkerProvider, type AccountRecord, type WorkerTransport } from "../worker";
 import { account, snapshot } from "../worker/testing/fakeWorker";
