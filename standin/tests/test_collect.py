@@ -5,14 +5,17 @@ account switch and the ways a job ends. Every step is let go through the control
 import contextlib
 import io
 import tempfile
+import threading
 import unittest
 from datetime import date, datetime, timedelta, timezone
 from pathlib import Path
+from types import SimpleNamespace
 
 from tfworker.demo import collection, incidents
 from tfworker.job_files import JobFiles, SavedJob
 from tfworker.methods.collect import window
 from tfworker.protocol import MethodError
+from tfworker.runner import DEFAULT_TICK, ScriptRunner
 
 from .support import WorkerTestCase
 
@@ -272,6 +275,32 @@ class CourseTest(CollectWorkerTest):
         self.assertEqual(worker.close(), 0)
 
 
+class ScenarioJobTest(CollectWorkerTest):
+    def test_jobs_of_the_scenarios_go_on_to_the_end(self):
+        # (scenario, method that lets its job go on, with the job id)
+        cases = [("needs_user", "collect.recheck", False), ("paused", "collect.resume", True),
+                 ("interrupted", "collect.resume", True)]
+        for scenario, method, with_id in cases:
+            with self.subTest(scenario=scenario):
+                worker = self.start(scenario)
+                self.let_go("end")
+                if scenario == "needs_user":
+                    self.event(worker, "job_needs_user")
+                snap = self.ok(worker, "app.snapshot")
+                before = self.hands_total(worker)
+                job = snap["job"]
+                self.ok(worker, method, {"job_id": job["job_id"]} if with_id else {})
+                finished = self.event(worker, "job_finished")["job"]
+                self.assertEqual((finished["job_id"], finished["state"]), (job["job_id"], "completed"))
+                # It continued from where it stopped, not from the start.
+                stages = [e["job"]["stage"] for e in self.job_events(worker, job["job_id"])]
+                self.assertNotIn("discover", stages)
+                after = self.hands_total(worker)
+                self.assertEqual(finished["result"]["hands_imported"], after - before)
+                self.assertEqual(self.lotus(self.ok(worker, "app.snapshot"))["coverage"]["hands"], after)
+                self.assertEqual(worker.close(), 0)
+
+
 class IncidentTest(CollectWorkerTest):
     def test_incidents_with_their_remedies_and_actions(self):
         # (code, message arguments, actions, severity, automatic retry)
@@ -436,6 +465,26 @@ class WindowTest(unittest.TestCase):
             with self.subTest(world=world, member=member):
                 control = {} if member is None else {"collect": member}
                 self.assertEqual(collection.job_options(world, control), expected)
+
+
+class HoldUntilTest(unittest.TestCase):
+    def test_a_held_job_goes_to_a_stage_or_a_state(self):
+        # (stage, state of the job, until, reached)
+        cases = [
+            ("validate", "validating", "aof", False),
+            ("aof", "downloading", "aof", True),
+            ("aof", "downloading", "verify_map", False),
+            ("download", "downloading", "retry_wait", False),
+            ("download", "retry_wait", "retry_wait", True),
+            ("download", "needs_user", "paused", False),
+            ("download", "paused", "paused", True),
+        ]
+        for stage, state, until, reached in cases:
+            with self.subTest(stage=stage, state=state, until=until):
+                job = {"stage": stage, "state": state}
+                ctx = SimpleNamespace(live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock()))
+                runner = ScriptRunner(ctx, lambda ctx: iter(()), DEFAULT_TICK)
+                self.assertIs(runner.reached(until), reached)
 
 
 class JobFilesTest(unittest.TestCase):

@@ -218,7 +218,13 @@ def paused(now: datetime) -> DemoWorld:
 def interrupted(now: datetime) -> DemoWorld:
     world = connected(now)
     job = _stopped_in_import(world, now, "interrupted", "interrupted")
-    resumable = {"job_id": job["job_id"], "account": dict(job["account"]), "params": dict(job["params"])}
+    resumable = {
+        "job_id": job["job_id"],
+        "account_id": world.active_account_id,
+        "account": dict(job["account"]),
+        "params": dict(job["params"]),
+        "counters": {"hands_imported": job["counters"]["hands_imported"]},
+    }
     return dataclasses.replace(world, scenario="interrupted", job=job, resumable=(resumable,))
 
 
