@@ -2,8 +2,10 @@
 their error codes; a job that outlives the worker; incidents, retries, All-in or Fold, an
 account switch and the ways a job ends. Every step is let go through the control file."""
 
+import ast
 import contextlib
 import io
+import re
 import tempfile
 import threading
 import unittest
@@ -11,7 +13,9 @@ from datetime import date, datetime, timedelta, timezone
 from pathlib import Path
 from types import SimpleNamespace
 
+from tfworker import collect_state
 from tfworker.demo import collection, incidents
+from tfworker.methods import collect as collect_methods
 from tfworker.job_files import JobFiles, SavedJob
 from tfworker.methods.collect import window
 from tfworker.protocol import MethodError
@@ -485,6 +489,44 @@ class HoldUntilTest(unittest.TestCase):
                 ctx = SimpleNamespace(live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock()))
                 runner = ScriptRunner(ctx, lambda ctx: iter(()), DEFAULT_TICK)
                 self.assertIs(runner.reached(until), reached)
+
+
+class TextKeyTest(unittest.TestCase):
+    """Every text the collections name is a key of the page's string tables."""
+
+    WEB_TABLES = Path(__file__).resolve().parents[2] / "web" / "src" / "i18n" / "tables" / "en"
+    KEY_AREAS = ("activity.", "error.", "incident.", "remedy.", "recheck_failed.", "action.")
+
+    def english_keys(self) -> set:
+        keys = set()
+        for table in self.WEB_TABLES.glob("*.ts"):
+            keys.update(re.findall(r'^\s*"([A-Za-z0-9_.]+)":', table.read_text(encoding="utf-8"), re.M))
+        return keys
+
+    def test_keys_named_by_the_worker_exist(self):
+        keys = self.english_keys()
+        modules = [collection, incidents, collect_state, collect_methods]
+        named = set()
+        for module in modules:
+            for node in ast.walk(ast.parse(Path(module.__file__).read_text(encoding="utf-8"))):
+                text = node.value if isinstance(node, ast.Constant) else None
+                if isinstance(text, str) and text.startswith(self.KEY_AREAS) and not text.endswith("."):
+                    if re.fullmatch(r"[a-z_]+\.[A-Za-z_.]+", text):
+                        named.add(text)
+        self.assertIn("activity.job_finished_issues", named)
+        self.assertEqual(sorted(named - keys), [])
+
+    def test_incidents_have_their_texts_and_known_actions(self):
+        keys = self.english_keys()
+        without_steps = {"TOURNAMENT_RUNNING", "HTTP_429", "HTTP_429_HOLD", "NO_PROGRESS"}
+        for code, incident in incidents.INCIDENTS.items():
+            with self.subTest(code=code):
+                self.assertIn("incident." + code, keys)
+                self.assertEqual("remedy." + code + ".1" in keys, code not in without_steps)
+                recheck = incidents.recheck_failed_key(incident)
+                self.assertTrue(recheck is None or recheck in keys)
+                unknown = [a for a in incident.actions if "action." + a not in keys]
+                self.assertEqual(unknown, ["report_site_change"] if code == "SITE_CHANGED" else [])
 
 
 class JobFilesTest(unittest.TestCase):
