@@ -13,6 +13,7 @@ const TournamentsPage = lazy(() =>
   import("../screens/tournaments/TournamentsPage").then((m) => ({ default: m.TournamentsPage })),
 );
 const RangePage = lazy(() => import("../screens/range/RangePage").then((m) => ({ default: m.RangePage })));
+const AofPage = lazy(() => import("../screens/aof/AofPage").then((m) => ({ default: m.AofPage })));
 const IcmPage = lazy(() => import("../screens/icm/IcmPage").then((m) => ({ default: m.IcmPage })));
 const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m) => ({ default: m.ReportsPage })));
 const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
@@ -44,7 +45,6 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
           <ReportsPage />
         </Suspense>
       );
-    case "aof":
     case "ainotes":
       return <ScreenPlaceholder titleKey={`nav.${route}`} />;
     case "actionprofit":
@@ -63,6 +63,12 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
       return (
         <Suspense fallback={null}>
           <RangePage />
+        </Suspense>
+      );
+    case "aof":
+      return (
+        <Suspense fallback={null}>
+          <AofPage />
         </Suspense>
       );
     case "icm":
