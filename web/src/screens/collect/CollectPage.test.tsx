@@ -270,6 +270,30 @@ describe("setup view", () => {
   });
 });
 
+describe("payout coverage", () => {
+  it("drops an answer that arrives after the analysis was built again", async () => {
+    const answers: Array<(rows: unknown) => void> = [];
+    fakes.answer = (method) =>
+      method === "analysis.get"
+        ? new Promise((done) => answers.push((rows) => done({ status: 200, data: rows })))
+        : Promise.resolve(null);
+    const { update } = harness(<CollectPage go={vi.fn()} />, {
+      ...connected,
+      analysis: { status: "verified", built_at: "2026-03-29T00:00:00Z" },
+    });
+    await waitFor(() => expect(answers).toHaveLength(1));
+    // A new build empties the analysis cache, so the coverage is asked again.
+    clearAnalysisCache();
+    update({ analysis: { status: "verified", built_at: "2026-03-29T01:00:00Z" } });
+    await waitFor(() => expect(answers).toHaveLength(2));
+    const gap = Array.from({ length: 6 }, () => ({ buy_in: null }));
+    await act(async () => answers[0](gap));
+    expect(screen.queryByRole("button", { name: "Update profit & payouts (90 days)" })).toBeNull();
+    await act(async () => answers[1](gap));
+    expect(screen.getByRole("button", { name: "Update profit & payouts (90 days)" })).toBeTruthy();
+  });
+});
+
 const running: CollectJob = {
   job_id: "j1",
   state: "downloading",
