@@ -1,6 +1,7 @@
 // The two calls of the analysis client: `analysis.get` through the page's
 // cache and `analysis.post`, which invalidates what it changed.
 
+import { isObject } from "../lib/json";
 import { WorkerError, getTransport } from "../worker";
 import { analysisCacheKey, dropEmptyParams, type AnalysisParams } from "./cache";
 import { analysisCache, clearAnalysisCache, invalidateRoutes } from "./versions";
@@ -27,10 +28,6 @@ export class AnalysisError extends Error {
 
 /** Code of an answer that is not an object with a numeric status. */
 export const BAD_ANSWER = "BAD_ANSWER";
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 function readAnswer(answer: unknown): AnalysisAnswer {
   if (!isObject(answer) || typeof answer.status !== "number") throw new AnalysisError(BAD_ANSWER);
