@@ -562,7 +562,9 @@ class Course:
             key, args = "activity.job_finished_issues", {"issues": len(issues), "hands": added}
         else:
             key, args = "activity.job_finished", {"hands": added}
-        self.run.activity("job_finished", key, args, severity="success", **({"account": account} if account else {}))
+        # The logged-in account shows its new count at once (the page also takes a snapshot).
+        logged_in = account is not None and account["account_id"] == ctx.live.active_account_id
+        self.run.activity("job_finished", key, args, severity="success", **({"account": account} if logged_in else {}))
         ctx.collection.files.remove(job["job_id"])
         return "stop"
 
