@@ -89,7 +89,7 @@ describe("hand page", () => {
   it("opens just before the action of the query's `at`, with that seat to act", async () => {
     window.location.hash = `#/hands/${ID}?at=7`;
     await openHand();
-    expect(stepText()).toBe("Preflop · step 2 of 12");
+    await waitFor(() => expect(stepText()).toBe("Preflop · step 2 of 12"));
     expect(screen.getByText("To act")).toBeTruthy();
     expect(screen.getByText("ShortStack is thinking…")).toBeTruthy();
     fireEvent.keyDown(window, { key: "ArrowRight" });

@@ -129,7 +129,7 @@ describe("overview", () => {
     expect(window.location.hash).toBe("#/hands?pos=BB&sit=vs_open");
 
     // The recent window starts 30 days before the last hand's day and keeps the hero and filters.
-    expect(worker.getsOf("summary")).toContainEqual({ lang: "en", date_from: "2026-02-08" });
+    await waitFor(() => expect(worker.getsOf("summary")).toContainEqual({ lang: "en", date_from: "2026-02-08" }));
     const form = screen.getByRole("region", { name: "Form: last 30 days" });
     expect(await within(form).findByText("Since 02/08 · 2,500 hands")).toBeTruthy();
     const evRow = within(form).getByRole("row", { name: /EV bb\/100/ });
