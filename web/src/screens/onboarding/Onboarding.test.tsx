@@ -274,6 +274,12 @@ describe("leaving", () => {
       expect(view.go).toHaveBeenCalledWith(route);
     },
   );
+  it("still opens the route when recording the setting fails", async () => {
+    const view = renderOnboarding({ browser: SAFARI_CLOSED });
+    view.updateSettings.mockRejectedValue(new Error("worker gone"));
+    fireEvent.click(screen.getByRole("button", { name: "I have ZIP files" }));
+    await waitFor(() => expect(view.go).toHaveBeenCalledWith("collect/zip"));
+  });
 });
 
 describe("language switch", () => {

@@ -75,7 +75,8 @@ export function Onboarding({ locale, go }: OnboardingProps) {
   const openLogin = () => void call("browser.open_login", {});
   const leave = (route: Route) => {
     // The patch reaches the store at once, which ends onboarding; the route follows once the worker answered.
-    void updateSettings({ onboarded: true }).then(() => go(route));
+    const next = () => go(route);
+    void updateSettings({ onboarded: true }).then(next, next);
   };
 
   return (
