@@ -229,7 +229,7 @@ describe("app frame", () => {
   it("shows onboarding on a first start", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "first_run" }, async (stack) => {
       const page = await openPage(browser, stack, { colorScheme: "dark", locale: "vi-VN" });
-      await page.locator(".onboarding-placeholder").waitFor();
+      await page.locator(".onboarding").waitFor();
       assert.equal(await page.locator("nav").count(), 0);
       assert.equal(await page.getAttribute("html", "lang"), "vi");
       await shoot(page, "onboarding-vi-dark");
