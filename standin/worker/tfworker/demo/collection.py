@@ -534,6 +534,7 @@ class Course:
         if issues:
             counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
         started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
+        analysed = ctx.live.analysis is not None
         result = {
             "entries": plan.found - plan.running,
             "hands_imported": added,
@@ -545,7 +546,8 @@ class Course:
             "account_total_before": before,
             "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
             "blocked_seconds": round(self.saved.blocked_seconds),
-            "analysis": {"verified": ctx.live.analysis is not None, "pending": False, "added": added},
+            # Without an analysis (a first installation) the hands are only saved.
+            "analysis": {"verified": analysed, "pending": False, "added": added if analysed else 0},
             "issues": issues,
         }
         if counters.get("aof_hands"):
