@@ -193,33 +193,35 @@ function ChartCard({ chart }: { chart: AofSummary["chart"] }) {
       {base === 0 ? (
         <p className="muted">{t("aof.chart.none")}</p>
       ) : (
-        <table className="dtable">
-          <thead>
-            <tr>
-              <th scope="col">
-                <span className="sr-only">{t("aof.chart")}</span>
-              </th>
-              <th scope="col" className="num">
-                {t("aof.col.hands")}
-              </th>
-              <th scope="col" className="num">
-                {t("aof.col.share")}
-              </th>
-              <th scope="col" className="num">
-                {t("aof.col.bb100")}
-              </th>
-              <th scope="col" className="num">
-                {t("aof.col.ev100")}
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {row("followed", true, false)}
-            {row("deviated", true, false)}
-            {row("too_loose", false, true)}
-            {row("too_tight", false, true)}
-          </tbody>
-        </table>
+        <div className="aof-table-wrap">
+          <table className="dtable">
+            <thead>
+              <tr>
+                <th scope="col">
+                  <span className="sr-only">{t("aof.chart")}</span>
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.col.hands")}
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.col.share")}
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.col.bb100")}
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.col.ev100")}
+                </th>
+              </tr>
+            </thead>
+            <tbody>
+              {row("followed", true, false)}
+              {row("deviated", true, false)}
+              {row("too_loose", false, true)}
+              {row("too_tight", false, true)}
+            </tbody>
+          </table>
+        </div>
       )}
     </Card>
   );
@@ -316,7 +318,7 @@ function Deviations({ summary }: { summary: AofSummary }) {
             <tbody>
               {rows.map((d, i) => (
                 <tr key={`${d.id}-${i}`}>
-                  <td className="num">{d.played_at.slice(0, 16)}</td>
+                  <td className="aof-when">{d.played_at.slice(0, 16)}</td>
                   <td>
                     <strong>{d.hand}</strong>
                   </td>
@@ -658,7 +660,8 @@ export function AofPage() {
       }),
     );
   }
-  if (summary?.last_collected_at) subtitle.push(t("aof.last_collected", { when: i18n.ago(summary.last_collected_at) }));
+  if (summary?.last_collected_at)
+    subtitle.push(t("aof.last_collected", { when: i18n.when(summary.last_collected_at) }));
   const showFilters = summary !== null && (hasHands || summary.stakes.length > 0 || anyFilter);
 
   let body: ReactNode;

@@ -12,6 +12,7 @@ import {
   depthText,
   deviationSummary,
   onChartShare,
+  pickChart,
   positionText,
   readComparison,
   readMatrix,
@@ -52,6 +53,8 @@ function ChartLead({ data, q, set }: { data: RangeCharts; q: RangeQuery; set: (p
   const fmt = useNumberFormat();
   const share = onChartShare(data.charts);
   const items = chartLead(data.charts);
+  // The chart the charts view shows now, whether the route names it or it is picked by default.
+  const shownId = q.view === "charts" ? pickChart(data.charts, q).current?.id : undefined;
   return (
     <section className="card lead-card rg-lead" aria-labelledby="rg-lead-title">
       <h2 id="rg-lead-title" className="card-title">
@@ -67,12 +70,7 @@ function ChartLead({ data, q, set }: { data: RangeCharts; q: RangeQuery; set: (p
             const last = item.depths[item.depths.length - 1];
             const depth = item.depths.length === 1 ? depthText(first) : `${first.depth}–${last.depth} bb`;
             const main = item.main === "loose" && item.kind === "open" ? "loose_open" : item.main;
-            const shown =
-              q.view === "charts" &&
-              (q.bk ?? "open") === item.target.kind &&
-              q.bh === item.target.hero &&
-              (q.bv ?? "") === (item.target.vs ?? "") &&
-              q.bd === String(item.target.depth);
+            const shown = item.target.id === shownId;
             return (
               <li key={item.target.id} className="rg-lead-item">
                 <div className="rg-lead-head">

@@ -189,6 +189,9 @@ describe("range screen", () => {
     fireEvent.mouseEnter(bad);
     expect(screen.getByText("The chart says:")).toBeTruthy();
 
+    // The chart shown by default is the lead's target, so its button reads pressed.
+    expect(screen.getByRole("button", { name: "Show at 20 bb" }).getAttribute("aria-pressed")).toBe("true");
+
     // The stack choice names the push depth.
     expect(screen.getByRole("button", { name: "10 bb (push)" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "10 bb (push)" }));
