@@ -13,7 +13,9 @@ user while it downloads, then the analysis build) and finishes;
 "slow_start": the first two snapshots fail while the store opens;
 "unanalysed_account": a third account with collected hands that are not in the analysis;
 "browser_closed": Safari is not open yet, so the collect screen shows the browser checklist;
-"no_charts": the analysis has no pack of reference range charts installed.
+"no_charts": the analysis has no pack of reference range charts installed;
+"library_health": two more accounts, not logged in: one whose opponents are often
+unnamed and collected 12 days ago, one unused for months.
 These start like "collecting", and their collections (also those started later with
 collect.start) go one way of demo/collection.py:
 "collect_retry": two unanswered requests in the download ("retry_wait"), then it goes on;
@@ -273,6 +275,37 @@ def no_charts(now: datetime) -> DemoWorld:
     return dataclasses.replace(connected(now), scenario="no_charts", chart_pack=False)
 
 
+# The "library_health" scenario's extra accounts: hands, named, first and last day back, days since collected.
+LIBRARY_ACCOUNTS = (
+    ("natural8-thuytien", "ThuyTien", "NATURAL8", 1840, 1290, 60, 12, 12),
+    ("natural8-caonguyen", "CaoNguyen", "NATURAL8", 960, 951, 220, 143, 143),
+)
+
+
+def library_health(now: datetime) -> DemoWorld:
+    """Accounts in different health: names low, collected a while ago, long unused."""
+    world = connected(now)
+    anchor = now.astimezone(timezone.utc).date()
+    extra = tuple(
+        Account(
+            account_id=account_id,
+            nickname=nickname,
+            brand=brand,
+            coverage=Coverage(
+                hands=hands,
+                hands_named=named,
+                first_day=(anchor - timedelta(days=first)).isoformat(),
+                last_day=(anchor - timedelta(days=last)).isoformat(),
+                last_collected_at=timestamp(
+                    datetime.combine(anchor - timedelta(days=since), time(19, 40), tzinfo=timezone.utc)
+                ),
+            ),
+        )
+        for account_id, nickname, brand, hands, named, first, last, since in LIBRARY_ACCOUNTS
+    )
+    return dataclasses.replace(world, scenario="library_health", accounts=world.accounts + extra)
+
+
 def slow_start(now: datetime) -> DemoWorld:
     return dataclasses.replace(connected(now), scenario="slow_start", snapshot_failures=2)
 
@@ -290,6 +323,7 @@ SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "unanalysed_account": unanalysed_account,
     "browser_closed": browser_closed,
     "no_charts": no_charts,
+    "library_health": library_health,
     "collect_retry": _collecting_with("collect_retry", retry=2),
     "collect_incident": _collecting_with("collect_incident", incident="NETWORK_UNAVAILABLE", at="download"),
     "collect_hold": _collecting_with("collect_hold", incident="HTTP_429_HOLD", at="download"),
