@@ -164,8 +164,8 @@ bool try_place(const std::vector<std::string>& keys, std::uint64_t seed, Perfect
         candidate.clear();
         bool fits = true;
         for (const std::size_t key : bucket) {
-          const std::size_t slot = ah::slot_of(hashes[key], static_cast<std::uint32_t>(d1),
-                                               static_cast<std::uint32_t>(d2), n);
+          const std::size_t slot =
+              ah::slot_of(hashes[key], static_cast<std::uint32_t>(d1), static_cast<std::uint32_t>(d2), n);
           if (slot_keys[slot] != PerfectHash::kFreeSlot ||
               std::find(candidate.begin(), candidate.end(), slot) != candidate.end()) {
             fits = false;
@@ -208,8 +208,7 @@ fc::Result<std::string> brotli_compress(std::string_view bytes) {
 std::string csp_sha256_source(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digest_len = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &digest_len, EVP_sha256(), nullptr) != 1 ||
-      digest_len != 32) {
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &digest_len, EVP_sha256(), nullptr) != 1 || digest_len != 32) {
     // Only an OpenSSL without SHA-256 gets here; no table can be built.
     std::fprintf(stderr, "fc_embed_assets: SHA-256 is unavailable\n");
     std::abort();

@@ -34,10 +34,10 @@ struct PerfectHash {
 };
 
 struct BuiltTable {
-  std::vector<BuiltAsset> assets;  // sorted by path
-  PerfectHash hash;                // over the assets' paths, in that order
-  std::vector<std::string> script_hashes;   // byte order
-  std::vector<HtmlHashes> html_hashes;      // one per HTML file, path order
+  std::vector<BuiltAsset> assets;          // sorted by path
+  PerfectHash hash;                        // over the assets' paths, in that order
+  std::vector<std::string> script_hashes;  // byte order
+  std::vector<HtmlHashes> html_hashes;     // one per HTML file, path order
 };
 
 // Brotli at quality 11, window 22.

@@ -135,10 +135,11 @@ int main(int argc, char** argv) {
       << "    w.label = " << lit(str(win, "label", "window")) << ";\n"
       << "    w.title = " << lit(str(win, "title", "window")) << ";\n"
       << "    w.url = " << lit(str(win, "url", "window")) << ";\n";
-    for (auto [key, field] : {std::pair{"width", "width"}, {"height", "height"}, {"minWidth", "min_width"},
-                              {"minHeight", "min_height"}}) {
+    for (auto [key, field] :
+         {std::pair{"width", "width"}, {"height", "height"}, {"minWidth", "min_width"}, {"minHeight", "min_height"}}) {
       if (win.contains(key)) {
-        if (!win[key].is_number_integer() || win[key].get<int>() <= 0) die(std::string("window.") + key + " must be a positive whole number");
+        if (!win[key].is_number_integer() || win[key].get<int>() <= 0)
+          die(std::string("window.") + key + " must be a positive whole number");
         o << "    w." << field << " = " << win[key].get<int>() << ";\n";
       }
     }
@@ -167,9 +168,8 @@ int main(int argc, char** argv) {
     json cap = json::parse(read_file(config_dir / cap_file.get<std::string>()), nullptr, false);
     if (cap.is_discarded()) die(cap_file.get<std::string>() + " is not JSON");
     o << "  c.capabilities.push_back({" << lit(str(cap, "identifier", "capability")) << ", "
-      << string_list(cap.at("windows"), "capability.windows") << ", "
-      << (cap.value("local", true) ? "true" : "false") << ", " << string_list(cap.at("permissions"), "permissions")
-      << "});\n";
+      << string_list(cap.at("windows"), "capability.windows") << ", " << (cap.value("local", true) ? "true" : "false")
+      << ", " << string_list(cap.at("permissions"), "permissions") << "});\n";
   }
   o << "  c.assets = &shell::embedded_asset_data();\n"
     << "  return c;\n}\n\n}  // namespace fc::config\n";

@@ -13,27 +13,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/result.h"
-#include "cloud/cloud_error.h"
-#include "cloud/auth/cancel.h"
 #include "base/env.h"
+#include "base/result.h"
+#include "cloud/auth/cancel.h"
+#include "cloud/cloud_error.h"
 #include "cloud/http_client.h"
 #include "cloud/session/session.h"
-#include "shell/command_row.h"
 #include "platform/browser.h"
 #include "platform/secret_store.h"
+#include "shell/command_row.h"
 
 namespace fc::cloud {
 
 // The time limits the commands use. Tests shorten them.
 struct CloudTimeouts {
   std::chrono::milliseconds connect = CONNECT_TIMEOUT;
-  std::chrono::milliseconds request = REQUEST_TIMEOUT;     // the client's whole-request limit
-  std::chrono::milliseconds transfer{120'000};             // uploads and page downloads
-  std::chrono::milliseconds preflight{10'000};             // the sign-in's reachability check
+  std::chrono::milliseconds request = REQUEST_TIMEOUT;  // the client's whole-request limit
+  std::chrono::milliseconds transfer{120'000};          // uploads and page downloads
+  std::chrono::milliseconds preflight{10'000};          // the sign-in's reachability check
   std::chrono::milliseconds logout{5'000};
-  std::chrono::milliseconds sign_in_wait{300'000};         // for the browser's callback
-  std::chrono::milliseconds callback_read{10'000};         // reading one callback connection
+  std::chrono::milliseconds sign_in_wait{300'000};  // for the browser's callback
+  std::chrono::milliseconds callback_read{10'000};  // reading one callback connection
 };
 
 // The program that reports the system version for the ping.

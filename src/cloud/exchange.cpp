@@ -298,7 +298,8 @@ Result<void, CloudError> store_page(const std::string& dest, std::string_view by
 
   UniqueFd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return failed;
-  UniqueFd file(::openat(dir.get(), sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+  UniqueFd file(
+      ::openat(dir.get(), sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
   if (file.get() < 0) return failed;
   std::size_t done = 0;
   while (done < bytes.size()) {

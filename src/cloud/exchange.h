@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/env.h"
 #include "base/result.h"
 #include "cloud/cloud_error.h"
-#include "base/env.h"
 
 namespace fc::cloud {
 

@@ -23,7 +23,8 @@ bool iequals(std::string_view a, std::string_view b) {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -141,8 +142,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   ex.head_done = true;
 
   if (is_redirect(ex.status)) {
-    const auto location = std::find_if(ex.headers.begin(), ex.headers.end(),
-                                       [](const auto& h) { return iequals(h.first, "Location"); });
+    const auto location =
+        std::find_if(ex.headers.begin(), ex.headers.end(), [](const auto& h) { return iequals(h.first, "Location"); });
     if (location != ex.headers.end()) {
       if (auto next = parse_url(location->second, &ex.url->url)) {
         if (ex.redirects_so_far >= ex.max_redirects) {
@@ -422,10 +423,8 @@ Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request
     const auto [code, failure] = std::move(performed).value();
 
     switch (ex.stop) {
-      case Exchange::Stop::TooManyRedirects:
-        return fail(failure_text("too many redirects"));
-      case Exchange::Stop::RedirectRefused:
-        return fail(failure_text("redirect to an address that is not https"));
+      case Exchange::Stop::TooManyRedirects: return fail(failure_text("too many redirects"));
+      case Exchange::Stop::RedirectRefused: return fail(failure_text("redirect to an address that is not https"));
       case Exchange::Stop::Redirect:
         if (auto followed = follow_redirect(hop, ex.status, std::move(*ex.redirect_to), *origin, carried_body);
             !followed) {
@@ -433,8 +432,7 @@ Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request
         }
         continue;
       case Exchange::Stop::DropBody:
-      case Exchange::Stop::None:
-        break;
+      case Exchange::Stop::None: break;
     }
     if (!ex.head_done) return fail(failure);
     return answer_of(ex, code, failure);

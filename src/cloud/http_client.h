@@ -46,7 +46,7 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest {
   std::string method = "GET";  // GET, POST or DELETE
   std::string url;
-  HttpHeaders headers;         // besides those the client adds itself
+  HttpHeaders headers;  // besides those the client adds itself
   // The body, shared so that a re-send does not copy it; with its type.
   std::shared_ptr<const std::string> body;
   std::string content_type;

@@ -112,8 +112,8 @@ class Builder {
 
 std::optional<ParsedJson> parse_json(std::string_view text) {
   // The library would skip a UTF-8 byte-order mark; JSON text has none.
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF) {
     return std::nullopt;
   }
   // White space around the value is allowed; trimmed here because the

@@ -15,7 +15,7 @@ namespace fc::platform {
 struct HttpsOptions {
   std::string ca_file;  // empty: the system's trust store
   long connect_timeout_s = 30;
-  long total_timeout_s = 0;  // 0: none (downloads rely on the stall limit)
+  long total_timeout_s = 0;   // 0: none (downloads rely on the stall limit)
   long stall_timeout_s = 60;  // fails when under 1 byte/s for this long
   std::string user_agent;
 };
@@ -33,8 +33,7 @@ bool is_https_url(const std::string& url);
 // GETs `url`, streaming the body into `sink`. Fails on a transport error, a
 // status outside 200..299, a body shorter than its announced length, or a
 // body longer than `max_bytes`.
-Status https_fetch(const std::string& url, const HttpsOptions& options, const FetchSink& sink,
-                   std::uint64_t max_bytes);
+Status https_fetch(const std::string& url, const HttpsOptions& options, const FetchSink& sink, std::uint64_t max_bytes);
 
 // GETs `url` whole into memory (at most `max_bytes`).
 Result<std::string> https_get(const std::string& url, const HttpsOptions& options, std::uint64_t max_bytes);

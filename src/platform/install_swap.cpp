@@ -44,8 +44,7 @@ Status exchange_folders(const std::filesystem::path& a, const std::filesystem::p
     return fail("cannot put the new folder in place: " + os_error_text(move_err));
   }
   if (::rename(aside.c_str(), b.c_str()) != 0)
-    return fail("the new folder is in place, but the old one stays at " + aside.string() + ": " +
-                os_error_text(errno));
+    return fail("the new folder is in place, but the old one stays at " + aside.string() + ": " + os_error_text(errno));
   return {};
 }
 

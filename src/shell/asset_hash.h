@@ -61,8 +61,7 @@ constexpr KeyHash key_hash(std::uint64_t seed, std::string_view key, std::uint64
 
 // The slot a displacement pair gives a key. With every factor below 2^32 the
 // sum cannot overflow 64 bits.
-constexpr std::uint64_t slot_of(const KeyHash& k, std::uint32_t d1, std::uint32_t d2,
-                                std::uint64_t slot_count) {
+constexpr std::uint64_t slot_of(const KeyHash& k, std::uint32_t d1, std::uint32_t d2, std::uint64_t slot_count) {
   return (k.f1 + (d1 % slot_count) * k.f2 + (d2 % slot_count)) % slot_count;
 }
 

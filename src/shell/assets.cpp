@@ -20,8 +20,7 @@ struct DecoderDeleter {
 // The whole decoded stream, or none when it fails to decode, ends early or is
 // followed by more bytes.
 std::optional<std::string> brotli_decode(std::span<const std::uint8_t> input) {
-  std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
   std::string out(std::max<std::size_t>(kInputPiece, input.size() * 2), '\0');
@@ -50,11 +49,9 @@ std::optional<std::string> brotli_decode(std::span<const std::uint8_t> input) {
       case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
         if (consumed == input.size()) return std::nullopt;  // the stream ends early
         break;
-      case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-        break;  // the buffer grows at the top of the loop
+      case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT: break;  // the buffer grows at the top of the loop
       case BROTLI_DECODER_RESULT_ERROR:
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 }
@@ -70,9 +67,7 @@ bool has_extension(std::string_view path, std::string_view ext) {
   return true;
 }
 
-bool starts_with(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 // An SVG document: optional byte order mark and white space, then either the
 // svg element or an XML declaration (or comment) leading to one.

@@ -15,8 +15,8 @@
 namespace fc::shell {
 
 struct AssetEntry {
-  std::string_view path;            // "/index.html", "/assets/…"
-  const std::uint8_t* data;         // Brotli stream
+  std::string_view path;     // "/index.html", "/assets/…"
+  const std::uint8_t* data;  // Brotli stream
   std::size_t size;
 };
 

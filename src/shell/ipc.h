@@ -33,7 +33,6 @@ struct CallSource {
 // {"cmd": text, "args": object (absent means {}), "key": text}.
 Result<IpcMessage> parse_ipc_message(std::string_view text);
 
-
 class IpcRouter {
  public:
   using CommandHandler = std::function<bool(Invocation&)>;

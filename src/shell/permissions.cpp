@@ -22,38 +22,75 @@ const std::map<std::string_view, Area>& catalogue() {
                     "register_listener", "remove_listener"});
     m["event"] = all({"emit", "emit_to", "listen", "unlisten"});
     m["image"] = all({"new", "from_bytes", "from_path", "rgba", "size"});
-    m["menu"] = all({"new",        "append",       "prepend",       "insert",           "remove",
-                     "remove_at",  "items",        "get",           "popup",            "create_default",
-                     "set_as_app_menu", "set_as_window_menu", "text", "set_text",       "is_enabled",
-                     "set_enabled", "set_accelerator", "set_as_windows_menu", "set_as_help_menu", "is_checked",
-                     "set_checked", "set_icon"});
-    m["path"] = all({"resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
-                     "is_absolute"});
+    m["menu"] = all({"new",
+                     "append",
+                     "prepend",
+                     "insert",
+                     "remove",
+                     "remove_at",
+                     "items",
+                     "get",
+                     "popup",
+                     "create_default",
+                     "set_as_app_menu",
+                     "set_as_window_menu",
+                     "text",
+                     "set_text",
+                     "is_enabled",
+                     "set_enabled",
+                     "set_accelerator",
+                     "set_as_windows_menu",
+                     "set_as_help_menu",
+                     "is_checked",
+                     "set_checked",
+                     "set_icon"});
+    m["path"] =
+        all({"resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename", "is_absolute"});
     m["resources"] = all({"close"});
-    m["tray"] = all({"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
-                     "set_visible", "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click",
-                     "set_icon_with_template"});
-    m["webview"] = {{"get_all_webviews", "webview_position", "webview_size", "print", "create_webview",
-                     "webview_close", "set_webview_size", "set_webview_position", "set_webview_focus",
-                     "set_webview_zoom", "reparent"},
+    m["tray"] =
+        all({"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title", "set_visible",
+             "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click", "set_icon_with_template"});
+    m["webview"] = {{"get_all_webviews", "webview_position", "webview_size", "print", "create_webview", "webview_close",
+                     "set_webview_size", "set_webview_position", "set_webview_focus", "set_webview_zoom", "reparent"},
                     {"get_all_webviews", "webview_position", "webview_size", "print"}};
-    std::vector<std::string_view> window_defaults = {
-        "get_all_windows", "scale_factor",   "inner_position",  "outer_position",   "inner_size",
-        "outer_size",      "is_fullscreen",  "is_minimized",    "is_maximized",     "is_focused",
-        "is_decorated",    "is_resizable",   "is_maximizable",  "is_minimizable",   "is_closable",
-        "is_visible",      "is_enabled",     "is_always_on_top", "title",           "theme",
-        "current_monitor", "primary_monitor", "monitor_from_point", "available_monitors", "cursor_position",
-        "internal_toggle_maximize", "activity_id", "is_bottom_most"};
+    std::vector<std::string_view> window_defaults = {"get_all_windows",
+                                                     "scale_factor",
+                                                     "inner_position",
+                                                     "outer_position",
+                                                     "inner_size",
+                                                     "outer_size",
+                                                     "is_fullscreen",
+                                                     "is_minimized",
+                                                     "is_maximized",
+                                                     "is_focused",
+                                                     "is_decorated",
+                                                     "is_resizable",
+                                                     "is_maximizable",
+                                                     "is_minimizable",
+                                                     "is_closable",
+                                                     "is_visible",
+                                                     "is_enabled",
+                                                     "is_always_on_top",
+                                                     "title",
+                                                     "theme",
+                                                     "current_monitor",
+                                                     "primary_monitor",
+                                                     "monitor_from_point",
+                                                     "available_monitors",
+                                                     "cursor_position",
+                                                     "internal_toggle_maximize",
+                                                     "activity_id",
+                                                     "is_bottom_most"};
     std::vector<std::string_view> window_all = window_defaults;
     for (auto f : {"close", "destroy", "set_title", "set_size", "set_position", "set_fullscreen", "minimize",
                    "maximize", "unmaximize", "show", "hide", "set_focus", "start_dragging"})
       window_all.push_back(f);
     m["window"] = {window_all, window_defaults};
     m["dialog"] = {{"open", "save", "message", "ask", "confirm"}, {"open", "save", "message", "ask", "confirm"}};
-    m["notification"] = all({"is_permission_granted", "request_permission", "notify", "register_action_types",
-                             "register_listener", "cancel", "get_pending", "remove_active", "get_active",
-                             "check_permissions", "show", "batch", "list_channels", "delete_channel",
-                             "create_channel", "permission_state", "remove_listener"});
+    m["notification"] =
+        all({"is_permission_granted", "request_permission", "notify", "register_action_types", "register_listener",
+             "cancel", "get_pending", "remove_active", "get_active", "check_permissions", "show", "batch",
+             "list_channels", "delete_channel", "create_channel", "permission_state", "remove_listener"});
     m["opener"] = {{"open_url", "open_path", "reveal_item_in_dir"}, {"reveal_item_in_dir"}};
     m["process"] = {{"exit", "restart"}, {"exit", "restart"}};
     m["updater"] = all({"check", "download", "install", "download_and_install"});
@@ -63,8 +100,8 @@ const std::map<std::string_view, Area>& catalogue() {
 }
 
 const std::set<std::string_view>& core_areas() {
-  static const std::set<std::string_view> s = {"app",  "event", "image",   "menu",  "path",
-                                               "resources", "tray", "webview", "window"};
+  static const std::set<std::string_view> s = {"app",       "event", "image",   "menu",  "path",
+                                               "resources", "tray",  "webview", "window"};
   return s;
 }
 

@@ -13,9 +13,7 @@ namespace {
 
 constexpr std::string_view kStateNotManaged = "state not managed: Worker";
 
-std::shared_ptr<Worker> worker_of(shell::Invocation& inv) {
-  return inv.app ? inv.app->try_state<Worker>() : nullptr;
-}
+std::shared_ptr<Worker> worker_of(shell::Invocation& inv) { return inv.app ? inv.app->try_state<Worker>() : nullptr; }
 
 void answer(shell::Invocation& inv, const Status& status) {
   if (status) {

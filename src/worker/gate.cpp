@@ -242,8 +242,7 @@ class Scanner {
           if (out) put_utf8(*out, cp);
           continue;
         }
-        default:
-          return false;
+        default: return false;
       }
       if (out) out->push_back(plain);
     }

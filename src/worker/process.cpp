@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <thread>
 
 namespace fc::worker {
@@ -88,8 +88,7 @@ Result<SpawnedChild, int> spawn_child(const SpawnRequest& request) {
   // closed in the child, whether or not its owner set close-on-exec.
   if ((rc = posix_spawn_file_actions_adddup2(&setup.actions, in_read.get(), 0)) != 0) return fail(rc);
   if ((rc = posix_spawn_file_actions_adddup2(&setup.actions, out_write.get(), 1)) != 0) return fail(rc);
-  if (request.stderr_fd >= 0 &&
-      (rc = posix_spawn_file_actions_adddup2(&setup.actions, request.stderr_fd, 2)) != 0) {
+  if (request.stderr_fd >= 0 && (rc = posix_spawn_file_actions_adddup2(&setup.actions, request.stderr_fd, 2)) != 0) {
     return fail(rc);
   }
   if ((rc = posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd.c_str())) != 0) return fail(rc);
@@ -158,17 +157,12 @@ WatchResult watch_for_end(pid_t pid, std::chrono::milliseconds grace, std::chron
   WatchResult result;
   for (;;) {
     switch (look_at(pid, &result.status)) {
-      case Look::Ended:
-        result.ended = true;
-        return result;
-      case Look::Gone:
-        result.gone = true;
-        return result;
+      case Look::Ended: result.ended = true; return result;
+      case Look::Gone: result.gone = true; return result;
       case Look::Failed:
         if (stop_on_failure) return result;
         break;
-      case Look::Running:
-        break;
+      case Look::Running: break;
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (elapsed >= grace) return result;
@@ -195,7 +189,8 @@ WriteOutcome write_parts(int fd, const std::vector<std::string_view>& parts,
   SigpipeBlock sigpipe;
   std::size_t first = 0;
   while (first < iov.size()) {
-    const ssize_t n = ::writev(fd, iov.data() + first, static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX)));
+    const ssize_t n =
+        ::writev(fd, iov.data() + first, static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX)));
     if (n > 0) {
       outcome.written += static_cast<std::size_t>(n);
       auto left = static_cast<std::size_t>(n);
@@ -232,8 +227,7 @@ WriteOutcome write_parts(int fd, const std::vector<std::string_view>& parts,
       }
       const auto wait = std::min<std::chrono::steady_clock::duration>(kSlice, deadline - now);
       pollfd pfd{fd, POLLOUT, 0};
-      const int ready =
-          ::poll(&pfd, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+      const int ready = ::poll(&pfd, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
       if (ready > 0) break;  // room, or an error the next write reports
       if (ready < 0 && errno != EINTR) {
         outcome.kind = WriteOutcome::Error;

@@ -20,15 +20,15 @@ struct SpawnRequest {
   std::string program;            // a path, or a bare name looked up in PATH
   std::vector<std::string> args;  // after argv[0] (which is `program`)
   std::string cwd;
-  std::vector<std::string> env;   // "NAME=value"
-  int stderr_fd = -1;             // -1: the program's own standard error
+  std::vector<std::string> env;  // "NAME=value"
+  int stderr_fd = -1;            // -1: the program's own standard error
 };
 
 struct SpawnedChild {
   pid_t pid = -1;
-  UniqueFd stdin_write;   // non-blocking, close-on-exec
-  UniqueFd stdout_read;   // non-blocking, close-on-exec
-  UniqueFd pidfd;         // the process's descriptor; invalid on kernels without one
+  UniqueFd stdin_write;  // non-blocking, close-on-exec
+  UniqueFd stdout_read;  // non-blocking, close-on-exec
+  UniqueFd pidfd;        // the process's descriptor; invalid on kernels without one
 };
 
 // Starts the child with standard input and output on new pipes. No other
@@ -77,8 +77,8 @@ WatchResult watch_for_end(pid_t pid, std::chrono::milliseconds grace, std::chron
 // gives EPIPE.
 struct WriteOutcome {
   enum Kind { Done, Error, TimedOut, Cancelled } kind = Done;
-  int error = 0;             // errno, for Error
-  std::size_t written = 0;   // bytes taken by the pipe
+  int error = 0;            // errno, for Error
+  std::size_t written = 0;  // bytes taken by the pipe
 };
 WriteOutcome write_parts(int fd, const std::vector<std::string_view>& parts,
                          std::chrono::steady_clock::time_point deadline, const std::atomic<int>* cancel);

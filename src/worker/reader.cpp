@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "worker/process.h"
 #include "base/utf8.h"
+#include "worker/process.h"
 #include "worker/worker.h"
 
 namespace fc::worker {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app_handle.h"
 #include "base/unique_fd.h"
+#include "shell/app_handle.h"
 
 namespace fc::worker {
 

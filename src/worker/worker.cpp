@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/os_error.h"
+#include "base/utf8.h"
 #include "worker/gate.h"
 #include "worker/process.h"
 #include "worker/reader.h"
-#include "base/utf8.h"
 
 namespace fc::worker {
 
@@ -71,8 +71,7 @@ Status Worker::start(const shell::AppHandlePtr& app) {
   // good once the reader exists: a failed start uses up no number.
   const std::uint64_t generation = core_.next_generation.load();
   try {
-    std::thread(read_worker_output,
-                WorkerReader{app, std::move(child.stdout_read), generation, std::move(child.pidfd)})
+    std::thread(read_worker_output, WorkerReader{app, std::move(child.stdout_read), generation, std::move(child.pidfd)})
         .detach();
   } catch (const std::exception& e) {
     // The process already runs: end it, so nothing is left without an owner.
@@ -137,16 +136,10 @@ Status Worker::write_line(RunningWorker& worker, std::string_view line) {
   const WriteOutcome out = write_parts(worker.input.get(), parts, deadline, &core_.stops_waiting);
   if (out.written > 0) worker.cut_line = out.written < total;
   switch (out.kind) {
-    case WriteOutcome::Done:
-      worker.stalled = false;
-      return {};
-    case WriteOutcome::TimedOut:
-      worker.stalled = true;
-      return fail(std::string(kNotReading));
-    case WriteOutcome::Cancelled:
-      return fail("worker is not running");
-    case WriteOutcome::Error:
-      break;
+    case WriteOutcome::Done: worker.stalled = false; return {};
+    case WriteOutcome::TimedOut: worker.stalled = true; return fail(std::string(kNotReading));
+    case WriteOutcome::Cancelled: return fail("worker is not running");
+    case WriteOutcome::Error: break;
   }
   if (out.error == 0) return fail("worker write failed: failed to write whole buffer");
   return fail("worker write failed: " + os_error_text(out.error));

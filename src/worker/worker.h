@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "shell/command_row.h"
+#include "base/unique_fd.h"
 #include "shell/app_handle.h"
+#include "shell/command_row.h"
 #include "worker/launch.h"
 #include "worker/poison_lock.h"
-#include "base/unique_fd.h"
 
 namespace fc::worker {
 
@@ -27,9 +27,9 @@ inline constexpr std::chrono::milliseconds kStopGrace{10000};
 struct RunningWorker {
   pid_t pid = -1;
   std::uint64_t generation = 0;
-  UniqueFd input;          // write end of the worker's standard input
-  bool stalled = false;    // the last write ran out of time on a full pipe
-  bool cut_line = false;   // a line was cut off partway; the next write ends it first
+  UniqueFd input;         // write end of the worker's standard input
+  bool stalled = false;   // the last write ran out of time on a full pipe
+  bool cut_line = false;  // a line was cut off partway; the next write ends it first
 };
 
 class Worker {

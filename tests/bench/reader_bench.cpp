@@ -121,8 +121,8 @@ void run_case(const char* name, std::size_t line_size, std::size_t total) {
   }
   const double mb = static_cast<double>(total) / 1e6;
   const double lines = static_cast<double>(total / line_size);
-  std::printf("%-16s reader %8.1f MB/s %12.0f lines/s | plain read %8.1f MB/s | ratio %.2f\n", name,
-              mb / best_reader, lines / best_reader, mb / best_plain, best_plain / best_reader);
+  std::printf("%-16s reader %8.1f MB/s %12.0f lines/s | plain read %8.1f MB/s | ratio %.2f\n", name, mb / best_reader,
+              lines / best_reader, mb / best_plain, best_plain / best_reader);
 }
 
 }  // namespace

@@ -300,10 +300,8 @@ CallbackWait CallbackListener::wait(const SignInCancel& cancel, Clock::time_poin
         case EWOULDBLOCK:
 #endif
         case ECONNABORTED:
-        case EPROTO:
-          continue;  // the peer went away before it was taken
-        default:
-          return ended(End::Failed);
+        case EPROTO: continue;  // the peer went away before it was taken
+        default: return ended(End::Failed);
       }
     }
     if (!is_loopback_peer(peer)) {
@@ -314,24 +312,16 @@ CallbackWait CallbackListener::wait(const SignInCancel& cancel, Clock::time_poin
     const ConnEnd end = handle(conn, outcome);
     finish_connection(conn, !outcome.answer.empty());
     switch (end) {
-      case ConnEnd::Dropped:
-        continue;
-      case ConnEnd::Cancelled:
-        return ended(End::Cancelled);
-      case ConnEnd::TimedOut:
-        return ended(End::TimedOut);
-      case ConnEnd::Decided:
-        break;
+      case ConnEnd::Dropped: continue;
+      case ConnEnd::Cancelled: return ended(End::Cancelled);
+      case ConnEnd::TimedOut: return ended(End::TimedOut);
+      case ConnEnd::Decided: break;
     }
     switch (outcome.kind) {
-      case CallbackOutcome::Kind::Code:
-        return ended(End::Code, std::move(outcome.code));
-      case CallbackOutcome::Kind::StateMismatch:
-        return ended(End::StateMismatch);
-      case CallbackOutcome::Kind::NoUsableCode:
-        return ended(End::NoUsableCode);
-      case CallbackOutcome::Kind::KeepWaiting:
-        continue;
+      case CallbackOutcome::Kind::Code: return ended(End::Code, std::move(outcome.code));
+      case CallbackOutcome::Kind::StateMismatch: return ended(End::StateMismatch);
+      case CallbackOutcome::Kind::NoUsableCode: return ended(End::NoUsableCode);
+      case CallbackOutcome::Kind::KeepWaiting: continue;
     }
   }
 }

@@ -55,10 +55,8 @@ Result<nlohmann::json, CloudError> sign_in(Cloud& cloud, std::string_view instal
   const std::string port = std::to_string(listener->port());
   std::string start_url = *start;
   start_url += start_url.find('?') == std::string::npos ? '?' : '&';
-  start_url += form_query({{"port", port},
-                           {"state", state.value()},
-                           {"challenge", challenge},
-                           {"installation_id", installation}});
+  start_url += form_query(
+      {{"port", port}, {"state", state.value()}, {"challenge", challenge}, {"installation_id", installation}});
 
   // 5. Preflight: is the service reachable at all? Any answer will do.
   {
@@ -87,23 +85,19 @@ Result<nlohmann::json, CloudError> sign_in(Cloud& cloud, std::string_view instal
 
   // 10. The outcome.
   switch (waited.end) {
-    case CallbackWait::End::Code:
-      break;
+    case CallbackWait::End::Code: break;
     case CallbackWait::End::Cancelled:
-    case CallbackWait::End::NoUsableCode:
-      return fail(local(codes::CANCELLED));
-    case CallbackWait::End::TimedOut:
-      return fail(local(codes::TIMEOUT));
-    case CallbackWait::End::Failed:
-      return fail(local(codes::LOOPBACK_FAILED));
-    case CallbackWait::End::StateMismatch:
-      return fail(local(codes::STATE_MISMATCH));
+    case CallbackWait::End::NoUsableCode: return fail(local(codes::CANCELLED));
+    case CallbackWait::End::TimedOut: return fail(local(codes::TIMEOUT));
+    case CallbackWait::End::Failed: return fail(local(codes::LOOPBACK_FAILED));
+    case CallbackWait::End::StateMismatch: return fail(local(codes::STATE_MISMATCH));
   }
 
   // 11. The token exchange.
   HttpRequest exchange = cloud.request("POST", "/v1/auth/token");
-  set_json_body(exchange,
-                nlohmann::json{{"code", waited.code}, {"installation_id", installation}, {"verifier", verifier.value()}});
+  set_json_body(
+      exchange,
+      nlohmann::json{{"code", waited.code}, {"installation_id", installation}, {"verifier", verifier.value()}});
   auto answer = cloud.send(exchange);
   if (!answer) return fail(CloudError::from_transport(answer.error()));
   auto tokens = read_token_answer(answer.value());

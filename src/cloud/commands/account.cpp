@@ -77,7 +77,9 @@ CommandResult cloud_sign_out(Cloud& cloud, std::string_view installation_id) {
   return nlohmann::json(nullptr);
 }
 
-CommandResult cloud_auth_config(Cloud& cloud) { return read_answer(cloud.send(cloud.request("GET", "/v1/auth/config"))); }
+CommandResult cloud_auth_config(Cloud& cloud) {
+  return read_answer(cloud.send(cloud.request("GET", "/v1/auth/config")));
+}
 
 CommandResult cloud_ping(Cloud& cloud, std::string_view installation_id, std::string_view app_build,
                          std::string_view locale) {

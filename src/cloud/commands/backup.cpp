@@ -24,8 +24,8 @@ CommandResult cloud_backup_download(Cloud& cloud, std::string_view installation_
   if (auto set = cloud.session().set_installation(installation_id); !set) return fail(set.error());
   std::vector<std::pair<std::string_view, std::string_view>> query{{"account_key", account_key}};
   if (cursor && !cursor->empty()) query.emplace_back("cursor", *cursor);
-  auto page = download_page(cloud, dest, ExchangeDir::RestoreIn, "/v1/backup/hands?" + form_query(query),
-                            BACKUP_PAGE_MAX);
+  auto page =
+      download_page(cloud, dest, ExchangeDir::RestoreIn, "/v1/backup/hands?" + form_query(query), BACKUP_PAGE_MAX);
   if (!page) return fail(std::move(page).error());
   const nlohmann::json& data = page->data;
   nlohmann::json next_cursor = nullptr;

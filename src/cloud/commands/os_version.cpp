@@ -18,7 +18,6 @@ extern char** environ;
 namespace fc::cloud {
 namespace {
 
-
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Runs `program -productVersion` with its output and error on pipes and no

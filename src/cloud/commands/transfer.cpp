@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "base/utf8.h"
 #include "cloud/api_response.h"
 #include "cloud/cloud.h"
-#include "base/utf8.h"
 
 namespace fc::cloud {
 

@@ -60,10 +60,8 @@ struct DragState {
     if (hold == webkit_blocked) return;
     webkit_blocked = hold;
     for (gulong id : webkit_handlers) {
-      if (hold)
-        g_signal_handler_block(view, id);
-      else
-        g_signal_handler_unblock(view, id);
+      if (hold) g_signal_handler_block(view, id);
+      else g_signal_handler_unblock(view, id);
     }
   }
   void release() {
@@ -153,7 +151,8 @@ void on_data(GtkWidget* widget, GdkDragContext* ctx, gint, gint, GtkSelectionDat
   const gint length = gtk_selection_data_get_length(selection);
   const guchar* bytes = gtk_selection_data_get_data(selection);
   if (bytes != nullptr && length > 0)
-    paths = paths_from_uri_list(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+    paths =
+        paths_from_uri_list(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
   if (!s->entered) {
     s->entered = true;
     s->emit(kDragEnterEvent, drag_payload(&paths, s->x, s->y));
@@ -185,9 +184,9 @@ std::vector<gulong> handlers_of(GObject* object) {
   for (const char* name : kDragSignals) {
     const guint signal = g_signal_lookup(name, GTK_TYPE_WIDGET);
     for (;;) {
-      const gulong id = g_signal_handler_find(
-          object, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), signal, 0, nullptr,
-          nullptr, nullptr);
+      const gulong id =
+          g_signal_handler_find(object, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED),
+                                signal, 0, nullptr, nullptr, nullptr);
       if (id == 0) break;
       g_signal_handler_block(object, id);
       ids.push_back(id);
@@ -210,8 +209,7 @@ void attach_drag_drop(GtkWidget* view, EmitFn emit) {
   state->emit = std::move(emit);
   state->view = G_OBJECT(view);
   state->webkit_handlers = handlers_of(G_OBJECT(view));
-  g_object_set_data_full(G_OBJECT(view), kStateKey, state,
-                         [](gpointer p) { delete static_cast<DragState*>(p); });
+  g_object_set_data_full(G_OBJECT(view), kStateKey, state, [](gpointer p) { delete static_cast<DragState*>(p); });
   g_signal_connect(view, "drag-motion", G_CALLBACK(&on_motion), state);
   g_signal_connect(view, "drag-leave", G_CALLBACK(&on_leave), state);
   g_signal_connect(view, "drag-drop", G_CALLBACK(&on_drop), state);

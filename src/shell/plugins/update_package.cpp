@@ -185,8 +185,7 @@ class Unpacker {
           links_.push_back({*name, link});
           if (auto s = skip(in, *size); !s) return s;
           break;
-        default:
-          return fail("the update package holds an entry of unsupported type: " + raw_name);
+        default: return fail("the update package holds an entry of unsupported type: " + raw_name);
       }
     }
     // Links last, so that no entry is ever written through one.
@@ -207,7 +206,8 @@ class Unpacker {
       if (space == std::string::npos) return fail("the update package has a malformed extended header");
       std::size_t len = 0;
       for (std::size_t i = pos; i < space; ++i) {
-        if (data[i] < '0' || data[i] > '9' || len > kMaxMetaBytes) return fail("the update package has a malformed extended header");
+        if (data[i] < '0' || data[i] > '9' || len > kMaxMetaBytes)
+          return fail("the update package has a malformed extended header");
         len = len * 10 + static_cast<std::size_t>(data[i] - '0');
       }
       if (len == 0 || pos + len > data.size() || data[pos + len - 1] != '\n')

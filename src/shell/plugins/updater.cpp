@@ -24,9 +24,7 @@ constexpr const char* kPackageFile = "package.tar.gz";
 constexpr const char* kRootDir = "root";
 
 // Names of the folders in which updates are staged, next to the install folder.
-std::string staging_prefix(const InstallLayout& layout) {
-  return "." + layout.prefix.filename().string() + ".update-";
-}
+std::string staging_prefix(const InstallLayout& layout) { return "." + layout.prefix.filename().string() + ".update-"; }
 
 Status only_entries(const fs::path& dir, const std::set<std::string>& allowed, const std::string& what) {
   std::error_code ec;

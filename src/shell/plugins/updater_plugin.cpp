@@ -23,8 +23,7 @@ IpcRouter::Builtin downloading(std::shared_ptr<Updater> updater, bool download, 
     }
     auto host = need_host(inv);
     if (!host) return;
-    inv.app->runtime().spawn([=, version = version.value(), label = source.window_label,
-                              responder = inv.responder] {
+    inv.app->runtime().spawn([=, version = version.value(), label = source.window_label, responder = inv.responder] {
       if (download) {
         auto events = [&host, &label, channel](const nlohmann::json& event) {
           host->send_to_channel(label, channel, event);

@@ -76,8 +76,8 @@ FakeAccountService::FakeAccountService(FakeCloud& cloud, User user) : cloud_(clo
     std::lock_guard lock(mutex_);
     const std::string code = "code-" + std::to_string(++next_) + "+/=";
     codes_[code] = Grant{q["challenge"], q["installation_id"]};
-    return Reply::redirect(302, "http://127.0.0.1:" + q["port"] + "/cb?code=" + url_encode(code) +
-                                    "&state=" + url_encode(q["state"]));
+    return Reply::redirect(
+        302, "http://127.0.0.1:" + q["port"] + "/cb?code=" + url_encode(code) + "&state=" + url_encode(q["state"]));
   });
 
   cloud_.route("POST", "/v1/auth/token", [this](const RecordedRequest& r) {
@@ -182,8 +182,9 @@ FakeAccountService::FakeAccountService(FakeCloud& cloud, User user) : cloud_(clo
         std::find(notes_requests_.begin(), notes_requests_.end(), id) == notes_requests_.end()) {
       return Reply::error(404, "REQUEST_NOT_FOUND", false);
     }
-    return Reply::data({{"notes", {{{"player", "p1"}, {"text", "folds a lot"}}, {{"player", "p2"}, {"text", "3-bets"}}}},
-                        {"request_id", id}});
+    return Reply::data(
+        {{"notes", {{{"player", "p1"}, {"text", "folds a lot"}}, {{"player", "p2"}, {"text", "3-bets"}}}},
+         {"request_id", id}});
   });
 
   cloud_.route_prefix("DELETE", prefix, [this, prefix](const RecordedRequest& r) {

@@ -75,9 +75,7 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
   return std::nullopt;
 }
 
-Reply Reply::json(const nlohmann::json& body, int status) {
-  return raw(status, body.dump(), "application/json");
-}
+Reply Reply::json(const nlohmann::json& body, int status) { return raw(status, body.dump(), "application/json"); }
 
 Reply Reply::data(const nlohmann::json& data, int status) { return json(nlohmann::json{{"data", data}}, status); }
 
@@ -228,9 +226,8 @@ FakeCloud::FakeCloud(Options options) : options_(options) {
   route("POST", "/v1/ping", [](const RecordedRequest&) { return Reply::data({{"ok", true}}); });
   route("POST", "/v1/events", [](const RecordedRequest& r) {
     const auto body = nlohmann::json::parse(r.body, nullptr, false);
-    const std::size_t n = body.is_object() && body.contains("events") && body["events"].is_array()
-                              ? body["events"].size()
-                              : 0;
+    const std::size_t n =
+        body.is_object() && body.contains("events") && body["events"].is_array() ? body["events"].size() : 0;
     return Reply::data({{"accepted", n}});
   });
 

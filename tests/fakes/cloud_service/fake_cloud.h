@@ -36,9 +36,9 @@ struct RecordedRequest {
   std::string method;
   std::string target;  // as sent: path and query
   std::string path;
-  std::string query;   // after "?", or empty
+  std::string query;  // after "?", or empty
   std::string version;
-  Headers headers;     // in the order sent, names as written
+  Headers headers;  // in the order sent, names as written
   std::string body;
 
   // The first header of that name (case-insensitive).

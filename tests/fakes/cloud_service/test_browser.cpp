@@ -12,8 +12,8 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 
 namespace fc::fakes {
 namespace {
@@ -97,7 +97,8 @@ std::string loopback_exchange(std::uint16_t port, std::string_view request, std:
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{fd, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
@@ -135,7 +136,8 @@ bool wait_accepted(std::uint16_t port, std::chrono::milliseconds timeout) {
       std::string slot, local, remote, state, queues;
       fields >> slot >> local >> remote >> state >> queues;
       if (local.size() < 5 || local.compare(local.size() - 5, 5, port_hex) != 0) continue;
-      if (state == "0A") listening_idle = queues.size() > 9 && queues.substr(9).find_first_not_of('0') == std::string::npos;
+      if (state == "0A")
+        listening_idle = queues.size() > 9 && queues.substr(9).find_first_not_of('0') == std::string::npos;
       if (state == "01") established = true;
     }
     return listening_idle && established;
@@ -184,7 +186,8 @@ std::string TestBrowser::follow(const std::string& uri) const {
     const auto slash = rest.find('/');
     unsigned port = 0;
     std::from_chars(rest.data(), rest.data() + rest.size(), port);
-    if (slash != std::string::npos && port != 0) answer = loopback_get(static_cast<std::uint16_t>(port), rest.substr(slash));
+    if (slash != std::string::npos && port != 0)
+      answer = loopback_get(static_cast<std::uint16_t>(port), rest.substr(slash));
   }
   return answer;
 }

@@ -10,9 +10,9 @@
 namespace fc::fakes {
 
 struct TestPki {
-  std::string ca_file;      // PEM of the CA certificate
-  std::string cert_pem;     // the server certificate
-  std::string key_pem;      // its private key
+  std::string ca_file;   // PEM of the CA certificate
+  std::string cert_pem;  // the server certificate
+  std::string key_pem;   // its private key
 };
 
 const TestPki& test_pki();

@@ -152,7 +152,8 @@ TEST(AccountCommands, PingAndEventsAreSentOnceWithOrWithoutABearer) {
   EXPECT_EQ(ping.body, std::string(R"({"app_build":"20250101001","arch":"x86_64","installation_id":")") +
                            kInstallation + R"(","locale":"vi","os_version":"","platform":"darwin"})");
   EXPECT_FALSE(ping.has_header("Authorization"));
-  EXPECT_EQ(rig.run("cloud_send_events", events_args(nlohmann::json::array())).value, (nlohmann::json{{"accepted", 0}}));
+  EXPECT_EQ(rig.run("cloud_send_events", events_args(nlohmann::json::array())).value,
+            (nlohmann::json{{"accepted", 0}}));
   EXPECT_EQ(rig.service.requests_to("/v1/events").at(0).body,
             std::string(R"({"events":[],"installation_id":")") + kInstallation + "\"}");
 

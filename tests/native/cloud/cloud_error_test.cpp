@@ -19,8 +19,8 @@ TEST(CloudErrorTest, LocalCodesAreRetryableOnlyForServerOfflineAndTimeout) {
     EXPECT_TRUE(e.retryable) << code;
     EXPECT_FALSE(e.status.has_value()) << code;
   }
-  for (const char* code : {"NOT_SIGNED_IN", "SIGNED_OUT", "BAD_RESPONSE", "BAD_PATH", "CANCELLED", "RATE_LIMITED",
-                           ""}) {
+  for (const char* code :
+       {"NOT_SIGNED_IN", "SIGNED_OUT", "BAD_RESPONSE", "BAD_PATH", "CANCELLED", "RATE_LIMITED", ""}) {
     EXPECT_FALSE(CloudError::make(code).retryable) << code;
   }
 }
@@ -156,13 +156,13 @@ TEST(RequestIdTest, FollowsTheRule) {
       {"0f8E2d4C-1a2B-4c3D-9e8F-0123456789aB", true},
       {"----0123456789abcdef0123456789abcdef", true},
       {"0123456789abcdef0123456789abcdef----", true},
-      {"0123456789abcdef0123456789abcdef0123", false},  // 36 digits, no "-"
-      {"0f8e2d4c-1a2b-4c3d-9e8f-0123456789a", false},   // 35
-      {"0f8e2d4c-1a2b-4c3d-9e8f-0123456789abc", false}, // 37
-      {"0f8e2d4c-1a2b-4c3d-9e8f-0123-56789ab", false},  // five "-"
-      {"0f8e2d4c-1a2b-4c3d-9e8f 0123456789ab", false},  // space
-      {"{f8e2d4c-1a2b-4c3d-9e8f-0123456789a}", false},  // braces
-      {"0g8e2d4c-1a2b-4c3d-9e8f-0123456789ab", false},  // letter past f
+      {"0123456789abcdef0123456789abcdef0123", false},   // 36 digits, no "-"
+      {"0f8e2d4c-1a2b-4c3d-9e8f-0123456789a", false},    // 35
+      {"0f8e2d4c-1a2b-4c3d-9e8f-0123456789abc", false},  // 37
+      {"0f8e2d4c-1a2b-4c3d-9e8f-0123-56789ab", false},   // five "-"
+      {"0f8e2d4c-1a2b-4c3d-9e8f 0123456789ab", false},   // space
+      {"{f8e2d4c-1a2b-4c3d-9e8f-0123456789a}", false},   // braces
+      {"0g8e2d4c-1a2b-4c3d-9e8f-0123456789ab", false},   // letter past f
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_request_id(c.id), c.ok) << c.id;

@@ -29,9 +29,7 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-void write_file(const fs::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // Inflates every byte of one gzip member (test-side check, no cap).
 std::string gunzip(const std::string& bytes) {
@@ -118,8 +116,8 @@ TEST_F(ExchangeTest, FileNames) {
     ASSERT_TRUE(r.ok()) << name;
     EXPECT_EQ(r.value(), dir + name);
   }
-  for (const char* name : {".json.gz", ".a.json.gz", "a.JSON.GZ", "a.json", "a\\b.json.gz", "a.json.gz.tmp", "..",
-                           "."}) {
+  for (const char* name :
+       {".json.gz", ".a.json.gz", "a.JSON.GZ", "a.json", "a\\b.json.gz", "a.json.gz.tmp", "..", "."}) {
     expect_bad_path(dir + name, ExchangeDir::NotesIn, false);
   }
   expect_bad_path(dir + "\xFF.json.gz", ExchangeDir::NotesIn, false);

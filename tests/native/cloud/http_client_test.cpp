@@ -128,8 +128,8 @@ TEST_F(HttpClientTest, SendsExactlyTheExpectedHeaders) {
   EXPECT_EQ(log[1].body, R"({"events":[{"a":2,"z":1}],"installation_id":"i"})");
   EXPECT_EQ(log[1].header("Content-Type"), "application/json");
   EXPECT_EQ(log[1].header("Authorization"), "Bearer tok en");
-  EXPECT_EQ(header_names(log[1]), (std::set<std::string>{"host", "user-agent", "accept", "content-type",
-                                                         "content-length", "authorization"}));
+  EXPECT_EQ(header_names(log[1]),
+            (std::set<std::string>{"host", "user-agent", "accept", "content-type", "content-length", "authorization"}));
 
   EXPECT_EQ(log[2].method, "DELETE");
   EXPECT_EQ(log[2].body, R"({"confirm":"DELETE"})");
@@ -192,8 +192,8 @@ TEST_F(HttpClientTest, RedirectMethodsAndBodies) {
     std::string method;  // of the request that follows
     bool body_kept;
   };
-  const Case cases[] = {{301, "GET", false}, {302, "GET", false}, {303, "GET", false}, {307, "POST", true},
-                        {308, "POST", true}};
+  const Case cases[] = {
+      {301, "GET", false}, {302, "GET", false}, {303, "GET", false}, {307, "POST", true}, {308, "POST", true}};
   for (const auto& c : cases) {
     fake.clear_requests();
     fake.script("POST", "/v1/ping", Reply::redirect(c.status, "/v1/next?x=1"));
@@ -440,9 +440,9 @@ TEST_F(HttpClientTest, UsesTheChosenProxy) {
       << failed.error().detail;
   EXPECT_TRUE(fake.requests().empty());
 
-  auto exempt = make_cloud(fake.base_url(), test_timeouts(),
-                           std::make_shared<ProxyRules>(
-                               env({{"HTTPS_PROXY", proxy_url}, {"NO_PROXY", "localhost,127.0.0.1"}}), nullptr));
+  auto exempt = make_cloud(
+      fake.base_url(), test_timeouts(),
+      std::make_shared<ProxyRules>(env({{"HTTPS_PROXY", proxy_url}, {"NO_PROXY", "localhost,127.0.0.1"}}), nullptr));
   EXPECT_TRUE(exempt->send(exempt->request("GET", "/v1/auth/config")).ok());
 }
 

@@ -37,8 +37,10 @@ TEST(JsonReadTest, AcceptsOneValueWithWhiteSpaceOnly) {
   for (const char* text : {" 1 ", "\n[1,2]\t", "\"s\"", "null", "{\"a\":[{\"b\":{}}]}"}) {
     EXPECT_TRUE(parse_json(text).has_value()) << text;
   }
-  for (const char* text : {"", " ", "1 2", "[1,]", "{\"a\":1,}", "// c\n1", "/* c */ 1", "'s'", "1e400", "NaN",
-                           "{\"a\" 1}", "\xEF\xBB\xBF" "1"}) {
+  for (const char* text :
+       {"", " ", "1 2", "[1,]", "{\"a\":1,}", "// c\n1", "/* c */ 1", "'s'", "1e400", "NaN", "{\"a\" 1}",
+        "\xEF\xBB\xBF"
+        "1"}) {
     EXPECT_FALSE(parse_json(text).has_value()) << text;
   }
 }

@@ -39,7 +39,9 @@ TEST(RealKeyring, ItemsAndTheMoveFromTheOlderService) {
   ASSERT_TRUE(missing) << missing.error();
   EXPECT_FALSE(missing.value());
 
-  const std::string secret = "r\xC3\xA9" "fresh-token";
+  const std::string secret =
+      "r\xC3\xA9"
+      "fresh-token";
   ASSERT_TRUE(store->write(LEGACY_KEYCHAIN_SERVICE, account, secret));
   Session session(store);
   ASSERT_TRUE(session.set_installation(account));

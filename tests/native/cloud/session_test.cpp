@@ -39,8 +39,8 @@ TEST(SessionTest, AnotherInstallationForgetsTokensAndUser) {
   EXPECT_EQ(rig.account.refresh_exchanges(), 1);  // the same id keeps the access token
 
   auto other = rig.run("cloud_status", id_args(kOtherInstallation));
-  EXPECT_EQ(other.value, (nlohmann::json{{"email", nullptr}, {"keychain_ok", true}, {"signed_in", false},
-                                         {"user_id", nullptr}}));
+  EXPECT_EQ(other.value,
+            (nlohmann::json{{"email", nullptr}, {"keychain_ok", true}, {"signed_in", false}, {"user_id", nullptr}}));
   ASSERT_TRUE(rig.run("cloud_me", id_args()).ok);
   EXPECT_EQ(rig.account.refresh_exchanges(), 2);  // back on the first id: a new access token first
 }
@@ -160,8 +160,8 @@ TEST(SessionTest, RefreshRotatesTheStoredTokenAndSendsTheExactBody) {
   const std::string first = rig.remember_sign_in();
   ASSERT_TRUE(rig.run("cloud_me", id_args()).ok);
   const auto refresh = rig.service.requests_to("/v1/auth/refresh").at(0);
-  EXPECT_EQ(refresh.body, std::string("{\"installation_id\":\"") + kInstallation + "\",\"refresh_token\":\"" + first +
-                              "\"}");
+  EXPECT_EQ(refresh.body,
+            std::string("{\"installation_id\":\"") + kInstallation + "\",\"refresh_token\":\"" + first + "\"}");
   EXPECT_EQ(refresh.header("Content-Type"), "application/json");
   EXPECT_FALSE(refresh.has_header("Authorization"));
   const auto stored = rig.keychain->get(KEYCHAIN_SERVICE, kInstallation);
@@ -169,8 +169,8 @@ TEST(SessionTest, RefreshRotatesTheStoredTokenAndSendsTheExactBody) {
   EXPECT_NE(*stored, first);
   EXPECT_TRUE(rig.account.refresh_token_valid(*stored));
   EXPECT_EQ(rig.run("cloud_status", id_args()).value,
-            (nlohmann::json{{"email", "ada@example.com"}, {"keychain_ok", true}, {"signed_in", true},
-                            {"user_id", "user-7"}}));
+            (nlohmann::json{
+                {"email", "ada@example.com"}, {"keychain_ok", true}, {"signed_in", true}, {"user_id", "user-7"}}));
 }
 
 TEST(SessionTest, TokenAnswerInArrayForm) {

@@ -31,7 +31,8 @@ std::string not_found_page() { return write_http_response("404 Not Found", ""); 
 
 // A sign-in running on its own thread.
 std::future<CommandAnswer> start_sign_in(CloudRig& rig, const char* installation = kInstallation) {
-  return std::async(std::launch::async, [&rig, installation] { return rig.run("cloud_sign_in", id_args(installation)); });
+  return std::async(std::launch::async,
+                    [&rig, installation] { return rig.run("cloud_sign_in", id_args(installation)); });
 }
 
 CommandAnswer finish(std::future<CommandAnswer>& pending) {
@@ -55,7 +56,8 @@ fakes::StartAddress opened_start(CloudRig& rig, std::size_t n = 1) {
 
 TEST(SignInPieces, ProofKeyStateAndChallenge) {
   auto is_url_safe = [](const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
   };
   auto verifier = random_token(VERIFIER_BYTES);
   auto state = random_token(STATE_BYTES);
@@ -129,8 +131,8 @@ TEST(SignInPieces, LoopbackPeers) {
     return s;
   };
   for (const auto& peer : {v4("127.0.0.1"), v4("127.255.3.9"), v6("::1")}) EXPECT_TRUE(is_loopback_peer(peer));
-  for (const auto& peer : {v4("10.0.0.1"), v4("128.0.0.1"), v4("0.0.0.0"), v6("::ffff:127.0.0.1"), v6("fe80::1"),
-                           v6("::")}) {
+  for (const auto& peer :
+       {v4("10.0.0.1"), v4("128.0.0.1"), v4("0.0.0.0"), v6("::ffff:127.0.0.1"), v6("fe80::1"), v6("::")}) {
     EXPECT_FALSE(is_loopback_peer(peer));
   }
 }
@@ -224,7 +226,11 @@ TEST(SignInTest, CallbacksThatEndTheSignIn) {
     const char* code;
   };
   const Case cases[] = {
-      {"one wrong character", [](std::string st) { st[0] = st[0] == 'A' ? 'B' : 'A'; return "/cb?code=x&state=" + st; },
+      {"one wrong character",
+       [](std::string st) {
+         st[0] = st[0] == 'A' ? 'B' : 'A';
+         return "/cb?code=x&state=" + st;
+       },
        "STATE_MISMATCH"},
       {"no state", [](const std::string&) { return std::string("/cb?code=x"); }, "STATE_MISMATCH"},
       {"empty code", [](const std::string& st) { return "/cb?code=&state=" + st; }, "CANCELLED"},
@@ -265,7 +271,7 @@ TEST(SignInTest, AConnectionThatSendsTooLittleIsClosedAfterTheReadLimit) {
   const auto start = opened_start(rig);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(fakes::loopback_exchange(start.port, "GET /cb?sta"), "");  // closed unanswered
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);  // by the read limit, not by the client giving up
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);          // by the read limit, not by the client giving up
   // The wait went on: only the cancel ends it.
   rig.run("cloud_sign_in_cancel");
   EXPECT_EQ(finish(pending).value, error_json("CANCELLED", false));

@@ -66,7 +66,8 @@ TEST(BackupCommands, UploadSendsTheBatchAsItIs) {
       {args({{"path", (rig.root / "cloud/backup-out/missing.json.gz").string()}}), "BAD_PATH"},
       {{{"installationId", "x"}, {"path", "nowhere"}}, "BAD_INSTALLATION"},
   };
-  for (const auto& c : cases) EXPECT_EQ(rig.run("cloud_backup_upload", c.args).value, error_json(c.code, false)) << c.args;
+  for (const auto& c : cases)
+    EXPECT_EQ(rig.run("cloud_backup_upload", c.args).value, error_json(c.code, false)) << c.args;
   EXPECT_TRUE(rig.service.requests().empty());
 }
 
@@ -218,15 +219,33 @@ TEST(NotesCommands, ChecksComeInTheirOrder) {
     const char* code;
   };
   const Case cases[] = {
-      {"cloud_notes_download", {{"installationId", "x"}, {"requestId", "----0123456789abcdef0123456789abcdef"}, {"dest", "x"}}, "BAD_INSTALLATION"},
-      {"cloud_notes_download", {{"installationId", "x"}, {"requestId", "0123-4567-89ab-cdef-0123-456789abcdef"}, {"dest", dest}}, "BAD_REQUEST_ID"},
-      {"cloud_notes_cancel", {{"installationId", "x"}, {"requestId", "0123456789abcdef0123456789abcdef---"}}, "BAD_REQUEST_ID"},
-      {"cloud_notes_cancel", {{"installationId", "x"}, {"requestId", "0123456789abcdef0123456789abcdef-----"}}, "BAD_REQUEST_ID"},
-      {"cloud_notes_cancel", {{"installationId", "x"}, {"requestId", "0123456g-89ab-cdef-0123-456789abcdef"}}, "BAD_REQUEST_ID"},
-      {"cloud_notes_download", {{"installationId", kInstallation}, {"requestId", "01234567-89ab-cdef-0123-456789abcdef"}, {"dest", "/tmp/cloud/notes-in/n.json.gz"}}, "BAD_PATH"},
+      {"cloud_notes_download",
+       {{"installationId", "x"}, {"requestId", "----0123456789abcdef0123456789abcdef"}, {"dest", "x"}},
+       "BAD_INSTALLATION"},
+      {"cloud_notes_download",
+       {{"installationId", "x"}, {"requestId", "0123-4567-89ab-cdef-0123-456789abcdef"}, {"dest", dest}},
+       "BAD_REQUEST_ID"},
+      {"cloud_notes_cancel",
+       {{"installationId", "x"}, {"requestId", "0123456789abcdef0123456789abcdef---"}},
+       "BAD_REQUEST_ID"},
+      {"cloud_notes_cancel",
+       {{"installationId", "x"}, {"requestId", "0123456789abcdef0123456789abcdef-----"}},
+       "BAD_REQUEST_ID"},
+      {"cloud_notes_cancel",
+       {{"installationId", "x"}, {"requestId", "0123456g-89ab-cdef-0123-456789abcdef"}},
+       "BAD_REQUEST_ID"},
+      {"cloud_notes_download",
+       {{"installationId", kInstallation},
+        {"requestId", "01234567-89ab-cdef-0123-456789abcdef"},
+        {"dest", "/tmp/cloud/notes-in/n.json.gz"}},
+       "BAD_PATH"},
       {"cloud_notes_request", {{"installationId", "x"}, {"path", "x"}}, "BAD_INSTALLATION"},
-      {"cloud_notes_request", {{"installationId", kInstallation}, {"path", rig.exchange_file("backup-out", "r.json.gz", "x").string()}}, "BAD_PATH"},
-      {"cloud_notes_request", {{"installationId", kInstallation}, {"path", sparse_file(rig, "notes-out", "big.json.gz", 26'214'401).string()}}, "REQUEST_TOO_LARGE"},
+      {"cloud_notes_request",
+       {{"installationId", kInstallation}, {"path", rig.exchange_file("backup-out", "r.json.gz", "x").string()}},
+       "BAD_PATH"},
+      {"cloud_notes_request",
+       {{"installationId", kInstallation}, {"path", sparse_file(rig, "notes-out", "big.json.gz", 26'214'401).string()}},
+       "REQUEST_TOO_LARGE"},
       {"cloud_notes_requests", {{"installationId", "x"}}, "BAD_INSTALLATION"},
   };
   for (const auto& c : cases) EXPECT_EQ(rig.run(c.command, c.args).value, error_json(c.code, false)) << c.args;

@@ -16,12 +16,28 @@ namespace fc::lib {
 namespace {
 
 // Every name the page may send; rows join as their commands land.
-const std::set<std::string> kAllNames = {
-    "worker_request", "worker_stop", "worker_alive", "worker_restart", "request_accessibility",
-    "open_privacy_settings", "cloud_sign_in", "cloud_sign_in_cancel", "cloud_status", "cloud_me",
-    "cloud_sign_out", "cloud_auth_config", "cloud_ping", "cloud_send_events", "cloud_backup_upload",
-    "cloud_backup_manifest", "cloud_backup_download", "cloud_backup_delete", "cloud_notes_request",
-    "cloud_notes_requests", "cloud_notes_download", "cloud_notes_cancel"};
+const std::set<std::string> kAllNames = {"worker_request",
+                                         "worker_stop",
+                                         "worker_alive",
+                                         "worker_restart",
+                                         "request_accessibility",
+                                         "open_privacy_settings",
+                                         "cloud_sign_in",
+                                         "cloud_sign_in_cancel",
+                                         "cloud_status",
+                                         "cloud_me",
+                                         "cloud_sign_out",
+                                         "cloud_auth_config",
+                                         "cloud_ping",
+                                         "cloud_send_events",
+                                         "cloud_backup_upload",
+                                         "cloud_backup_manifest",
+                                         "cloud_backup_download",
+                                         "cloud_backup_delete",
+                                         "cloud_notes_request",
+                                         "cloud_notes_requests",
+                                         "cloud_notes_download",
+                                         "cloud_notes_cancel"};
 
 TEST(Dispatcher, TableNamesAreDistinctAndKnown) {
   std::set<std::string> seen;
@@ -36,8 +52,8 @@ TEST(Dispatcher, TableNamesAreDistinctAndKnown) {
 
 TEST(Dispatcher, OtherNamesAreLeftToTheShell) {
   auto app = std::make_shared<testing::FakeApp>();
-  for (const char* name : {"Request_accessibility", "request_accessibility ", "REQUEST_ACCESSIBILITY", "", "nope",
-                           "request"}) {
+  for (const char* name :
+       {"Request_accessibility", "request_accessibility ", "REQUEST_ACCESSIBILITY", "", "nope", "request"}) {
     testing::AnswerBox box;
     shell::Invocation inv{name, nlohmann::json::object(), app, box.responder()};
     EXPECT_FALSE(dispatch_command(inv)) << name;
@@ -158,9 +174,8 @@ TEST(Runtime, ATaskThatThrowsEndsAloneAndTheNextRuns) {
 
 TEST(IpcRouter, AFunctionThatThrowsAnswersWithAFailure) {
   shell::IpcRouter router("k", shell::PermissionList::resolve(config::build_context().capabilities).value());
-  router.add_builtin("event|listen", [](shell::Invocation&, const shell::CallSource&) {
-    throw std::runtime_error("broken listener");
-  });
+  router.add_builtin("event|listen",
+                     [](shell::Invocation&, const shell::CallSource&) { throw std::runtime_error("broken listener"); });
   router.set_command_handler([](shell::Invocation&) -> bool { throw std::out_of_range("no such row"); });
   auto app = std::make_shared<testing::FakeApp>();
   struct Case {

@@ -30,9 +30,7 @@ TEST(StartupDeathTest, FailureRows) {
   };
   const Case cases[] = {
       {"random source",
-       [](StartupSteps& s) {
-         s.shell_defaults = []() -> Result<shell::Builder> { return fail("no random bytes"); };
-       },
+       [](StartupSteps& s) { s.shell_defaults = []() -> Result<shell::Builder> { return fail("no random bytes"); }; },
        "^no random bytes\n$"},
       {"http client",
        [](StartupSteps& s) {
@@ -45,9 +43,7 @@ TEST(StartupDeathTest, FailureRows) {
        },
        "^unable to create thread with 8MiB stack: Resource temporarily unavailable \\(os error 11\\)\n$"},
       {"configuration fault",
-       [](StartupSteps& s) {
-         s.build_context = []() -> shell::GeneratedContext { throw std::runtime_error("bad"); };
-       },
+       [](StartupSteps& s) { s.build_context = []() -> shell::GeneratedContext { throw std::runtime_error("bad"); }; },
        "^failed to build the generated context\n$"},
       {"application", [](StartupSteps&) {}, "^failed to build Feltcompass: stopped by the test before the window\n$"},
   };

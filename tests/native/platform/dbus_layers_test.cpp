@@ -64,17 +64,23 @@ class FakeService {
  public:
   FakeService(std::string address, std::string name, std::string path, std::string xml,
               std::map<std::string, std::string> answers)
-      : address_(std::move(address)), name_(std::move(name)), path_(std::move(path)), xml_(std::move(xml)),
+      : address_(std::move(address)),
+        name_(std::move(name)),
+        path_(std::move(path)),
+        xml_(std::move(xml)),
         answers_(std::move(answers)) {
     thread_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [this] { return ready_; });
   }
   ~FakeService() {
-    g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop));
-      return G_SOURCE_REMOVE;
-    }, loop_);
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
     thread_.join();
   }
   std::vector<std::string> calls() {
@@ -93,7 +99,8 @@ class FakeService {
     }
     g_free(text);
     const std::string& answer = self->answers_[method];
-    g_dbus_method_invocation_return_value(invocation, g_variant_parse(nullptr, answer.c_str(), nullptr, nullptr, nullptr));
+    g_dbus_method_invocation_return_value(invocation,
+                                          g_variant_parse(nullptr, answer.c_str(), nullptr, nullptr, nullptr));
   }
 
   void run() {
@@ -107,11 +114,11 @@ class FakeService {
         nullptr, nullptr, nullptr);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml_.c_str(), nullptr);
     static const GDBusInterfaceVTable vtable = {&FakeService::on_call, nullptr, nullptr, {}};
-    guint id = g_dbus_connection_register_object(bus, path_.c_str(), node->interfaces[0], &vtable, this, nullptr, nullptr);
-    GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", name_.c_str(), 4u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    guint id =
+        g_dbus_connection_register_object(bus, path_.c_str(), node->interfaces[0], &vtable, this, nullptr, nullptr);
+    GVariant* owned = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", name_.c_str(), 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (owned != nullptr) g_variant_unref(owned);
     {
       std::lock_guard lock(mutex_);
@@ -178,7 +185,8 @@ TEST_F(DBusLayersTest, RevealAsksTheFileManager) {
                  {{"ShowItems", "()"}});
   auto status = files()->reveal({tmp_.path() / "a b/one.zip"});
   ASSERT_TRUE(status) << status.error();
-  EXPECT_EQ(fm.calls(), std::vector<std::string>{"ShowItems(['file://" + tmp_.path().string() + "/a%20b/one.zip'], '')"});
+  EXPECT_EQ(fm.calls(),
+            std::vector<std::string>{"ShowItems(['file://" + tmp_.path().string() + "/a%20b/one.zip'], '')"});
   EXPECT_TRUE(opened_.empty());
 }
 

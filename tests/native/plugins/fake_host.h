@@ -25,8 +25,7 @@ class FakeHost : public shell::plugins::PluginHost {
     return it == settings.end() ? nlohmann::json::object() : *it;
   }
   std::string app_version() const override { return version; }
-  void send_to_channel(const std::string& window_label, std::uint32_t channel,
-                       const nlohmann::json& message) override {
+  void send_to_channel(const std::string& window_label, std::uint32_t channel, const nlohmann::json& message) override {
     std::lock_guard lock(mutex_);
     messages_.push_back({window_label, channel, message});
   }

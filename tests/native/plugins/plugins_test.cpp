@@ -1,6 +1,7 @@
 // The plugins' own argument checks and answers, with fake layers.
 #include <gtest/gtest.h>
 
+#include "lib/product_plugins.h"
 #include "plugins/fake_host.h"
 #include "plugins/update_support.h"
 #include "shell/plugins/dialog_plugin.h"
@@ -8,7 +9,6 @@
 #include "shell/plugins/notification_plugin.h"
 #include "shell/plugins/opener_plugin.h"
 #include "shell/plugins/path_builtin.h"
-#include "lib/product_plugins.h"
 #include "support/fake_app.h"
 
 namespace fc::shell::plugins {
@@ -69,9 +69,8 @@ TEST(DialogPluginTest, OpensWithTheGivenOptionsAndAnswersByMultiplicity) {
     std::optional<std::vector<std::string>> chosen;
     nlohmann::json expected;
   };
-  const nlohmann::json zip = {{"multiple", true},
-                              {"directory", false},
-                              {"filters", {{{"name", "ZIP"}, {"extensions", {"zip"}}}}}};
+  const nlohmann::json zip = {
+      {"multiple", true}, {"directory", false}, {"filters", {{{"name", "ZIP"}, {"extensions", {"zip"}}}}}};
   const Case cases[] = {
       {zip, std::nullopt, nullptr},
       {zip, std::vector<std::string>{}, nlohmann::json::array()},
@@ -167,7 +166,8 @@ TEST(NotificationPluginTest, PermissionFollowsTheServerAndNotifyChecksItsText) {
     EXPECT_EQ(request.box.value(), server ? "granted" : "denied");
   }
   Call shown;
-  shown.run(p.functions.at("notify"), "plugin:notification|notify", {{"options", {{"title", "Done"}, {"body", "3 hands"}}}});
+  shown.run(p.functions.at("notify"), "plugin:notification|notify",
+            {{"options", {{"title", "Done"}, {"body", "3 hands"}}}});
   EXPECT_TRUE(shown.box.ok());
   EXPECT_EQ(notifications->shown, (std::vector<std::pair<std::string, std::string>>{{"Done", "3 hands"}}));
   const nlohmann::json bad[] = {
@@ -214,7 +214,8 @@ TEST(PathBuiltinTest, ResolvesTheDownloadsFolderOnly) {
 
 TEST(PathBuiltinTest, GlibReadsTheUserDirsFile) {
   testing::TempDir tmp;
-  testing::write_file(tmp.path() / "config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + tmp.path().string() + "/Fetched\"\n");
+  testing::write_file(tmp.path() / "config/user-dirs.dirs",
+                      "XDG_DOWNLOAD_DIR=\"" + tmp.path().string() + "/Fetched\"\n");
   setenv("XDG_CONFIG_HOME", (tmp.path() / "config").c_str(), 1);
   g_reload_user_special_dirs_cache();
   EXPECT_EQ(platform::glib_user_dirs()->downloads(), tmp.path() / "Fetched");
@@ -237,7 +238,8 @@ TEST(DragDropTest, KeepsTheLocalPathsOfAUriList) {
     EXPECT_EQ(paths_from_uri_list(c.list), c.paths);
   }
   const std::vector<std::string> paths = {"/a.zip"};
-  EXPECT_EQ(drag_payload(&paths, 10, 20), (nlohmann::json{{"paths", {"/a.zip"}}, {"position", {{"x", 10}, {"y", 20}}}}));
+  EXPECT_EQ(drag_payload(&paths, 10, 20),
+            (nlohmann::json{{"paths", {"/a.zip"}}, {"position", {{"x", 10}, {"y", 20}}}}));
   EXPECT_EQ(drag_payload(nullptr, 1.5, 2), (nlohmann::json{{"position", {{"x", 1.5}, {"y", 2}}}}));
 }
 

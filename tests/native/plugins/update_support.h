@@ -34,7 +34,6 @@ namespace fc::testing {
 
 namespace fs = std::filesystem;
 
-
 inline void write_file(const fs::path& path, const std::string& content, mode_t mode = 0644) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
@@ -149,8 +148,8 @@ class UpdateKeyPair {
     const std::string global = sign_raw(sig + trusted_comment);
     const std::string line = "ED" + std::string(reinterpret_cast<const char*>(id_.data()), 8) + sig;
     return shell::plugins::base64_encode("untrusted comment: signature from test key\n" +
-                                         shell::plugins::base64_encode(line) + "\ntrusted comment: " +
-                                         trusted_comment + "\n" + shell::plugins::base64_encode(global) + "\n");
+                                         shell::plugins::base64_encode(line) + "\ntrusted comment: " + trusted_comment +
+                                         "\n" + shell::plugins::base64_encode(global) + "\n");
   }
 
  private:
@@ -296,7 +295,8 @@ class TlsServer {
     }
     ++requests_;
     std::string path;
-    if (auto sp = request.find(' '); sp != std::string::npos) path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+    if (auto sp = request.find(' '); sp != std::string::npos)
+      path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
     Route r{404, "not found"};
     {
       std::lock_guard lock(mutex_);

@@ -96,8 +96,12 @@ TEST(VersionTest, ComparesNumbersPartByPart) {
     int expected;
   };
   const Case cases[] = {
-      {"2026.105.1", "2026.1028.3", -1}, {"2026.1028.3", "2026.1028.3", 0}, {"2026.1028.10", "2026.1028.9", 1},
-      {"2027.1.1", "2026.1231.999", 1},  {"1.2", "1.2.0", 0},               {"1.2.0.1", "1.2", 1},
+      {"2026.105.1", "2026.1028.3", -1},
+      {"2026.1028.3", "2026.1028.3", 0},
+      {"2026.1028.10", "2026.1028.9", 1},
+      {"2027.1.1", "2026.1231.999", 1},
+      {"1.2", "1.2.0", 0},
+      {"1.2.0.1", "1.2", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -116,7 +120,7 @@ TEST_F(UpdaterTest, OffersOnlyANewerVersion) {
     const char* version;
     bool offered;
   };
-  const Case cases[] = {{"2026.1029.1", true}, {"2026.1028.4", true},  {"2026.1028.3", false},
+  const Case cases[] = {{"2026.1029.1", true},  {"2026.1028.4", true}, {"2026.1028.3", false},
                         {"2026.1028.2", false}, {"2026.105.1", false}, {"2025.1231.9", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
@@ -152,19 +156,24 @@ TEST_F(UpdaterTest, RefusesBadManifestsAndEndpoints) {
       {"not JSON", "{\"version\": ", settings(), "malformed update manifest: not JSON"},
       {"no version", with([](auto& m) { m.erase("version"); }), settings(), "malformed update manifest: no version"},
       {"bad version", with([](auto& m) { m["version"] = "2026.10x"; }), settings(), "is not made of dot-separated"},
-      {"no platforms", with([](auto& m) { m.erase("platforms"); }), settings(), "malformed update manifest: no platforms"},
-      {"another platform",
-       with([](auto& m) { m["platforms"] = {{"darwin-x86_64", m["platforms"]["linux-x86_64"]}}; }), settings(),
-       "the update has no package for linux-x86_64"},
+      {"no platforms", with([](auto& m) { m.erase("platforms"); }), settings(),
+       "malformed update manifest: no platforms"},
+      {"another platform", with([](auto& m) {
+         m["platforms"] = {{"darwin-x86_64", m["platforms"]["linux-x86_64"]}};
+       }),
+       settings(), "the update has no package for linux-x86_64"},
       {"unsigned", with([](auto& m) { m["platforms"]["linux-x86_64"].erase("signature"); }), settings(),
        "the update is not signed"},
       {"plain HTTP package",
        with([](auto& m) { m["platforms"]["linux-x86_64"]["url"] = "http://127.0.0.1/pkg.tar.gz"; }), settings(),
        "only HTTPS is allowed"},
-      {"plain HTTP endpoint", manifest(kNext, "c2ln").dump(),
+      {"plain HTTP endpoint",
+       manifest(kNext, "c2ln").dump(),
        {{"endpoints", {"http://127.0.0.1:1/updates/latest.json"}}, {"pubkey", keys_.pubkey()}},
        "the update endpoint must use HTTPS"},
-      {"bad key", manifest(kNext, "c2ln").dump(), {{"endpoints", {server_.url("/updates/latest.json")}}, {"pubkey", "eA=="}},
+      {"bad key",
+       manifest(kNext, "c2ln").dump(),
+       {{"endpoints", {server_.url("/updates/latest.json")}}, {"pubkey", "eA=="}},
        "the update public key"},
   };
   for (const auto& c : cases) {
@@ -200,10 +209,8 @@ TEST_F(UpdaterTest, ReportsProgressWithAndWithoutALength) {
     ASSERT_TRUE(status) << status.error();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front()["type"], "Started");
-    if (length == Route::Length::Exact)
-      EXPECT_EQ(events.front()["contentLength"], package.size());
-    else
-      EXPECT_TRUE(events.front()["contentLength"].is_null());
+    if (length == Route::Length::Exact) EXPECT_EQ(events.front()["contentLength"], package.size());
+    else EXPECT_TRUE(events.front()["contentLength"].is_null());
     std::size_t received = 0;
     for (std::size_t i = 1; i + 1 < events.size(); ++i) {
       EXPECT_EQ(events[i]["type"], "Progress");
@@ -257,8 +264,8 @@ TEST_F(UpdaterTest, EveryBadPackageLeavesTheInstallationUntouched) {
       {"tampered trusted comment", good, comment_changed, Route::Length::Exact, 0, "trusted comment is not valid"},
       {"signed for another version", good, keys_.sign(good, trusted("2026.1028.1")), Route::Length::Exact, 0,
        "signed for version 2026.1028.1"},
-      {"signed for another platform", good, keys_.sign(good, trusted(kNext, "darwin-x86_64")), Route::Length::Exact,
-       0, "signed for darwin-x86_64"},
+      {"signed for another platform", good, keys_.sign(good, trusted(kNext, "darwin-x86_64")), Route::Length::Exact, 0,
+       "signed for darwin-x86_64"},
       {"not a signature", good, "bm90IGEgc2lnbmF0dXJl", Route::Length::Exact, 0, "not in the signature format"},
       {"truncated with a length", good.substr(0, good.size() / 2), keys_.sign(good, trusted(kNext)),
        Route::Length::Claim, good.size(), "downloading the update failed"},
@@ -321,7 +328,9 @@ TEST_F(UpdaterTest, InstallsAGoodPackageAndRelaunchesTheNewVersion) {
 
   testing::AnswerBox installed;
   Invocation install{"plugin:updater|download_and_install",
-                     {{"version", kNext}, {"onEvent", {{"__channel", 7}}}}, app, installed.responder()};
+                     {{"version", kNext}, {"onEvent", {{"__channel", 7}}}},
+                     app,
+                     installed.responder()};
   plugin.functions.at("download_and_install")(install, CallSource{"main", true});
   ASSERT_TRUE(installed.wait());
   ASSERT_TRUE(installed.ok()) << installed.value();
@@ -335,9 +344,9 @@ TEST_F(UpdaterTest, InstallsAGoodPackageAndRelaunchesTheNewVersion) {
   const auto after = testing::snapshot(layout_.prefix);
   EXPECT_EQ(testing::read_file(layout_.prefix / "bin/feltcompass"), program_script(kNext));
   EXPECT_EQ(std::filesystem::read_symlink(layout_.prefix / "share/feltcompass/python/bin/python3"), "python3.13");
-  EXPECT_EQ(std::filesystem::status(layout_.prefix / "bin/feltcompass").permissions() &
-                std::filesystem::perms::owner_exec,
-            std::filesystem::perms::owner_exec);
+  EXPECT_EQ(
+      std::filesystem::status(layout_.prefix / "bin/feltcompass").permissions() & std::filesystem::perms::owner_exec,
+      std::filesystem::perms::owner_exec);
 
   testing::AnswerBox restarted;
   Invocation restart{"plugin:process|restart", nlohmann::json::object(), app, restarted.responder()};
@@ -417,9 +426,9 @@ TEST(SignReleaseTest, ItsSignaturesVerifyWithItsKey) {
   const std::string package = testing::tar_gz(good_entries(kNext));
   testing::write_file(tmp.path() / "pkg.tar.gz", package);
   // The secret key from the environment, as a release job passes it.
-  const std::string signature = run_command("FC_UPDATE_SECRET_KEY=\"$(cat " + secret.string() + ")\" python3 " +
-                                            tool + " sign --package " + (tmp.path() / "pkg.tar.gz").string() +
-                                            " --version " + kNext);
+  const std::string signature =
+      run_command("FC_UPDATE_SECRET_KEY=\"$(cat " + secret.string() + ")\" python3 " + tool + " sign --package " +
+                  (tmp.path() / "pkg.tar.gz").string() + " --version " + kNext);
   ASSERT_FALSE(signature.empty());
   auto key = parse_update_key(testing::read_file(pub).substr(0, testing::read_file(pub).find('\n')));
   ASSERT_TRUE(key) << key.error();
@@ -434,8 +443,8 @@ TEST(SignReleaseTest, ItsSignaturesVerifyWithItsKey) {
 }
 
 TEST(UpdateKeyTest, ReadsTheShippedPublicKey) {
-  auto key = parse_update_key(testing::read_file(std::string(FC_TEST_SOURCE_DIR) + "/config/update-pubkey.txt")
-                                  .substr(0, 152));
+  auto key = parse_update_key(
+      testing::read_file(std::string(FC_TEST_SOURCE_DIR) + "/config/update-pubkey.txt").substr(0, 152));
   ASSERT_TRUE(key) << key.error();
   EXPECT_EQ(key_id_text(key->id), "A5341B12CE9118A6");
 }

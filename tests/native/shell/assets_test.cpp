@@ -223,11 +223,26 @@ TEST_F(AssetTableTest, ScriptHashesForAPage) {
 TEST_F(AssetTableTest, KeysDifferingInOneByteFindNothing) {
   using namespace std::string_view_literals;
   const std::string_view near_misses[] = {
-      "/INDEX.html",  "/index.HTML",        "index.html",  "//index.html", "/index.html/",
-      "/index.htmlx", "/index.html\0"sv,    "/index.htm",  "/index",       "/",
-      "",             "/assets/",           "/assets",     "assets/index-ClepYLCl.js",
-      "/assets/index-ClepYLCl.j",           "/assets/index-ClepYLCl.jsx",  "/assets/index-clepYLCl.js",
-      "/assets/nested",                     "/nested/worker-abc.mjs",      "/assets\\nested\\worker-abc.mjs",
+      "/INDEX.html",
+      "/index.HTML",
+      "index.html",
+      "//index.html",
+      "/index.html/",
+      "/index.htmlx",
+      "/index.html\0"sv,
+      "/index.htm",
+      "/index",
+      "/",
+      "",
+      "/assets/",
+      "/assets",
+      "assets/index-ClepYLCl.js",
+      "/assets/index-ClepYLCl.j",
+      "/assets/index-ClepYLCl.jsx",
+      "/assets/index-clepYLCl.js",
+      "/assets/nested",
+      "/nested/worker-abc.mjs",
+      "/assets\\nested\\worker-abc.mjs",
   };
   for (const std::string_view key : near_misses) {
     EXPECT_EQ(table().find(key), nullptr) << key;

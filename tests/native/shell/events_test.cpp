@@ -35,7 +35,8 @@ TEST(EventHub, PayloadTextCannotBreakOutOfTheScript) {
 }
 
 TEST(EventNames, Rule) {
-  for (const char* ok : {"worker://message", "worker://exit", "drag-drop", "a_b:c"}) EXPECT_TRUE(is_valid_event_name(ok));
+  for (const char* ok : {"worker://message", "worker://exit", "drag-drop", "a_b:c"})
+    EXPECT_TRUE(is_valid_event_name(ok));
   for (const char* bad : {"", "a b", "x\");", "ä"}) EXPECT_FALSE(is_valid_event_name(bad));
 }
 

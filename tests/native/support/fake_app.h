@@ -93,9 +93,18 @@ class AnswerBox {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, timeout, [&] { return answered_; });
   }
-  bool answered() const { std::lock_guard lock(mutex_); return answered_; }
-  bool ok() const { std::lock_guard lock(mutex_); return ok_; }
-  nlohmann::json value() const { std::lock_guard lock(mutex_); return value_; }
+  bool answered() const {
+    std::lock_guard lock(mutex_);
+    return answered_;
+  }
+  bool ok() const {
+    std::lock_guard lock(mutex_);
+    return ok_;
+  }
+  nlohmann::json value() const {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
 
  private:
   mutable std::mutex mutex_;

@@ -15,9 +15,7 @@ constexpr const char* kNotObject = "request rejected: not an object";
 constexpr const char* kEnvelope = "request rejected: invalid envelope";
 
 std::string with(const std::string& members) { return "{" + members + "}"; }
-std::string base(const std::string& more = "") {
-  return with(R"("v":1,"id":"a","method":"app.snapshot")" + more);
-}
+std::string base(const std::string& more = "") { return with(R"("v":1,"id":"a","method":"app.snapshot")" + more); }
 
 // A valid envelope padded to exactly `size` bytes.
 std::string padded(std::size_t size) {
@@ -59,8 +57,16 @@ TEST(RequestGate, AnswersEveryCaseOfTheTable) {
       {"exactly 65,536 bytes", padded(65536), kOk},
       {"65,537 bytes", padded(65537), kSize},
       {"raw line feed", base() + "\n", kSize},
-      {"raw line feed inside a string", R"({"v":1,"id":"a)" "\n" R"(","method":"app.snapshot"})", kSize},
-      {"raw carriage return", base(R"(,"x":"a)" "\r" R"(")"), kSize},
+      {"raw line feed inside a string",
+       R"({"v":1,"id":"a)"
+       "\n"
+       R"(","method":"app.snapshot"})",
+       kSize},
+      {"raw carriage return",
+       base(R"(,"x":"a)"
+            "\r"
+            R"(")"),
+       kSize},
       {"escaped line feed", base(R"(,"x":"a\nb\r")"), kOk},
       {"empty line", "", kNotJson},
       {"blanks only", "  \t ", kNotJson},
@@ -96,8 +102,7 @@ TEST(RequestGate, AnswersEveryCaseOfTheTable) {
       {"id number", with(R"("v":1,"id":7,"method":"app.snapshot")"), kEnvelope},
       {"id 64 bytes", with(R"("v":1,"id":")" + std::string(64, 'i') + R"(","method":"app.snapshot")"), kOk},
       {"id 65 bytes", with(R"("v":1,"id":")" + std::string(65, 'i') + R"(","method":"app.snapshot")"), kEnvelope},
-      {"id 21 three-byte characters", with(R"("v":1,"id":")" + repeat(euro, 21) + R"(","method":"app.snapshot")"),
-       kOk},
+      {"id 21 three-byte characters", with(R"("v":1,"id":")" + repeat(euro, 21) + R"(","method":"app.snapshot")"), kOk},
       {"id 22 three-byte characters", with(R"("v":1,"id":")" + repeat(euro, 22) + R"(","method":"app.snapshot")"),
        kEnvelope},
       {"id 22 escaped three-byte characters",

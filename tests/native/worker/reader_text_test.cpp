@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "worker/reader.h"
 #include "base/utf8.h"
+#include "worker/reader.h"
 
 namespace fc::worker {
 namespace {
@@ -17,16 +17,20 @@ TEST(Utf8Lossy, ReplacesEachMaximalIllFormedSubpart) {
   } cases[] = {
       {"plain ascii", "plain ascii"},
       {"\xFF", kFffd},
-      {"a\xFF" "b", "a" + kFffd + "b"},
+      {"a\xFF"
+       "b",
+       "a" + kFffd + "b"},
       {"\xE2\x82\xAC", "\xE2\x82\xAC"},
-      {"\xE2\x82", kFffd},                                // truncated at the end
-      {"\xE2\x82" "A", kFffd + "A"},                      // truncated before ASCII
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},           // four bytes
+      {"\xE2\x82", kFffd},  // truncated at the end
+      {"\xE2\x82"
+       "A",
+       kFffd + "A"},                             // truncated before ASCII
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four bytes
       {"\xF0\x9F\x98", kFffd},
-      {"\xC0\xAF", kFffd + kFffd},                         // overlong lead
-      {"\xED\xA0\x80", kFffd + kFffd + kFffd},             // encoded surrogate
-      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd}, // above U+10FFFF
-      {"\x80\x80", kFffd + kFffd},                         // lone continuations
+      {"\xC0\xAF", kFffd + kFffd},                          // overlong lead
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},              // encoded surrogate
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
+      {"\x80\x80", kFffd + kFffd},                          // lone continuations
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.out) << c.in;
@@ -63,7 +67,10 @@ TEST(LineSplitter, CollectsLinesAcrossChunks) {
   LineSplitter splitter;
   std::vector<std::string> lines;
   auto take = [&](std::string_view line) { lines.emplace_back(line); };
-  const std::string stream = "one\ntw" "o\nthree\n\nlong" + std::string(20000, 'x') + "\nlast";
+  const std::string stream =
+      "one\ntw"
+      "o\nthree\n\nlong" +
+      std::string(20000, 'x') + "\nlast";
   // Feed in awkward chunk sizes.
   for (std::size_t i = 0; i < stream.size(); i += 7) {
     const std::size_t n = std::min<std::size_t>(7, stream.size() - i);

@@ -32,9 +32,8 @@ TEST(WorkerRequest, RefusedLinesNeverReachTheWorker) {
   Scratch s;
   Bridge b(s.resources, options_with(s.env(s.script("py", "exec cat"))));
   ASSERT_TRUE(b.start().ok());
-  for (const auto& line : {std::string(""), std::string("{}"), std::string("[1]"),
-                                 envelope("a", ",\"params\":null"), envelope("a") + "\n",
-                                 std::string(R"({"v":1,"id":"a","method":"debug.inject"})")}) {
+  for (const auto& line : {std::string(""), std::string("{}"), std::string("[1]"), envelope("a", ",\"params\":null"),
+                           envelope("a") + "\n", std::string(R"({"v":1,"id":"a","method":"debug.inject"})")}) {
     EXPECT_FALSE(b.worker->request(line).ok()) << line;
   }
   ASSERT_TRUE(b.worker->request(envelope("last")).ok());
@@ -56,9 +55,8 @@ TEST(WorkerRequest, AWorkerThatNoLongerReadsGivesTheBrokenPipeText) {
   Scratch s;
   // Closes its input and stays (so it is still recorded) until told to end.
   const auto flag = s.dir.path() / "end";
-  Bridge b(s.resources,
-           options_with(s.env(s.script(
-               "py", "exec 0<&-; echo closed; while [ ! -e '" + flag.string() + "' ]; do sleep 0.02; done; exit 5"))));
+  Bridge b(s.resources, options_with(s.env(s.script("py", "exec 0<&-; echo closed; while [ ! -e '" + flag.string() +
+                                                              "' ]; do sleep 0.02; done; exit 5"))));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("closed"));
   const Status answer = b.worker->request(envelope("a"));
@@ -167,7 +165,8 @@ TEST(WorkerRequest, ConcurrentRequestsNeverInterleave) {
     for (int i = 0; i < kEach; ++i) {
       // Longer than the pipe's atomic write size, each made of its own letter.
       const std::string id = std::to_string(t) + "-" + std::to_string(i);
-      const std::string line = envelope(id, ",\"pad\":\"" + std::string(5000 + 97 * i, static_cast<char>('a' + t)) + "\"");
+      const std::string line =
+          envelope(id, ",\"pad\":\"" + std::string(5000 + 97 * i, static_cast<char>('a' + t)) + "\"");
       lines[t].push_back(line);
       sent.insert(line);
     }

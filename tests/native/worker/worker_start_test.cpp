@@ -25,7 +25,7 @@ std::string ready_line(const std::string& args, const Scratch& s) {
 TEST(WorkerStart, RunsTfdPythonInTheWorkerFolderWithTheAddedEnvironment) {
   Scratch s;
   auto env = s.env(s.script("py", kReporter));
-  env.set("PYTHONDONTWRITEBYTECODE", "0");  // replaced, not kept
+  env.set("PYTHONDONTWRITEBYTECODE", "0");                        // replaced, not kept
   write_script(s.resources / "python/bin/python3.13", "exit 9");  // not considered
   Bridge b(s.resources, options_with(env));
   ASSERT_TRUE(b.start().ok());
@@ -82,8 +82,14 @@ TEST(WorkerStart, FailuresLeaveNothingBehind) {
        "cannot start worker (" + (s.bin / "nope").string() + "): No such file or directory (os error 2)"},
       {"program not executable", [&](Environment& e, fs::path&, auto&) { e.set("TFD_PYTHON", plain_file.string()); },
        "cannot start worker (" + plain_file.string() + "): Permission denied (os error 13)"},
-      {"path not UTF-8", [](Environment& e, fs::path&, auto&) { e.set("TFD_PYTHON", "/nonexistent/a\xFF" "b"); },
-       "cannot start worker (/nonexistent/a\xEF\xBF\xBD" "b): No such file or directory (os error 2)"},
+      {"path not UTF-8",
+       [](Environment& e, fs::path&, auto&) {
+         e.set("TFD_PYTHON",
+               "/nonexistent/a\xFF"
+               "b");
+       },
+       "cannot start worker (/nonexistent/a\xEF\xBF\xBD"
+       "b): No such file or directory (os error 2)"},
       {"no worker folder",
        [&](Environment& e, fs::path& r, auto&) {
          e.set("TFD_PYTHON", reporter.string());
@@ -91,7 +97,11 @@ TEST(WorkerStart, FailuresLeaveNothingBehind) {
          fs::create_directories(r);
        },
        "cannot start worker (" + reporter.string() + "): No such file or directory (os error 2)"},
-      {"no interpreter", [](Environment& e, fs::path&, auto& sys) { e.unset("TFD_PYTHON"); sys = {"/nonexistent/py"}; },
+      {"no interpreter",
+       [](Environment& e, fs::path&, auto& sys) {
+         e.unset("TFD_PYTHON");
+         sys = {"/nonexistent/py"};
+       },
        "no python3 found (set TFD_PYTHON)"},
       {"no resource folder", [](Environment&, fs::path& r, auto&) { r.clear(); },
        "resource dir: the resource folder is unknown"},

@@ -64,9 +64,8 @@ TEST(WorkerStop, CountsAsNotAliveFromTheMomentTheRecordIsTaken) {
   // After the end of its input the worker stays until told to go, so the
   // stop is still waiting for it while the test looks.
   const auto flag = s.dir.path() / "go";
-  Bridge b(s.resources,
-           options_with(s.env(s.script(
-               "py", "echo ready; cat >/dev/null; while [ ! -e '" + flag.string() + "' ]; do sleep 0.02; done"))));
+  Bridge b(s.resources, options_with(s.env(s.script("py", "echo ready; cat >/dev/null; while [ ! -e '" + flag.string() +
+                                                              "' ]; do sleep 0.02; done"))));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("ready"));
   std::thread stopper([&] { b.worker->stop(); });

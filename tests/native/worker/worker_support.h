@@ -23,9 +23,9 @@
 
 #include "shell/command.h"  // before fake_app.h, which uses the responder
 #include "support/fake_app.h"
+#include "support/temp_dir.h"
 #include "worker/launch.h"
 #include "worker/worker.h"
-#include "support/temp_dir.h"
 
 namespace fc::testing::worker_support {
 
@@ -116,8 +116,7 @@ struct Bridge {
   std::shared_ptr<fc::worker::Worker> worker;
 
   Bridge(const fs::path& resources, fc::worker::WorkerOptions options)
-      : app(std::make_shared<FakeApp>(resources)),
-        worker(std::make_shared<fc::worker::Worker>(std::move(options))) {
+      : app(std::make_shared<FakeApp>(resources)), worker(std::make_shared<fc::worker::Worker>(std::move(options))) {
     app->state().manage(worker);
   }
 
