@@ -391,14 +391,18 @@ class CourseVariantTest(CollectWorkerTest):
 
     def test_all_in_or_fold_stage(self):
         worker = self.start("collect_aof")
+        before = self.ok(worker, "aof.summary")["total"]["hands"]
         self.let_go("aof")
         entered = self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "aof")["job"]
         self.assertEqual(entered["state"], "downloading")
         self.let_go("verify_map")
         self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "verify_map")
-        self.assertEqual(self.ok(worker, "app.snapshot")["job"]["counters"]["aof_hands"], collection.AOF_HANDS)
+        counted = self.ok(worker, "app.snapshot")["job"]["counters"]["aof_hands"]
+        self.assertGreater(counted, 0)
+        # What the job counted is what the All-in or Fold screen gains.
+        self.assertEqual(self.ok(worker, "aof.summary")["total"]["hands"], before + counted)
         self.let_go("end")
-        self.assertEqual(self.event(worker, "job_finished")["job"]["result"]["aof_hands"], collection.AOF_HANDS)
+        self.assertEqual(self.event(worker, "job_finished")["job"]["result"]["aof_hands"], counted)
         self.assertEqual(worker.close(), 0)
 
     def test_account_switch_pauses_for_the_owner(self):

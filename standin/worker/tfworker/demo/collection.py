@@ -28,6 +28,7 @@ from dataclasses import dataclass, field
 from datetime import date, datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Any, Iterator
 
+from ..data import aof_set
 from ..data.plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, EntryPlan, batch_plan, demo_plan
 from ..events import timestamp
 from ..job_files import SavedJob
@@ -384,11 +385,17 @@ class Course:
         self.run.activity("archives_validated", "activity.validated", {"ok": total, "total": total}, severity="success")
 
     def _aof(self, k: int):
-        self.counters["aof_hands"] = AOF_HANDS * k // AOF_STEPS
+        # With an analysis, the All-in or Fold hands come from (and go into) its
+        # demo set, so the All-in or Fold screen grows by what the job counted.
+        analysis = self.ctx.analysis
         if k < AOF_STEPS:
+            total = aof_set.aof_hands_waiting(analysis.anchor) if analysis is not None else AOF_HANDS
+            self.counters["aof_hands"] = total * k // AOF_STEPS
             self.run.progress()
         else:
-            self.run.activity("aof_downloaded", "activity.aof_downloaded", {"hands": AOF_HANDS}, severity="success")
+            hands = aof_set.collect_aof_hands(analysis.anchor) if analysis is not None else AOF_HANDS
+            self.counters["aof_hands"] = hands
+            self.run.activity("aof_downloaded", "activity.aof_downloaded", {"hands": hands}, severity="success")
 
     def _verify(self, k: int):
         plan = self.plan
