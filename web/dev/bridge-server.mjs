@@ -301,7 +301,9 @@ function main() {
   const beat = setInterval(() => host.keepAlive(), KEEP_ALIVE_MS);
   server.on("error", (error) => fail(`cannot listen on ${HOST}:${port}: ${error.message}`));
   server.listen(port, HOST, () => {
-    console.error(`bridge: worker from ${path.relative(process.cwd(), WORKER_DIR) || "."} on http://${HOST}:${port}${BASE}`);
+    console.error(
+      `bridge: worker from ${path.relative(process.cwd(), WORKER_DIR) || "."} on http://${HOST}:${port}${BASE}`,
+    );
   });
   const shutdown = async () => {
     clearInterval(beat);

@@ -55,8 +55,6 @@ if (program === "") missing.push("FC_E2E_PROGRAM is not set");
 else if (!isExecutable(program)) missing.push(`FC_E2E_PROGRAM (${program}) is not an executable file`);
 const required = process.env.FC_E2E_REQUIRED === "1";
 
-
-
 class WebDriverError extends Error {
   constructor(route, status, value) {
     super(`${route}: HTTP ${status}: ${value?.error ?? "?"}: ${value?.message ?? JSON.stringify(value)}`);
@@ -122,7 +120,8 @@ async function until(what, timeoutMs, probe) {
     } catch (e) {
       last = e;
     }
-    if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${last ? `: ${last.message}` : ""}`);
+    if (Date.now() > deadline)
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${last ? `: ${last.message}` : ""}`);
     await sleep(200);
   }
 }
@@ -251,7 +250,9 @@ if (missing.length > 0 && required) {
         await openSession();
       } catch (e) {
         // The runner does not show why a hook failed; say it here.
-        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${driver.log}\n`);
+        process.stderr.write(
+          `starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${driver.log}\n`,
+        );
         throw e;
       }
     });
@@ -279,15 +280,25 @@ if (missing.length > 0 && required) {
       assert.ok(page.rootElements > 0, "#root has rendered elements");
       assert.match(page.rootText, /Feltcompass/);
       assert.ok(page.scripts.length > 0, "the page has a script file");
-      assert.ok(page.sheets.some((s) => s.href !== null), "the page has a style sheet file");
+      assert.ok(
+        page.sheets.some((s) => s.href !== null),
+        "the page has a style sheet file",
+      );
       assert.equal(page.inlineScripts, 0);
-      for (const href of [...page.scripts, ...page.links, ...page.sheets.map((s) => s.href).filter((h) => h !== null)]) {
+      for (const href of [
+        ...page.scripts,
+        ...page.links,
+        ...page.sheets.map((s) => s.href).filter((h) => h !== null),
+      ]) {
         const url = new URL(href);
         assert.equal(`${url.protocol}//${url.host}`, ORIGIN, `${href} is on the page's origin`);
         assert.ok(url.pathname.startsWith("/assets/"), `${href} is under /assets/`);
       }
       for (const sheet of page.sheets)
-        assert.ok(sheet.rules > 0, `style sheet ${sheet.href ?? "(inline)"} loaded and readable (${sheet.rules} rules)`);
+        assert.ok(
+          sheet.rules > 0,
+          `style sheet ${sheet.href ?? "(inline)"} loaded and readable (${sheet.rules} rules)`,
+        );
     });
 
     it("runs under its content security policy", { timeout: TEST_MS }, async (t) => {
@@ -324,7 +335,10 @@ if (missing.length > 0 && required) {
         setTimeout(finish, 50);`);
       assert.equal(inline.ran, "undefined", "the inline script did not run");
       const violation = inline.violations.find((v) => v.blockedURI === "inline");
-      assert.ok(violation, `a securitypolicyviolation event for the inline script (saw ${JSON.stringify(inline.violations)})`);
+      assert.ok(
+        violation,
+        `a securitypolicyviolation event for the inline script (saw ${JSON.stringify(inline.violations)})`,
+      );
       assert.match(violation.effectiveDirective, /^script-src(-elem)?$/);
       assert.equal(violation.disposition, "enforce");
 
@@ -371,7 +385,11 @@ if (missing.length > 0 && required) {
         { cmd: "request_accessibility", args: {}, expect: { ok: true, value: true } },
         { cmd: "no_such_command", args: {}, expect: { ok: false, error: "Command no_such_command not found" } },
         // "Automation" is not a pane name (they are lower case), so nothing is opened.
-        { cmd: "open_privacy_settings", args: { pane: "Automation" }, expect: { ok: false, error: "unknown settings pane" } },
+        {
+          cmd: "open_privacy_settings",
+          args: { pane: "Automation" },
+          expect: { ok: false, error: "unknown settings pane" },
+        },
         { cmd: "plugin:process|exit", args: { code: 0 }, notAllowed: true },
         { cmd: "plugin:opener|open_url", args: { url: "https://example.invalid/" }, notAllowed: true },
       ];
@@ -394,10 +412,13 @@ if (missing.length > 0 && required) {
       assert.deepEqual(JSON.parse(raw.answer), { ok: false, error: "IPC call refused: invalid key" });
     });
 
-    it("relays a page request to the stand-in worker and its answer back as worker://message", { timeout: TEST_MS }, async () => {
-      // Listen for worker lines the way the page's event binding does, then
-      // send one request line through worker_request.
-      const answer = await executeAsync(`
+    it(
+      "relays a page request to the stand-in worker and its answer back as worker://message",
+      { timeout: TEST_MS },
+      async () => {
+        // Listen for worker lines the way the page's event binding does, then
+        // send one request line through worker_request.
+        const answer = await executeAsync(`
         const done = arguments[arguments.length - 1];
         const fc = window.__FC_INTERNALS__;
         const id = "e2e-" + Date.now();
@@ -417,13 +438,17 @@ if (missing.length > 0 && required) {
             return fc.invoke("worker_request", { line: JSON.stringify({ v: 1, id, method: "app.snapshot" }) });
           })
           .catch((e) => { clearTimeout(timer); done({ failed: String(e) }); });`);
-      assert.equal(answer.event, "worker://message", JSON.stringify(answer));
-      assert.equal(answer.message.ok, true);
-      assert.equal(typeof answer.message.result, "object");
+        assert.equal(answer.event, "worker://message", JSON.stringify(answer));
+        assert.equal(answer.message.ok, true);
+        assert.equal(typeof answer.message.result, "object");
 
-      const refused = await executeAsync(INVOKE_SCRIPT, ["worker_request", { line: '{"v":1,"id":"x","method":"debug.inject"}' }]);
-      assert.equal(refused.ok, false);
-    });
+        const refused = await executeAsync(INVOKE_SCRIPT, [
+          "worker_request",
+          { line: '{"v":1,"id":"x","method":"debug.inject"}' },
+        ]);
+        assert.equal(refused.ok, false);
+      },
+    );
 
     it("answers the plugin functions the page uses through the real shell", { timeout: TEST_MS }, async () => {
       const downloads = await executeAsync(INVOKE_SCRIPT, ["path|resolve_directory", { directory: "download" }]);

@@ -126,7 +126,9 @@ describe("development bridge", () => {
         text: "request rejected: invalid envelope",
       });
     } catch (error) {
-      throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${bridge.log()}`, { cause: error });
+      throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${bridge.log()}`, {
+        cause: error,
+      });
     } finally {
       messages?.close();
       await bridge.stop();

@@ -205,7 +205,13 @@ describe("app frame", () => {
     ["needs_user", { theme: "light" }, "Needs you", null, "needs-user-en-light"],
     ["paused", { theme: "dark" }, "Paused", null, "paused-en-dark"],
     ["interrupted", { theme: "dark", language: "vi" }, "Bị gián đoạn", null, "interrupted-vi-dark"],
-    ["analysis_building", { theme: "light", language: "vi" }, "Dữ liệu đã cập nhật", "Đang cập nhật", "analysis-building-vi-light"],
+    [
+      "analysis_building",
+      { theme: "light", language: "vi" },
+      "Dữ liệu đã cập nhật",
+      "Đang cập nhật",
+      "analysis-building-vi-light",
+    ],
     ["outdated", { theme: "dark" }, "Data up to date", "older than 2026.1104.1", "outdated-en-dark"],
     ["collecting", { theme: "dark", language: "vi" }, "Đang thu thập", "Đang thu thập", "collecting-vi-dark"],
   ];

@@ -131,7 +131,11 @@ async function tearDown(steps) {
  *            is held, so nothing moves unless the test says so
  *   python: the worker's interpreter (a missing one makes every request fail)
  */
-export async function startStack({ scenario = "connected", control = { hold: true }, python = "/usr/bin/python3" } = {}) {
+export async function startStack({
+  scenario = "connected",
+  control = { hold: true },
+  python = "/usr/bin/python3",
+} = {}) {
   const outDir = await buildPage();
   const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-data-"));
   writeControl(dataRoot, control);

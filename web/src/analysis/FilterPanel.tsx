@@ -226,11 +226,7 @@ export function FilterPanel({ filters, onClose, id }: FilterPanelProps) {
       <div className="an-filter-row">
         <label className="an-filter-group">
           <span className="section-label">{t("an.f.currency")}</span>
-          <select
-            className="input"
-            value={currency}
-            onChange={(e) => setAnalysisFilters({ currency: e.target.value })}
-          >
+          <select className="input" value={currency} onChange={(e) => setAnalysisFilters({ currency: e.target.value })}>
             <option value="">{t("an.f.any_currency")}</option>
             {currencyOptions.map((code) => (
               <option key={code} value={code}>

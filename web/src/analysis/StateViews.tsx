@@ -112,8 +112,7 @@ export function anyLoading(results: ReadonlyArray<AnalysisResult<unknown>>): boo
 
 /** The view account's nickname and brand, or "All accounts" for "all" or an account the store does not know. */
 export function scopeLabel(viewAccount: string, accounts: readonly AccountRecord[], t: I18n["t"]): string {
-  const account =
-    viewAccount === ALL_ACCOUNTS ? undefined : accounts.find((a) => a.account_id === viewAccount);
+  const account = viewAccount === ALL_ACCOUNTS ? undefined : accounts.find((a) => a.account_id === viewAccount);
   return account === undefined ? t("an.scope_all") : `${account.nickname} · ${account.brand}`;
 }
 

@@ -76,7 +76,7 @@ describe("analysisCacheKey", () => {
     expect(analysisCacheKey(route, params)).toBe(key);
   });
 
-  it("tells page 1 from page \"1\"", () => {
+  it('tells page 1 from page "1"', () => {
     expect(analysisCacheKey("hands", { page: 1 })).not.toBe(analysisCacheKey("hands", { page: "1" }));
   });
 });

@@ -1,7 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { WorkerError, timeoutError, type WorkerTransport } from "../worker";
 import { AnalysisError, fetchAnalysis, postAnalysis, routesChangedBy } from "./client";
-import { actionProfitHandRoute, handReviewRoute, handRoute, playerNoteRoute, playerProfileRoute, rangeCompareRoute } from "./routes";
+import {
+  actionProfitHandRoute,
+  handReviewRoute,
+  handRoute,
+  playerNoteRoute,
+  playerProfileRoute,
+  rangeCompareRoute,
+} from "./routes";
 import { FakeAnalysisWorker, deferred, ok } from "./testing/fakeAnalysisWorker";
 import { analysisCache, analysisVersion, clearAnalysisCache, invalidateRoutes } from "./versions";
 
@@ -90,7 +97,7 @@ describe("fetchAnalysis", () => {
     expect(worker.getsOf("hands")).toHaveLength(1);
   });
 
-  it("asks page 1 and page \"1\" separately", async () => {
+  it('asks page 1 and page "1" separately', async () => {
     worker.answer("hands", {});
     await fetchAnalysis("hands", { page: 1 });
     await fetchAnalysis("hands", { page: "1" });

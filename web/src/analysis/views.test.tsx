@@ -191,7 +191,11 @@ describe("analysisGate", () => {
   }
 
   it.each([
-    ["an unanalysed account before a failure", [result({ error: "HTTP_500", data: null }), result({ unanalysed: river })], "No analysis for RiverRat yet"],
+    [
+      "an unanalysed account before a failure",
+      [result({ error: "HTTP_500", data: null }), result({ unanalysed: river })],
+      "No analysis for RiverRat yet",
+    ],
     ["an empty analysis", [result({}), result({ error: "ANALYSIS_EMPTY", data: null })], "No analysis yet"],
     ["another failure", [result({ error: "HTTP_500", data: null })], "This page could not be loaded (HTTP_500)."],
     ["a result without data", [result({}), result({ data: null, loading: true })], "Loading…"],
@@ -219,7 +223,9 @@ describe("state views", () => {
   ])("an unanalysed account with %i hands leads to %s", (hands, action, hash) => {
     const lotus = account("a1", "LotusPond", hands);
     render(<UnanalysedAccount account={lotus} />);
-    const text = translate("en", hands === 0 ? "an.unanalysed.no_hands" : "an.unanalysed.not_built", { nick: "LotusPond" });
+    const text = translate("en", hands === 0 ? "an.unanalysed.no_hands" : "an.unanalysed.not_built", {
+      nick: "LotusPond",
+    });
     expect(screen.getByText(text)).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: action }));
     expect(window.location.hash).toBe(hash);

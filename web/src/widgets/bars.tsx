@@ -29,7 +29,10 @@ export function CompareBar({ value, pool, max = 100, tone }: CompareBarProps) {
   return (
     <div className="compare-bar" aria-hidden="true">
       <div className="compare-track">
-        <div className={tone ? `compare-fill ${tone}` : "compare-fill"} style={{ width: `${compareWidth(value, max)}%` }} />
+        <div
+          className={tone ? `compare-fill ${tone}` : "compare-fill"}
+          style={{ width: `${compareWidth(value, max)}%` }}
+        />
       </div>
       {hasPool && (
         <div className="compare-track pool">

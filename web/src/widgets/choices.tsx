@@ -22,7 +22,12 @@ const PREVIOUS_KEYS = new Set(["ArrowLeft", "ArrowUp"]);
  * A radio group of buttons. The checked option is the group's one tab stop;
  * the arrow keys choose the next or previous option (wrapping around).
  */
-export function SegmentedChoice<V extends string | number>({ value, options, onChange, label }: SegmentedChoiceProps<V>) {
+export function SegmentedChoice<V extends string | number>({
+  value,
+  options,
+  onChange,
+  label,
+}: SegmentedChoiceProps<V>) {
   const checked = options.findIndex((option) => option.value === value);
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const step = NEXT_KEYS.has(event.key) ? 1 : PREVIOUS_KEYS.has(event.key) ? -1 : 0;

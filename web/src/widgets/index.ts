@@ -34,13 +34,7 @@ export {
   type ChartSeries,
   type LineChartProps,
 } from "./LineChart";
-export {
-  ChipRow,
-  SegmentedChoice,
-  type ChipRowProps,
-  type ChoiceOption,
-  type SegmentedChoiceProps,
-} from "./choices";
+export { ChipRow, SegmentedChoice, type ChipRowProps, type ChoiceOption, type SegmentedChoiceProps } from "./choices";
 export { RowLink, keyActivate, rowClick, type RowLinkProps } from "./rows";
 export { PAGER_DEFAULT_SIZE, Pager, pageWindow, type PageWindow, type PagerProps } from "./Pager";
 export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from "./mixes";

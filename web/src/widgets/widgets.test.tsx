@@ -218,7 +218,9 @@ describe("bars", () => {
 describe("mixes", () => {
   it("write each action's share, then all-in, then n", () => {
     const whole = (v: number) => String(Math.round(v));
-    expect(actionMix({ r: 1, c: 2, x: 0, f: 0, allin: 1, n: 3 }, whole, tEn)).toBe("Raise 33% · Call 67% · All-in 33% · n=3");
+    expect(actionMix({ r: 1, c: 2, x: 0, f: 0, allin: 1, n: 3 }, whole, tEn)).toBe(
+      "Raise 33% · Call 67% · All-in 33% · n=3",
+    );
     expect(actionMix({ r: 2, n: 0 }, whole, tEn)).toBe("Raise 0% · n=0");
   });
 

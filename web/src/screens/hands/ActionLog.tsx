@@ -76,14 +76,11 @@ export function ActionLog({ hand, replay }: ActionLogProps) {
               </li>
             );
           case "antes":
-            return (
-              <li key={index}>
-                {stepButton(entry.step, "muted", t("hd.r.antes"))}
-              </li>
-            );
+            return <li key={index}>{stepButton(entry.step, "muted", t("hd.r.antes"))}</li>;
           case "action": {
             const seat = seats.get(entry.action.seat);
-            const position = entry.action.street === "PREFLOP" && seat?.position ? ` (${positionLabel(seat.position)})` : "";
+            const position =
+              entry.action.street === "PREFLOP" && seat?.position ? ` (${positionLabel(seat.position)})` : "";
             return (
               <li key={index}>
                 {stepButton(

@@ -49,14 +49,17 @@ async function openHand(id = ID) {
   await screen.findByRole("group", { name: "Replayer controls" });
 }
 
-const stepText = () => within(screen.getByRole("group", { name: "Replayer controls" })).getByText(/step \d+ of \d+/).textContent;
+const stepText = () =>
+  within(screen.getByRole("group", { name: "Replayer controls" })).getByText(/step \d+ of \d+/).textContent;
 
 describe("hand page", () => {
   it("shows the hand's title, the way back to the saved list and its place in that list", async () => {
     saveHandsListQuery({ result: "lost", sort: "net", page: "2" });
     await openHand();
     expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Sunday Warm-up · Level 7 · 10/03/2026 18:40");
-    expect(screen.getByRole("link", { name: "Hands" }).getAttribute("href")).toBe("#/hands?result=lost&sort=net&page=2");
+    expect(screen.getByRole("link", { name: "Hands" }).getAttribute("href")).toBe(
+      "#/hands?result=lost&sort=net&page=2",
+    );
     expect(await screen.findByText("2 of 3 in the list")).toBeTruthy();
     expect(worker.getsOf("hand_ids").at(-1)).toMatchObject({ result: "lost", sort: "net", dir: "desc" });
     fireEvent.click(screen.getByRole("button", { name: "Next hand" }));

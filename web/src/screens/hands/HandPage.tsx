@@ -75,7 +75,8 @@ export function HandPage({ id }: HandPageProps) {
 function handTitle(hand: HandRecord, i18n: ReturnType<typeof useI18n>): string {
   const parts: string[] = [];
   if (hand.tournament) parts.push(hand.tournament);
-  if (hand.level !== null && hand.level !== undefined && hand.level !== "") parts.push(i18n.t("hd.r.level", { n: hand.level }));
+  if (hand.level !== null && hand.level !== undefined && hand.level !== "")
+    parts.push(i18n.t("hd.r.level", { n: hand.level }));
   if (hand.played_at) parts.push(playedTimeText(i18n, workerTimeText(hand.played_at) ?? undefined, hand.played_at));
   return parts.join(" · ");
 }
@@ -131,11 +132,21 @@ function HandNavigation({ id }: { id: string }) {
   return (
     <div className="hd-nav">
       {index >= 0 && <span className="muted num">{t("hd.r.in_list", { p: index + 1, n: ids.length })}</span>}
-      <button type="button" className="btn" disabled={previous === null} onClick={() => previous !== null && navigateToItem("hands", previous)}>
+      <button
+        type="button"
+        className="btn"
+        disabled={previous === null}
+        onClick={() => previous !== null && navigateToItem("hands", previous)}
+      >
         <ChevronLeft size={14} aria-hidden="true" />
         <span>{t("hd.r.prev")}</span>
       </button>
-      <button type="button" className="btn" disabled={next === null} onClick={() => next !== null && navigateToItem("hands", next)}>
+      <button
+        type="button"
+        className="btn"
+        disabled={next === null}
+        onClick={() => next !== null && navigateToItem("hands", next)}
+      >
         <span>{t("hd.r.next")}</span>
         <ChevronRight size={14} aria-hidden="true" />
       </button>

@@ -41,8 +41,7 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
         post: (pair) => postAnalysis(handReviewRoute(id), { tags: [...pair.tags], note: pair.note }),
         codeOf: failureCode,
         onStatus: setStatus,
-        onLostOnLeave: (code) =>
-          reportError({ error_code: code, message_key: "hd.r.save_lost", message_args: { id } }),
+        onLostOnLeave: (code) => reportError({ error_code: code, message_key: "hd.r.save_lost", message_args: { id } }),
       }),
   );
 

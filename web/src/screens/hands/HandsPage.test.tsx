@@ -58,7 +58,15 @@ describe("hands list", () => {
     answerHands(() => listAnswer([listItem("HD-7")], 120));
     openList("#/hands?position=BTN&result=lost&page=2&sort=pot&dir=asc");
     expect(await screen.findByText("All accounts · 120 hands · won −15.5 bb · EV +2.3 bb")).toBeTruthy();
-    expect(mainListGets().at(-1)).toEqual({ lang: "en", pos: "BTN", result: "lost", sort: "pot", dir: "asc", page: 2, size: 50 });
+    expect(mainListGets().at(-1)).toEqual({
+      lang: "en",
+      pos: "BTN",
+      result: "lost",
+      sort: "pot",
+      dir: "asc",
+      page: 2,
+      size: 50,
+    });
     expect(JSON.parse(window.sessionStorage.getItem(HANDS_LIST_STORAGE_KEY) ?? "{}")).toEqual({
       position: "BTN",
       result: "lost",
@@ -111,7 +119,11 @@ describe("hands list", () => {
     answerHands(() => listAnswer([listItem("HD-7")], 1));
     openList("#/hands?pos=BTN,UTG1&sit=vs_3bet&allin=1&date_from=2026-03-04&stack_max=25&chart=open_raise_co&leak=x");
     const chips = await screen.findByRole("list", { name: "Active filters" });
-    expect(within(chips).getAllByRole("listitem").map((item) => item.textContent)).toEqual([
+    expect(
+      within(chips)
+        .getAllByRole("listitem")
+        .map((item) => item.textContent),
+    ).toEqual([
       "Position: BTN, UTG+1",
       "Preflop: Vs 3-bet",
       "All-in: Yes",
@@ -220,7 +232,13 @@ describe("worth reviewing", () => {
     worker.answer("summary", {
       leaks: [
         { status: "ok", severity: 9, n: 100, label: "Not a leak", filter: { pos: "CO" } },
-        { status: "high", severity: 3, n: 40, label: "SB limps too often", filter: { pos: "SB", flags: "limp", x: "" } },
+        {
+          status: "high",
+          severity: 3,
+          n: 40,
+          label: "SB limps too often",
+          filter: { pos: "SB", flags: "limp", x: "" },
+        },
       ],
     });
     worker.answer("hands", (params: JsonObject) => {
@@ -250,7 +268,11 @@ describe("worth reviewing", () => {
     fireEvent.click(within(card).getByRole("button", { name: /^SB limps too often/ }));
     expect(window.location.hash).toBe("#/hands?pos=SB&flags=limp");
     await waitFor(() =>
-      expect(within(card).getByRole("button", { name: /^SB limps too often/ }).getAttribute("aria-pressed")).toBe("true"),
+      expect(
+        within(card)
+          .getByRole("button", { name: /^SB limps too often/ })
+          .getAttribute("aria-pressed"),
+      ).toBe("true"),
     );
   });
 });

@@ -69,7 +69,10 @@ export function HandsPage() {
     <div className="an-page hands-page">
       <PageHeader title={t("hd.title")} subtitle={subtitle} actions={<FilterMenu />} />
       <WorkQueueCard query={query} onOpen={openHandsList} />
-      <section className={classNames("card hd-list", list.loading && data !== null && "is-busy")} aria-busy={list.loading}>
+      <section
+        className={classNames("card hd-list", list.loading && data !== null && "is-busy")}
+        aria-busy={list.loading}
+      >
         <HandsToolbar query={query} reviewTags={reviewTags} onChange={openHandsList} />
         <ActiveFilterChips query={query} onChange={openHandsList} />
         {gate ??
@@ -77,7 +80,12 @@ export function HandsPage() {
             <>
               <ReviewProgress query={query} total={data.total} />
               <HandsTable items={data.items} query={query} onChange={openHandsList} />
-              <HandsPager query={query} total={data.total} size={data.size || HAND_PAGE_SIZE} onChange={openHandsList} />
+              <HandsPager
+                query={query}
+                total={data.total}
+                size={data.size || HAND_PAGE_SIZE}
+                onChange={openHandsList}
+              />
             </>
           ))}
       </section>

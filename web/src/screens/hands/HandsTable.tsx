@@ -5,10 +5,26 @@ import { ChevronLeft, ChevronRight, StickyNote } from "lucide-react";
 import { useAnalysis } from "../../analysis";
 import { itemHref } from "../../app/routes";
 import { useI18n } from "../../i18n";
-import { InlineCards, RowLink, SignedNumber, positionLabel, rowClick, useNumberFormat, workerTimeText } from "../../widgets";
+import {
+  InlineCards,
+  RowLink,
+  SignedNumber,
+  positionLabel,
+  rowClick,
+  useNumberFormat,
+  workerTimeText,
+} from "../../widgets";
 import type { HandListAnswer, HandListItem } from "./handRecord";
 import { situationLabel, tagLabel } from "./labels";
-import { handListParams, listOrder, pageCount, pageQuery, reviewProgress, sortQuery, type HandsQuery } from "./listQuery";
+import {
+  handListParams,
+  listOrder,
+  pageCount,
+  pageQuery,
+  reviewProgress,
+  sortQuery,
+  type HandsQuery,
+} from "./listQuery";
 
 export interface ReviewProgressProps {
   query: HandsQuery;
@@ -20,12 +36,18 @@ export function ReviewProgress({ query, total }: ReviewProgressProps) {
   const { t } = useI18n();
   const format = useNumberFormat();
   const shown = !query.reviewed && !query.tag && total > 0;
-  const reviewed = useAnalysis<HandListAnswer>(shown ? "hands" : null, { ...handListParams(query), reviewed: "1", size: 1 });
+  const reviewed = useAnalysis<HandListAnswer>(shown ? "hands" : null, {
+    ...handListParams(query),
+    reviewed: "1",
+    size: 1,
+  });
   if (!shown || reviewed.data === null) return null;
   const progress = reviewProgress(reviewed.data.total, total);
   return (
     <div className="hd-progress">
-      <span className="muted">{t("hd.progress", { r: progress.reviewed, n: total, pct: format.one(progress.pct) })}</span>
+      <span className="muted">
+        {t("hd.progress", { r: progress.reviewed, n: total, pct: format.one(progress.pct) })}
+      </span>
       <div
         className="bar"
         role="progressbar"
@@ -116,7 +138,9 @@ function HandRow({ item }: { item: HandListItem }) {
   const format = useNumberFormat();
   const href = itemHref("hands", item.id);
   const when = dateTime(workerTimeText(item.played_at));
-  const board = [item.flop, item.turn, item.river].filter((cards) => typeof cards === "string" && cards !== "").join(" ");
+  const board = [item.flop, item.turn, item.river]
+    .filter((cards) => typeof cards === "string" && cards !== "")
+    .join(" ");
   const tags = item.tags ?? [];
   const note = item.note ?? "";
   return (
@@ -163,16 +187,16 @@ function HandRow({ item }: { item: HandListItem }) {
       </td>
       <td>
         <div className="hd-tags">
-        {tags.map((tag) => (
-          <span key={tag} className="tag-chip">
-            {tagLabel(t, tag)}
-          </span>
-        ))}
-        {note !== "" && (
-          <span className="hd-note-icon" title={note} role="img" aria-label={t("hd.has_note")}>
-            <StickyNote size={14} aria-hidden="true" />
-          </span>
-        )}
+          {tags.map((tag) => (
+            <span key={tag} className="tag-chip">
+              {tagLabel(t, tag)}
+            </span>
+          ))}
+          {note !== "" && (
+            <span className="hd-note-icon" title={note} role="img" aria-label={t("hd.has_note")}>
+              <StickyNote size={14} aria-hidden="true" />
+            </span>
+          )}
         </div>
       </td>
     </tr>
@@ -198,7 +222,12 @@ export function HandsPager({ query, total, size, onChange }: HandsPagerProps) {
         <span>{t("hd.page_prev")}</span>
       </button>
       <span className="num">{t("hd.page", { p: page, n: pages })}</span>
-      <button type="button" className="btn" disabled={page >= pages} onClick={() => onChange(pageQuery(query, page + 1))}>
+      <button
+        type="button"
+        className="btn"
+        disabled={page >= pages}
+        onClick={() => onChange(pageQuery(query, page + 1))}
+      >
         <span>{t("hd.page_next")}</span>
         <ChevronRight size={14} aria-hidden="true" />
       </button>

@@ -8,7 +8,14 @@ import { positionLabel } from "../../widgets";
 import { shortDay } from "./dates";
 import { filterChips } from "./filterChips";
 import { tagLabel } from "./labels";
-import { HANDS_PRESETS, changedQuery, isViewPressed, withoutMember, type HandsPresetKey, type HandsQuery } from "./listQuery";
+import {
+  HANDS_PRESETS,
+  changedQuery,
+  isViewPressed,
+  withoutMember,
+  type HandsPresetKey,
+  type HandsQuery,
+} from "./listQuery";
 
 export interface HandsToolbarProps {
   query: HandsQuery;
@@ -70,7 +77,11 @@ export function HandsToolbar({ query, reviewTags, onChange }: HandsToolbarProps)
         </label>
         <label className="hd-tag-filter">
           <span className="sr-only">{t("hd.tag_filter")}</span>
-          <select className="select" value={tag} onChange={(event) => onChange(changedQuery(query, { tag: event.target.value }))}>
+          <select
+            className="select"
+            value={tag}
+            onChange={(event) => onChange(changedQuery(query, { tag: event.target.value }))}
+          >
             <option value="">{t("hd.tag_any")}</option>
             {tags.map((value) => (
               <option key={value} value={value}>

@@ -111,7 +111,13 @@ function ReplaySeat({ seat, state, format, toAct, acting, style }: ReplaySeatPro
   const { t } = format;
   const hero = seat.is_hero === true;
   const name = seatName(seat, t);
-  const opensPlayer = !hero && seat.own !== true && isMapped(seat) && seat.player_id !== null && seat.player_id !== undefined && seat.player_id !== "";
+  const opensPlayer =
+    !hero &&
+    seat.own !== true &&
+    isMapped(seat) &&
+    seat.player_id !== null &&
+    seat.player_id !== undefined &&
+    seat.player_id !== "";
   const last = state.last;
   const pillAction =
     last !== null && (isVoluntary(last) || last.kind.startsWith("posts") || last.kind === "collect") ? last : null;
@@ -153,7 +159,9 @@ function ReplaySeat({ seat, state, format, toAct, acting, style }: ReplaySeatPro
         <span className="pill warn small">{t("hd.r.to_act")}</span>
       ) : (
         pillAction !== null && (
-          <span className={classNames("pill small", acting ? "warn" : pillAction.kind === "collect" ? "good" : "neutral")}>
+          <span
+            className={classNames("pill small", acting ? "warn" : pillAction.kind === "collect" ? "good" : "neutral")}
+          >
             {capitalized(actionText(pillAction, seat, format))}
           </span>
         )
@@ -169,7 +177,9 @@ function SeatHud({ seat }: { seat: HandSeat }) {
   if (isUnknownSeat(seat)) return <div className="hd-hud faint">{t("hd.r.no_hud")}</div>;
   const hud = seat.hud;
   if (hud === null || hud === undefined) return null;
-  const stats = [hud.stats?.vpip?.v, hud.stats?.pfr?.v, hud.stats?.three_bet?.v].map((v) => int(v ?? undefined)).join("/");
+  const stats = [hud.stats?.vpip?.v, hud.stats?.pfr?.v, hud.stats?.three_bet?.v]
+    .map((v) => int(v ?? undefined))
+    .join("/");
   return (
     <div className="hd-hud faint" title={t("hd.r.hud_title")}>
       {t("hd.r.hud", { type: playerTypeLabel(t, hud.type ?? "unknown"), hands: hud.hands ?? 0, stats })}
@@ -184,10 +194,24 @@ export function ReplayControls({ replay }: { replay: Replay }) {
   const street = steps[k]?.street ?? "PREFLOP";
   return (
     <div className="hd-controls" role="group" aria-label={t("hd.r.controls")}>
-      <button type="button" className="btn" aria-label={t("hd.r.first")} title={t("hd.r.first")} disabled={k <= 0} onClick={() => go(0)}>
+      <button
+        type="button"
+        className="btn"
+        aria-label={t("hd.r.first")}
+        title={t("hd.r.first")}
+        disabled={k <= 0}
+        onClick={() => go(0)}
+      >
         <SkipBack size={15} aria-hidden="true" />
       </button>
-      <button type="button" className="btn" aria-label={t("hd.r.back")} title={t("hd.r.back")} disabled={k <= 0} onClick={() => go(k - 1)}>
+      <button
+        type="button"
+        className="btn"
+        aria-label={t("hd.r.back")}
+        title={t("hd.r.back")}
+        disabled={k <= 0}
+        onClick={() => go(k - 1)}
+      >
         <ChevronLeft size={15} aria-hidden="true" />
       </button>
       <button
@@ -200,10 +224,24 @@ export function ReplayControls({ replay }: { replay: Replay }) {
       >
         {playing ? <Pause size={15} aria-hidden="true" /> : <Play size={15} aria-hidden="true" />}
       </button>
-      <button type="button" className="btn" aria-label={t("hd.r.forward")} title={t("hd.r.forward")} disabled={k >= last} onClick={() => go(k + 1)}>
+      <button
+        type="button"
+        className="btn"
+        aria-label={t("hd.r.forward")}
+        title={t("hd.r.forward")}
+        disabled={k >= last}
+        onClick={() => go(k + 1)}
+      >
         <ChevronRight size={15} aria-hidden="true" />
       </button>
-      <button type="button" className="btn" aria-label={t("hd.r.last")} title={t("hd.r.last")} disabled={k >= last} onClick={() => go(last)}>
+      <button
+        type="button"
+        className="btn"
+        aria-label={t("hd.r.last")}
+        title={t("hd.r.last")}
+        disabled={k >= last}
+        onClick={() => go(last)}
+      >
         <SkipForward size={15} aria-hidden="true" />
       </button>
       <span className="hd-step num" aria-live="polite">

@@ -25,7 +25,8 @@ export function WorkQueueCard({ query, onOpen }: WorkQueueCardProps) {
   const { t } = useI18n();
   const summary = useAnalysis<SummaryAnswer>("summary");
   const newest = useAnalysis<HandListAnswer>("hands", NEWEST);
-  if (newest.error !== null || newest.unanalysed !== null || newest.data === null || newest.data.total === 0) return null;
+  if (newest.error !== null || newest.unanalysed !== null || newest.data === null || newest.data.total === 0)
+    return null;
 
   const leak = topLeak(summary.data?.leaks ?? []) ?? null;
   const leakFilter = leak === null ? null : leakQuery(leak.filter);
@@ -69,7 +70,11 @@ function WorkQueueTileView({ tile, name, lastDay, pressed, onOpen }: TileViewPro
   const format = useNumberFormat();
   const filters = handListParams(tile.query);
   const count = useAnalysis<HandListAnswer>("hands", { ...filters, size: 1, ...tileOrder(tile.query) });
-  const reviewed = useAnalysis<HandListAnswer>(tile.countsUnreviewed ? "hands" : null, { ...filters, reviewed: "1", size: 1 });
+  const reviewed = useAnalysis<HandListAnswer>(tile.countsUnreviewed ? "hands" : null, {
+    ...filters,
+    reviewed: "1",
+    size: 1,
+  });
 
   const total = count.error === null ? count.data?.total : undefined;
   let why: string | null;
@@ -80,7 +85,12 @@ function WorkQueueTileView({ tile, name, lastDay, pressed, onOpen }: TileViewPro
     case "unluckiest": {
       const first = count.data?.items[0];
       const gap = first === undefined ? null : (first.ev_bb ?? 0) - (first.net_bb ?? 0);
-      why = count.data === null ? null : gap !== null && gap > 0 ? t("hd.wr.unluckiest_why", { gap: format.one(gap) }) : t("hd.wr.unluckiest_none");
+      why =
+        count.data === null
+          ? null
+          : gap !== null && gap > 0
+            ? t("hd.wr.unluckiest_why", { gap: format.one(gap) })
+            : t("hd.wr.unluckiest_none");
       break;
     }
     case "sd_lost":

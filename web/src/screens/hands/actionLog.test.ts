@@ -76,7 +76,13 @@ describe("action texts", () => {
     bb: 200,
     cardsText,
   });
-  const action = (kind: string, fields: Partial<HandAction> = {}): HandAction => ({ seq: 1, street: "PREFLOP", seat: 1, kind, ...fields });
+  const action = (kind: string, fields: Partial<HandAction> = {}): HandAction => ({
+    seq: 1,
+    street: "PREFLOP",
+    seat: 1,
+    kind,
+    ...fields,
+  });
   const seat = { seat: 1, stack: 1000, cards: "Th 9s", nickname: "Lotus", is_hero: true };
 
   it.each([
@@ -135,6 +141,10 @@ describe("hand dates", () => {
   });
 
   it("show a day without shifting it with the zone", () => {
-    expect([shortDay("en", "2026-03-04"), shortDay("vi", "2026-03-04"), shortDay("en", "soon")]).toEqual(["03/04", "04-03", "soon"]);
+    expect([shortDay("en", "2026-03-04"), shortDay("vi", "2026-03-04"), shortDay("en", "soon")]).toEqual([
+      "03/04",
+      "04-03",
+      "soon",
+    ]);
   });
 });

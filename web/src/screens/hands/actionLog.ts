@@ -13,7 +13,10 @@ export type LogEntry =
 
 /** The cards a street adds: the whole flop, else the last card of the board so far. */
 export function newCards(hand: HandRecord, street: BoardStreet): string {
-  const cards = (hand.boards?.[street] ?? "").trim().split(/\s+/).filter((card) => card !== "");
+  const cards = (hand.boards?.[street] ?? "")
+    .trim()
+    .split(/\s+/)
+    .filter((card) => card !== "");
   return street === "FLOP" ? cards.join(" ") : (cards.at(-1) ?? "");
 }
 
@@ -29,7 +32,13 @@ export function logEntries(
   for (let i = 0; i <= current; i += 1) {
     const step = steps[i];
     if (step.reveal !== undefined) {
-      entries.push({ kind: "reveal", step: i, street: step.reveal, cards: newCards(hand, step.reveal), pot: states[i]?.pot ?? 0 });
+      entries.push({
+        kind: "reveal",
+        step: i,
+        street: step.reveal,
+        cards: newCards(hand, step.reveal),
+        pot: states[i]?.pot ?? 0,
+      });
       continue;
     }
     if (i === 0 || step.street !== steps[i - 1].street) entries.push({ kind: "street", step: i, street: step.street });

@@ -80,6 +80,9 @@ export function capitalized(text: string): string {
 /** The hero's nickname (or "Hero"), a mapped opponent's nickname, else "Unknown player". */
 export function seatName(seat: HandSeat | undefined, t: ActionTextFormat["t"]): string {
   if (seat === undefined) return t("hd.r.unknown");
-  if (seat.is_hero === true) return seat.nickname !== undefined && seat.nickname !== null && seat.nickname !== "" ? seat.nickname : t("hd.r.hero");
+  if (seat.is_hero === true)
+    return seat.nickname !== undefined && seat.nickname !== null && seat.nickname !== ""
+      ? seat.nickname
+      : t("hd.r.hero");
   return isMapped(seat) ? (seat.nickname as string) : t("hd.r.unknown");
 }

@@ -9,7 +9,9 @@ export function shortDay(locale: I18n["locale"], day: string): string {
   if (!DAY.test(day)) return day;
   const date = new Date(`${day}T00:00:00Z`);
   if (Number.isNaN(date.getTime())) return day;
-  return new Intl.DateTimeFormat(LOCALE_TAGS[locale], { day: "2-digit", month: "2-digit", timeZone: "UTC" }).format(date);
+  return new Intl.DateTimeFormat(LOCALE_TAGS[locale], { day: "2-digit", month: "2-digit", timeZone: "UTC" }).format(
+    date,
+  );
 }
 
 /**
@@ -17,7 +19,11 @@ export function shortDay(locale: I18n["locale"], day: string): string {
  * zone (British order in English, the Vietnamese order in Vietnamese), then
  * the time; the worker's text as it is when it does not parse.
  */
-export function playedTimeText(i18n: Pick<I18n, "locale" | "timeZone" | "time">, instant: string | undefined, raw: string): string {
+export function playedTimeText(
+  i18n: Pick<I18n, "locale" | "timeZone" | "time">,
+  instant: string | undefined,
+  raw: string,
+): string {
   const date = instant === undefined ? null : new Date(instant);
   if (date === null || Number.isNaN(date.getTime())) return raw;
   const locale = i18n.locale === "vi" ? "vi-VN" : "en-GB";

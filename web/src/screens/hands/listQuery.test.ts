@@ -25,11 +25,20 @@ afterEach(() => {
 describe("list order", () => {
   it.each([
     [{}, { sort: "time", dir: "desc", page: 1 }],
-    [{ sort: "net", dir: "asc", page: "3" }, { sort: "net", dir: "asc", page: 3 }],
-    [{ dir: "ASC", page: "" }, { sort: "time", dir: "desc", page: 1 }],
+    [
+      { sort: "net", dir: "asc", page: "3" },
+      { sort: "net", dir: "asc", page: 3 },
+    ],
+    [
+      { dir: "ASC", page: "" },
+      { sort: "time", dir: "desc", page: 1 },
+    ],
     [{ page: "zwei" }, { sort: "time", dir: "desc", page: 1 }],
     [{ page: "-2" }, { sort: "time", dir: "desc", page: 1 }],
-    [{ sort: "", page: "2.7" }, { sort: "time", dir: "desc", page: 2 }],
+    [
+      { sort: "", page: "2.7" },
+      { sort: "time", dir: "desc", page: 2 },
+    ],
   ])("of %j is %j", (query, order) => {
     expect(listOrder(query)).toEqual(order);
   });
@@ -38,7 +47,15 @@ describe("list order", () => {
 describe("list parameters", () => {
   it("send the non-empty filters, position as pos and pf_sit as sit, without sort, dir and page", () => {
     expect(
-      handListParams({ position: "BTN,CO", pf_sit: "vs_open", sort: "pot", dir: "asc", page: "2", tag: "", leak_key: "x" }),
+      handListParams({
+        position: "BTN,CO",
+        pf_sit: "vs_open",
+        sort: "pot",
+        dir: "asc",
+        page: "2",
+        tag: "",
+        leak_key: "x",
+      }),
     ).toEqual({ pos: "BTN,CO", sit: "vs_open", leak_key: "x" });
   });
 
@@ -71,13 +88,29 @@ describe("changes of the list", () => {
   const query = { result: "lost", sort: "net", dir: "asc", page: "3" };
 
   it.each([
-    ["a search returns to page 1", changedQuery(query, { q: "HD-9" }), { result: "lost", sort: "net", dir: "asc", q: "HD-9" }],
-    ["an emptied tag is dropped", changedQuery({ ...query, tag: "bluff" }, { tag: "" }), { result: "lost", sort: "net", dir: "asc" }],
+    [
+      "a search returns to page 1",
+      changedQuery(query, { q: "HD-9" }),
+      { result: "lost", sort: "net", dir: "asc", q: "HD-9" },
+    ],
+    [
+      "an emptied tag is dropped",
+      changedQuery({ ...query, tag: "bluff" }, { tag: "" }),
+      { result: "lost", sort: "net", dir: "asc" },
+    ],
     ["a removed chip", withoutMember(query, "result"), { sort: "net", dir: "asc" }],
     ["page 2", pageQuery(query, 2), { ...query, page: "2" }],
     ["page 1 empties the page", pageQuery(query, 1), { result: "lost", sort: "net", dir: "asc" }],
-    ["the current column while ascending sorts descending", sortQuery(query, "net"), { result: "lost", sort: "net", dir: "desc" }],
-    ["the current column while descending sorts ascending", sortQuery({ sort: "pot" }, "pot"), { sort: "pot", dir: "asc" }],
+    [
+      "the current column while ascending sorts descending",
+      sortQuery(query, "net"),
+      { result: "lost", sort: "net", dir: "desc" },
+    ],
+    [
+      "the current column while descending sorts ascending",
+      sortQuery({ sort: "pot" }, "pot"),
+      { sort: "pot", dir: "asc" },
+    ],
     ["the default column while descending sorts ascending", sortQuery({}, "time"), { sort: "time", dir: "asc" }],
     ["another column sorts descending", sortQuery(query, "ev"), { result: "lost", sort: "ev", dir: "desc" }],
   ])("%s", (_label, result, expected) => {

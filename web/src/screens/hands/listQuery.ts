@@ -154,7 +154,10 @@ function compact(query: Readonly<Record<string, string | undefined>>): Record<st
 }
 
 /** Every change of the list: the current query, back to page 1, with the change applied. */
-export function changedQuery(query: HandsQuery, change: Readonly<Record<string, string | undefined>>): Record<string, string> {
+export function changedQuery(
+  query: HandsQuery,
+  change: Readonly<Record<string, string | undefined>>,
+): Record<string, string> {
   return compact({ ...query, page: undefined, ...change });
 }
 

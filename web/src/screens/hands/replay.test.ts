@@ -16,7 +16,11 @@ import {
 import { allInHand, foldedPreflopHand, riverReturnHand } from "./testing/hands";
 
 const describeStep = (step: ReplayStep) =>
-  step.reveal !== undefined ? `reveal ${step.reveal}@${step.upto}` : step.act !== undefined ? `${step.street} #${step.act.seq}` : `start@${step.upto}`;
+  step.reveal !== undefined
+    ? `reveal ${step.reveal}@${step.upto}`
+    : step.act !== undefined
+      ? `${step.street} #${step.act.seq}`
+      : `start@${step.upto}`;
 
 describe("replay steps", () => {
   it("reveal flop, turn and river before the showdown of a hand all in preflop", () => {

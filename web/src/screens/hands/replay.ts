@@ -66,7 +66,8 @@ function boardEntry(hand: HandRecord, street: BoardStreet): string {
 /** The reveal steps of the board streets after `from` up to `through` that have cards. */
 function revealsBetween(hand: HandRecord, from: Street, through: number, upto: number): ReplayStep[] {
   return BOARD_STREETS.filter(
-    (street) => streetRank(street) > streetRank(from) && streetRank(street) <= through && boardEntry(hand, street) !== "",
+    (street) =>
+      streetRank(street) > streetRank(from) && streetRank(street) <= through && boardEntry(hand, street) !== "",
   ).map((street) => ({ upto, street, reveal: street }));
 }
 

@@ -37,11 +37,7 @@ describe("replayer keys", () => {
     expect(press(" ", target)).toBeNull();
   });
 
-  it.each([
-    ["metaKey"],
-    ["ctrlKey"],
-    ["altKey"],
-  ])("leaves shortcuts with %s alone", (mod) => {
+  it.each([["metaKey"], ["ctrlKey"], ["altKey"]])("leaves shortcuts with %s alone", (mod) => {
     expect(press("ArrowLeft", document.body, { [mod]: true })).toBeNull();
   });
 

@@ -16,7 +16,12 @@ function isEditable(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
   if (target instanceof HTMLElement && target.isContentEditable) return true;
   const tag = target.tagName;
-  return tag === "INPUT" || tag === "TEXTAREA" || tag === "SELECT" || target.closest("[contenteditable=''], [contenteditable='true']") !== null;
+  return (
+    tag === "INPUT" ||
+    tag === "TEXTAREA" ||
+    tag === "SELECT" ||
+    target.closest("[contenteditable=''], [contenteditable='true']") !== null
+  );
 }
 
 function isPressable(target: EventTarget | null): boolean {

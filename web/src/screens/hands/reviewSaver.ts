@@ -9,11 +9,7 @@ export interface ReviewPair {
   note: string;
 }
 
-export type SaveStatus =
-  | { kind: "idle" }
-  | { kind: "saving" }
-  | { kind: "saved" }
-  | { kind: "failed"; code: string };
+export type SaveStatus = { kind: "idle" } | { kind: "saving" } | { kind: "saved" } | { kind: "failed"; code: string };
 
 export interface ReviewSaverHooks {
   /** Stores the pair with the worker. */

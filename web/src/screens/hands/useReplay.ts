@@ -3,7 +3,15 @@
 
 import { useCallback, useEffect, useMemo, useState } from "react";
 import type { HandRecord } from "./handRecord";
-import { REPLAY_STEP_MS, clampStep, replayState, replaySteps, startStep, type ReplayStep, type TableState } from "./replay";
+import {
+  REPLAY_STEP_MS,
+  clampStep,
+  replayState,
+  replaySteps,
+  startStep,
+  type ReplayStep,
+  type TableState,
+} from "./replay";
 import { replayKeyCommand } from "./replayKeys";
 
 export interface Replay {

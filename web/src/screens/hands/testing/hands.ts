@@ -24,8 +24,26 @@ export function allInHand(): HandRecord {
     max_seats: 6,
     button_seat: 1,
     seats: [
-      { seat: 1, nickname: "LotusPond", is_hero: true, own: true, position: "BTN", stack: 3000, cards: "Ah Ad", link_status: "corroborated" },
-      { seat: 2, nickname: "ShortStack", position: "SB", stack: 1000, cards: "Kh Kd", link_status: "corroborated", player_id: 77, hud: { type: "fish", hands: 41, stats: { vpip: { v: 48.2 }, pfr: { v: 9.6 }, three_bet: { v: 2.4 } } } },
+      {
+        seat: 1,
+        nickname: "LotusPond",
+        is_hero: true,
+        own: true,
+        position: "BTN",
+        stack: 3000,
+        cards: "Ah Ad",
+        link_status: "corroborated",
+      },
+      {
+        seat: 2,
+        nickname: "ShortStack",
+        position: "SB",
+        stack: 1000,
+        cards: "Kh Kd",
+        link_status: "corroborated",
+        player_id: 77,
+        hud: { type: "fish", hands: 41, stats: { vpip: { v: 48.2 }, pfr: { v: 9.6 }, three_bet: { v: 2.4 } } },
+      },
       { seat: 3, nickname: null, position: "BB", stack: 5000, cards: "Qs Qc", link_status: "unmapped" },
     ],
     actions: [
@@ -61,7 +79,15 @@ export function foldedPreflopHand(): HandRecord {
     max_seats: 2,
     button_seat: 1,
     seats: [
-      { seat: 1, nickname: "LotusPond", is_hero: true, position: "SB", stack: 4000, cards: "9c 8c", link_status: "corroborated" },
+      {
+        seat: 1,
+        nickname: "LotusPond",
+        is_hero: true,
+        position: "SB",
+        stack: 4000,
+        cards: "9c 8c",
+        link_status: "corroborated",
+      },
       { seat: 2, nickname: "Rock", position: "BB", stack: 4000, link_status: "single_hand" },
     ],
     actions: [
@@ -87,7 +113,15 @@ export function riverReturnHand(): HandRecord {
     max_seats: 6,
     button_seat: 4,
     seats: [
-      { seat: 4, nickname: "LotusPond", is_hero: true, position: "BTN", stack: 5000, cards: "Ts 9s", link_status: "corroborated" },
+      {
+        seat: 4,
+        nickname: "LotusPond",
+        is_hero: true,
+        position: "BTN",
+        stack: 5000,
+        cards: "Ts 9s",
+        link_status: "corroborated",
+      },
       { seat: 5, nickname: "Caller", position: "SB", stack: 5000, link_status: "corroborated" },
     ],
     actions: [
@@ -135,6 +169,10 @@ export function listItem(id: string, fields: Partial<HandListItem> = {}): HandLi
 }
 
 /** A `hands` answer with the given rows and total. */
-export function listAnswer(items: HandListItem[], total = items.length, fields: Partial<HandListAnswer> = {}): HandListAnswer {
+export function listAnswer(
+  items: HandListItem[],
+  total = items.length,
+  fields: Partial<HandListAnswer> = {},
+): HandListAnswer {
   return { items, total, page: 1, size: 50, net_bb: -15.5, ev_bb: 2.25, ...fields };
 }

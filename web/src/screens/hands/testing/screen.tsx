@@ -15,9 +15,7 @@ export function analysisWorker(): FakeAnalysisWorker {
 export function renderScreen(worker: FakeAnalysisWorker, screen: ReactNode, locale: Language = "en") {
   return render(
     <WorkerProvider transport={worker}>
-      <I18nProvider locale={locale}>
-        {screen}
-      </I18nProvider>
+      <I18nProvider locale={locale}>{screen}</I18nProvider>
     </WorkerProvider>,
   );
 }
