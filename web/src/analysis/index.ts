@@ -75,3 +75,4 @@ export { FilterMenu } from "./FilterMenu";
 export { FilterPanel, type FilterPanelProps } from "./FilterPanel";
 export * from "./routes";
 export { NOTES_RELOAD_EVENTS, useNotesStatus, type NotesStatus, type NotesStatusRow } from "./notesStatus";
+export * from "./payoutCoverage";

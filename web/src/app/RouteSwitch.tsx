@@ -19,6 +19,8 @@ const ReportsPage = lazy(() => import("../screens/reports/ReportsPage").then((m)
 const PlayersPage = lazy(() => import("../screens/players/PlayersPage").then((m) => ({ default: m.PlayersPage })));
 const CollectPage = lazy(() => import("../screens/collect/CollectPage").then((m) => ({ default: m.CollectPage })));
 const PlayerPage = lazy(() => import("../screens/players/PlayerPage").then((m) => ({ default: m.PlayerPage })));
+const LibraryPage = lazy(() => import("../screens/library/LibraryPage").then((m) => ({ default: m.LibraryPage })));
+const HelpPage = lazy(() => import("../screens/library/HelpPage").then((m) => ({ default: m.HelpPage })));
 const ActionProfitPage = lazy(() =>
   import("../screens/actionprofit/ActionProfitPage").then((m) => ({ default: m.ActionProfitPage })),
 );
@@ -97,11 +99,19 @@ export function DataRouteSwitch({ route, go }: RouteSwitchProps) {
       return <ScreenPlaceholder titleKey="nav.collect" />;
     case "library":
     case "accounts":
-      return <ScreenPlaceholder titleKey="nav.library" />;
+      return (
+        <Suspense fallback={null}>
+          <LibraryPage go={go} />
+        </Suspense>
+      );
     case "settings":
       return <ScreenPlaceholder titleKey="nav.settings" />;
     case "help":
-      return <ScreenPlaceholder titleKey="nav.help" />;
+      return (
+        <Suspense fallback={null}>
+          <HelpPage />
+        </Suspense>
+      );
     default:
       return (
         <Suspense fallback={null}>

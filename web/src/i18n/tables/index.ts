@@ -10,6 +10,7 @@ import { enCommon } from "./en/common";
 import { enFrame } from "./en/frame";
 import { enHands } from "./en/hands";
 import { enIcm } from "./en/icm";
+import { enLibrary } from "./en/library";
 import { enNotes } from "./en/notes";
 import { enOnboarding } from "./en/onboarding";
 import { enOverview } from "./en/overview";
@@ -29,6 +30,7 @@ import { viCommon } from "./vi/common";
 import { viFrame } from "./vi/frame";
 import { viHands } from "./vi/hands";
 import { viIcm } from "./vi/icm";
+import { viLibrary } from "./vi/library";
 import { viNotes } from "./vi/notes";
 import { viOnboarding } from "./vi/onboarding";
 import { viOverview } from "./vi/overview";
@@ -62,6 +64,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collectSetup: enCollectSetup,
     collectRun: enCollectRun,
     onboarding: enOnboarding,
+    library: enLibrary,
   },
   vi: {
     common: viCommon,
@@ -83,6 +86,7 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collectSetup: viCollectSetup,
     collectRun: viCollectRun,
     onboarding: viOnboarding,
+    library: viLibrary,
   },
 };
 

@@ -9,8 +9,7 @@ import type { AccountRecord, BrowserState, ResumableJob } from "../../worker";
 export const FRESH_COLLECTION_MS = 21_600_000;
 /** Local days a date range covers at first, ending today. */
 export const RANGE_DEFAULT_DAYS = 8;
-/** Tournaments without a buy-in from which the payouts line is offered. */
-export const PAYOUTS_MISSING_MIN = 5;
+export { PAYOUTS_MISSING_MIN } from "../../analysis/payoutCoverage";
 export const DAY_MS = 86_400_000;
 /** How far back a window reaches: today and the 89 days before it. */
 const WINDOW_DAYS_BACK = 89;
@@ -147,31 +146,12 @@ export function canStart({ scope, connected, checking, starting, preview }: Star
   return !(scope === "range" && preview !== null && preview.totals.new_entries + preview.totals.existing_entries === 0);
 }
 
-/** Tournaments of the last 90 days and how many of them have no buy-in. */
-export interface PayoutCoverage {
-  missing: number;
-  tournaments: number;
-}
-
-/** The coverage of a "tournaments" answer; null for an answer that is not a list. */
-export function payoutCoverageOf(rows: unknown): PayoutCoverage | null {
-  if (!Array.isArray(rows)) return null;
-  const missing = rows.filter((row) => {
-    const buyIn = (row as { buy_in?: unknown } | null)?.buy_in;
-    return buyIn === undefined || buyIn === null;
-  }).length;
-  return { missing, tournaments: rows.length };
-}
-
-/** Whether enough buy-ins are missing to offer collecting them. */
-export function hasPayoutGap(coverage: PayoutCoverage | null | undefined): boolean {
-  return coverage !== null && coverage !== undefined && coverage.missing >= PAYOUTS_MISSING_MIN;
-}
-
-/** The first day of the payout coverage: 90 days ending today. */
-export function payoutCoverageFrom(today: string): string {
-  return addDays(today, -WINDOW_DAYS_BACK);
-}
+export {
+  hasPayoutGap,
+  payoutCoverageFrom,
+  payoutCoverageOf,
+  type PayoutCoverage,
+} from "../../analysis/payoutCoverage";
 
 /** Whole seconds since `startedAt`, never negative. */
 export function elapsedSeconds(startedAt: number, now: number): number {
