@@ -10,6 +10,9 @@ apart from the files of the real collector:
     standin/control.json                  scenario choice and hold (see demo/scenarios.py)
     standin/state.json                    event counter ({"seq": N})
     standin/scenarios/<name>/settings.json  the SettingsRecord of that scenario
+    standin/scenarios/<name>/jobs/          collections not finished yet (job_files.py)
+    standin/analysis/reviews.json         the user's hand reviews (data/reviews.py)
+    standin/analysis/player_notes.json    the user's opponent notes and tags (data/player_notes.py)
 """
 
 from __future__ import annotations
