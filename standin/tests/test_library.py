@@ -49,7 +49,8 @@ class RebuildScriptTest(unittest.TestCase):
             next(steps)
             self.assertEqual(ctx.live.analysis["status"], "building")
             self.assertIsNotNone(ctx.live.analysis_building)
-            self.assertEqual([e["event_code"] for e in writer.events], ["analysis_building"])
+            self.assertEqual([e["event_code"] for e in writer.events], ["analysis_rebuild", "analysis_building"])
+            self.assertEqual(writer.events[0]["message_key"], "activity.analysis_rebuild")
             # While it builds, a second rebuild is refused.
             self.assertFalse(start_rebuild(ctx))
 
@@ -60,11 +61,11 @@ class RebuildScriptTest(unittest.TestCase):
             self.assertNotEqual(analysis["built_at"], built_before)
             self.assertIsNone(ctx.live.analysis_building)
             codes = [e["event_code"] for e in writer.events]
-            self.assertEqual(codes, ["analysis_building", "analysis_building", "analysis_verified"])
-            self.assertIsNone(writer.events[1]["analysis_building"])
+            self.assertEqual(codes, ["analysis_rebuild", "analysis_building", "analysis_building", "analysis_verified"])
+            self.assertIsNone(writer.events[2]["analysis_building"])
             hands = sum(a["coverage"]["hands"] for a in ctx.live.accounts)
             named = sum(a["coverage"]["hands_named"] for a in ctx.live.accounts)
-            self.assertEqual(writer.events[2]["message_args"], {"hands": hands})
+            self.assertEqual(writer.events[3]["message_args"], {"hands": hands})
             self.assertEqual(
                 (analysis["hands_hero"], analysis["hands_opponents"], analysis["hands_unknown"]),
                 (hands, named, hands - named),

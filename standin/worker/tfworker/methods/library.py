@@ -2,8 +2,8 @@
 
 analysis.rebuild {}: {"started": true} when a rebuild began; {"started": false} while a
 collection is unsettled or the analysis is already being built. The rebuild is a script
-(see runner.py): its first step reports the analysis "building", its second verifies it
-again with a new build time and sends "analysis_verified".
+(see runner.py): its first step notes the rebuild in the activity and reports the analysis
+"building", its second verifies it again with a new build time and sends "analysis_verified".
 
 storage.usage {}: the bytes of the data root's folders, by what they hold:
     stores     "accounts"                      the account hand stores
@@ -86,6 +86,7 @@ def rebuild_script(ctx: "Context") -> Iterator[None]:
     """Building, then verified with every account's hands (one step each)."""
     analysis = ctx.live.analysis
     analysis["status"] = "building"
+    ctx.events.emit("analysis_rebuild", message_key="activity.analysis_rebuild", activity=True)
     _announce_building(ctx, now_text())
     yield
     accounts = ctx.live.accounts
