@@ -63,7 +63,7 @@ export const enLibrary = {
   "lib.pg.title": "Profit data still missing",
   "lib.pg.sub": "These tournaments have no buy-in or prize yet, so profit, ROI and ICM leave them out.",
   "lib.pg.coverage": "{have} of {total} tournaments with profit data",
-  "lib.pg.recent": "Last 90 days: {n} tournaments on {days} days",
+  "lib.pg.recent": "Missing in the last 90 days: {n} (days: {days})",
   "lib.pg.more_days": "+{n} more",
   "lib.pg.cash": "Place {rank} of {players} · {name} · {day}",
   "lib.pg.old": "{n} older than 90 days (PokerCraft no longer shows their results)",

@@ -60,7 +60,7 @@ export const viLibrary = {
   "lib.pg.title": "Vẫn còn thiếu dữ liệu lời lỗ",
   "lib.pg.sub": "Các giải này chưa có buy-in hay tiền thưởng, nên lời lỗ, ROI và ICM chưa tính đến chúng.",
   "lib.pg.coverage": "{have} trên {total} giải có dữ liệu lời lỗ",
-  "lib.pg.recent": "90 ngày qua: {n} giải vào {days} ngày",
+  "lib.pg.recent": "Thiếu trong 90 ngày qua: {n} (số ngày: {days})",
   "lib.pg.more_days": "+{n} nữa",
   "lib.pg.cash": "Hạng {rank} trên {players} · {name} · {day}",
   "lib.pg.old": "{n} giải cũ hơn 90 ngày (PokerCraft không còn hiện kết quả của chúng)",
