@@ -1,0 +1,122 @@
+// The AI-notes engine: polls the service's requests and brings the notes of
+// finished ones into the worker.
+
+import type { NotesRequest } from "./cloudApi";
+import type { LocalNotesRequest } from "./cloudWorkerApi";
+import { toCloudError, type CloudFailure } from "./errors";
+import { nextPollAfterFailure, nextPollAfterSuccess, notesToImport } from "./schedule";
+
+export interface NotesSyncStatus {
+  requests: NotesRequest[];
+  local: LocalNotesRequest[];
+  error: CloudFailure | null;
+  /** Time of the last poll, success or failure. */
+  at: number | null;
+  /** Notes imported or queued by the worker since the engine started. */
+  imported: number;
+}
+
+export const INITIAL_NOTES_SYNC_STATUS: NotesSyncStatus = Object.freeze({
+  requests: [],
+  local: [],
+  error: null,
+  at: null,
+  imported: 0,
+});
+
+export interface NotesSyncDeps {
+  now: () => number;
+  installationId: () => Promise<string>;
+  list: (id: string) => Promise<{ requests?: NotesRequest[] | null }>;
+  local: () => Promise<{ requests?: LocalNotesRequest[] | null; in_dir: string }>;
+  download: (id: string, requestId: string, dest: string) => Promise<{ path: string }>;
+  importFiles: (files: string[], requestId: string) => Promise<{ imported?: number | null; queued?: number | null }>;
+}
+
+/**
+ * The file a request's notes are downloaded to inside the worker's inbox:
+ * joined with "\" when the folder is written with backslashes only, else "/".
+ */
+export function notesInboxPath(folder: string, requestId: string): string {
+  const separator = folder.includes("\\") && !folder.includes("/") ? "\\" : "/";
+  return folder.replace(/[/\\]+$/, "") + separator + requestId + ".json.gz";
+}
+
+type Listener = (status: NotesSyncStatus) => void;
+
+export class NotesSync {
+  readonly #deps: NotesSyncDeps;
+  readonly #listeners = new Set<Listener>();
+  #status: NotesSyncStatus = INITIAL_NOTES_SYNC_STATUS;
+  #due = 0;
+  #polling = false;
+  #stopped = false;
+
+  constructor(deps: NotesSyncDeps) {
+    this.#deps = deps;
+  }
+
+  getStatus(): NotesSyncStatus {
+    return this.#status;
+  }
+
+  subscribe(listener: Listener): () => void {
+    const entry: Listener = (status) => listener(status);
+    this.#listeners.add(entry);
+    return () => {
+      this.#listeners.delete(entry);
+    };
+  }
+
+  stop(): void {
+    this.#stopped = true;
+  }
+
+  /** Makes the next poll due now. */
+  requestPoll(): void {
+    this.#due = this.#deps.now();
+  }
+
+  /** One poll when it is due and none is running. */
+  async tick(): Promise<void> {
+    if (this.#stopped || this.#polling || this.#deps.now() < this.#due) return;
+    this.#polling = true;
+    try {
+      await this.#poll();
+    } finally {
+      this.#polling = false;
+    }
+  }
+
+  async #poll(): Promise<void> {
+    let local: LocalNotesRequest[] | null = null;
+    try {
+      const mine = await this.#deps.local();
+      local = mine.requests ?? [];
+      this.#update({ local });
+      const id = await this.#deps.installationId();
+      const requests = (await this.#deps.list(id)).requests ?? [];
+      let total = 0;
+      for (const request of requests) {
+        if (this.#stopped) break;
+        if (!notesToImport(request, local)) continue;
+        const file = await this.#deps.download(id, request.request_id, notesInboxPath(mine.in_dir, request.request_id));
+        const answer = await this.#deps.importFiles([file.path], request.request_id);
+        total += answer.imported ? answer.imported : (answer.queued ?? 0);
+      }
+      if (total !== 0) local = (await this.#deps.local()).requests ?? [];
+      const now = this.#deps.now();
+      this.#due = nextPollAfterSuccess(now, requests);
+      this.#update({ requests, local, error: null, at: now, imported: this.#status.imported + total });
+    } catch (failure) {
+      const now = this.#deps.now();
+      this.#due = nextPollAfterFailure(now, local);
+      this.#update({ error: toCloudError(failure), at: now });
+    }
+  }
+
+  #update(patch: Partial<NotesSyncStatus>): void {
+    this.#status = { ...this.#status, ...patch };
+    for (const listener of [...this.#listeners]) listener(this.#status);
+  }
+}
