@@ -21,6 +21,8 @@ const CollectPage = lazy(() => import("../screens/collect/CollectPage").then((m)
 const PlayerPage = lazy(() => import("../screens/players/PlayerPage").then((m) => ({ default: m.PlayerPage })));
 const LibraryPage = lazy(() => import("../screens/library/LibraryPage").then((m) => ({ default: m.LibraryPage })));
 const HelpPage = lazy(() => import("../screens/library/HelpPage").then((m) => ({ default: m.HelpPage })));
+const SettingsPage = lazy(() => import("../screens/settings/SettingsPage").then((m) => ({ default: m.SettingsPage })));
+const ZipImport = lazy(() => import("../screens/zip/ZipImport").then((m) => ({ default: m.ZipImport })));
 const ActionProfitPage = lazy(() =>
   import("../screens/actionprofit/ActionProfitPage").then((m) => ({ default: m.ActionProfitPage })),
 );
@@ -96,7 +98,11 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
 export function DataRouteSwitch({ route, go }: RouteSwitchProps) {
   switch (route) {
     case "collect/zip":
-      return <ScreenPlaceholder titleKey="nav.collect" />;
+      return (
+        <Suspense fallback={null}>
+          <ZipImport go={go} />
+        </Suspense>
+      );
     case "library":
     case "accounts":
       return (
@@ -105,7 +111,11 @@ export function DataRouteSwitch({ route, go }: RouteSwitchProps) {
         </Suspense>
       );
     case "settings":
-      return <ScreenPlaceholder titleKey="nav.settings" />;
+      return (
+        <Suspense fallback={null}>
+          <SettingsPage />
+        </Suspense>
+      );
     case "help":
       return (
         <Suspense fallback={null}>

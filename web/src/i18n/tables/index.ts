@@ -17,8 +17,11 @@ import { enOverview } from "./en/overview";
 import { enTournaments } from "./en/tournaments";
 import { enRange } from "./en/range";
 import { enReports } from "./en/reports";
+import { enSettings } from "./en/settings";
 import { enWorker } from "./en/worker";
 import { enWidgets } from "./en/widgets";
+import { enUpdate } from "./en/update";
+import { enZip } from "./en/zip";
 import { viActionProfit } from "./vi/actionprofit";
 import { viAnalysis } from "./vi/analysis";
 import { viAof } from "./vi/aof";
@@ -37,8 +40,11 @@ import { viOverview } from "./vi/overview";
 import { viTournaments } from "./vi/tournaments";
 import { viRange } from "./vi/range";
 import { viReports } from "./vi/reports";
+import { viSettings } from "./vi/settings";
 import { viWorker } from "./vi/worker";
 import { viWidgets } from "./vi/widgets";
+import { viUpdate } from "./vi/update";
+import { viZip } from "./vi/zip";
 
 // Each language is the union of its table files; a key lives in exactly one
 // file. A new screen adds its file under en/ and vi/ and one line to each
@@ -65,6 +71,9 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collectRun: enCollectRun,
     onboarding: enOnboarding,
     library: enLibrary,
+    update: enUpdate,
+    settings: enSettings,
+    zip: enZip,
   },
   vi: {
     common: viCommon,
@@ -87,6 +96,9 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collectRun: viCollectRun,
     onboarding: viOnboarding,
     library: viLibrary,
+    update: viUpdate,
+    settings: viSettings,
+    zip: viZip,
   },
 };
 
