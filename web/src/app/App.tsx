@@ -1,6 +1,6 @@
 // The frame: onboarding or the main layout (sidebar, banners, the current
 // screen inside its error boundary) and the toast.
-import { useEffect } from "react";
+import { Suspense, lazy, useEffect } from "react";
 import { useAnalysisInvalidation } from "../analysis";
 import { useI18n } from "../i18n";
 import { useWorker } from "../worker";
@@ -14,6 +14,9 @@ import { defaultRoute, isAnalysisRoute, knownRoute, parseHash } from "../navigat
 import { AnalysisRouteSwitch, DataRouteSwitch } from "./RouteSwitch";
 import { Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
+
+// The update prompt loads apart from the first paint; it shows nothing until a check finds an update.
+const UpdatePrompt = lazy(() => import("../screens/update/UpdatePrompt").then((m) => ({ default: m.UpdatePrompt })));
 
 export function App() {
   const { state } = useWorker();
@@ -58,6 +61,9 @@ export function App() {
           )}
         </PageErrorBoundary>
       </main>
+      <Suspense fallback={null}>
+        <UpdatePrompt />
+      </Suspense>
       <Toast />
     </div>
   );

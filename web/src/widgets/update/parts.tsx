@@ -1,0 +1,56 @@
+// Pieces the update prompt and the update control share: starting an
+// installation, the progress line and the release notes.
+
+import { useCallback, type Dispatch } from "react";
+import { useI18n } from "../../i18n";
+import type { UpdateAction, UpdateView } from "./state";
+import { installUpdate, type UpdateOffer } from "./updater";
+
+/** Starts installing `offer`, driving the view through installing, restarting or failed. */
+export function useUpdateInstall(dispatch: Dispatch<UpdateAction>): (offer: UpdateOffer) => void {
+  return useCallback(
+    (offer: UpdateOffer) => {
+      dispatch({ type: "install_started" });
+      installUpdate(
+        offer,
+        (pct) => dispatch({ type: "progress", pct }),
+        () => dispatch({ type: "restarting" }),
+      ).catch(() => dispatch({ type: "install_failed" }));
+    },
+    [dispatch],
+  );
+}
+
+/** "Downloading…", with the percentage once it is known, or "Restarting…". */
+export function UpdateProgressLine({ view }: { view: UpdateView }) {
+  const { t } = useI18n();
+  if (view.kind === "restarting") {
+    return (
+      <p className="upd-progress" role="status">
+        {t("set.update_restarting")}
+      </p>
+    );
+  }
+  if (view.kind !== "installing") return null;
+  return (
+    <div className="upd-progress" role="status">
+      <p>{view.pct === null ? t("set.update_downloading") : t("set.update_progress", { pct: view.pct })}</p>
+      <div
+        className={view.pct === null ? "bar indeterminate" : "bar"}
+        role="progressbar"
+        aria-label={t("set.update_downloading")}
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={view.pct ?? undefined}
+      >
+        <span style={view.pct === null ? undefined : { transform: `scaleX(${view.pct / 100})` }} />
+      </div>
+    </div>
+  );
+}
+
+/** The release notes as plain text; nothing when there are none. */
+export function ReleaseNotes({ notes }: { notes: string }) {
+  if (notes.trim() === "") return null;
+  return <p className="upd-notes">{notes}</p>;
+}
