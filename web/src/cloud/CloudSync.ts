@@ -163,10 +163,10 @@ export class CloudSync {
   async #flush(): Promise<void> {
     this.#due.flush = this.#deps.now() + FLUSH_INTERVAL_MS;
     try {
-      const events = (await this.#deps.takeEvents(EVENTS_PER_FLUSH)).events ?? [];
+      const events = (await this.#deps.takeEvents(EVENTS_PER_FLUSH))?.events ?? [];
       if (events.length === 0) return;
       const answer = await this.#deps.sendEvents(await this.#deps.installationId(), events);
-      const ids = (answer.results ?? [])
+      const ids = (answer?.results ?? [])
         .map((result) => result.event_id)
         .filter((id): id is string => typeof id === "string");
       if (ids.length > 0) await this.#deps.ackEvents(ids);
@@ -182,7 +182,7 @@ export class CloudSync {
       const id = await this.#deps.installationId();
       let sent = 0;
       for (let round = 0; round < BACKUP_ROUNDS_MAX && !this.#stopped; round += 1) {
-        const batches = (await this.#deps.prepareBackup(BACKUP_BATCHES)).batches ?? [];
+        const batches = (await this.#deps.prepareBackup(BACKUP_BATCHES))?.batches ?? [];
         if (batches.length === 0) break;
         for (const batch of batches) {
           if (this.#stopped) break;
@@ -191,7 +191,7 @@ export class CloudSync {
             this.#sleep,
             () => this.#stopped,
           );
-          await this.#deps.ackBackup(batch.batch_id, answer.results, answer.account);
+          await this.#deps.ackBackup(batch.batch_id, answer?.results, answer?.account);
           sent += Number.isFinite(batch.hands) ? batch.hands : 0;
           this.#update({ backupSent: sent });
         }

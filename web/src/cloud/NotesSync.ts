@@ -102,7 +102,7 @@ export class NotesSync {
         if (!notesToImport(request, local)) continue;
         const file = await this.#deps.download(id, request.request_id, notesInboxPath(mine.in_dir, request.request_id));
         const answer = await this.#deps.importFiles([file.path], request.request_id);
-        total += answer.imported ? answer.imported : (answer.queued ?? 0);
+        total += answer?.imported ? answer.imported : (answer?.queued ?? 0);
       }
       if (total !== 0) local = (await this.#deps.local()).requests ?? [];
       const now = this.#deps.now();
