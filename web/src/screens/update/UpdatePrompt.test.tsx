@@ -1,0 +1,197 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeShell, removeFakeShell, waitUntil, type FakeShell } from "../../bindings/testing";
+import { I18nProvider } from "../../i18n";
+import { appBuildNumber } from "../../lib/buildNumber";
+import { WorkerProvider, useWorker, type WorkerTransport } from "../../worker";
+import { FakeWorker, snapshot } from "../../worker/testing/fakeWorker";
+import type { WorkerSnapshot } from "../../worker";
+import { automaticCheck, automaticCheckDue } from "./autoCheck";
+import { UpdatePrompt } from "./UpdatePrompt";
+
+const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
+
+vi.mock("../../worker/transport", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../worker/transport")>();
+  return {
+    ...original,
+    getTransport: () => {
+      if (fakes.transport === null) throw new Error("no transport in this test");
+      return fakes.transport;
+    },
+  };
+});
+
+beforeEach(() => {
+  automaticCheck.started = false;
+});
+
+afterEach(() => {
+  cleanup();
+  removeFakeShell();
+  fakes.transport = null;
+});
+
+describe("automaticCheckDue", () => {
+  it.each([
+    [true, false, true, true],
+    [false, false, true, false],
+    [true, true, true, false],
+    [true, false, false, false],
+  ])("loaded %s, simulated %s, in the shell %s → %s", (loaded, fake, inShell, due) => {
+    expect(automaticCheckDue({ loaded, fake, inShell })).toBe(due);
+  });
+});
+
+/** A shell offering 2026.1029.1; the download waits until the test lets it finish. */
+function offeringShell(notes: string | null = "Faster imports") {
+  const shell = installFakeShell();
+  shell.answers["plugin:updater|check"] = {
+    version: "2026.1029.1",
+    currentVersion: "2026.1028.3",
+    date: null,
+    notes,
+    rawJson: {},
+  };
+  const download = { channel: 0, finish: (_ok: boolean) => {} };
+  shell.answers["plugin:updater|download_and_install"] = (args: { onEvent: { id: number } }) =>
+    new Promise((resolve, reject) => {
+      download.channel = args.onEvent.id;
+      download.finish = (ok) => (ok ? resolve(null) : reject("signature mismatch"));
+    });
+  return { shell, download };
+}
+
+/** Runs every microtask the page has queued (the check's answer, its dispatch). */
+async function settle() {
+  await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
+}
+
+/** Shows "loaded" once the worker store has its first snapshot. */
+function LoadedMark() {
+  const { state } = useWorker();
+  return state.loaded ? <span>loaded</span> : null;
+}
+
+function renderPrompt(snap: Partial<WorkerSnapshot> = {}) {
+  const worker = new FakeWorker(snapshot({ fake: false, ...snap }));
+  fakes.transport = worker;
+  render(
+    <WorkerProvider transport={worker}>
+      <I18nProvider locale="en">
+        <UpdatePrompt />
+        <LoadedMark />
+      </I18nProvider>
+    </WorkerProvider>,
+  );
+  return worker;
+}
+
+const checks = (shell: FakeShell) => shell.invoke.mock.calls.filter((call) => call[0] === "plugin:updater|check");
+const records = (worker: FakeWorker) => worker.requests.filter((r) => r.method === "telemetry.record");
+
+describe("UpdatePrompt", () => {
+  it("offers an update found by the automatic check, with its build number and notes", async () => {
+    const { shell } = offeringShell();
+    renderPrompt();
+    const dialog = await screen.findByRole("alertdialog", { name: "Update available" });
+    expect(dialog.textContent).toContain("Feltcompass 20261029001 is available.");
+    expect(dialog.textContent).toContain("Faster imports");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Later" }));
+    expect(checks(shell)).toHaveLength(1);
+  });
+
+  it("checks once per page life", async () => {
+    const { shell } = offeringShell();
+    renderPrompt();
+    await screen.findByRole("alertdialog");
+    cleanup();
+    renderPrompt();
+    await screen.findByText("loaded");
+    await settle();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(checks(shell)).toHaveLength(1);
+  });
+
+  it("never checks for the simulated worker", async () => {
+    const { shell } = offeringShell();
+    renderPrompt({ fake: true });
+    await screen.findByText("loaded");
+    await settle();
+    expect(checks(shell)).toHaveLength(0);
+    expect(automaticCheck.started).toBe(false);
+  });
+
+  it("stays hidden when the check fails", async () => {
+    const shell = installFakeShell();
+    shell.answers["plugin:updater|check"] = () => Promise.reject("offline");
+    renderPrompt();
+    await waitUntil(() => expect(checks(shell)).toHaveLength(1));
+    await settle();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+  });
+
+  it.each([
+    ["Later", () => fireEvent.click(screen.getByRole("button", { name: "Later" }))],
+    ["Escape", () => fireEvent.keyDown(window, { key: "Escape" })],
+  ])("closes with %s", async (_name, close) => {
+    offeringShell();
+    renderPrompt();
+    await screen.findByRole("alertdialog");
+    close();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+  });
+
+  it("refuses to install while a collection works, and says why", async () => {
+    offeringShell();
+    renderPrompt({ job: { state: "downloading" } as WorkerSnapshot["job"] });
+    await screen.findByRole("alertdialog");
+    expect(screen.getByRole("button", { name: "Update now" })).toHaveProperty("disabled", true);
+    expect(screen.getByText("Wait until collection or the analysis build finishes.")).toBeTruthy();
+  });
+
+  it("installs with progress, records ok true, stops the worker and relaunches", async () => {
+    const { shell, download } = offeringShell();
+    const worker = renderPrompt({ job: { state: "paused" } as WorkerSnapshot["job"] });
+    await screen.findByRole("alertdialog");
+    fireEvent.click(screen.getByRole("button", { name: "Update now" }));
+    await screen.findByText("Downloading…");
+    expect(screen.queryByRole("button")).toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+
+    act(() => {
+      shell.deliver(download.channel, { type: "Started", contentLength: 1000 });
+      shell.deliver(download.channel, { type: "Progress", chunkLength: 420 });
+    });
+    expect(screen.getByText("Downloading… 42%")).toBeTruthy();
+
+    act(() => download.finish(true));
+    await screen.findByText("Restarting…");
+    await waitUntil(() => expect(shell.invoke.mock.calls.map((c) => c[0])).toContain("plugin:process|restart"));
+    expect(records(worker).map((r) => r.params)).toEqual([
+      { name: "update_result", props: { from_build: appBuildNumber, to_build: "20261029001", ok: true } },
+    ]);
+    const order = shell.invoke.mock.calls.map((c) => c[0]);
+    expect(order.indexOf("worker_stop")).toBeLessThan(order.indexOf("plugin:process|restart"));
+  });
+
+  it("shows a failed installation, records ok false and closes", async () => {
+    const { shell, download } = offeringShell();
+    const worker = renderPrompt();
+    await screen.findByRole("alertdialog");
+    fireEvent.click(screen.getByRole("button", { name: "Update now" }));
+    await screen.findByText("Downloading…");
+    act(() => download.finish(false));
+    const close = await screen.findByRole("button", { name: "Close" });
+    expect(screen.getByRole("alertdialog").textContent).toContain("The update could not be installed");
+    await waitUntil(() => expect(records(worker)).toHaveLength(1));
+    expect(records(worker)[0]!.params.props).toEqual({
+      from_build: appBuildNumber,
+      to_build: "20261029001",
+      ok: false,
+    });
+    expect(shell.invoke.mock.calls.map((c) => c[0])).not.toContain("worker_stop");
+    fireEvent.click(close);
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+  });
+});
