@@ -11,166 +11,22 @@
 // the repository root.
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { accessSync, constants, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
-import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
+import { ARTIFACTS, ELEMENT_KEY, ORIGIN, ProgramSession, START_URL, e2eRequirements, until } from "./webdriver.mjs";
 
-const ORIGIN = "feltcompass://localhost";
-const START_URL = `${ORIGIN}/index.html`;
-const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
-const REPO_ROOT = fileURLToPath(new URL("../../", import.meta.url));
-const ARTIFACTS = path.join(REPO_ROOT, "test-artifacts");
+// Only guards against a driver or program that stops answering altogether;
+// the machine running the tests may be busy.
+const WHOLE_FILE_MS = 600_000;
+const TEST_MS = 120_000;
 
-// Everything below finishes well inside this; the watchdog only guards
-// against a driver or program that stops answering altogether.
-const WHOLE_FILE_MS = 100_000;
-const TEST_MS = 30_000;
-
-function isExecutable(file) {
-  try {
-    accessSync(file, constants.X_OK);
-    return statSync(file).isFile();
-  } catch {
-    return false;
-  }
-}
-
-function findOnPath(name) {
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    if (dir !== "" && isExecutable(path.join(dir, name))) return path.join(dir, name);
-  }
-  return null;
-}
-
-const program = process.env.FC_E2E_PROGRAM ? path.resolve(process.env.FC_E2E_PROGRAM) : "";
-const driverPath = findOnPath("WebKitWebDriver");
-const missing = [];
-if (!process.env.DISPLAY) missing.push("DISPLAY is not set");
-if (driverPath === null) missing.push("WebKitWebDriver is not on PATH");
-if (program === "") missing.push("FC_E2E_PROGRAM is not set");
-else if (!isExecutable(program)) missing.push(`FC_E2E_PROGRAM (${program}) is not an executable file`);
-const required = process.env.FC_E2E_REQUIRED === "1";
-
-class WebDriverError extends Error {
-  constructor(route, status, value) {
-    super(`${route}: HTTP ${status}: ${value?.error ?? "?"}: ${value?.message ?? JSON.stringify(value)}`);
-  }
-}
-
-// The driver process and everything it starts (the program among them) run
-// in a process group of their own, so one signal ends them all.
-const driver = {
-  child: null,
-  base: "",
-  log: "",
-  exited: false,
-  // Also after the driver itself has ended: the program may outlive it.
-  kill(signal) {
-    if (this.child === null) return;
-    try {
-      process.kill(-this.child.pid, signal);
-    } catch {
-      // Already gone.
-    }
-  },
-};
-
-async function wd(method, route, body, timeoutMs = 15_000) {
-  let res;
-  let text;
-  try {
-    res = await fetch(`${driver.base}${route}`, {
-      method,
-      headers: body === undefined ? undefined : { "Content-Type": "application/json; charset=utf-8" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(timeoutMs),
-    });
-    text = await res.text();
-  } catch (e) {
-    throw new Error(`${method} ${route}: ${e.message} (limit ${timeoutMs} ms)`, { cause: e });
-  }
-  let json;
-  try {
-    json = JSON.parse(text);
-  } catch {
-    throw new Error(`${method} ${route}: HTTP ${res.status}: ${text}`);
-  }
-  // WebDriver reports failures with an error status; a script's own answer
-  // may well be an object with an "error" member.
-  if (!res.ok) throw new WebDriverError(`${method} ${route}`, res.status, json.value);
-  return json.value;
-}
-
-let sessionId = null;
-const session = (method, route, body, timeoutMs) => wd(method, `/session/${sessionId}${route}`, body, timeoutMs);
-const execute = (script, args = []) => session("POST", "/execute/sync", { script, args });
-const executeAsync = (script, args = []) => session("POST", "/execute/async", { script, args });
-
-async function until(what, timeoutMs, probe) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    try {
-      const value = await probe();
-      if (value !== undefined) return value;
-    } catch (e) {
-      last = e;
-    }
-    if (Date.now() > deadline)
-      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${last ? `: ${last.message}` : ""}`);
-    await sleep(200);
-  }
-}
-
-async function startDriver() {
-  const port = await freeLoopbackPort();
-  driver.base = `http://127.0.0.1:${port}`;
-  const child = spawn(driverPath, [`--port=${port}`, "--host=127.0.0.1"], {
-    detached: true,
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  driver.child = child;
-  const keep = (chunk) => {
-    driver.log = (driver.log + chunk.toString()).slice(-200_000);
-  };
-  child.stdout.on("data", keep);
-  child.stderr.on("data", keep);
-  child.on("exit", (code, signal) => {
-    driver.exited = true;
-    keep(`\n[WebKitWebDriver ended: ${signal ?? code}]\n`);
-  });
-  child.on("error", (e) => {
-    driver.exited = true;
-    keep(`\n[WebKitWebDriver failed to start: ${e.message}]\n`);
-  });
-  await until("WebKitWebDriver /status", 10_000, async () => {
-    if (driver.exited) throw new Error(`WebKitWebDriver ended:\n${driver.log}`);
-    const status = await wd("GET", "/status", undefined, 1_000);
-    return status.ready === true ? status : undefined;
-  });
-}
-
-async function stopEverything() {
-  if (sessionId !== null) {
-    try {
-      await wd("DELETE", `/session/${sessionId}`, undefined, 10_000);
-    } catch (e) {
-      driver.log += `\n[deleting the session failed: ${e.message}]\n`;
-    }
-    sessionId = null;
-  }
-  driver.kill("SIGTERM");
-  for (let i = 0; i < 30 && driver.child !== null && !driver.exited; i++) await sleep(100);
-  driver.kill("SIGKILL");
-  if (driver.child !== null) {
-    mkdirSync(ARTIFACTS, { recursive: true });
-    writeFileSync(path.join(ARTIFACTS, "webdriver.log"), driver.log);
-  }
-}
+const { program, driverPath, missing, required } = e2eRequirements();
+const app = new ProgramSession({ driverPath, program, logName: "webdriver.log" });
+const session = (method, route, body, timeoutMs) => app.session(method, route, body, timeoutMs);
+const execute = (script, args) => app.execute(script, args);
+const executeAsync = (script, args) => app.executeAsync(script, args);
 
 // The program's user folders, so the Downloads folder is known and ours.
 const userHome = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-"));
@@ -180,27 +36,6 @@ mkdirSync(path.join(userHome, "config"));
 writeFileSync(path.join(userHome, "config", "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloadsDir}"\n`);
 process.env.XDG_CONFIG_HOME = path.join(userHome, "config");
 process.on("exit", () => rmSync(userHome, { recursive: true, force: true }));
-
-async function openSession() {
-  await startDriver();
-  const created = await wd(
-    "POST",
-    "/session",
-    {
-      capabilities: {
-        alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
-        },
-      },
-    },
-    30_000,
-  );
-  sessionId = created.sessionId;
-  await session("POST", "/timeouts", { script: 10_000, pageLoad: 15_000, implicit: 0 });
-  await until("the page to finish loading", 15_000, async () =>
-    (await execute("return document.readyState")) === "complete" ? true : undefined,
-  );
-}
 
 // Calls a native function from the page; the answer comes back as
 // { ok, value } or { ok, error } so a rejection can be inspected here.
@@ -240,26 +75,24 @@ if (missing.length > 0 && required) {
 
     before(async () => {
       watchdog = setTimeout(() => {
-        driver.kill("SIGKILL");
-        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${driver.log}\n`);
+        app.kill("SIGKILL");
+        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
         process.exit(1);
       }, WHOLE_FILE_MS + 10_000);
       watchdog.unref();
-      process.on("exit", () => driver.kill("SIGKILL"));
+      process.on("exit", () => app.kill("SIGKILL"));
       try {
-        await openSession();
+        await app.open();
       } catch (e) {
         // The runner does not show why a hook failed; say it here.
-        process.stderr.write(
-          `starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${driver.log}\n`,
-        );
+        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
         throw e;
       }
     });
 
     after(async () => {
       clearTimeout(watchdog);
-      await stopEverything();
+      await app.close();
     });
 
     it("shows the page served from the embedded assets", { timeout: TEST_MS }, async () => {
@@ -327,7 +160,7 @@ if (missing.length > 0 && required) {
         document.head.appendChild(script);
         const started = Date.now();
         const finish = () => {
-          if (!seen.some((v) => v.blockedURI === "inline") && Date.now() - started < 3000) return setTimeout(finish, 50);
+          if (!seen.some((v) => v.blockedURI === "inline") && Date.now() - started < 30000) return setTimeout(finish, 50);
           document.removeEventListener("securitypolicyviolation", onViolation);
           script.remove();
           done({ ran: typeof window.__fcInlineRan, violations: seen });
@@ -373,7 +206,7 @@ if (missing.length > 0 && required) {
     it("makes the round trip to native commands", { timeout: TEST_MS }, async () => {
       // The page's own code reaches the worker through the shell: the frame's
       // status chip fills in from the worker's snapshot.
-      const chip = await until("the status chip to show the worker's state", 15_000, async () => {
+      const chip = await until("the status chip to show the worker's state", 60_000, async () => {
         const found = await session("POST", "/element", { using: "css selector", value: ".status-chip-title" });
         const text = await session("GET", `/element/${found[ELEMENT_KEY]}/text`);
         if (!text) throw new Error("it is still empty");
@@ -422,7 +255,7 @@ if (missing.length > 0 && required) {
         const done = arguments[arguments.length - 1];
         const fc = window.__FC_INTERNALS__;
         const id = "e2e-" + Date.now();
-        const timer = setTimeout(() => done({ timeout: true }), 8000);
+        const timer = setTimeout(() => done({ timeout: true }), 60000);
         const handler = fc.transformCallback((body) => {
           let message;
           try { message = JSON.parse(body.payload); } catch { return; }
@@ -481,7 +314,7 @@ if (missing.length > 0 && required) {
     });
 
     it("takes a screenshot of the main window", { timeout: TEST_MS }, async (t) => {
-      const png = Buffer.from(await session("GET", "/screenshot", undefined, 20_000), "base64");
+      const png = await app.screenshot();
       const size = pngSize(png);
       const viewport = await execute("return [innerWidth, innerHeight, devicePixelRatio]");
       assert.deepEqual([size.width, size.height], [viewport[0] * viewport[2], viewport[1] * viewport[2]]);

@@ -1,0 +1,249 @@
+// A small WebDriver client for the end-to-end tests: starts WebKitWebDriver,
+// opens a session on the test build of the program, and ends both again.
+//
+// The driver process and everything it starts (the program and its worker)
+// run in a process group of their own, so one signal ends them all.
+
+import { spawn } from "node:child_process";
+import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
+
+export const ORIGIN = "feltcompass://localhost";
+export const START_URL = `${ORIGIN}/index.html`;
+export const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+export const REPO_ROOT = fileURLToPath(new URL("../../", import.meta.url));
+export const ARTIFACTS = path.join(REPO_ROOT, "test-artifacts");
+
+function isExecutable(file) {
+  try {
+    accessSync(file, constants.X_OK);
+    return statSync(file).isFile();
+  } catch {
+    return false;
+  }
+}
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
+    if (dir !== "" && isExecutable(path.join(dir, name))) return path.join(dir, name);
+  }
+  return null;
+}
+
+/**
+ * What a run needs: the program (FC_E2E_PROGRAM), WebKitWebDriver on PATH and
+ * a display. `missing` lists what is not there; `required` is FC_E2E_REQUIRED=1.
+ */
+export function e2eRequirements() {
+  const program = process.env.FC_E2E_PROGRAM ? path.resolve(process.env.FC_E2E_PROGRAM) : "";
+  const driverPath = findOnPath("WebKitWebDriver");
+  const missing = [];
+  if (!process.env.DISPLAY) missing.push("DISPLAY is not set");
+  if (driverPath === null) missing.push("WebKitWebDriver is not on PATH");
+  if (program === "") missing.push("FC_E2E_PROGRAM is not set");
+  else if (!isExecutable(program)) missing.push(`FC_E2E_PROGRAM (${program}) is not an executable file`);
+  return { program, driverPath, missing, required: process.env.FC_E2E_REQUIRED === "1" };
+}
+
+export class WebDriverError extends Error {
+  constructor(route, status, value) {
+    super(`${route}: HTTP ${status}: ${value?.error ?? "?"}: ${value?.message ?? JSON.stringify(value)}`);
+    this.code = value?.error;
+  }
+}
+
+/** Calls `probe` every 200 ms until it returns something other than undefined. */
+export async function until(what, timeoutMs, probe) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined) return value;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() > deadline)
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${last ? `: ${last.message}` : ""}`);
+    await sleep(200);
+  }
+}
+
+function groupAlive(pid) {
+  try {
+    process.kill(-pid, 0);
+    return true;
+  } catch (e) {
+    return e.code === "EPERM";
+  }
+}
+
+/** One WebKitWebDriver process with at most one session on the program. */
+export class ProgramSession {
+  /**
+   * @param {{ driverPath: string, program: string, logName?: string, limits?: object }} options
+   *   logName: the file under test-artifacts/ the driver's output goes to.
+   *   limits: the time limits (ms) of the driver's answers and of the start.
+   */
+  constructor({ driverPath, program, logName = "webdriver.log", limits = {} }) {
+    this.driverPath = driverPath;
+    this.program = program;
+    this.logName = logName;
+    this.limits = { request: 30_000, start: 60_000, script: 90_000, pageLoad: 60_000, ...limits };
+    this.child = null;
+    this.base = "";
+    this.log = "";
+    this.exited = false;
+    this.sessionId = null;
+  }
+
+  /** Signals the driver's process group; also after the driver itself has ended. */
+  kill(signal) {
+    if (this.child === null) return;
+    try {
+      process.kill(-this.child.pid, signal);
+    } catch {
+      // Already gone.
+    }
+  }
+
+  async wd(method, route, body, timeoutMs = this.limits.request) {
+    let res;
+    let text;
+    try {
+      res = await fetch(`${this.base}${route}`, {
+        method,
+        headers: body === undefined ? undefined : { "Content-Type": "application/json; charset=utf-8" },
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(timeoutMs),
+      });
+      text = await res.text();
+    } catch (e) {
+      throw new Error(`${method} ${route}: ${e.message} (limit ${timeoutMs} ms)`, { cause: e });
+    }
+    let json;
+    try {
+      json = JSON.parse(text);
+    } catch {
+      throw new Error(`${method} ${route}: HTTP ${res.status}: ${text}`);
+    }
+    // WebDriver reports failures with an error status; a script's own answer
+    // may well be an object with an "error" member.
+    if (!res.ok) throw new WebDriverError(`${method} ${route}`, res.status, json.value);
+    return json.value;
+  }
+
+  session(method, route, body, timeoutMs) {
+    return this.wd(method, `/session/${this.sessionId}${route}`, body, timeoutMs);
+  }
+
+  execute(script, args = []) {
+    return this.session("POST", "/execute/sync", { script, args });
+  }
+
+  executeAsync(script, args = []) {
+    return this.session("POST", "/execute/async", { script, args });
+  }
+
+  async startDriver() {
+    const port = await freeLoopbackPort();
+    this.base = `http://127.0.0.1:${port}`;
+    this.exited = false;
+    const child = spawn(this.driverPath, [`--port=${port}`, "--host=127.0.0.1"], {
+      detached: true,
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    this.child = child;
+    const keep = (chunk) => {
+      this.log = (this.log + chunk.toString()).slice(-200_000);
+    };
+    child.stdout.on("data", keep);
+    child.stderr.on("data", keep);
+    child.on("exit", (code, signal) => {
+      if (this.child === child) this.exited = true;
+      keep(`\n[WebKitWebDriver ended: ${signal ?? code}]\n`);
+    });
+    child.on("error", (e) => {
+      if (this.child === child) this.exited = true;
+      keep(`\n[WebKitWebDriver failed to start: ${e.message}]\n`);
+    });
+    await until("WebKitWebDriver /status", this.limits.start, async () => {
+      if (this.exited) throw new Error(`WebKitWebDriver ended:\n${this.log}`);
+      const status = await this.wd("GET", "/status", undefined, 5_000);
+      return status.ready === true ? status : undefined;
+    });
+  }
+
+  /** Starts the driver, which starts the program, and waits for the page to load. */
+  async open() {
+    await this.startDriver();
+    const created = await this.wd(
+      "POST",
+      "/session",
+      {
+        capabilities: {
+          alwaysMatch: {
+            "webkitgtk:browserOptions": { binary: this.program, args: ["--automation"] },
+          },
+        },
+      },
+      this.limits.start,
+    );
+    this.sessionId = created.sessionId;
+    await this.session("POST", "/timeouts", {
+      script: this.limits.script,
+      pageLoad: this.limits.pageLoad,
+      implicit: 0,
+    });
+    await until("the page to finish loading", this.limits.pageLoad, async () =>
+      (await this.execute("return document.readyState")) === "complete" ? true : undefined,
+    );
+  }
+
+  /**
+   * Ends the session, the driver and the program with its worker, and waits
+   * until none of them is left; the driver's output goes to test-artifacts/.
+   */
+  async close() {
+    if (this.sessionId !== null) {
+      try {
+        await this.wd("DELETE", `/session/${this.sessionId}`, undefined, this.limits.request);
+      } catch (e) {
+        this.log += `\n[deleting the session failed: ${e.message}]\n`;
+      }
+      this.sessionId = null;
+    }
+    if (this.child !== null) {
+      this.kill("SIGTERM");
+      try {
+        await until("the driver and the program to end", 10_000, async () =>
+          groupAlive(this.child.pid) ? undefined : true,
+        );
+      } catch {
+        this.kill("SIGKILL");
+        await until("the driver and the program to end after SIGKILL", 30_000, async () =>
+          groupAlive(this.child.pid) ? undefined : true,
+        );
+      }
+      mkdirSync(ARTIFACTS, { recursive: true });
+      writeFileSync(path.join(ARTIFACTS, this.logName), this.log);
+    }
+  }
+
+  /** The element a CSS selector finds, or null. */
+  async find(selector) {
+    try {
+      const found = await this.session("POST", "/element", { using: "css selector", value: selector });
+      return found[ELEMENT_KEY];
+    } catch (e) {
+      if (e instanceof WebDriverError && e.code === "no such element") return null;
+      throw e;
+    }
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.session("GET", "/screenshot", undefined, this.limits.request), "base64");
+  }
+}
