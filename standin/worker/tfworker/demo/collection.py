@@ -108,6 +108,7 @@ class JobPlan:
     new_opponents: int = 0
     batch: bool = False  # the new hands are the analysis set's collected batch (data/database.py)
     running_entry: list | None = None  # [name, hands] of the entry skipped because it still runs
+    local: bool = False  # the archives are files the user already has (a ZIP import): nothing to find or download
 
     @property
     def hands_downloaded(self) -> int:
@@ -250,16 +251,17 @@ def job_steps(plan: JobPlan, options: dict) -> list[tuple[str, Any]]:
             steps.append(("incident", options["incident"]))
         steps.extend(work)
 
-    stage("discover", [("discover", 0), ("discover", 1)])
-    download = [("download", done) for done in range(1, plan.archives + 1)]
-    retries = options.get("retry", 0)
-    if retries:
-        waits = [("retry", attempt) for attempt in range(1, retries + 1)]
-        after = ("incident", "NETWORK_UNAVAILABLE") if retries >= incidents.RETRY_MAX else ("recovered", retries)
-        download[1:1] = [*waits, after]
-    if options.get("switch"):
-        download[1:1] = [("switch", None)]
-    stage("download", download + [("downloaded", None)])
+    if not plan.local:
+        stage("discover", [("discover", 0), ("discover", 1)])
+        download = [("download", done) for done in range(1, plan.archives + 1)]
+        retries = options.get("retry", 0)
+        if retries:
+            waits = [("retry", attempt) for attempt in range(1, retries + 1)]
+            after = ("incident", "NETWORK_UNAVAILABLE") if retries >= incidents.RETRY_MAX else ("recovered", retries)
+            download[1:1] = [*waits, after]
+        if options.get("switch"):
+            download[1:1] = [("switch", None)]
+        stage("download", download + [("downloaded", None)])
     stage("validate", [("validate", valid) for valid in thirds(plan.archives)] + [("validated", None)])
     if options.get("aof"):
         stage("aof", [("aof", k) for k in range(1, AOF_STEPS + 1)])
@@ -585,7 +587,7 @@ def owner_account(ctx: "Context", job: dict) -> dict | None:
 
 def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int]:
     """Adds the collected hands to the analysis set; answers (hands added, of them named)."""
-    if ctx.analysis is None:
+    if ctx.analysis is None or plan.local:
         return plan.hands_new, plan.hands_named
     if not plan.batch:
         return 0, 0

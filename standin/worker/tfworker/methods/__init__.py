@@ -3,9 +3,9 @@
 from __future__ import annotations
 
 from ..registry import Registry
-from . import analysis, aof, app, browser, cloud, collect, library, notes, settings, telemetry
+from . import analysis, aof, app, browser, cloud, collect, library, notes, settings, telemetry, zip
 
-AREAS = (analysis, aof, app, browser, cloud, collect, library, notes, settings, telemetry)
+AREAS = (analysis, aof, app, browser, cloud, collect, library, notes, settings, telemetry, zip)
 
 
 def build_registry() -> Registry:

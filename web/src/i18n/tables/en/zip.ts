@@ -18,6 +18,7 @@ export const enZip = {
   "zip.cancel": "Cancel",
   "zip.import": "Import {hands} hands",
   "zip.too_many": "Too many files to send at once. Import them in smaller groups.",
+  "error.zip_nothing_ready": "None of these files is ready to import.",
   "zcol.file": "File",
   "zcol.hands": "Hands",
   "zcol.nick": "Nickname",

@@ -17,6 +17,7 @@ export const viZip = {
   "zip.cancel": "Hủy",
   "zip.import": "Nhập {hands} hand",
   "zip.too_many": "Quá nhiều file để gửi cùng lúc. Hãy nhập theo từng nhóm nhỏ hơn.",
+  "error.zip_nothing_ready": "Không có file nào sẵn sàng để nhập.",
   "zcol.file": "File",
   "zcol.hands": "Hand",
   "zcol.nick": "Nick",

@@ -1,0 +1,159 @@
+"""zip.inspect and zip.import against small archives made here: ready, damaged, a copy of
+the same hands, another owner, an All-in or Fold archive and files that are no archive."""
+
+import os
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+from tfworker.methods.zip import read_archive
+
+from .support import WorkerTestCase
+
+
+def history(owner: str, ids, table: str = "Daily Hyper $10") -> str:
+    hands = []
+    for hand_id in ids:
+        hands.append(
+            f"Poker Hand #{hand_id}: Tournament #77, {table} Hold'em No Limit - Level1(10/20) - 2026/03/14 18:02:11\n"
+            f"Seat 1: {owner} (1,500 in chips)\nSeat 2: 5f3a2c (1,500 in chips)\n"
+            f"*** HOLE CARDS ***\nDealt to {owner} [Ah Kd]\nDealt to 5f3a2c \n\n"
+        )
+    return "".join(hands)
+
+
+def write_zip(path: Path, members: dict) -> str:
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, text in members.items():
+            archive.writestr(name, text)
+    return str(path)
+
+
+def damage(path: str) -> None:
+    """Flips a byte of the first member's data, so its CRC no longer matches."""
+    with zipfile.ZipFile(path) as archive:
+        info = archive.infolist()[0]
+    data = bytearray(Path(path).read_bytes())
+    start = info.header_offset + 30 + len(info.filename.encode()) + len(info.extra)
+    data[start + 2] ^= 0xFF
+    Path(path).write_bytes(bytes(data))
+
+
+class ArchiveFiles:
+    def make(self, folder: Path) -> dict:
+        files = {
+            "ready": write_zip(folder / "lotus.zip", {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])}),
+            "copy": write_zip(folder / "lotus-again.ZIP", {"x/GG1.txt": history("LotusPond", ["A1", "A2", "A3"])}),
+            "other": write_zip(folder / "stranger.zip", {"h.txt": history("SomeoneElse", ["B1", "B2"])}),
+            "second_account": write_zip(folder / "mekong.zip", {"h.txt": history("MekongTide", ["M1"])}),
+            "aof": write_zip(folder / "aof.zip", {"h.txt": history("LotusPond", ["F1", "F2"], "All-in or Fold $1")}),
+            "no_history": write_zip(folder / "photos.zip", {"a.jpg": "not text", "readme.txt": "hello"}),
+        }
+        damaged = write_zip(folder / "damaged.zip", {"h.txt": history("LotusPond", ["C1", "C2", "C3", "C4"]) * 3})
+        damage(damaged)
+        files["corrupt"] = damaged
+        not_zip = folder / "fake.zip"
+        not_zip.write_text("just text")
+        files["not_zip"] = str(not_zip)
+        files["folder"] = str(folder)
+        files["missing"] = str(folder / "gone.zip")
+        return files
+
+
+class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
+    def test_what_each_file_is(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            files = self.make(Path(tmp))
+            fifo = Path(tmp) / "pipe.zip"
+            os.mkfifo(fifo)
+            cases = [
+                ("ready", "ready", 3, "LotusPond", False),
+                ("other", "ready", 2, "SomeoneElse", False),
+                ("aof", "ready", 2, "LotusPond", True),
+                ("corrupt", "corrupt", None, None, False),
+                ("no_history", "unreadable", None, None, False),
+                ("not_zip", "unreadable", None, None, False),
+                ("folder", "unreadable", None, None, False),
+                ("missing", "unreadable", None, None, False),
+            ]
+            for key, status, hands, owner, aof in cases:
+                with self.subTest(key):
+                    archive = read_archive(files[key])
+                    seen = (archive.status, archive.hands, archive.nickname, archive.aof)
+                    self.assertEqual(seen, (status, hands, owner, aof))
+            # A named pipe is not read (and does not hold the worker).
+            self.assertEqual(read_archive(str(fifo)).status, "unreadable")
+
+
+class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
+    def setUp(self):
+        super().setUp()
+        self.files = self.make(Path(self._tmp.name))
+        self.write_control({"hold": True})
+        self.worker = self.start_worker({"TFW_SCENARIO": "connected"})
+
+    def ok(self, method, params):
+        answer = self.worker.call(method, params)
+        self.assertTrue(answer["ok"], answer)
+        return answer["result"]
+
+    def error(self, method, params):
+        answer = self.worker.call(method, params)
+        self.assertFalse(answer["ok"], answer)
+        return answer["error"]
+
+    def test_inspect_gives_one_entry_per_path_in_order(self):
+        keys = ["ready", "copy", "other", "corrupt", "not_zip", "no_history"]
+        entries = self.ok("zip.inspect", {"paths": [self.files[k] for k in keys]})
+        self.assertEqual([e["path"] for e in entries], [self.files[k] for k in keys])
+        self.assertEqual(
+            [(e["name"], e["hands"], e["status"]) for e in entries],
+            [
+                ("lotus.zip", 3, "ready"),
+                ("lotus-again.ZIP", 3, "existing"),
+                ("stranger.zip", 2, "unassigned"),
+                ("damaged.zip", None, "corrupt"),
+                ("fake.zip", None, "unreadable"),
+                ("photos.zip", None, "unreadable"),
+            ],
+        )
+        self.assertEqual(entries[0]["owner"], {"nickname": "LotusPond", "evidence": "session"})
+        self.assertIsNone(entries[2]["owner"])
+
+    def test_bad_paths_are_refused(self):
+        for params in ({}, {"paths": []}, {"paths": "x.zip"}, {"paths": [1]}, {"paths": ["a\0.zip"]}):
+            with self.subTest(params=params):
+                self.assertEqual(self.error("zip.inspect", params)["error_code"], "BAD_REQUEST")
+
+    def test_import_runs_a_zip_job_and_the_files_are_then_existing(self):
+        self.assertEqual(
+            self.error("zip.import", {"paths": [self.files["other"], self.files["corrupt"]]})["error_code"],
+            "NOTHING_TO_IMPORT",
+        )
+        started = self.ok("zip.import", {"paths": [self.files["ready"], self.files["other"]]})
+        self.assertEqual((started["files"], started["hands"]), (1, 3))
+        job = self.ok("app.snapshot", {})["job"]
+        self.assertEqual((job["job_id"], job["mode"], job["stage"]), (started["job_id"], "zip", "validate"))
+        refused = self.error("zip.import", {"paths": [self.files["second_account"]]})
+        self.assertEqual(refused["error_code"], "JOB_RUNNING")
+
+        self.write_control({"hold": True, "until": "end"})
+        finished = self.worker.next_message(lambda m: m.get("event_code") == "job_finished")
+        self.assertEqual(finished["job"]["result"]["hands_imported"], 3)
+        self.assertEqual(finished["job"]["mode"], "zip")
+        again = self.ok("zip.inspect", {"paths": [self.files["ready"], self.files["copy"]]})
+        self.assertEqual([e["status"] for e in again], ["existing", "existing"])
+
+    def test_all_in_or_fold_archives_are_imported_at_once(self):
+        error = self.error("zip.import", {"paths": [self.files["aof"]]})
+        self.assertEqual(
+            (error["error_code"], error["message_key"], error["message_args"]),
+            ("AOF_IMPORTED", "error.aof_imported", {"hands": 2}),
+        )
+        self.assertIsNone(self.ok("app.snapshot", {})["job"])
+        self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["aof"]]})[0]["status"], "existing")
+
+
+if __name__ == "__main__":
+    unittest.main()
