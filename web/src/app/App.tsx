@@ -2,6 +2,7 @@
 // screen inside its error boundary) and the toast.
 import { Suspense, lazy, useEffect } from "react";
 import { useAnalysisInvalidation } from "../analysis";
+import { useCloudEngines } from "../cloud";
 import { useI18n } from "../i18n";
 import { useWorker } from "../worker";
 import { AnalysisBuildingBanner, AppOutdatedBanner, BrowserInUseBanner } from "./Banners";
@@ -27,6 +28,7 @@ export function App() {
 
   useDesktopNotifications();
   useAnalysisInvalidation();
+  useCloudEngines(route, state.loaded);
 
   const hasAccounts = state.accounts.length > 0;
   const analysisStatus = state.analysis?.status;

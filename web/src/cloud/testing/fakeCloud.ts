@@ -43,6 +43,7 @@ export function fakeCloud(inShell = true) {
   const shell = new FakeEndpoint();
   const worker = new FakeEndpoint();
   worker.handlers["cloud.identity"] = () => ({ installation_id: "inst-1" });
+  worker.handlers["notes.requests"] = () => ({ requests: [], in_dir: "/data/cloud/in" });
   const api = createCloudApi({ invoke: shell.call, inShell: () => inShell });
   const workerApi = createCloudWorkerApi(worker.call);
   return { shell, worker, api, workerApi };
