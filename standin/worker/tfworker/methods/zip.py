@@ -258,6 +258,13 @@ def import_files(ctx: Context, params: dict) -> dict:
         job.update(mode="zip", stage="validate", state=collection.working_state("validate"))
         job["params"].update({"from": days[0].isoformat(), "to": days[-1].isoformat(), "tz": "UTC+00:00"})
         job["params"]["files"] = len(archives)
+        # The archives are already at hand: nothing to find or download.
+        job["counters"].update(
+            archives_planned=len(archives),
+            archives_done=len(archives),
+            discovery_complete=True,
+            hands_downloaded=hand_count,
+        )
         plan = collection.JobPlan(
             found=len(archives),
             running=0,

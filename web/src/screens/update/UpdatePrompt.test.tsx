@@ -138,6 +138,7 @@ describe("UpdatePrompt", () => {
     offeringShell();
     renderPrompt();
     await screen.findByRole("alertdialog");
+    await waitUntil(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "Later" })));
     close();
     expect(screen.queryByRole("alertdialog")).toBeNull();
   });

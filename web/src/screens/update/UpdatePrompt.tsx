@@ -1,7 +1,7 @@
 // The update prompt of the main layout: after the page's one automatic
 // check finds a newer version, a modal alert offers to install it now.
 
-import { useEffect, useId, useReducer, useRef } from "react";
+import { useEffect, useId, useLayoutEffect, useReducer, useRef } from "react";
 import { useI18n } from "../../i18n";
 import { isInShell } from "../../shell/presence";
 import {
@@ -38,8 +38,9 @@ export function UpdatePrompt() {
     );
   }, [due]);
 
+  // In the same commit as the dialog: Escape works as soon as it shows.
   const closable = view.kind === "available" || view.kind === "failed";
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!closable) return;
     firstButton.current?.focus();
     const onKey = (event: KeyboardEvent) => {

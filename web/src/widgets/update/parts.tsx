@@ -1,21 +1,31 @@
 // Pieces the update prompt and the update control share: starting an
 // installation, the progress line and the release notes.
 
-import { useCallback, type Dispatch } from "react";
+import { useCallback, useRef, type Dispatch } from "react";
 import { useI18n } from "../../i18n";
 import type { UpdateAction, UpdateView } from "./state";
 import { installUpdate, type UpdateOffer } from "./updater";
 
-/** Starts installing `offer`, driving the view through installing, restarting or failed. */
+/**
+ * Starts installing `offer`, driving the view through installing, restarting
+ * or failed. A second start while one is under way is ignored (a double
+ * click must not download twice).
+ */
 export function useUpdateInstall(dispatch: Dispatch<UpdateAction>): (offer: UpdateOffer) => void {
+  const underWay = useRef(false);
   return useCallback(
     (offer: UpdateOffer) => {
+      if (underWay.current) return;
+      underWay.current = true;
       dispatch({ type: "install_started" });
       installUpdate(
         offer,
         (pct) => dispatch({ type: "progress", pct }),
         () => dispatch({ type: "restarting" }),
-      ).catch(() => dispatch({ type: "install_failed" }));
+      ).catch(() => {
+        underWay.current = false;
+        dispatch({ type: "install_failed" });
+      });
     },
     [dispatch],
   );
