@@ -118,6 +118,11 @@ describe("ZIP import", () => {
     await waitFor(() => expect(fakes.drop).not.toBeNull());
     act(() => fakes.drop?.([], true));
     expect(zone.className).toBe("drop dragging");
+    // A drop without a ZIP file only ends the highlight.
+    act(() => fakes.drop?.([], false));
+    expect(zone.className).toBe("drop");
+    expect(worker.calls("zip.inspect")).toHaveLength(1);
+    act(() => fakes.drop?.([], true));
     act(() => fakes.drop?.(["/dl/a.zip", "/dl/who.zip", "/dl/nocount.zip"], false));
     expect(zone.className).toBe("drop");
     await screen.findByText("who.zip");
