@@ -6,6 +6,7 @@ import tempfile
 import unittest
 import zipfile
 from pathlib import Path
+from unittest import mock
 
 from tfworker.methods.zip import read_archive
 
@@ -84,6 +85,18 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
                     self.assertEqual(seen, (status, hands, owner, aof))
             # A named pipe is not read (and does not hold the worker).
             self.assertEqual(read_archive(str(fifo)).status, "unreadable")
+
+    def test_reading_stops_at_the_size_limits(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            two = write_zip(Path(tmp) / "two.zip", {"1.txt": history("N", ["A1"]), "2.txt": history("N", ["A2"])})
+            size = len(history("N", ["A1"]).encode())
+            for limit, value in (("MEMBER_MAX_BYTES", size - 1), ("ARCHIVE_MAX_BYTES", 64)):
+                with self.subTest(limit), mock.patch(f"tfworker.methods.zip.{limit}", value):
+                    self.assertEqual(read_archive(two).status, "unreadable")
+            with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size - 1):
+                self.assertEqual(read_archive(two).status, "unreadable")
+            with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size):
+                self.assertEqual(read_archive(two).hands, 2)
 
 
 class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):

@@ -2,10 +2,10 @@
 the ready ones as a collection job of mode "zip" (its course is demo/collection.py).
 
 An archive is read, never extracted: only a regular file, at most ARCHIVE_MAX_BYTES, at most
-MEMBERS_MAX members, each hand-history member at most MEMBER_MAX_BYTES once inflated. A hand
-history is a text member whose hands begin with a line "Poker Hand #<id>: ..."; the hero's
-cards are dealt on a line "Dealt to <nickname> [...]", and the nickname dealt to most often
-owns the file. Hands of an All-in or Fold table name "All-in or Fold" on their first line.
+MEMBERS_MAX members, each hand-history member at most MEMBER_MAX_BYTES once inflated and all of
+them together at most TOTAL_MAX_BYTES. A hand history is a text member whose hands begin with a
+line "Poker Hand #<id>: ..."; the hero's cards are dealt on a line "Dealt to <nickname> [...]",
+and the nickname dealt to most often owns the file. Hands of an All-in or Fold table name "All-in or Fold" on their first line.
 
 Statuses of an entry:
     ready        hands of a known account, not imported yet
@@ -46,6 +46,7 @@ PATHS_MAX = 500
 ARCHIVE_MAX_BYTES = 256 * 1024 * 1024
 MEMBERS_MAX = 5000
 MEMBER_MAX_BYTES = 32 * 1024 * 1024
+TOTAL_MAX_BYTES = 256 * 1024 * 1024  # inflated hand-history text read from one archive
 HISTORY_SUFFIX = ".txt"
 IMPORTED_FILE = "zip-imported.json"
 
@@ -114,6 +115,7 @@ def read_archive(path: str) -> Archive:
     owners: Counter[str] = Counter()
     days: list[date] = []
     aof_hands = 0
+    inflated = 0
     try:
         with handle, zipfile.ZipFile(handle) as archive:
             members = archive.infolist()
@@ -123,6 +125,9 @@ def read_archive(path: str) -> Archive:
                 if info.is_dir() or not info.filename.lower().endswith(HISTORY_SUFFIX):
                     continue
                 text = _read_member(archive, info)
+                inflated += len(text)
+                if inflated > TOTAL_MAX_BYTES:
+                    return Archive(path, "unreadable")
                 for match in HAND_LINE.finditer(text):
                     hand_ids.append(match.group(1))
                     aof_hands += AOF_MARK in match.group(2)
