@@ -5,7 +5,8 @@ An archive is read, never extracted: only a regular file, at most ARCHIVE_MAX_BY
 MEMBERS_MAX members, each hand-history member at most MEMBER_MAX_BYTES once inflated and all of
 them together at most TOTAL_MAX_BYTES. A hand history is a text member whose hands begin with a
 line "Poker Hand #<id>: ..."; the hero's cards are dealt on a line "Dealt to <nickname> [...]",
-and the nickname dealt to most often owns the file. Hands of an All-in or Fold table name "All-in or Fold" on their first line.
+and the nickname dealt to most often owns the file. Hands of an All-in or Fold table name
+"All-in or Fold" on their first line.
 
 Statuses of an entry:
     ready        hands of a known account, not imported yet
