@@ -13,6 +13,7 @@ import { BACKUP_TRIGGER_EVENTS, SYNC_TICK_MS } from "./constants";
 import { INITIAL_NOTES_SYNC_STATUS, NotesSync, type NotesSyncStatus } from "./NotesSync";
 import type { Sleep } from "./retry";
 import { SCREEN_NAMES } from "./screenNames";
+import { appBuildNumber } from "../lib/buildNumber";
 
 // The running engines and the page-wide copies of the settings they read.
 let runningSync: CloudSync | null = null;
@@ -63,7 +64,7 @@ export function useCloudEngines(route: Route, loaded: boolean, options: CloudEng
     workerApi: options.workerApi ?? defaultCloudWorkerApi,
     now: options.now ?? Date.now,
     sleep: options.sleep,
-    appBuild: options.appBuild ?? __APP_BUILD_NUMBER__,
+    appBuild: options.appBuild ?? appBuildNumber,
   }));
   const telemetry = state.settings?.telemetry === true;
   const language = state.settings?.language;
