@@ -149,6 +149,17 @@ async function stepOf() {
   return found ? { k: Number(found[1]), n: Number(found[2]), text } : undefined;
 }
 
+/**
+ * Presses a key that always leads to step `k` (Home, End) until the replayer
+ * shows it: the replayer listens for keys only once the hand has opened.
+ */
+const pressForStep = (key, k) =>
+  until(`replayer step ${k} after a key`, SHOWN_MS, async () => {
+    await press(key);
+    const step = await stepOf();
+    return step?.k === k ? step : undefined;
+  });
+
 const waitForStep = (k) =>
   until(`replayer step ${k}`, SHOWN_MS, async () => {
     const step = await stepOf();
@@ -156,6 +167,11 @@ const waitForStep = (k) =>
   });
 
 async function screenshot(name, t) {
+  // The window's picture is the last one painted: let the page paint what it shows.
+  const painted = await app.executeAsync(`const done = arguments[arguments.length - 1];
+    const timer = setTimeout(() => done(false), 30000);
+    requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); done(true); }));`);
+  if (!painted) t.diagnostic("the page painted no frame before the screenshot");
   const png = await app.screenshot();
   mkdirSync(ARTIFACTS, { recursive: true });
   const file = path.join(ARTIFACTS, `e2e-${name}.png`);
@@ -280,8 +296,7 @@ if (missing.length > 0 && required) {
       assert.equal(opened.k, opened.n, "the replayer opens at the hand's end");
 
       // The keys go to both ends; the step button walks the hand.
-      await press(HOME_KEY);
-      await waitForStep(1);
+      await pressForStep(HOME_KEY, 1);
       assert.equal(
         await app.execute(
           'return [...document.querySelectorAll(".hd-seat .pill")].filter((p) => /^Wins/.test(p.textContent)).length;',
@@ -296,10 +311,8 @@ if (missing.length > 0 && required) {
       }
       const end = await stepOf();
       assert.match(end.text, /Showdown/, "the last step is the showdown");
-      await press(HOME_KEY);
-      await waitForStep(1);
-      await press(END_KEY);
-      await waitForStep(opened.n);
+      await pressForStep(HOME_KEY, 1);
+      await pressForStep(END_KEY, opened.n);
 
       const table = await app.execute(`return {
         pot: document.querySelector(".hd-pot")?.textContent ?? "",
