@@ -386,7 +386,13 @@ if (missing.length > 0 && required) {
           (await hash()).startsWith("#/players/") ? true : undefined,
         );
         const playerHash = await hash();
-        await clickSelector(".pl-note-card .pl-long-head button.link");
+        // Clicked again while the card shows no editor: a card still settling may close it.
+        await until("the opponent note editor", SHOWN_MS, async () => {
+          if ((await app.find(".pl-note-area")) !== null) return true;
+          const write = await app.find(".pl-note-card .pl-long-head button.link");
+          if (write !== null) await app.session("POST", `/element/${write}/click`, {});
+          return undefined;
+        });
         await type(".pl-note-area", opponentNote);
         await clickSelector(".pl-note-card .pl-long-foot .btn.primary");
         await shown(
