@@ -1,0 +1,67 @@
+// The row, switch and drop-down of the settings page.
+
+import type { ReactNode } from "react";
+
+export interface SettingRowProps {
+  label: ReactNode;
+  description?: ReactNode;
+  control?: ReactNode;
+}
+
+/** The label in bold, the description under it, the control at the side. */
+export function SettingRow({ label, description, control }: SettingRowProps) {
+  return (
+    <div className="srow">
+      <div className="srow-text">
+        <div className="lbl">{label}</div>
+        {description !== undefined && <div className="desc">{description}</div>}
+      </div>
+      {control !== undefined && <div className="srow-control">{control}</div>}
+    </div>
+  );
+}
+
+export interface SettingSwitchProps {
+  on: boolean;
+  label: string;
+  onChange: (on: boolean) => void;
+}
+
+export function SettingSwitch({ on, label, onChange }: SettingSwitchProps) {
+  return (
+    <button
+      type="button"
+      role="switch"
+      className="switch"
+      aria-checked={on}
+      aria-label={label}
+      onClick={() => onChange(!on)}
+    />
+  );
+}
+
+export interface SettingSelectProps<V extends string> {
+  value: V;
+  options: ReadonlyArray<readonly [V, string]>;
+  label: string;
+  onChange: (value: V) => void;
+  disabled?: boolean;
+}
+
+export function SettingSelect<V extends string>({ value, options, label, onChange, disabled }: SettingSelectProps<V>) {
+  return (
+    <select
+      className="select"
+      aria-label={label}
+      value={value}
+      disabled={disabled}
+      onChange={(event) => onChange(event.target.value as V)}
+    >
+      {options.map(([option, text]) => (
+        <option key={option} value={option}>
+          {text}
+        </option>
+      ))}
+    </select>
+  );
+}

@@ -1,0 +1,5 @@
+// Where the version row shows the update control.
+
+export function UpdateSlot() {
+  return null;
+}
