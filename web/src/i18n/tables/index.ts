@@ -18,7 +18,6 @@ import { enTournaments } from "./en/tournaments";
 import { enRange } from "./en/range";
 import { enReports } from "./en/reports";
 import { enSettings } from "./en/settings";
-import { enSettings } from "./en/settings";
 import { enWorker } from "./en/worker";
 import { enWidgets } from "./en/widgets";
 import { enUpdate } from "./en/update";
@@ -41,7 +40,6 @@ import { viOverview } from "./vi/overview";
 import { viTournaments } from "./vi/tournaments";
 import { viRange } from "./vi/range";
 import { viReports } from "./vi/reports";
-import { viSettings } from "./vi/settings";
 import { viSettings } from "./vi/settings";
 import { viWorker } from "./vi/worker";
 import { viWidgets } from "./vi/widgets";
@@ -73,7 +71,6 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collectRun: enCollectRun,
     onboarding: enOnboarding,
     library: enLibrary,
-    settings: enSettings,
     update: enUpdate,
     settings: enSettings,
     zip: enZip,
@@ -99,7 +96,6 @@ export const TABLE_PARTS: { readonly [L in Language]: { readonly [part: string]:
     collectRun: viCollectRun,
     onboarding: viOnboarding,
     library: viLibrary,
-    settings: viSettings,
     update: viUpdate,
     settings: viSettings,
     zip: viZip,
