@@ -4,6 +4,7 @@
 import { useCallback, useState } from "react";
 import { BrandMark, BrandName, PageHeader } from "../../design";
 import { detectLanguage, preferredLanguages, useI18n } from "../../i18n";
+import { appBuildNumber } from "../../lib/buildNumber";
 import { revealPath } from "../../shell/native";
 import {
   bridgeError,
@@ -50,7 +51,7 @@ export function SettingsPage() {
 
   const windows = state.platform === "win32";
   const tz = timeZoneRow(settings.timezone, zones);
-  const buildNumber = __APP_BUILD_NUMBER__.trim();
+  const buildNumber = appBuildNumber;
   const released = releaseNoon(buildNumber);
   const versionLine =
     t("set.version_d", { version: buildNumber }) +

@@ -1,5 +1,2 @@
 // Where the version row shows the update control.
-
-export function UpdateSlot() {
-  return null;
-}
+export { UpdateControl as UpdateSlot } from "../../widgets/update";
