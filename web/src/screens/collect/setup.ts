@@ -146,12 +146,7 @@ export function canStart({ scope, connected, checking, starting, preview }: Star
   return !(scope === "range" && preview !== null && preview.totals.new_entries + preview.totals.existing_entries === 0);
 }
 
-export {
-  hasPayoutGap,
-  payoutCoverageFrom,
-  payoutCoverageOf,
-  type PayoutCoverage,
-} from "../../analysis/payoutCoverage";
+export { hasPayoutGap, payoutCoverageFrom, payoutCoverageOf, type PayoutCoverage } from "../../analysis/payoutCoverage";
 
 /** Whole seconds since `startedAt`, never negative. */
 export function elapsedSeconds(startedAt: number, now: number): number {
