@@ -22,6 +22,8 @@ export interface NumberFormat {
   signed(v: MaybeNumber, digits?: number): string;
   /** Whole units of a currency (USD by default). */
   money(v: MaybeNumber, currency?: string): string;
+  /** Money to the cent: whole amounts without decimals, others with the currency's own decimals. */
+  cents(v: MaybeNumber, currency?: string): string;
 }
 
 /** The locale of a display language ("vi" or "vi-VN" → "vi-VN"; anything else "en-US"). */
@@ -39,18 +41,22 @@ function fixed(tag: string, digits: number): Intl.NumberFormat {
 
 const moneyFormats = new Map<string, Intl.NumberFormat | null>();
 
-/** The currency format of a locale and currency, made once per page; null when the platform refuses the code. */
-function moneyFormat(tag: string, currency: string): Intl.NumberFormat | null {
-  const key = `${tag}|${currency}`;
+/**
+ * The currency format of a locale and currency, whole units or the
+ * currency's own decimals, made once per page; null when the platform
+ * refuses the code.
+ */
+function moneyFormat(tag: string, currency: string, whole = true): Intl.NumberFormat | null {
+  const key = `${tag}|${currency}|${whole ? "whole" : "cents"}`;
   let format = moneyFormats.get(key);
   if (format === undefined) {
     try {
-      format = new Intl.NumberFormat(tag, {
-        style: "currency",
-        currency,
-        minimumFractionDigits: 0,
-        maximumFractionDigits: 0,
-      });
+      format = new Intl.NumberFormat(
+        tag,
+        whole
+          ? { style: "currency", currency, minimumFractionDigits: 0, maximumFractionDigits: 0 }
+          : { style: "currency", currency },
+      );
     } catch {
       format = null;
     }
@@ -71,6 +77,25 @@ export function formatMoney(locale: Language | string, value: MaybeNumber, curre
   return `${currency} ${fixed(tag, 0).format(value)}`;
 }
 
+/**
+ * A money value to the cent: a whole amount reads without decimals ($25), any
+ * other with the currency's own decimals ($10.80, never rounded to $11); a
+ * code the platform refuses gives the code, a space and the number with two
+ * decimals at most.
+ */
+export function formatMoneyCents(locale: Language | string, value: MaybeNumber, currency: string = "USD"): string {
+  if (!isNumber(value)) return MISSING;
+  const tag = localeTag(locale);
+  const cents = moneyFormat(tag, currency, false);
+  if (cents === null) {
+    return `${currency} ${new Intl.NumberFormat(tag, { maximumFractionDigits: 2 }).format(value)}`;
+  }
+  const digits = cents.resolvedOptions().maximumFractionDigits ?? 2;
+  const scale = 10 ** digits;
+  if (Math.round(value * scale) % scale === 0) return formatMoney(locale, Math.round(value) || 0, currency);
+  return cents.format(value);
+}
+
 /** The formats of a display language. */
 export function numberFormats(locale: Language): NumberFormat {
   const tag = localeTag(locale);
@@ -87,6 +112,7 @@ export function numberFormats(locale: Language): NumberFormat {
       return sign + format.format(Math.abs(v));
     },
     money: (v, currency) => formatMoney(locale, v, currency),
+    cents: (v, currency) => formatMoneyCents(locale, v, currency),
   };
 }
 

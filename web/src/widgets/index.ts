@@ -5,6 +5,7 @@ export {
   MINUS,
   MISSING,
   formatMoney,
+  formatMoneyCents,
   localeTag,
   numberFormats,
   useNumberFormat,

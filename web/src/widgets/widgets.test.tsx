@@ -4,7 +4,7 @@ import { I18nProvider, translate } from "../i18n";
 import { ActionBar, CompareBar, actionSegments, compareWidth, divergingWidth } from "./bars";
 import { CardFaces, InlineCards } from "./cards";
 import { SegmentedChoice } from "./choices";
-import { formatMoney, numberFormats } from "./format";
+import { formatMoney, formatMoneyCents, numberFormats } from "./format";
 import { parseCards, positionLabel, workerTimeText } from "./labels";
 import { LineChart, chartGeometry, niceStep } from "./LineChart";
 import { actionMix, topLeak } from "./mixes";
@@ -48,6 +48,26 @@ describe("number formats", () => {
     ["vi-VN", 1234, "USD", "1.234 US$"],
   ] as const)("formatMoney(%s, %s, %j) reads %j", (language, value, currency, text) => {
     expect(formatMoney(language, value, currency).replace(/\u00a0/g, " ")).toBe(text);
+  });
+
+  it.each([
+    ["en", 10.8, "USD", "$10.80"],
+    ["en", 25, "USD", "$25"],
+    ["en", 1234.5, "USD", "$1,234.50"],
+    ["en", 0.1 + 0.2, "USD", "$0.30"],
+    ["en", 24.999, "USD", "$25"],
+    ["en", -0.004, "USD", "$0"],
+    ["en", -2.2, "EUR", "-€2.20"],
+    ["en", 1500.4, "JPY", "¥1,500"],
+    ["vi", 5.4, "USD", "5,40 US$"],
+    ["en", 3.456, "bad code", "bad code 3.46"],
+    ["en", undefined, "USD", "—"],
+  ] as const)("formatMoneyCents(%s, %s, %j) reads %j", (language, value, currency, text) => {
+    expect(formatMoneyCents(language, value, currency).replace(/\u00a0/g, " ")).toBe(text);
+  });
+
+  it("keep the cents format apart from the whole one", () => {
+    expect([en.money(10.8), en.cents(10.8), en.money(10.8), en.cents(10)]).toEqual(["$11", "$10.80", "$11", "$10"]);
   });
 });
 
