@@ -140,6 +140,8 @@ describe("All-in or Fold screen", () => {
     worker.players = () => PLAYERS;
     openAof();
     expect(await screen.findByText("right at EV")).toBeTruthy();
+    // Money to the cent: a small result is not rounded to a whole dollar.
+    expect(screen.getAllByText("+$1.25").map((e) => e.className)).toEqual(["strip-value num pos", "num pos"]);
     expect(screen.getByText("All-in or Fold").closest("header")?.textContent).toContain("2026 → ");
     expect(screen.getByText("Followed the chart")).toBeTruthy();
     // Newest deviation first, with the spot label of its position.

@@ -97,7 +97,7 @@ function AofFiltersBar({ filters, stakes }: { filters: AofFilters; stakes: reado
 }
 
 function signedMoney(fmt: NumberFormat, v: number): string {
-  const text = fmt.money(Math.abs(v), "USD");
+  const text = fmt.cents(Math.abs(v), "USD");
   if (Math.abs(v) < 0.005) return text;
   return v > 0 ? `+${text}` : `${MINUS}${text}`;
 }

@@ -95,6 +95,27 @@ describe("tournaments screen", () => {
     expect(row).toHaveLength(0);
   });
 
+  it("shows buy-ins and profits to the cent", async () => {
+    worker.answer("tournaments", [
+      entry(1, { name: "Micro", buyin: 1.1, cost: 1.1, profit: -1.1, buy_in: { amount: 1.1, currency: "USD" } }),
+      entry(2, { name: "Zodiac", buyin: 10.8, cost: 10.8, prize_won: 20, profit: 9.2 }),
+      { ...entry(3, { name: "Listed only", buyin: 5.4 }), buy_in: undefined, profit: undefined },
+    ]);
+    renderAnalysisScreen(worker, <TournamentsPage />);
+    await screen.findByText("Where your buy-ins pay");
+    const cells = (name: string) =>
+      within(screen.getByText(name, { selector: ".tn-name strong" }).closest("tr") as HTMLElement)
+        .getAllByRole("cell")
+        .map((c) => c.textContent);
+    expect(cells("Micro").slice(2, 5)).toEqual(["$1.10", "50 / 100", "−$1.10"]);
+    expect(cells("Zodiac").slice(2, 5)).toEqual(["$10.80", "50 / 100", "+$9.20"]);
+    expect(cells("Listed only").slice(2, 5)).toEqual(["$5.40", "50 / 100", "—"]);
+    // Totals over both paid entries: 11.90 paid, 20 won.
+    const strip = screen.getByText("Buy-ins").closest(".stat-strip") as HTMLElement;
+    expect(strip.textContent).toContain("$11.90");
+    expect(strip.textContent).toContain("+$8.10");
+  });
+
   it("names the level to play more once it has 30 entries", async () => {
     worker.answer(
       "tournaments",

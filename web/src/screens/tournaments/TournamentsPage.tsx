@@ -42,10 +42,10 @@ import {
   type TournamentEntry,
 } from "./tournaments";
 
-/** Signed money: "+" or "−" before the absolute amount. */
+/** Signed money to the cent: "+" or "−" before the absolute amount. */
 function signedMoney(fmt: NumberFormat, v: number | null | undefined, currency = "USD"): string {
   if (v === null || v === undefined || !Number.isFinite(v)) return MISSING;
-  const text = fmt.money(Math.abs(v), currency);
+  const text = fmt.cents(Math.abs(v), currency);
   return v > 0 ? `+${text}` : v < 0 ? `${MINUS}${text}` : text;
 }
 
@@ -150,8 +150,8 @@ function TotalsStrip({ entries }: { entries: readonly TournamentEntry[] }) {
     <StatStrip
       items={[
         { label: t("tn.entries"), value: fmt.int(entries.length), sub: t("tn.with_money", { n: totals.paid }) },
-        { label: t("tn.cost"), value: anyPaid ? fmt.money(totals.cost) : MISSING },
-        { label: t("tn.won"), value: anyPaid ? fmt.money(totals.won) : MISSING },
+        { label: t("tn.cost"), value: anyPaid ? fmt.cents(totals.cost) : MISSING },
+        { label: t("tn.won"), value: anyPaid ? fmt.cents(totals.won) : MISSING },
         {
           label: t("tn.profit"),
           value: anyPaid ? signedMoney(fmt, totals.profit) : MISSING,
@@ -199,7 +199,7 @@ function ProfitCurveCard({ entries }: { entries: readonly TournamentEntry[] }) {
             </div>
             <div>
               <dt>{t("tn.swing_peak")}</dt>
-              <dd>{fmt.money(curve.peak)}</dd>
+              <dd>{fmt.cents(curve.peak)}</dd>
             </div>
             <div>
               <dt>{t("tn.swing_drawdown")}</dt>
@@ -210,7 +210,7 @@ function ProfitCurveCard({ entries }: { entries: readonly TournamentEntry[] }) {
                   <>
                     <span className="neg">
                       {MINUS}
-                      {fmt.money(dd.amount)}
+                      {fmt.cents(dd.amount)}
                     </span>{" "}
                     <span className="faint">
                       {t("tn.swing_range", { from: short(points[dd.from].started), to: short(points[dd.to].started) })}
@@ -300,8 +300,8 @@ export function entryHandsHref(entry: TournamentEntry): string {
 }
 
 function buyinText(fmt: NumberFormat, entry: TournamentEntry): string {
-  if (hasMoney(entry) && typeof entry.cost === "number") return fmt.money(entry.cost, entry.money_currency || "USD");
-  if (typeof entry.buyin === "number" && entry.currency) return fmt.money(entry.buyin, entry.currency);
+  if (hasMoney(entry) && typeof entry.cost === "number") return fmt.cents(entry.cost, entry.money_currency || "USD");
+  if (typeof entry.buyin === "number" && entry.currency) return fmt.cents(entry.buyin, entry.currency);
   return MISSING;
 }
 
