@@ -129,11 +129,13 @@ describe("hand dates", () => {
   const at = "2026-03-10T18:40";
 
   it.each([
-    ["en", "10/03/2026 18:40"],
-    ["vi", "10/03/2026 18:40"],
-  ] as const)("write the played time day first in %s", (language, text) => {
+    ["en", "03/10 18:40"],
+    ["vi", "10-03 18:40"],
+  ] as const)("write the played time as the hands list does in %s", (language, text) => {
     // The worker's local time, shown in the computer's zone.
-    expect(playedTimeText(buildI18n(language), at, "raw")).toBe(text);
+    const i18n = buildI18n(language);
+    expect(playedTimeText(i18n, at, "raw")).toBe(text);
+    expect(playedTimeText(i18n, at, "raw")).toBe(i18n.dateTime(at));
   });
 
   it("keep the worker's text when it does not parse", () => {

@@ -15,23 +15,12 @@ export function shortDay(locale: I18n["locale"], day: string): string {
 }
 
 /**
- * When a hand was played, for its page's title: day/month/year in the display
- * zone (British order in English, the Vietnamese order in Vietnamese), then
- * the time; the worker's text as it is when it does not parse.
+ * When a hand was played, for its page's title: the same day, month and time
+ * as the hands list shows (`dateTime` of the display zone); the worker's text
+ * as it is when it does not parse.
  */
-export function playedTimeText(
-  i18n: Pick<I18n, "locale" | "timeZone" | "time">,
-  instant: string | undefined,
-  raw: string,
-): string {
+export function playedTimeText(i18n: Pick<I18n, "dateTime">, instant: string | undefined, raw: string): string {
   const date = instant === undefined ? null : new Date(instant);
   if (date === null || Number.isNaN(date.getTime())) return raw;
-  const locale = i18n.locale === "vi" ? "vi-VN" : "en-GB";
-  const day = new Intl.DateTimeFormat(locale, {
-    day: "2-digit",
-    month: "2-digit",
-    year: "numeric",
-    timeZone: i18n.timeZone,
-  }).format(date);
-  return `${day} ${i18n.time(date.getTime())}`;
+  return i18n.dateTime(date.getTime());
 }
