@@ -70,12 +70,20 @@ class RangeAgreesTest(unittest.TestCase):
                     self.assertEqual(hands["total"], cell["n"])
                     self.assertAlmostEqual(hands["net_bb"], cell["net_bb"], places=1)
                     self.assertEqual(cell["r"] + cell["c"] + cell["x"] + cell["f"], cell["n"])
-        # Over all situations a cell counts the hands with a preflop decision: the big blind's
-        # walks (no decision) are in the hands list but in no cell.
-        cell = max(data("range", pos="BB")["cells"], key=lambda c: c["n"])
-        hands = data("hand_ids", cards=cell["cls"], pos="BB")
-        decided = [i for i in hands if DB.view.by_id[i].hact is not None]
-        self.assertEqual(len(decided), cell["n"])
+        # Over all situations a cell counts the hands with a preflop decision, and so does the
+        # hands list asked for any situation: the big blind's walks (no decision) are in neither.
+        for scope in SCOPES:
+            cells = data("range", pos="BB", **scope)["cells"]
+            with self.subTest(scope=scope):
+                self.assertEqual(listed(pos="BB", sit="all", **scope)["total"], sum(c["n"] for c in cells))
+            for cell in sorted(cells, key=lambda c: (-c["n"], c["cls"]))[:3]:
+                with self.subTest(scope=scope, cls=cell["cls"]):
+                    hands = listed(cards=cell["cls"], pos="BB", sit="all", **scope)
+                    self.assertEqual(hands["total"], cell["n"])
+                    self.assertAlmostEqual(hands["net_bb"], cell["net_bb"], places=1)
+        walks = [h for h in DB.select({"pos": "BB"}) if h.hact is None]
+        self.assertTrue(walks, "the demo set has walks")
+        self.assertEqual(listed(pos="BB", sit="all")["total"], len(DB.select({"pos": "BB"})) - len(walks))
 
     def test_bad_filters_are_refused(self):
         answer = routes.get(DB, "range", {"cards": "ZZ"})

@@ -243,6 +243,9 @@ class Database:
 
 # -- the one filter function --
 
+# The situation filter's value for "any situation in which the hero made a preflop decision".
+ANY_SITUATION = "all"
+
 
 def _text(params: dict, key: str) -> str:
     value = params.get(key)
@@ -361,7 +364,11 @@ def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | N
             raise BadParam("cards")
         tests.append(_cards_test(cards))
     sit = _text(params, "sit") or _text(params, "pf_sit")
-    if sit:
+    if sit == ANY_SITUATION:
+        # Every hand with a first preflop decision, whatever its situation: the big blind's
+        # walks, where the hero never acted, are left out.
+        tests.append(lambda h: h.pf_sit is not None)
+    elif sit:
         tests.append(lambda h: h.pf_sit == sit)
     first = _text(params, "first")
     if first:
