@@ -1,5 +1,12 @@
 // Where the cloud account card and the backup card go, in this order.
 
+import { AccountCard, BackupCard } from "../../widgets/cloud";
+
 export function AccountCardsSlot() {
-  return null;
+  return (
+    <>
+      <AccountCard />
+      <BackupCard />
+    </>
+  );
 }

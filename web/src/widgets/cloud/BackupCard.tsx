@@ -1,0 +1,206 @@
+// The backup card of Settings: the automatic backup's state, "Back up now",
+// the space used, restore and deletion behind a confirmation.
+
+import { useCallback, useEffect, useState } from "react";
+import { toCloudError, useCloudSync, type BackupManifestAnswer, type BackupStatus } from "../../cloud";
+import { useI18n } from "../../i18n";
+import { useWorker } from "../../worker";
+import { workerTimeText } from "../labels";
+import { backupCounts, quotaFigures, restoreBackup } from "./backup";
+import { CardRow } from "./CardRow";
+import { ConfirmDialog } from "./ConfirmDialog";
+import { useCloudServices } from "./services";
+
+interface Message {
+  key: string;
+  args?: Record<string, unknown>;
+  crit?: boolean;
+}
+
+/** The word typed to confirm a deletion. */
+export const DELETE_WORD = "DELETE";
+
+/** Worker events after which the card reads the backup state again. */
+const REFRESH_EVENTS = new Set([
+  "backup_restore_finished",
+  "backup_restore_failed",
+  "job_finished",
+  "analysis_verified",
+]);
+
+export function BackupCard() {
+  const { t, when, gb } = useI18n();
+  const { state } = useWorker();
+  const services = useCloudServices();
+  const { api, workerApi, inShell } = services;
+  const { sync, status: syncStatus } = useCloudSync();
+  const [status, setStatus] = useState<BackupStatus | null>(null);
+  const [manifest, setManifest] = useState<BackupManifestAnswer | null>(null);
+  const [dialog, setDialog] = useState<"restore" | "delete" | null>(null);
+  const [message, setMessage] = useState<Message | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const refresh = useCallback(
+    async (withManifest: boolean) => {
+      const reads: Promise<unknown>[] = [workerApi.backupStatus().then(setStatus)];
+      if (withManifest && inShell) {
+        reads.push(
+          workerApi
+            .installationId()
+            .then((id) => api.manifest(id))
+            .then(setManifest),
+        );
+      }
+      // Failures keep the last values.
+      await Promise.allSettled(reads);
+    },
+    [api, workerApi, inShell],
+  );
+
+  const backupAt = syncStatus.backupAt;
+  useEffect(() => {
+    void refresh(true);
+  }, [refresh, backupAt]);
+
+  // Each worker event that arrives while the card shows, once (its seq
+  // tells two of the same code apart).
+  const event = state.lastEvent;
+  const [seenSeq, setSeenSeq] = useState(() => event?.seq ?? null);
+  const [eventRefresh, setEventRefresh] = useState<{ seq: number; withManifest: boolean } | null>(null);
+  if (event !== null && event.seq !== seenSeq) {
+    setSeenSeq(event.seq);
+    const args = event.message_args ?? {};
+    const code = event.event_code;
+    if (code === "backup_restore_progress") {
+      setMessage({ key: "cloud.bk.importing", args: { done: args.done, total: args.total } });
+    } else if (code === "backup_restore_finished") {
+      setMessage({ key: "cloud.bk.restored", args: { count: args.hands } });
+    } else if (code === "backup_restore_failed") {
+      setMessage({ key: "cloud.bk.restore_failed", args: { code: args.code }, crit: true });
+    }
+    if (REFRESH_EVENTS.has(code)) setEventRefresh({ seq: event.seq, withManifest: code === "backup_restore_finished" });
+  }
+  useEffect(() => {
+    if (eventRefresh !== null) void refresh(eventRefresh.withManifest);
+  }, [eventRefresh, refresh]);
+
+  const working = busy || syncStatus.backupRunning || status?.restoring === true;
+
+  const backUpNow = async () => {
+    setMessage(null);
+    if (sync === null) return;
+    const ok = await sync.backupNow();
+    const failure = sync.getStatus().backupError;
+    if (!ok && failure !== null) setMessage({ key: "cloud.bk.failed", args: { code: failure.code }, crit: true });
+    await refresh(true);
+  };
+
+  const restore = async () => {
+    setDialog(null);
+    setBusy(true);
+    try {
+      const hands = await restoreBackup(services, (count) =>
+        setMessage({ key: "cloud.bk.downloading", args: { count } }),
+      );
+      if (hands === 0) setMessage({ key: "cloud.bk.empty" });
+    } catch (failure) {
+      setMessage({ key: "cloud.bk.restore_failed", args: { code: toCloudError(failure).code }, crit: true });
+    }
+    setBusy(false);
+  };
+
+  const remove = async () => {
+    setDialog(null);
+    setBusy(true);
+    try {
+      const answer = await api.deleteBackup(await workerApi.installationId());
+      await workerApi.forgetBackup();
+      setMessage({ key: "cloud.bk.deleted", args: { count: answer?.deleted_hands ?? 0 } });
+    } catch (failure) {
+      setMessage({ key: "cloud.bk.delete_failed", args: { code: toCloudError(failure).code }, crit: true });
+    }
+    setBusy(false);
+    await refresh(true);
+  };
+
+  const counts = backupCounts(status);
+  const last = status?.last_backup_at;
+  const lastText = last ? t("cloud.bk.last", { when: when(workerTimeText(last)) }) : t("cloud.bk.never");
+  const quota = manifest === null ? null : quotaFigures(manifest);
+
+  return (
+    <section className="card set-card cloud-card" id="backup" aria-labelledby="backup-title">
+      <h2 className="card-title cloud-title" id="backup-title">
+        {t("cloud.bk.title")}
+        <span className="pill good">{t("cloud.bk.on")}</span>
+      </h2>
+      <CardRow
+        label={lastText}
+        description={`${t("cloud.bk.counts", counts)} · ${t("cloud.bk.on_d")}`}
+        control={
+          <button type="button" className="btn" disabled={working || sync === null} onClick={() => void backUpNow()}>
+            {t("cloud.bk.now")}
+          </button>
+        }
+      />
+      {quota !== null && (
+        <div className="cloud-quota">
+          <span>{t("cloud.bk.size", { size: gb(quota.used), quota: gb(quota.quota) })}</span>
+          <div className="bar" role="meter" aria-valuemin={0} aria-valuemax={1} aria-valuenow={quota.share}>
+            <span style={{ transform: `scaleX(${quota.share})` }} />
+          </div>
+        </div>
+      )}
+      <CardRow
+        label={t("cloud.bk.restore")}
+        description={t("cloud.bk.restore_d")}
+        control={
+          <button type="button" className="btn" disabled={working || !inShell} onClick={() => setDialog("restore")}>
+            {t("cloud.bk.restore_go")}
+          </button>
+        }
+      />
+      <CardRow
+        label={t("cloud.bk.delete")}
+        description={t("cloud.bk.delete_d")}
+        control={
+          <button
+            type="button"
+            className="link danger"
+            disabled={working || !inShell}
+            onClick={() => setDialog("delete")}
+          >
+            {t("cloud.bk.delete_go")}
+          </button>
+        }
+      />
+      {message !== null && (
+        <p className={message.crit ? "cloud-message crit" : "cloud-message"} role={message.crit ? "alert" : "status"}>
+          {t(message.key, message.args)}
+        </p>
+      )}
+      {dialog === "restore" && (
+        <ConfirmDialog
+          title={t("cloud.bk.restore_title")}
+          body={t("cloud.bk.restore_confirm")}
+          confirmLabel={t("cloud.bk.restore_go")}
+          cancelLabel={t("cloud.bk.cancel")}
+          onConfirm={() => void restore()}
+          onCancel={() => setDialog(null)}
+        />
+      )}
+      {dialog === "delete" && (
+        <ConfirmDialog
+          title={t("cloud.bk.delete_title")}
+          body={t("cloud.bk.delete_d")}
+          confirmLabel={t("cloud.bk.delete_go")}
+          cancelLabel={t("cloud.bk.cancel")}
+          typeToConfirm={{ word: DELETE_WORD, label: t("cloud.bk.delete_type") }}
+          danger
+          onConfirm={() => void remove()}
+          onCancel={() => setDialog(null)}
+        />
+      )}
+    </section>
+  );
+}

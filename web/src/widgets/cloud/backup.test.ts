@@ -1,0 +1,111 @@
+import { describe, expect, it } from "vitest";
+import { cloudFailure, fakeCloud } from "../../cloud/testing/fakeCloud";
+import { backupCounts, quotaFigures, restoreBackup, restorePagePath } from "./backup";
+
+const GIB = 1024 ** 3;
+
+describe("backup figures", () => {
+  it.each([
+    ["no quota given: 2 GiB", { total_bytes: GIB }, { used: GIB, quota: 2 * GIB, share: 0.5 }],
+    ["a zero quota: 2 GiB", { total_bytes: 0, quota_bytes: 0 }, { used: 0, quota: 2 * GIB, share: 0 }],
+    ["no total counts 0", { quota_bytes: 10 * GIB }, { used: 0, quota: 10 * GIB, share: 0 }],
+    [
+      "over the quota fills the meter",
+      { total_bytes: 3 * GIB, quota_bytes: 2 * GIB },
+      { used: 3 * GIB, quota: 2 * GIB, share: 1 },
+    ],
+  ])("%s", (_, manifest, figures) => {
+    expect(quotaFigures(manifest)).toEqual(figures);
+  });
+
+  it("sums the accounts' hands and backed-up hands", () => {
+    expect(backupCounts(null)).toEqual({ done: 0, total: 0 });
+    expect(
+      backupCounts({
+        accounts: [
+          { hands: 100, backed_up: 40 },
+          { hands: 20, backed_up: 20 },
+        ],
+      }),
+    ).toEqual({ done: 60, total: 120 });
+  });
+
+  it.each([
+    ["/data/cloud/restore-in", "/data/cloud/restore-in/a0-p0.json.gz"],
+    ["/data/in//", "/data/in/a0-p0.json.gz"],
+    ["C:\\data\\in\\", "C:\\data\\in\\a0-p0.json.gz"],
+  ])("joins the page name to %s", (inbox, path) => {
+    expect(restorePagePath(inbox, 0, 0)).toBe(path);
+  });
+});
+
+/** A backup of accounts with the given number of pages of 10 hands each. */
+function backup(pagesPerAccount: number[]) {
+  const cloud = fakeCloud();
+  cloud.shell.handlers["cloud_backup_manifest"] = () => ({
+    accounts: pagesPerAccount.map((_, i) => ({ account_key: `k${i}` })),
+  });
+  cloud.worker.handlers["backup.status"] = () => ({ accounts: [], inbox: "/data/in/" });
+  cloud.shell.handlers["cloud_backup_download"] = (args) => {
+    const account = Number(String(args.accountKey).slice(1));
+    const page = args.cursor === null ? 0 : Number(args.cursor);
+    const next = page + 1 < pagesPerAccount[account] ? String(page + 1) : null;
+    return { path: args.dest, hands: 10, next_cursor: next };
+  };
+  return cloud;
+}
+
+describe("restoreBackup", () => {
+  it("downloads every page of two accounts and restores the six files at once", async () => {
+    const cloud = backup([3, 3]);
+    const progress: number[] = [];
+    const hands = await restoreBackup(cloud, (n) => progress.push(n));
+    expect(hands).toBe(60);
+    expect(progress).toEqual([10, 20, 30, 40, 50, 60]);
+    const downloads = cloud.shell.named("cloud_backup_download").map((c) => [c.args.accountKey, c.args.cursor]);
+    expect(downloads).toEqual([
+      ["k0", null],
+      ["k0", "1"],
+      ["k0", "2"],
+      ["k1", null],
+      ["k1", "1"],
+      ["k1", "2"],
+    ]);
+    const restores = cloud.worker.named("backup.restore");
+    expect(restores).toHaveLength(1);
+    expect(restores[0].args.files).toEqual(
+      ["a0-p0", "a0-p1", "a0-p2", "a1-p0", "a1-p1", "a1-p2"].map((name, i) => ({
+        path: `/data/in/${name}.json.gz`,
+        account_key: i < 3 ? "k0" : "k1",
+      })),
+    );
+  });
+
+  it("restores nothing when the backup holds no hands", async () => {
+    const cloud = backup([1]);
+    cloud.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 0 });
+    expect(await restoreBackup(cloud, () => {})).toBe(0);
+    expect(await restoreBackup(backup([]), () => {})).toBe(0);
+    expect(cloud.worker.count("backup.restore")).toBe(0);
+  });
+
+  it("a download failing halfway imports none of the pages", async () => {
+    const cloud = backup([3]);
+    const download = cloud.shell.handlers["cloud_backup_download"];
+    cloud.shell.handlers["cloud_backup_download"] = (args) => {
+      if (args.cursor === "2") throw cloudFailure("OFFLINE");
+      return download(args);
+    };
+    await expect(restoreBackup(cloud, () => {})).rejects.toMatchObject({ code: "OFFLINE" });
+    expect(cloud.worker.count("backup.restore")).toBe(0);
+  });
+
+  it("keeps a download path the service gives over the destination", async () => {
+    const cloud = backup([1]);
+    cloud.shell.handlers["cloud_backup_download"] = () => ({ path: "/elsewhere/p.json.gz", hands: 5 });
+    await restoreBackup(cloud, () => {});
+    expect(cloud.worker.named("backup.restore")[0].args.files).toEqual([
+      { path: "/elsewhere/p.json.gz", account_key: "k0" },
+    ]);
+  });
+});

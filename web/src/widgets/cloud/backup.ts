@@ -1,0 +1,87 @@
+// The backup card's figures and the restore run: every backed-up page is
+// downloaded into the worker's inbox, then the worker imports them all at once.
+
+import {
+  notesInboxPath,
+  withRateLimitRetry,
+  type BackupDownloadAnswer,
+  type BackupManifestAnswer,
+  type BackupStatus,
+  type CloudApi,
+  type CloudWorkerApi,
+  type Sleep,
+} from "../../cloud";
+
+/** Pages downloaded per account at most. */
+export const RESTORE_PAGES_MAX = 2000;
+/** The quota when the service names none. */
+export const DEFAULT_QUOTA_BYTES = 2 * 1024 ** 3;
+
+const positive = (x: unknown): number => (typeof x === "number" && Number.isFinite(x) && x > 0 ? x : 0);
+
+/** Bytes used, the quota and the share of it used (0 to 1). */
+export function quotaFigures(manifest: BackupManifestAnswer): { used: number; quota: number; share: number } {
+  const used = positive(manifest.total_bytes);
+  const quota = positive(manifest.quota_bytes) || DEFAULT_QUOTA_BYTES;
+  return { used, quota, share: Math.min(1, used / quota) };
+}
+
+/** Hands backed up and hands in all, over the accounts. */
+export function backupCounts(status: BackupStatus | null): { done: number; total: number } {
+  let done = 0;
+  let total = 0;
+  for (const account of status?.accounts ?? []) {
+    done += positive(account.backed_up);
+    total += positive(account.hands);
+  }
+  return { done, total };
+}
+
+/** Where page p of the account at position a is downloaded. */
+export function restorePagePath(inbox: string, account: number, page: number): string {
+  return notesInboxPath(inbox, `a${account}-p${page}`);
+}
+
+export interface RestoreOperations {
+  api: Pick<CloudApi, "manifest" | "download">;
+  workerApi: Pick<CloudWorkerApi, "installationId" | "backupStatus" | "restore">;
+  sleep?: Sleep;
+}
+
+/**
+ * Downloads every page of every backed-up account and hands them to the
+ * worker; the result is the number of hands restored (0: nothing imported).
+ * A failure halfway leaves the pages already downloaded and imports none.
+ */
+export async function restoreBackup(ops: RestoreOperations, onProgress: (hands: number) => void): Promise<number> {
+  const id = await ops.workerApi.installationId();
+  const manifest = await ops.api.manifest(id);
+  const inbox = (await ops.workerApi.backupStatus()).inbox;
+  if (typeof inbox !== "string" || inbox === "") throw { code: "NO_INBOX" };
+  const files: { path: string; account_key: string }[] = [];
+  let total = 0;
+  const accounts = manifest.accounts ?? [];
+  for (let a = 0; a < accounts.length; a += 1) {
+    const accountKey = accounts[a].account_key;
+    let cursor: string | null = null;
+    for (let p = 0; p < RESTORE_PAGES_MAX; p += 1) {
+      const dest = restorePagePath(inbox, a, p);
+      const from: string | null = cursor;
+      const page: BackupDownloadAnswer = await withRateLimitRetry(
+        () => ops.api.download(id, accountKey, from, dest),
+        ops.sleep,
+      );
+      files.push({
+        path: typeof page.path === "string" && page.path !== "" ? page.path : dest,
+        account_key: accountKey,
+      });
+      total += positive(page.hands);
+      onProgress(total);
+      cursor = typeof page.next_cursor === "string" && page.next_cursor !== "" ? page.next_cursor : null;
+      if (cursor === null) break;
+    }
+  }
+  if (files.length === 0 || total === 0) return 0;
+  await ops.workerApi.restore(files as unknown as string[]);
+  return total;
+}
