@@ -5,7 +5,7 @@ import { rangeCompareRoute, useAnalysis, type AnalysisResult } from "../../analy
 import { useI18n } from "../../i18n";
 import { routeHref, type QueryValues } from "../../navigation";
 import { keyActivate, rowClick, useNumberFormat } from "../../widgets";
-import type { RangeQuery } from "./query";
+import { cellHandsQuery, type RangeQuery } from "./query";
 import {
   chartLead,
   costlyHands,
@@ -149,10 +149,7 @@ function HeuristicLead({
             <table className="dtable">
               <tbody>
                 {costly.map((c) => (
-                  <tr
-                    key={c.cls}
-                    {...rowClick(routeHref("hands", { cards: c.cls, pos: q.pos, sit: q.sit === "all" ? "" : q.sit }))}
-                  >
+                  <tr key={c.cls} {...rowClick(routeHref("hands", cellHandsQuery(q, c.cls)))}>
                     <td>
                       <strong>{c.cls}</strong> · {t("rg.lead.played", { p: fmt.int(sharePct(c.r + c.c, c.n)) })}
                     </td>

@@ -150,6 +150,23 @@ describe("range screen", () => {
     expect(screen.getByText(/BTN · Unopened: open-raise/)).toBeTruthy();
   });
 
+  it.each([
+    ["#/range?pos=BB&sit=all", { pos: "BB" }, "#/hands?cards=AKs&pos=BB&sit=all"],
+    ["#/range?pos=SB&sit=vs_open", { pos: "SB", sit: "vs_open" }, "#/hands?cards=AKs&pos=SB&sit=vs_open"],
+  ])("from %s asks the range with %j and opens a cell's hands at %s", async (route, asked, opened) => {
+    // Over all situations the list is asked for "all": only hands with a preflop decision,
+    // as the cell counts them (a walk in the big blind is no decision).
+    window.location.hash = route;
+    worker.answer("range", { hands: 29, cells: CELLS });
+    worker.answer("range_charts", NO_PACK);
+    worker.answer("reports", { matrix: [] });
+    renderAnalysisScreen(worker, <RangePage />);
+    await screen.findByText("29 decisions with known cards");
+    expect(worker.getsOf("range")[0]).toEqual({ lang: "en", ...asked });
+    fireEvent.keyDown(cell(/^AKs:/), { key: "Enter" });
+    expect(window.location.hash).toBe(opened);
+  });
+
   it("colours by result from the route and shows only the no-pack card in the charts view", async () => {
     window.location.hash = "#/range?mode=result";
     worker.answer("range", { hands: 29, cells: CELLS });

@@ -20,7 +20,7 @@ import {
 } from "../../widgets";
 import { RangeGrid, type CellView } from "./RangeGrid";
 import { RangeLead } from "./RangeLead";
-import { readRangeQuery, type RangeQuery } from "./query";
+import { cellHandsQuery, readRangeQuery, type RangeQuery } from "./query";
 import {
   ACTION_COLOURS,
   ACTION_LETTERS,
@@ -199,7 +199,7 @@ function HeroView({
       label: t("rg.cell_result", { v: fmt.signed(value, 1), n: cell.n }),
     };
   };
-  const open = (cls: string) => navigate("hands", { cards: cls, pos: q.pos, sit: q.sit === "all" ? "" : q.sit });
+  const open = (cls: string) => navigate("hands", cellHandsQuery(q, cls));
   const activeCell = active !== null ? byClass.get(active) : undefined;
   return (
     <>

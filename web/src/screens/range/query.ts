@@ -30,3 +30,13 @@ export function readRangeQuery(query: Readonly<Record<string, string>>): RangeQu
     bd: query.bd,
   };
 }
+
+/**
+ * The hands behind a cell of the hero's range: its class, position and
+ * situation. Over all situations the list asks for "all", which the worker
+ * reads as any situation with a preflop decision, so the list holds exactly
+ * the hands the cell counts (never the big blind's walks).
+ */
+export function cellHandsQuery(q: Pick<RangeQuery, "pos" | "sit">, cls: string): Record<string, string> {
+  return { cards: cls, pos: q.pos, sit: q.sit };
+}

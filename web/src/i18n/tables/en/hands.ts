@@ -70,6 +70,7 @@ export const enHands = {
   "hd.sit.vs_open": "Vs open",
   "hd.sit.vs_3bet": "Vs 3-bet",
   "hd.sit.vs_4bet": "Vs 4-bet",
+  "hd.sit.all": "Any situation",
 
   "hd.result.won": "Won",
   "hd.result.lost": "Lost",

@@ -70,6 +70,7 @@ export const viHands: TableLike<typeof enHands> = {
   "hd.sit.vs_open": "Trước open",
   "hd.sit.vs_3bet": "Trước 3-bet",
   "hd.sit.vs_4bet": "Trước 4-bet",
+  "hd.sit.all": "Mọi tình huống",
 
   "hd.result.won": "Thắng",
   "hd.result.lost": "Thua",
