@@ -5,33 +5,10 @@
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
-// A limit that only a broken page or worker reaches: the machine may be busy.
-const TEST_MS = 300_000;
-
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-async function withStack(body) {
-  const stack = await startStack({ scenario: "connected" });
-  try {
-    await body(stack);
-  } catch (error) {
-    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
-  } finally {
-    await stack.stop();
-  }
-}
+const browser = sharedBrowser();
 
 /** Waits until the screen shows its content, not a loading or busy state. */
 async function settled(page, selector) {
@@ -41,8 +18,8 @@ async function settled(page, selector) {
 
 describe("analysis screens", () => {
   it("show the overview, the hero analysis and the ICM spots of the demo set", { timeout: TEST_MS }, async () => {
-    await withStack(async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/overview" });
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/overview" });
       await settled(page, ".ov-focus");
       await page.getByRole("heading", { name: "Form: last 30 days" }).waitFor();
       assert.match(await page.locator(".ov-focus .ov-eyebrow").textContent(), /Today’s focus/);
@@ -72,8 +49,8 @@ describe("analysis screens", () => {
   });
 
   it("read in Vietnamese and dark", { timeout: TEST_MS }, async () => {
-    await withStack(async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/overview", colorScheme: "dark", locale: "vi-VN" });
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/overview", colorScheme: "dark", locale: "vi-VN" });
       await settled(page, ".ov-focus");
       await page.getByRole("heading", { name: "Phong độ: 30 ngày gần nhất" }).waitFor();
       await shoot(page, "overview-vi-dark");

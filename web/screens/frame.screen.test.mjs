@@ -5,34 +5,10 @@
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { buildPage, chip, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { TEST_MS, chip, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
-// A limit that only a broken page or worker reaches: the machine may be busy.
-const TEST_MS = 180_000;
-
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-/** Runs `body` with a stack for `scenario`, always stopping it (the stop never hangs). */
-async function withStack(options, body) {
-  const stack = await startStack(options);
-  try {
-    await body(stack);
-  } catch (error) {
-    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
-  } finally {
-    await stack.stop();
-  }
-}
+const browser = sharedBrowser();
 
 async function waitForChip(page, title) {
   await page.locator(".status-chip-title", { hasText: title }).waitFor();
@@ -62,7 +38,7 @@ describe("app frame", () => {
   it("shows the live chip, switches language and theme", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
       // A malformed escape in the hash leads to the default route.
-      const page = await openPage(browser, stack, { hash: "#/hands/%E0%A4%A" });
+      const page = await openPage(browser(), stack, { hash: "#/hands/%E0%A4%A" });
       await page.waitForFunction(() => location.hash === "#/overview");
       assert.match((await waitForChip(page, "Data up to date")).sub, /· verified$/);
       assert.equal(await page.getAttribute("html", "lang"), "en");
@@ -116,7 +92,7 @@ describe("app frame", () => {
   it("follows a running job to its end", { timeout: TEST_MS }, async () => {
     // The job is held and let go stage by stage, so the page is seen at each.
     await withStack({ scenario: "collecting" }, async (stack) => {
-      const page = await openPage(browser, stack);
+      const page = await openPage(browser(), stack);
       await page.waitForFunction(() => location.hash === "#/overview");
       assert.equal((await waitForStep(page, "Find entries")).title, "Collecting");
       const accountMeta = page.locator(".account-switch > button .account-meta");
@@ -168,7 +144,7 @@ describe("app frame", () => {
   it("shows the toast for a worker error", { timeout: TEST_MS }, async () => {
     // Held, the store stays "opening": every snapshot poll fails and renews the toast.
     await withStack({ scenario: "slow_start" }, async (stack) => {
-      const page = await openPage(browser, stack);
+      const page = await openPage(browser(), stack);
       const toast = page.locator(".toast");
       await toast.waitFor();
       assert.equal(await toast.textContent(), "Unexpected error (store_opening). Saved data is safe.");
@@ -222,7 +198,7 @@ describe("app frame", () => {
       const control = scenario === "needs_user" ? { hold: true, until: "end" } : { hold: true };
       await withStack({ scenario, control }, async (stack) => {
         await stack.request("settings.set", { patch: settings });
-        const page = await openPage(browser, stack);
+        const page = await openPage(browser(), stack);
         const shown = await waitForChip(page, title);
         assert.notEqual(shown.sub, "");
         if (bannerText !== null) await page.locator(".banner", { hasText: bannerText }).first().waitFor();
@@ -234,7 +210,7 @@ describe("app frame", () => {
 
   it("shows onboarding on a first start", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "first_run" }, async (stack) => {
-      const page = await openPage(browser, stack, { colorScheme: "dark", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { colorScheme: "dark", locale: "vi-VN" });
       await page.locator(".onboarding").waitFor();
       assert.equal(await page.locator("nav").count(), 0);
       assert.equal(await page.getAttribute("html", "lang"), "vi");

@@ -4,33 +4,10 @@
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
-// A limit that only a broken page or worker reaches: the machine may be busy.
-const TEST_MS = 240_000;
-
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-async function withStack(options, body) {
-  const stack = await startStack(options);
-  try {
-    await body(stack);
-  } catch (error) {
-    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
-  } finally {
-    await stack.stop();
-  }
-}
+const browser = sharedBrowser();
 
 /** The replayer's step counter as [k, n]. */
 async function stepOf(page) {
@@ -50,7 +27,7 @@ async function waitForStep(page, k) {
 describe("hands", () => {
   it("finds a hand, replays it and keeps a review of it", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/hands" });
+      const page = await openPage(browser(), stack, { hash: "#/hands" });
       await page.locator(".hd-table tbody tr").first().waitFor();
       assert.equal(await page.locator("h1").textContent(), "Hands");
       await page.getByRole("heading", { name: "Worth reviewing" }).waitFor();
@@ -103,7 +80,7 @@ describe("hands", () => {
 
   it("shows the replayer in Vietnamese and dark", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/hands", colorScheme: "dark", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { hash: "#/hands", colorScheme: "dark", locale: "vi-VN" });
       await page.locator(".hd-table tbody tr a.row-open").first().click();
       await page.getByRole("group", { name: "Điều khiển replayer" }).waitFor();
       await page.keyboard.press("Home");

@@ -12,6 +12,7 @@ import { mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
 
@@ -36,6 +37,9 @@ export const VIEWPORT = { width: 1440, height: 900 };
  * page or worker reaches, since the machine may be busy.
  */
 export const WAIT_MS = 60_000;
+
+/** A limit for one screen test that only a broken page or worker reaches: the machine may be busy. */
+export const TEST_MS = 300_000;
 
 let built = null;
 
@@ -222,6 +226,38 @@ async function stopChild(child) {
 
 export async function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
+}
+
+/**
+ * One Chromium for a test file, with the page built: launched before the
+ * file's tests, closed after them. Call at the file's top level; the
+ * answer gives the browser once the tests run.
+ */
+export function sharedBrowser() {
+  let browser = null;
+  before(async () => {
+    await buildPage();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return () => browser;
+}
+
+/**
+ * Runs `body` with a stack started with `options` (those of startStack),
+ * always stopping it; a failure carries the bridge's and worker's output.
+ */
+export async function withStack(options, body) {
+  const stack = await startStack(options);
+  try {
+    await body(stack);
+  } catch (error) {
+    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
+  } finally {
+    await stack.stop();
+  }
 }
 
 /**

@@ -4,38 +4,15 @@
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
-// A limit that only a broken page or worker reaches: the machine may be busy.
-const TEST_MS = 240_000;
-
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-async function withStack(options, body) {
-  const stack = await startStack(options);
-  try {
-    await body(stack);
-  } catch (error) {
-    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
-  } finally {
-    await stack.stop();
-  }
-}
+const browser = sharedBrowser();
 
 describe("opponents", () => {
   it("finds an opponent, notes and tags him, and finds him again by his tag", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/players" });
+      const page = await openPage(browser(), stack, { hash: "#/players" });
       await page.locator(".pl-table tbody tr").first().waitFor();
       await page.getByRole("region", { name: "What to act on" }).waitFor();
       await shoot(page, "players-list-en-light");
@@ -73,7 +50,7 @@ describe("opponents", () => {
 describe("Action Profit", () => {
   it("picks a spot of the matrix and opens one of its decisions in the replayer", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/actionprofit", colorScheme: "dark", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { hash: "#/actionprofit", colorScheme: "dark", locale: "vi-VN" });
       const matrix = page.getByRole("region", { name: "Tình huống và hành động" });
       const cell = matrix.locator("button.ap-cell").first();
       await cell.waitFor();

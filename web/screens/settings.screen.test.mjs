@@ -9,33 +9,10 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
-// A limit that only a broken page or worker reaches: the machine may be busy.
-const TEST_MS = 240_000;
-
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-async function withStack(body) {
-  const stack = await startStack({ scenario: "connected" });
-  try {
-    await body(stack);
-  } catch (error) {
-    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
-  } finally {
-    await stack.stop();
-  }
-}
+const browser = sharedBrowser();
 
 /** The record the worker stored; null while nothing has been changed yet (the scenario's defaults hold). */
 function storedRecord(stack) {
@@ -72,8 +49,8 @@ describe("settings", () => {
       timeout: TEST_MS,
     },
     async () => {
-      await withStack(async (stack) => {
-        const page = await openPage(browser, stack, { hash: "#/settings" });
+      await withStack({ scenario: "connected" }, async (stack) => {
+        const page = await openPage(browser(), stack, { hash: "#/settings" });
         await page.getByRole("heading", { name: "Settings" }).waitFor();
         await shoot(page, "settings-en-light");
 
