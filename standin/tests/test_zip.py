@@ -158,6 +158,83 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         again = self.ok("zip.inspect", {"paths": [self.files["ready"], self.files["copy"]]})
         self.assertEqual([e["status"] for e in again], ["existing", "existing"])
 
+    def hands_total(self, worker, hero: str, **params) -> int:
+        answer = worker.call("analysis.get", {"route": "hands", "params": {"hero": hero, "size": 1, **params}})
+        self.assertTrue(answer["ok"], answer)
+        return answer["result"]["data"]["total"]
+
+    def accounts(self, worker) -> dict:
+        snap = worker.call("app.snapshot", {})["result"]
+        return {a["nickname"]: a["coverage"] for a in snap["accounts"]}
+
+    def finish_job(self, worker=None):
+        self.write_control({"hold": True, "until": "end"})
+        return (worker or self.worker).next_message(lambda m: m.get("event_code") == "job_finished")
+
+    def test_every_ready_file_goes_into_its_owners_store_and_the_analysis(self):
+        lotus, mekong = "1", "2"
+        before = {hero: self.hands_total(self.worker, hero) for hero in (lotus, mekong)}
+        coverage = self.accounts(self.worker)
+        # What the page was told: both accounts' ready files; the stranger's file waits.
+        paths = [self.files["ready"], self.files["other"], self.files["second_account"]]
+        entries = self.ok("zip.inspect", {"paths": paths})
+        self.assertEqual([e["status"] for e in entries], ["ready", "unassigned", "ready"])
+        started = self.ok("zip.import", {"paths": paths})
+        self.assertEqual((started["files"], started["hands"]), (2, 4))
+        finished = self.finish_job()
+        result = finished["job"]["result"]
+        self.assertEqual(result["hands_imported"], 4)
+        # The job is the first file's owner's: its own total grows by its own hands only.
+        self.assertEqual(finished["job"]["account"]["nickname"], "LotusPond")
+        self.assertEqual(result["account_total"] - result["account_total_before"], 3)
+        self.assertEqual(result["analysis"]["added"], 4)
+
+        self.assertEqual(self.hands_total(self.worker, lotus), before[lotus] + 3)
+        self.assertEqual(self.hands_total(self.worker, mekong), before[mekong] + 1)
+        # The hands keep the ids of the file.
+        self.assertEqual(self.hands_total(self.worker, lotus, q="A2"), 1)
+        after = self.accounts(self.worker)
+        self.assertEqual(after["LotusPond"]["hands"], coverage["LotusPond"]["hands"] + 3)
+        self.assertEqual(after["MekongTide"]["hands"], coverage["MekongTide"]["hands"] + 1)
+        self.assertGreaterEqual(after["MekongTide"]["to"], "2026-03-14")
+        again = self.ok("zip.inspect", {"paths": paths})
+        self.assertEqual([e["status"] for e in again], ["existing", "unassigned", "existing"])
+
+        # A worker started again still has them, in the analysis and in the accounts.
+        self.assertEqual(self.worker.close(), 0)
+        restarted = self.start_worker({"TFW_SCENARIO": "connected"})
+        self.assertEqual(self.hands_total(restarted, lotus), before[lotus] + 3)
+        self.assertEqual(self.hands_total(restarted, mekong), before[mekong] + 1)
+        self.assertEqual(self.accounts(restarted), after)
+        snap = restarted.call("app.snapshot", {})["result"]
+        self.assertGreaterEqual(snap["analysis"]["built_at"], after["LotusPond"]["last_collected_at"])
+        statuses = restarted.call("zip.inspect", {"paths": paths})["result"]
+        self.assertEqual([e["status"] for e in statuses], ["existing", "unassigned", "existing"])
+        self.assertEqual(restarted.close(), 0)
+
+    def test_only_hands_not_imported_before_are_added(self):
+        self.ok("zip.import", {"paths": [self.files["ready"]]})
+        self.finish_job()
+        base = self.hands_total(self.worker, "1")
+        overlap = write_zip(Path(self._tmp.name) / "more.zip", {"h.txt": history("LotusPond", ["A3", "A4", "A5"])})
+        self.assertEqual(self.ok("zip.inspect", {"paths": [overlap]})[0]["status"], "ready")
+        self.assertEqual(self.ok("zip.import", {"paths": [overlap]})["hands"], 2)
+        self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 2)
+        self.assertEqual(self.hands_total(self.worker, "1"), base + 2)
+
+    def test_a_cancelled_import_can_be_made_again(self):
+        base = self.hands_total(self.worker, "1")
+        job_id = self.ok("zip.import", {"paths": [self.files["ready"]]})["job_id"]
+        self.ok("collect.cancel", {"job_id": job_id})
+        self.write_control({"hold": True, "until": "end"})
+        self.worker.next_message(lambda m: m.get("event_code") == "job_cancelled")
+        self.write_control({"hold": True})
+        self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready")
+        self.assertEqual(self.hands_total(self.worker, "1"), base)
+        self.ok("zip.import", {"paths": [self.files["ready"]]})
+        self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 3)
+        self.assertEqual(self.hands_total(self.worker, "1"), base + 3)
+
     def test_all_in_or_fold_archives_are_imported_at_once(self):
         error = self.error("zip.import", {"paths": [self.files["aof"]]})
         self.assertEqual(

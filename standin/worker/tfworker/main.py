@@ -8,7 +8,7 @@ import traceback
 from datetime import datetime, timezone
 from typing import BinaryIO, Mapping
 
-from . import protocol, scenario, storage
+from . import protocol, scenario, storage, zip_imports
 from .collect_state import CollectState
 from .context import Context
 from .control import ControlFile, control_path
@@ -40,9 +40,16 @@ def build_context(writer: LineWriter) -> Context:
     name = scenario.select(root)
     now = datetime.now(timezone.utc)
     world = demo_scenarios.build(name, now)
+    imported = zip_imports.imports_path(root, name)
     analysis = (
-        AnalysisService(now.date(), root, chart_pack=world.chart_pack).start() if world.analysis is not None else None
+        AnalysisService(
+            now.date(), root, chart_pack=world.chart_pack, extend=lambda db: zip_imports.add_kept_to(db, imported)
+        ).start()
+        if world.analysis is not None
+        else None
     )
+    live = LiveState.from_world(world)
+    zip_imports.restore(live, imported)
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
     fake = run_by_dev_bridge(os.environ)
@@ -53,7 +60,7 @@ def build_context(writer: LineWriter) -> Context:
         world=world,
         settings=settings,
         events=events,
-        live=LiveState.from_world(world),
+        live=live,
         control=ControlFile(control_path(root)),
         fake=fake,
         snapshot_failures_left=world.snapshot_failures,

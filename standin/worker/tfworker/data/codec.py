@@ -12,7 +12,7 @@ import gzip
 import json
 from dataclasses import fields
 from pathlib import Path
-from typing import Iterable
+from typing import Callable, Iterable
 
 from .generator import (
     HeroHand,
@@ -150,13 +150,19 @@ def _play_part(plans: Iterable[EntryPlan], seed: int, id_base: int, mapper=map) 
     `mapper` may spread the playing over processes (entries are independent)."""
     plans = list(plans)
     played = list(mapper(play_planned, plans, [seed] * len(plans)))
+    return store_part(played, lambda entry, k, n: f"{HAND_ID_PREFIX}{id_base + n + 1}")
+
+
+def store_part(played: list[PlayedEntry], hand_id: Callable[[PlayedEntry, int, int], str]) -> dict:
+    """Played entries in their stored form, hands in time order; `hand_id`(entry, k, n) names
+    the k-th hand of an entry, the n-th of the part in time order."""
     keyed = sorted(
         ((-e.plan.day, h.played_at[11:16], e.plan.index, k, e) for e in played for k, h in enumerate(e.hands)),
         key=lambda x: x[:4],
     )
     summaries = []
     for n, (_, _, _, k, entry) in enumerate(keyed):
-        summary = summarize(entry, k, f"{HAND_ID_PREFIX}{id_base + n + 1}", n)
+        summary = summarize(entry, k, hand_id(entry, k, n), n)
         summaries.append([summary.played_at[11:16]] + encode_summary(summary))
     return {
         "entries": {

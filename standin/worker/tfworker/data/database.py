@@ -1,7 +1,8 @@
 """The demo analysis database: the played entries, the index of hero hands and the one
 filter function every route counts with.
 
-The set is read once (see codec.py) and only ever grows by whole imports (`add_batch`);
+The set is read once (see codec.py) and only ever grows by whole imports (`add_batch`,
+`add_part`);
 each change swaps in a new immutable view, so a query always reads one consistent set.
 """
 
@@ -189,17 +190,29 @@ class Database:
         with self._lock:
             if self._batch is None:
                 return 0, 0
-            old = self.view
-            hands, where, infos, stored = _read_part(self._batch, self._plans, self.anchor, len(old.hands))
-            self.view = _view(
-                list(old.hands) + hands,
-                {**old.where, **where},
-                {**old.entries, **infos},
-                {**old.stored, **stored},
-                _merge_counts(old.opponents, self._batch["opponents"]),
-            )
+            hands = self._merge(self._batch)
             self._batch = None
         return len(hands), sum(1 for h in hands if h.named)
+
+    def add_part(self, plans: Iterable[EntryPlan], part: dict) -> tuple[int, int]:
+        """Adds one import of other entries (a stored part, codec form, of these plans); answers
+        (hands added, of them with every name known)."""
+        with self._lock:
+            self._plans.update({p.index: p for p in plans})
+            hands = self._merge(part)
+        return len(hands), sum(1 for h in hands if h.named)
+
+    def _merge(self, part: dict) -> list[HeroHand]:
+        old = self.view
+        hands, where, infos, stored = _read_part(part, self._plans, self.anchor, len(old.hands))
+        self.view = _view(
+            list(old.hands) + hands,
+            {**old.where, **where},
+            {**old.entries, **infos},
+            {**old.stored, **stored},
+            _merge_counts(old.opponents, part["opponents"]),
+        )
+        return hands
 
     # -- tournament results --
     def entries_of(self, player_id: int, first_day: str, last_day: str) -> list[EntryInfo]:

@@ -188,6 +188,11 @@ def _plan_entry(rng, index, account, template, tournament_id, entry, day, minute
     )
 
 
+def cut_entry(rng, index, account, template, tournament_id, day, minute, hands) -> EntryPlan:
+    """A first entry of exactly `hands` hands, ending with the hero's bust."""
+    return _plan_entry(rng, index, account, template, tournament_id, 1, day, minute, rank=0, hands=hands)
+
+
 def _account_entries(rng, account, first_index, first_tournament_id, days: tuple[int, int], target: int):
     """Entries of one account until its hands reach `target` exactly: the last entry is cut
     to fit (it ends with the hero's bust)."""

@@ -8,6 +8,7 @@ import time
 import traceback
 from datetime import date
 from pathlib import Path
+from typing import Callable
 
 from ..protocol import log
 from . import decision_index
@@ -28,8 +29,18 @@ class AnalysisUnavailable(Exception):
 class AnalysisService:
     """None of the database for a world without an analysis; else the one database, once read."""
 
-    def __init__(self, anchor: date, data_root: Path | None, packaged: Path = PACKAGED_SET, chart_pack: bool = True):
+    def __init__(
+        self,
+        anchor: date,
+        data_root: Path | None,
+        packaged: Path = PACKAGED_SET,
+        chart_pack: bool = True,
+        extend: Callable[[Database], object] | None = None,
+    ):
+        """`extend` is given the database once it is read, before anyone else, to add the
+        hands imported since the set was made."""
         self.anchor = anchor
+        self._extend = extend
         self._chart_pack = chart_pack
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
@@ -56,6 +67,8 @@ class AnalysisService:
                 notes=PlayerNoteStore(self._notes_path),
                 chart_pack=self._chart_pack,
             )
+            if self._extend is not None:
+                self._extend(self._db)
             log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
             decision_index.warm(self._db)
             if self._db.charts is not None:

@@ -30,6 +30,7 @@ from typing import TYPE_CHECKING, Any, Iterator
 
 from ..data import aof_set
 from ..data.plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, EntryPlan, batch_plan, demo_plan
+from .. import zip_imports
 from ..events import timestamp
 from ..job_files import SavedJob
 from . import incidents, jobs
@@ -109,6 +110,8 @@ class JobPlan:
     batch: bool = False  # the new hands are the analysis set's collected batch (data/database.py)
     running_entry: list | None = None  # [name, hands] of the entry skipped because it still runs
     local: bool = False  # the archives are files the user already has (a ZIP import): nothing to find or download
+    # A ZIP import's files, each with its owner and entries (zip_imports.py), kept when it finishes.
+    files: list = field(default_factory=list)
 
     @property
     def hands_downloaded(self) -> int:
@@ -526,13 +529,20 @@ class Course:
 
     def _finish(self, _):
         ctx, plan, job, counters = self.ctx, self.plan, self.job, self.counters
-        added, named = add_to_analysis(ctx, plan)
-        finish_analysis(ctx, added, named)
-        self.run.analysis_building(None)
-        self.run.activity("analysis_verified", "activity.analysis_verified", {"hands": added}, severity="success")
         account = owner_account(ctx, job)
         before = account["coverage"].get("hands", 0) if account else 0
-        if account is not None:
+        if plan.local:
+            # A ZIP import: every file goes into its own owner's store.
+            credit = zip_imports.commit(ctx, job, plan.files, now_text())
+            added, named, analysed = credit.hands, 0, credit.analysed
+            own = credit.by_account.get(account["account_id"], 0) if account else 0
+        else:
+            added, named = add_to_analysis(ctx, plan)
+            analysed, own = added, added
+        finish_analysis(ctx, analysed, named)
+        self.run.analysis_building(None)
+        self.run.activity("analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success")
+        if account is not None and not plan.local:
             coverage = account["coverage"]
             coverage["hands"] = before + added
             coverage["hands_named"] = coverage.get("hands_named", 0) + named
@@ -543,7 +553,7 @@ class Course:
         if issues:
             counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
         started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
-        analysed = ctx.live.analysis is not None
+        analysed_set = ctx.live.analysis is not None
         result = {
             "entries": plan.found - plan.running,
             "hands_imported": added,
@@ -551,12 +561,12 @@ class Course:
             "hands_named": named,
             "hands_scoped": plan.hands_new,
             "new_opponents": plan.new_opponents,
-            "account_total": before + added,
+            "account_total": before + own,
             "account_total_before": before,
             "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
             "blocked_seconds": round(self.saved.blocked_seconds),
             # Without an analysis (a first installation) the hands are only saved.
-            "analysis": {"verified": analysed, "pending": False, "added": added if analysed else 0},
+            "analysis": {"verified": analysed_set, "pending": False, "added": analysed if analysed_set else 0},
             "issues": issues,
         }
         if counters.get("aof_hands"):
@@ -587,7 +597,7 @@ def owner_account(ctx: "Context", job: dict) -> dict | None:
 
 def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int]:
     """Adds the collected hands to the analysis set; answers (hands added, of them named)."""
-    if ctx.analysis is None or plan.local:
+    if ctx.analysis is None:
         return plan.hands_new, plan.hands_named
     if not plan.batch:
         return 0, 0

@@ -6,7 +6,13 @@ MEMBERS_MAX members, each hand-history member at most MEMBER_MAX_BYTES once infl
 them together at most TOTAL_MAX_BYTES. A hand history is a text member whose hands begin with a
 line "Poker Hand #<id>: ..."; the hero's cards are dealt on a line "Dealt to <nickname> [...]",
 and the nickname dealt to most often owns the file. Hands of an All-in or Fold table name
-"All-in or Fold" on their first line.
+"All-in or Fold" on their first line, which also names the tournament ("Tournament #<id>, <name>
+Hold'em ...") and the time the hand was played.
+
+An import takes every ready file, whatever account it belongs to, into its owner's store (a file
+of no known account is never ready); hands an earlier import brought in are left out. What it
+brought in is kept when its job finishes (zip_imports.py), and only then do its files count as
+"existing": a cancelled or failed import can be made again.
 
 Statuses of an entry:
     ready        hands of a known account, not imported yet
@@ -35,12 +41,12 @@ from dataclasses import dataclass, field
 from datetime import date, datetime, timezone
 from pathlib import Path
 
+from .. import zip_imports
 from ..context import Context
 from ..demo import collection
 from ..demo.jobs import JobEvents, new_job
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
-from ..storage import read_json, standin_dir, write_json_atomic
 from .collect import SETTLED_STATES
 
 PATHS_MAX = 500
@@ -49,12 +55,39 @@ MEMBERS_MAX = 5000
 MEMBER_MAX_BYTES = 32 * 1024 * 1024
 TOTAL_MAX_BYTES = 256 * 1024 * 1024  # inflated hand-history text read from one archive
 HISTORY_SUFFIX = ".txt"
-IMPORTED_FILE = "zip-imported.json"
 
 HAND_LINE = re.compile(r"^Poker Hand #([A-Za-z0-9-]{1,40}):(.*)$", re.M)
 DEALT_LINE = re.compile(r"^Dealt to (.{1,40}?) \[", re.M)
-DAY = re.compile(r"(\d{4})[/-](\d{2})[/-](\d{2})")
+DAY = re.compile(r"(\d{4})[/-](\d{2})[/-](\d{2})(?:[ T](\d{2}):(\d{2}))?")
+TOURNAMENT = re.compile(r"Tournament #(\d{1,15})(?:, (.{1,80}?) (?:Hold'em|Omaha|Short Deck))?")
 AOF_MARK = "All-in or Fold"
+
+
+@dataclass(frozen=True)
+class HandLine:
+    """What the first line of a hand tells."""
+
+    hand_id: str
+    tournament_id: int
+    name: str
+    day: date | None
+    minute: int
+
+
+def hand_line(hand_id: str, rest: str) -> HandLine:
+    tournament = TOURNAMENT.search(rest)
+    tournament_id = int(tournament.group(1)) if tournament else 0
+    name = (tournament.group(2) or "").strip() if tournament else ""
+    day, minute = None, 0
+    when = DAY.search(rest)
+    if when is not None:
+        try:
+            day = date(*(int(part) for part in when.groups()[:3]))
+        except ValueError:
+            day = None
+        if when.group(4) is not None:
+            minute = min(int(when.group(4)), 23) * 60 + min(int(when.group(5)), 59)
+    return HandLine(hand_id, tournament_id, name, day, minute)
 
 
 @dataclass
@@ -65,6 +98,7 @@ class Archive:
     aof: bool = False
     nickname: str | None = None
     days: list[date] = field(default_factory=list)
+    lines: list[HandLine] = field(default_factory=list)
 
     @property
     def name(self) -> str:
@@ -112,9 +146,8 @@ def read_archive(path: str) -> Archive:
         handle = _open_regular(path)
     except _Unreadable:
         return Archive(path, "unreadable")
-    hand_ids: list[str] = []
+    lines: list[HandLine] = []
     owners: Counter[str] = Counter()
-    days: list[date] = []
     aof_hands = 0
     inflated = 0
     try:
@@ -130,14 +163,8 @@ def read_archive(path: str) -> Archive:
                 if inflated > TOTAL_MAX_BYTES:
                     return Archive(path, "unreadable")
                 for match in HAND_LINE.finditer(text):
-                    hand_ids.append(match.group(1))
+                    lines.append(hand_line(match.group(1), match.group(2)))
                     aof_hands += AOF_MARK in match.group(2)
-                    day = DAY.search(match.group(2))
-                    if day is not None:
-                        try:
-                            days.append(date(*(int(part) for part in day.groups())))
-                        except ValueError:
-                            pass
                 owners.update(name.strip() for name in DEALT_LINE.findall(text))
     except (zipfile.BadZipFile, zlib.error, EOFError) as exc:
         # A damaged member ("Bad CRC-32", bad deflate data) inside a readable archive.
@@ -146,29 +173,34 @@ def read_archive(path: str) -> Archive:
         return Archive(path, "corrupt")
     except (_Unreadable, OSError, NotImplementedError, RuntimeError, ValueError):
         return Archive(path, "unreadable")
-    if not hand_ids:
+    if not lines:
         return Archive(path, "unreadable")
     owner = owners.most_common(1)[0][0] if owners else None
-    return Archive(path, "ready", hand_ids, aof_hands == len(hand_ids), owner, days)
+    hand_ids = [line.hand_id for line in lines]
+    days = [line.day for line in lines if line.day is not None]
+    return Archive(path, "ready", hand_ids, aof_hands == len(lines), owner, days, lines)
 
 
-# -- what has been imported --
-
-
-def _imported_path(ctx: Context) -> Path:
-    return standin_dir(ctx.data_root) / IMPORTED_FILE
-
-
-def imported_hands(ctx: Context) -> set[str]:
-    try:
-        value = read_json(_imported_path(ctx))
-    except (OSError, ValueError):
-        return set()
-    return {h for h in value if isinstance(h, str)} if isinstance(value, list) else set()
-
-
-def _record_imported(ctx: Context, hand_ids: set[str]) -> None:
-    write_json_atomic(_imported_path(ctx), sorted(imported_hands(ctx) | hand_ids))
+def archive_entries(archive: Archive, leave_out: set[str], today: date) -> list[dict]:
+    """The tournament entries of an archive's hands (hands of one tournament on one day, in the
+    archive's order), without the hands in `leave_out`; ImportedEntry records without an index."""
+    groups: dict[tuple[int, str], dict] = {}
+    for line in archive.lines:
+        if line.hand_id in leave_out:
+            continue
+        day = (line.day or today).isoformat()
+        group = groups.get((line.tournament_id, day))
+        if group is None:
+            group = groups[(line.tournament_id, day)] = {
+                "tournament_id": line.tournament_id,
+                "name": line.name,
+                "day": day,
+                "minute": line.minute,
+                "hand_ids": [],
+            }
+        if line.hand_id not in group["hand_ids"]:
+            group["hand_ids"].append(line.hand_id)
+    return list(groups.values())
 
 
 # -- the inspection --
@@ -191,7 +223,7 @@ def _known_account(ctx: Context, nickname: str | None) -> dict | None:
 
 def _assess(ctx: Context, paths: list[str]) -> list[tuple[Archive, dict | None]]:
     """Each file with its status and owning account; a later copy of the same hands is "existing"."""
-    seen = imported_hands(ctx)
+    seen = zip_imports.ZipImports.of(ctx).hand_ids()
     assessed = []
     for path in paths:
         archive = read_archive(path)
@@ -238,55 +270,76 @@ def _job_id(now: datetime) -> str:
 
 def import_files(ctx: Context, params: dict) -> dict:
     """zip.import {paths}: the ready files are imported by a job of mode "zip", shown through
-    events; files that are not ready are left alone."""
+    events, each into its owner's store; files that are not ready are left alone."""
     paths = _paths(params)
     with ctx.events.lock:
         job = ctx.live.job
         if job is not None and job.get("state") not in SETTLED_STATES:
             raise MethodError("JOB_RUNNING", "error.job_running", {})
+        kept = zip_imports.ZipImports.of(ctx)
         ready = [(a, acc) for a, acc in _assess(ctx, paths) if a.status == "ready" and acc is not None]
         if not ready:
             raise MethodError("NOTHING_TO_IMPORT", "error.zip_nothing_ready", {})
         aof = [archive for archive, _ in ready if archive.aof]
-        hands = [(archive, account) for archive, account in ready if not archive.aof]
+        new_aof: set[str] = set()
         if aof:
             new_aof = {hand for archive in aof for hand in archive.hand_ids}
-            _record_imported(ctx, new_aof)
-        if not hands:
-            raise MethodError("AOF_IMPORTED", "error.aof_imported", {"hands": len(new_aof)})
-        # One job imports into one account's store: the first ready file's owner.
-        account = hands[0][1]
-        archives = [archive for archive, owner in hands if owner is account]
-        hand_count = sum(len(archive.hand_ids) for archive in archives)
+            kept.add_aof(new_aof)
         now = datetime.now(timezone.utc)
+        # Each file's hands that no earlier import or earlier file of this one brought in.
+        leave_out = kept.hand_ids()
+        files = []
+        for archive, account in ready:
+            if archive.aof:
+                continue
+            entries = archive_entries(archive, leave_out, now.date())
+            hands = sum(len(entry["hand_ids"]) for entry in entries)
+            leave_out.update(archive.hand_ids)
+            if hands:
+                files.append((archive, account, entries, hands))
+        if not files and aof:
+            raise MethodError("AOF_IMPORTED", "error.aof_imported", {"hands": len(new_aof)})
+        if not files:
+            raise MethodError("NOTHING_TO_IMPORT", "error.zip_nothing_ready", {})
+        # The job is shown as the first ready file's owner's, as the page announced it.
+        account = files[0][1]
+        hand_count = sum(hands for *_, hands in files)
         job = new_job(_job_id(now), {"nickname": account["nickname"], "brand": account["brand"]}, now)
-        days = sorted(day for archive in archives for day in archive.days) or [now.date()]
+        days = sorted(entry["day"] for *_, entries, _ in files for entry in entries)
         job.update(mode="zip", stage="validate", state=collection.working_state("validate"))
-        job["params"].update({"from": days[0].isoformat(), "to": days[-1].isoformat(), "tz": "UTC+00:00"})
-        job["params"]["files"] = len(archives)
+        job["params"].update({"from": days[0], "to": days[-1], "tz": "UTC+00:00"})
+        job["params"]["files"] = len(files)
         # The archives are already at hand: nothing to find or download.
         job["counters"].update(
-            archives_planned=len(archives),
-            archives_done=len(archives),
+            archives_planned=len(files),
+            archives_done=len(files),
             discovery_complete=True,
             hands_downloaded=hand_count,
         )
         plan = collection.JobPlan(
-            found=len(archives),
+            found=len(files),
             running=0,
-            archives=len(archives),
+            archives=len(files),
             hands_new=hand_count,
             hands_named=0,  # the seats of a downloaded archive are anonymous
             hands_duplicate=0,
-            imports=[[archive.name, len(archive.hand_ids)] for archive in archives],
+            imports=[[archive.name, hands] for archive, _, _, hands in files],
             local=True,
+            files=[
+                {
+                    "account_id": owner["account_id"],
+                    "nickname": owner["nickname"],
+                    "brand": owner["brand"],
+                    "name": archive.name,
+                    "entries": [{**entry, "nickname": owner["nickname"], "brand": owner["brand"]} for entry in entries],
+                }
+                for archive, owner, entries, _ in files
+            ],
         )
-        _record_imported(ctx, {hand for archive in archives for hand in archive.hand_ids})
         ctx.collection.adopt(job, account["account_id"], plan, {})
-        span = {"from": days[0].isoformat(), "to": days[-1].isoformat()}
-        JobEvents(ctx).activity("job_started", "activity.job_started", span)
+        JobEvents(ctx).activity("job_started", "activity.job_started", {"from": days[0], "to": days[-1]})
         ctx.collection.run_course()
-        return {"job_id": job["job_id"], "files": len(archives), "hands": hand_count}
+        return {"job_id": job["job_id"], "files": len(files), "hands": hand_count}
 
 
 def register(registry: Registry) -> None:

@@ -1,0 +1,176 @@
+"""What the ZIP import has brought in, kept under the data root so that a worker started
+again still has it:
+
+<data root>/standin/scenarios/<scenario>/zip-imports.json
+    {"imports": [one record per finished import job, oldest first],
+     "aof_hands": [ids of the All-in or Fold hands imported at once]}
+
+An import record: {"job_id", "finished_at", "files": [{"account_id", "nickname", "brand",
+"entries": [ImportedEntry records (data/imports.py)]}]}. Each file went into its owner's
+store; the entries of the analysis set's hero accounts are also hands of the analysis.
+
+At start the records are laid over the scenario's accounts (hands, days, last collection)
+and analysis status, and the analysis set plays their entries once it is read.
+"""
+
+from __future__ import annotations
+
+from dataclasses import dataclass
+from pathlib import Path
+from typing import TYPE_CHECKING, Iterable
+
+from . import storage
+from .data.imports import IMPORT_INDEX_BASE, ImportedEntry, hero_index, play
+from .protocol import log
+
+if TYPE_CHECKING:
+    from .context import Context
+    from .live import LiveState
+
+IMPORTS_FILE = "zip-imports.json"
+
+
+def imports_path(root: Path, scenario: str) -> Path:
+    return storage.standin_dir(root) / "scenarios" / scenario / IMPORTS_FILE
+
+
+class ZipImports:
+    def __init__(self, path: Path):
+        self.path = path
+
+    @classmethod
+    def of(cls, ctx: "Context") -> "ZipImports":
+        return cls(imports_path(ctx.data_root, ctx.scenario))
+
+    def read(self) -> dict:
+        """The kept records; a file that cannot be read counts as none (and is reported)."""
+        try:
+            value = storage.read_json(self.path)
+        except (OSError, ValueError) as exc:
+            log(f"{self.path} cannot be read: {exc}")
+            value = None
+        if not isinstance(value, dict):
+            value = {}
+        imports = [r for r in value.get("imports") or [] if isinstance(r, dict)]
+        aof = [h for h in value.get("aof_hands") or [] if isinstance(h, str)]
+        return {"imports": imports, "aof_hands": aof}
+
+    def entries(self) -> list[ImportedEntry]:
+        return [entry for _file, entry in _entries(self.read()["imports"])]
+
+    def hand_ids(self) -> set[str]:
+        """Every hand imported so far (All-in or Fold hands too)."""
+        kept = self.read()
+        ids = set(kept["aof_hands"])
+        for _file, entry in _entries(kept["imports"]):
+            ids.update(entry.hand_ids)
+        return ids
+
+    def add_aof(self, hand_ids: Iterable[str]) -> None:
+        kept = self.read()
+        kept["aof_hands"] = sorted(set(kept["aof_hands"]) | set(hand_ids))
+        storage.write_json_atomic(self.path, kept)
+
+    def add_import(self, job_id: str, finished_at: str, files: list[dict]) -> list[dict]:
+        """Keeps one finished import; answers its files with the entries' indexes given."""
+        kept = self.read()
+        index = IMPORT_INDEX_BASE + sum(1 for _ in _entries(kept["imports"]))
+        numbered = []
+        for file in files:
+            entries = []
+            for entry in file.get("entries") or []:
+                entries.append({**entry, "index": index})
+                index += 1
+            numbered.append({**file, "entries": entries})
+        kept["imports"].append({"job_id": job_id, "finished_at": finished_at, "files": numbered})
+        storage.write_json_atomic(self.path, kept)
+        return numbered
+
+
+def _entries(records: list[dict]):
+    """(file record, entry) of every kept entry that can be read, in the order kept."""
+    for record in records:
+        for file in record.get("files") or []:
+            if not isinstance(file, dict):
+                continue
+            for value in file.get("entries") or []:
+                try:
+                    yield file, ImportedEntry.from_json(value)
+                except (TypeError, ValueError):
+                    continue
+
+
+@dataclass
+class Credit:
+    """Hands of one import: in all, per account, and of them in the analysis set."""
+
+    hands: int = 0
+    analysed: int = 0
+    by_account: dict | None = None
+
+
+def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, analysed: bool) -> Credit:
+    """Lays one import over the accounts' coverage (hands, days, last collection) and the
+    analysis status; answers what it added. The hands of a downloaded file are anonymous."""
+    credit = Credit(by_account={})
+    for file in files:
+        entries = [ImportedEntry.from_json(e) for e in file.get("entries") or []]
+        hands = sum(len(e.hand_ids) for e in entries)
+        if not hands:
+            continue
+        credit.hands += hands
+        account = live.account(file.get("account_id"))
+        if account is not None:
+            credit.by_account[account["account_id"]] = credit.by_account.get(account["account_id"], 0) + hands
+            coverage = account.setdefault("coverage", {})
+            coverage["hands"] = int(coverage.get("hands") or 0) + hands
+            days = sorted(e.day for e in entries)
+            coverage["from"] = min(str(coverage.get("from") or days[0]), days[0])
+            coverage["to"] = max(str(coverage.get("to") or ""), days[-1])
+            coverage["last_collected_at"] = max(str(coverage.get("last_collected_at") or ""), finished_at)
+        if analysed and hero_index(str(file.get("nickname")), str(file.get("brand"))) is not None:
+            credit.analysed += hands
+    return credit
+
+
+def lay_over_analysis(analysis: dict | None, analysed: int, built_at: str) -> None:
+    if analysis is None or not analysed:
+        return
+    analysis["hands_hero"] = analysis.get("hands_hero", 0) + analysed
+    analysis["hands_unknown"] = analysis.get("hands_unknown", 0) + analysed
+    analysis["built_at"] = max(str(analysis.get("built_at") or ""), built_at)
+
+
+def restore(live: "LiveState", path: Path) -> None:
+    """At start: the kept imports laid over the scenario's accounts and analysis status."""
+    for record in ZipImports(path).read()["imports"]:
+        finished_at = str(record.get("finished_at") or "")
+        files = [f for f in record.get("files") or [] if isinstance(f, dict)]
+        try:
+            credit = credit_accounts(live, files, finished_at, live.analysis is not None)
+        except (TypeError, ValueError) as exc:
+            log(f"a kept ZIP import cannot be read: {exc}")
+            continue
+        lay_over_analysis(live.analysis, credit.analysed, finished_at)
+
+
+def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Credit:
+    """A finished import job: its files are kept, their owners credited and the hands of the
+    analysis set's accounts added to it."""
+    numbered = ZipImports.of(ctx).add_import(job["job_id"], finished_at, files)
+    credit = credit_accounts(ctx.live, numbered, finished_at, ctx.analysis is not None)
+    if ctx.analysis is not None:
+        entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
+        database = ctx.analysis.database()
+        played = play(entries, database.anchor)
+        if played is not None:
+            database.add_part(*played)
+    return credit
+
+
+def add_kept_to(database, path: Path) -> int:
+    """Once the analysis set is read: the kept imports' hands added to it; answers how many."""
+    played = play(ZipImports(path).entries(), database.anchor)
+    if played is None:
+        return 0
+    return database.add_part(*played)[0]
