@@ -6,15 +6,9 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
-
-/** Waits until the screen shows its content, not a loading or busy state. */
-async function settled(page, selector) {
-  await page.locator(selector).first().waitFor();
-  await page.waitForFunction(() => !document.querySelector(".an-loading, .is-busy"));
-}
 
 describe("analysis screens", () => {
   it("show the overview, the hero analysis and the ICM spots of the demo set", { timeout: TEST_MS }, async () => {

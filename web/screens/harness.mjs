@@ -260,6 +260,25 @@ export async function withStack(options, body) {
   }
 }
 
+/** Waits until the screen shows `selector`, with no loading or busy state left. */
+export async function settled(page, selector) {
+  await page.locator(selector).first().waitFor();
+  await page.waitForFunction(() => !document.querySelector(".an-loading, .is-busy, [aria-busy=true]"));
+}
+
+/**
+ * The number of hands the hands list holds for the current route, read from
+ * its subtitle ("… · 1,234 hands · …", English) once the list has loaded.
+ */
+export async function handsListTotal(page) {
+  await page.waitForFunction(() => location.hash.startsWith("#/hands"));
+  await settled(page, ".hd-list .hd-table tbody tr");
+  const subtitle = (await page.locator(".hands-page .subtitle").textContent()) ?? "";
+  const found = /([\d,]+) hands?\b/.exec(subtitle);
+  if (found === null) throw new Error(`no hand count in the hands list's subtitle: ${subtitle}`);
+  return Number(found[1].replaceAll(",", ""));
+}
+
 /**
  * Opens the page of `stack` in a fresh context: the system's colour scheme
  * and language as given. Page errors are collected in `page.failures`.
