@@ -26,7 +26,7 @@ def main() -> None:
     with ProcessPoolExecutor() as pool:
         data = make_set(mapper=lambda f, *args: pool.map(f, *args, chunksize=4))
     write_set(data, PACKAGED_SET)
-    hands = len(data["main"]["hands"]) + len(data["batch"]["hands"])
+    hands = sum(len(data[part]["hands"]) for part in ("main", "finals", "batch"))
     print(f"wrote {PACKAGED_SET}: {hands} hands in {time.perf_counter() - started:.1f} s")
 
 

@@ -11,7 +11,20 @@ from tfworker.data.database import Database
 from tfworker.data.equity import expected_shares, preflop_heads_up
 from tfworker.data.evaluator import CATEGORY_NAMES, category, evaluate
 from tfworker.data.generator import summarize
-from tfworker.data.plan import BATCH_HANDS, HERO_ACCOUNTS, coverage, demo_plan, paid_places, payouts
+from tfworker.data.plan import (
+    BATCH_DAYS,
+    BATCH_HANDS,
+    HERO_ACCOUNTS,
+    account_plan,
+    batch_first_index,
+    batch_plan,
+    coverage,
+    demo_plan,
+    final_table_plan,
+    paid_places,
+    payout,
+    payouts,
+)
 from tfworker.data.simulator import COLLECT, RETURN, SHOWS, side_pots
 
 ANCHOR = date(2026, 3, 11)
@@ -249,6 +262,19 @@ class PlanAndDeterminismTest(unittest.TestCase):
                 self.assertEqual(left, sorted(left, reverse=True))
                 self.assertEqual(left[-1], plan.rank)
                 self.assertLessEqual(left[0], plan.field)
+
+    def test_entry_indexes_and_hand_ids_stay_apart(self):
+        # Saved stores know entries by index and hands by id: the everyday entries come first,
+        # the collection's batch next, the final-table runs after both.
+        everyday = [p.index for p in account_plan()]
+        batch = [p.index for p in batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index())]
+        finals = [p.index for p in final_table_plan()]
+        self.assertEqual(everyday + batch + finals, list(range(len(everyday) + len(batch) + len(finals))))
+        self.assertEqual({p.index for p in demo_plan()}, set(everyday + finals))
+        data = codec.read_set(codec.PACKAGED_SET)
+        id_field = 1 + codec.SUMMARY_FIELDS.index("hand_id")
+        first_ids = {part: data[part]["hands"][0][id_field] for part in ("main", "finals", "batch")}
+        self.assertEqual(first_ids, {"main": "HD100000001", "finals": "HD300000001", "batch": "HD500000001"})
 
     def test_the_collection_batch_is_added_once(self):
         db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)

@@ -11,6 +11,7 @@ from tfworker import routes
 from tfworker.data import codec
 from tfworker.data import icm as model
 from tfworker.data.database import Database
+from tfworker.data.plan import paid_places
 from tfworker.data.players import Player
 from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import CALL, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, Action, HandResult
@@ -225,6 +226,20 @@ class IcmRouteTest(unittest.TestCase):
                 self.assertEqual(s["players_left_exact"], s["stage"] == "ft")
                 if s["stage"] != "ft":
                     self.assertGreater(s["players_left"], 2)
+
+    def test_final_table_spots_count_the_table(self):
+        spots = [s for s in get("icm")["spots"] if s["stage"] == "ft"]
+        self.assertGreater(len(spots), 10)
+        verdicts = {s["verdict"] for s in spots}
+        self.assertTrue(verdicts & set(icm.MISTAKE_CLASS) and "good" in verdicts, verdicts)
+        for s in spots:
+            with self.subTest(hand=s["hand_id"]):
+                h = DB.view.by_id[s["hand_id"]]
+                plan = DB.plan_of(h.entry)
+                self.assertTrue(s["players_left_exact"])
+                self.assertEqual(s["players_left"], h.players)
+                self.assertLessEqual(h.players, plan.tpl.max_seats)
+                self.assertEqual(s["paid"], paid_places(plan.field))
 
     def test_the_hand_record_carries_the_same_spot(self):
         spots = get("icm")["spots"]

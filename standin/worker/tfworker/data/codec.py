@@ -24,12 +24,24 @@ from .generator import (
     play_entry,
     summarize,
 )
-from .plan import BATCH_DAYS, BATCH_HANDS, DATA_VERSION, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
+from .plan import (
+    BATCH_DAYS,
+    BATCH_HANDS,
+    DATA_VERSION,
+    HERO_ACCOUNTS,
+    SEED,
+    EntryPlan,
+    account_plan,
+    batch_first_index,
+    batch_plan,
+    final_table_plan,
+)
 from .players import Player
 from .simulator import COLLECT, RETURN, SHOWS, Action, HandResult, VOLUNTARY, POST_ANTE, POST_BB, POST_SB
 
 PACKAGED_SET = Path(__file__).resolve().parent / "demo_set.json.gz"
 MAIN_ID_BASE = 100_000_000
+FINALS_ID_BASE = 300_000_000
 BATCH_ID_BASE = 500_000_000
 HAND_ID_PREFIX = "HD"
 
@@ -182,13 +194,14 @@ def store_part(played: list[PlayedEntry], hand_id: Callable[[PlayedEntry, int, i
 
 
 def make_set(seed: int = SEED, mapper=map) -> dict:
-    main = demo_plan(seed)
-    first_batch_index = max(p.index for p in main) + 1
-    batch = batch_plan(BATCH_HANDS, BATCH_DAYS, first_batch_index, seed + 1)
+    """The whole demo set: the accounts' everyday entries (`main`), the runs that reach the
+    final table (`finals`, ids of their own) and the demo collection's import (`batch`)."""
+    batch = batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1)
     return {
         "version": DATA_VERSION,
         "seed": seed,
-        "main": _play_part(main, seed, MAIN_ID_BASE, mapper),
+        "main": _play_part(account_plan(seed), seed, MAIN_ID_BASE, mapper),
+        "finals": _play_part(final_table_plan(seed), seed, FINALS_ID_BASE, mapper),
         "batch": _play_part(batch, seed, BATCH_ID_BASE, mapper),
     }
 

@@ -19,7 +19,7 @@ from typing import Callable, Iterable
 from .chart_pack import ChartPack, demo_pack
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
 from .generator import HeroHand, PlayedHand, entry_money
-from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_plan, demo_plan
+from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_first_index, batch_plan, demo_plan
 from .player_notes import PlayerNoteStore
 from .reviews import ReviewStore
 
@@ -170,12 +170,19 @@ class Database:
         self.notes = notes or PlayerNoteStore(None)
         self.players = player_directory(seed)
         self.charts: ChartPack | None = demo_pack() if chart_pack else None
-        main_plans = demo_plan(seed)
-        self._plans = {p.index: p for p in main_plans}
-        first_batch = max(self._plans) + 1
-        self._plans.update({p.index: p for p in batch_plan(BATCH_HANDS, BATCH_DAYS, first_batch, seed + 1)})
+        self._plans = {p.index: p for p in demo_plan(seed)}
+        self._plans.update({p.index: p for p in batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1)})
+        # The stored set at start: the everyday entries and the final-table runs.
         hands, where, infos, stored = _read_part(data["main"], self._plans, anchor, 0)
-        self.view = _view(hands, where, infos, stored, _merge_counts(data["main"]["opponents"]))
+        finals = data.get("finals") or {"entries": {}, "hands": [], "opponents": {}}
+        more = _read_part(finals, self._plans, anchor, len(hands))
+        self.view = _view(
+            hands + more[0],
+            {**where, **more[1]},
+            {**infos, **more[2]},
+            {**stored, **more[3]},
+            _merge_counts(data["main"]["opponents"], finals["opponents"]),
+        )
         self._batch = data.get("batch")
         self._lock = threading.Lock()
         self._rows: dict[int, list] = {}  # entry index -> its hands, read on first use

@@ -136,8 +136,20 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         level = plan.start_level + i // tpl.hands_per_level
         sb, bb, ante = blinds(level)
         level_bb = bb
+        final = i >= plan.first_final
+        if final:
+            # The final table: every seat taken when it forms, nobody new after that, and
+            # the table never more than the players left (the shortest stacks go first).
+            if i == plan.first_final:
+                for s in range(1, tpl.max_seats + 1):
+                    if s not in seats:
+                        seats[s] = newcomer(rng.uniform(0.4, 2.2) * (1 + level / 10))
+            at_table = max(2, plan.players_left(i))
+            while len(seats) > at_table:
+                out = min((s for s in seats if s != hero_seat), key=lambda s: (seats[s][1], s))
+                del seats[out]
         # Free seats fill up again, except while a winning entry heads for heads-up.
-        closing = win and plan.field > 2 and i >= plan.hands - max(3, plan.hands // 8)
+        closing = final or (win and plan.field > 2 and i >= plan.hands - max(3, plan.hands // 8))
         for s in range(1, tpl.max_seats + 1):
             if s not in seats and not closing and rng.random() < 0.45:
                 seats[s] = newcomer(rng.uniform(0.4, 2.2) * (1 + level / 10))
@@ -187,11 +199,20 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         hero_index = order.index(hero_seat)
         button_index = order.index(button_seat)
         caller_index = order.index(forced_caller_seat) if forced_caller_seat in seats else -1
+        # At the final table a hand may not leave fewer players than the next hand needs,
+        # and before a bust the hero stops being the chip leader (someone has to cover him).
+        still_needed = max(2, plan.players_left(i + 1)) if final and not last else 0
+        covered = final and not win and i >= plan.hands - 6
         result = None
         for _ in range(MAX_ATTEMPTS):
             result = play_hand(players, stacks, order, button_index, sb, bb, ante, rng, hero_index, force, caller_index)
             end = result.final_stacks()
-            if force == FORCE_NONE and end[hero_index] > 0:
+            if (
+                force == FORCE_NONE
+                and end[hero_index] > 0
+                and sum(1 for v in end if v > 0) >= still_needed
+                and (not covered or max(v for k, v in enumerate(end) if k != hero_index) >= end[hero_index])
+            ):
                 break
             if force == FORCE_HERO_BUSTS and end[hero_index] == 0:
                 break

@@ -12,7 +12,7 @@ import random
 from dataclasses import dataclass
 from functools import lru_cache
 
-DATA_VERSION = 2
+DATA_VERSION = 3
 SEED = 0x5EED_2026
 HISTORY_DAYS = 120  # hands are played on the days anchor-HISTORY_DAYS ... anchor-1
 # What the demo collection brings in: hands of the first account in the last days.
@@ -120,6 +120,12 @@ class EntryPlan:
     mapping: str  # full, partial or none: how many opponents' names are known
     named: tuple[bool, ...]  # per hand: every opponent at the table has a known name
     seed: int
+    final_hands: int = 0  # the last hands of the entry, played at the final table
+
+    @property
+    def first_final(self) -> int:
+        """The entry's first hand at the final table (its length when it never gets there)."""
+        return self.hands - self.final_hands if self.final_hands else self.hands
 
     @property
     def tpl(self) -> Template:
@@ -131,6 +137,15 @@ class EntryPlan:
         if self.hands <= 1:
             return self.rank
         start = self.field if self.entry == 1 and self.start_level == 1 else max(self.rank, self.field * 9 // 10)
+        if self.final_hands:
+            # A deep run: the field thins to one table more than the final one, then the
+            # final table (every seat taken) plays down to the hero's finish.
+            seats = self.tpl.max_seats
+            first = self.first_final
+            if k >= first:
+                span = max(1, self.final_hands - 1)
+                return max(self.rank, round(seats - (seats - self.rank) * (k - first) / span))
+            return max(seats + 1, round(start - (start - seats - 1) * k / max(1, first - 1)))
         return max(self.rank, round(start - (start - self.rank) * k / (self.hands - 1)))
 
 
@@ -228,8 +243,8 @@ def _account_entries(rng, account, first_index, first_tournament_id, days: tuple
 
 
 @lru_cache(maxsize=4)
-def demo_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
-    """Every entry of the demo set, in no particular order (ids follow the time of play)."""
+def account_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
+    """The accounts' everyday entries of the demo set, in no particular order."""
     rng = random.Random(seed)
     entries: list[EntryPlan] = []
     for account_index, account in enumerate(HERO_ACCOUNTS):
@@ -239,12 +254,68 @@ def demo_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
     return tuple(entries)
 
 
+@lru_cache(maxsize=4)
+def demo_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
+    """Every entry of the stored demo set: the everyday entries, then the final-table runs."""
+    return account_plan(seed) + final_table_plan(seed)
+
+
+def batch_first_index(seed: int = SEED) -> int:
+    """The index of the first entry a demo collection brings in."""
+    return len(account_plan(seed))
+
+
 @lru_cache(maxsize=8)
 def batch_plan(hands: int, days: int, first_index: int, seed: int = SEED + 1) -> tuple[EntryPlan, ...]:
     """The entries a collection brings in for the first account: exactly `hands` hands played
     in the last `days` days."""
     rng = random.Random(seed)
     return tuple(_account_entries(rng, 0, first_index, 48_000_000, (1, days), hands))
+
+
+# The deep runs of the demo set, each (account, template, finishing place): entries that
+# reach the final table. They have a random stream, entry indexes, tournament ids and hand
+# ids of their own, so no other entry or hand depends on them.
+FINAL_TABLE_RUNS = ((0, 1, 3), (1, 5, 4), (0, 6, 2), (0, 7, 1))
+FINAL_TABLE_STREAM = 0xF7AB1E
+FINAL_TABLE_FIRST_ID = 47_000_000
+
+
+@lru_cache(maxsize=4)
+def final_table_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
+    """Entries that reach the final table, with their payouts; indexed after the demo
+    collection's entries."""
+    rng = random.Random(seed ^ FINAL_TABLE_STREAM)
+    first_index = batch_first_index(seed) + len(batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1))
+    entries = []
+    tournament_id = FINAL_TABLE_FIRST_ID
+    for n, (account, template, rank) in enumerate(FINAL_TABLE_RUNS):
+        tpl = TEMPLATES[template]
+        field = rng.randint(*tpl.field)
+        final_hands = rng.randint(40, 60)
+        hands = max(_entry_length(rng, tpl, field, rank), final_hands + 90)
+        tournament_id += rng.randint(3, 400)
+        entries.append(
+            EntryPlan(
+                index=first_index + n,
+                account=account,
+                template=template,
+                tournament_id=tournament_id,
+                entry=1,
+                day=rng.randint(BATCH_DAYS + 3, 90),
+                minute=rng.randint(12 * 60, 17 * 60),
+                field=field,
+                rank=rank,
+                hands=hands,
+                start_level=1,
+                has_money=True,
+                mapping="full",
+                named=_named_flags(rng, "full", hands),
+                seed=rng.getrandbits(63),
+                final_hands=final_hands,
+            )
+        )
+    return tuple(entries)
 
 
 @dataclass(frozen=True)

@@ -29,7 +29,7 @@ from datetime import date, datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Any, Iterator
 
 from ..data import aof_set
-from ..data.plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, EntryPlan, batch_plan, demo_plan
+from ..data.plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, EntryPlan, batch_first_index, batch_plan, demo_plan
 from .. import zip_imports
 from ..events import timestamp
 from ..job_files import SavedJob
@@ -159,7 +159,7 @@ def portal_entries(account: dict) -> list[tuple[EntryPlan, bool]]:
         return []
     main = demo_plan()
     found = [(e, False) for e in main if e.account == index]
-    batch = batch_plan(BATCH_HANDS, BATCH_DAYS, max(e.index for e in main) + 1)
+    batch = batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index())
     found += [(e, True) for e in batch if e.account == index]
     return found
 
