@@ -187,6 +187,87 @@ class SpotTest(unittest.TestCase):
         self.assertGreater(loose, standard)
 
 
+class EquityNeedTest(unittest.TestCase):
+    """The equity the hero needs when called: where going all in is worth what folding is."""
+
+    def test_the_break_even_of_the_called_branch(self):
+        # (fold, steal, fold equity, win, lose) -> need in per cent
+        cases = [
+            ("a call: plain pot odds", (10.0, 10.0, 0.0, 30.0, 0.0), 100 * 10 / 30),
+            ("a shove some fold to", (10.0, 12.0, 0.5, 30.0, 0.0), 100 * ((10 - 0.5 * 12) / 0.5) / 30),
+            ("losing keeps a prize", (10.0, 12.0, 0.5, 30.0, 4.0), 100 * ((10 - 0.5 * 12) / 0.5 - 4) / 26),
+            ("the folds alone pay for the shove", (10.0, 12.0, 0.9, 30.0, 0.0), 0.0),
+            ("everybody folds", (10.0, 12.0, 1.0, 30.0, 0.0), 0.0),
+            ("winning is worth less than folding", (40.0, 40.0, 0.0, 30.0, 0.0), 100.0),
+            ("nothing to win", (10.0, 10.0, 0.0, 5.0, 5.0), None),
+        ]
+        for name, args, expected in cases:
+            with self.subTest(name):
+                need = icm._need(*args)
+                if expected is None:
+                    self.assertIsNone(need)
+                else:
+                    self.assertAlmostEqual(need, expected, places=6)
+
+    def open_shove(self, hero_acts, caller_vpip):
+        """Three left of a final table paying 50/30/20: the button folds, the hero (small
+        blind, 10 bb) is first in against the big blind (15 bb)."""
+        r = HandResult(
+            players=[_seat(10), _seat(1, "hero"), _seat(11)],
+            seat_numbers=[1, 2, 3],
+            positions=["BTN", "SB", "BB"],
+            stacks=[3000, 1000, 1500],
+            holes=[(0, 5), (51, 6), (48, 44)],  # the hero: As 3c
+            button=0,
+            sb=50,
+            bb=100,
+            ante=0,
+            actions=[
+                Action(PREFLOP, POST_SB, 1, 50, 50),
+                Action(PREFLOP, POST_BB, 2, 100, 100),
+                Action(PREFLOP, FOLD, 0),
+                hero_acts,
+                Action(PREFLOP, FOLD, 2),
+            ],
+            board=[],
+            committed=[0, 50, 100],
+            won=[0, 0, 0],
+            shown=[False, False, False],
+            showdown=False,
+        )
+        d = icm.read_decision(r, 1)
+        table = icm.Table(pays=(50.0, 30.0, 20.0), left=3, others=0, other_stack=0.0)
+        known = {0: None, 2: None if caller_vpip is None else {"vpip": caller_vpip}}
+        return d, icm.judge(r, 1, d, table, known)
+
+    def test_first_in_the_need_follows_the_callers_range(self):
+        # A caller who plays fewer hands folds more often: the hero needs less when called.
+        needs = []
+        for vpip in (50.0, None, 10.0):
+            with self.subTest(vpip=vpip):
+                d, spot = self.open_shove(Action(PREFLOP, FOLD, 1), vpip)
+                self.assertEqual((d.action, d.villain, d.behind), ("fold_first_in", 2, [2]))
+                self.assertEqual(spot["villain_range_kind"], "call")
+                # The only player behind folds whenever his hand is outside his calling range
+                # (the range shown is made of whole hand classes, so it may be a little wider).
+                self.assertAlmostEqual(spot["fold_equity"], 100 - spot["villain_range_pct"], delta=1.5)
+                self.assertLessEqual(spot["req_equity_chip"], spot["req_equity_icm"] + 0.05)
+                # The verdict, the best action and the money agree with the need.
+                shove_pays = spot["ev_action_usd"] > spot["ev_fold_usd"]
+                self.assertEqual(spot["best_action"], "shove" if shove_pays else "fold")
+                self.assertEqual(spot["equity"] >= spot["req_equity_icm"], shove_pays)
+                needs.append(spot["req_equity_icm"])
+        self.assertEqual(needs, sorted(needs, reverse=True))
+        self.assertGreater(needs[0], 0)
+
+    def test_a_shove_and_a_fold_of_the_same_spot_share_their_numbers(self):
+        _, folded = self.open_shove(Action(PREFLOP, FOLD, 1), None)
+        d, shoved = self.open_shove(Action(PREFLOP, RAISE, 1, 950, 1000, 1000, True), None)
+        self.assertEqual((d.action, d.called), ("shove", False))
+        for key in ("equity", "req_equity_chip", "req_equity_icm", "fold_equity", "ev_action_usd", "ev_fold_usd"):
+            self.assertEqual(folded[key], shoved[key], key)
+
+
 def get(route, **params):
     answer = routes.get(DB, route, params)
     assert answer["status"] == 200, answer
@@ -224,6 +305,9 @@ class IcmRouteTest(unittest.TestCase):
                     self.assertFalse(acted)
                     self.assertNotEqual(s["best_action"], "fold")
                 self.assertEqual(s["players_left_exact"], s["stage"] == "ft")
+                # Having the equity the spot needs is exactly when going all in pays.
+                if abs(s["equity"] - s["req_equity_icm"]) > 0.2 and abs(s["ev_action_usd"] - s["ev_fold_usd"]) > 0.02:
+                    self.assertEqual(s["equity"] > s["req_equity_icm"], s["ev_action_usd"] > s["ev_fold_usd"])
                 if s["stage"] != "ft":
                     self.assertGreater(s["players_left"], 2)
 
