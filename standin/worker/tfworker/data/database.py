@@ -19,6 +19,7 @@ from typing import Callable, Iterable
 from .chart_pack import ChartPack, demo_pack
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
 from .generator import HeroHand, PlayedHand, entry_money
+from .payouts import PayoutStore
 from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_first_index, batch_plan, demo_plan
 from .player_notes import PlayerNoteStore
 from .reviews import ReviewStore
@@ -161,13 +162,15 @@ class Database:
         seed: int = SEED,
         notes: PlayerNoteStore | None = None,
         chart_pack: bool = True,
+        payouts: PayoutStore | None = None,
     ):
         """`data` is a stored set (codec.make_set / codec.read_set); `chart_pack`: whether the
-        reference charts are installed."""
+        reference charts are installed; `payouts`: the results fetched since the set was made."""
         self.anchor = anchor
         self.seed = seed
         self.reviews = reviews or ReviewStore(None)
         self.notes = notes or PlayerNoteStore(None)
+        self.payouts = payouts or PayoutStore(None)
         self.players = player_directory(seed)
         self.charts: ChartPack | None = demo_pack() if chart_pack else None
         self._plans = {p.index: p for p in demo_plan(seed)}
@@ -179,7 +182,7 @@ class Database:
         self.view = _view(
             hands + more[0],
             {**where, **more[1]},
-            {**infos, **more[2]},
+            self._with_fetched_payouts({**infos, **more[2]}),
             {**stored, **more[3]},
             _merge_counts(data["main"]["opponents"], finals["opponents"]),
         )
@@ -215,11 +218,18 @@ class Database:
         self.view = _view(
             list(old.hands) + hands,
             {**old.where, **where},
-            {**old.entries, **infos},
+            {**old.entries, **self._with_fetched_payouts(infos)},
             {**old.stored, **stored},
             _merge_counts(old.opponents, part["opponents"]),
         )
         return hands
+
+    def _with_fetched_payouts(self, infos: dict) -> dict:
+        """The entries, those whose results were fetched before marked as having them."""
+        return {
+            i: dataclasses.replace(e, has_money=True) if not e.has_money and e.source_id in self.payouts else e
+            for i, e in infos.items()
+        }
 
     # -- tournament results --
     def entries_of(self, player_id: int, first_day: str, last_day: str) -> list[EntryInfo]:
@@ -228,12 +238,13 @@ class Database:
         return sorted(own, key=lambda e: (e.started, e.index))
 
     def save_payouts(self, entry_indexes: Iterable[int]) -> int:
-        """Records the results (buy-in, prize, bounties) of these entries as fetched; answers
-        how many of them had none before."""
+        """Records the results (buy-in, prize, bounties) of these entries as fetched, in the
+        payout store too; answers how many of them had none before."""
         with self._lock:
             old = self.view
             missing = [i for i in entry_indexes if i in old.entries and not old.entries[i].has_money]
             if missing:
+                self.payouts.add(old.entries[i].source_id for i in missing)
                 entries = dict(old.entries)
                 for i in missing:
                     entries[i] = dataclasses.replace(entries[i], has_money=True)

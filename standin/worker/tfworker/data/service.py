@@ -14,6 +14,7 @@ from ..protocol import log
 from . import decision_index
 from .codec import PACKAGED_SET, make_set, read_set
 from .database import Database
+from .payouts import PAYOUTS_FILE, PayoutStore
 from .player_notes import PlayerNoteStore
 from .reviews import ReviewStore
 
@@ -44,6 +45,7 @@ class AnalysisService:
         self._chart_pack = chart_pack
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
+        self._payouts_path = (data_root / PAYOUTS_FILE) if data_root is not None else None
         self._packaged = packaged
         self._ready = threading.Event()
         self._db: Database | None = None
@@ -66,6 +68,7 @@ class AnalysisService:
                 ReviewStore(self._reviews_path),
                 notes=PlayerNoteStore(self._notes_path),
                 chart_pack=self._chart_pack,
+                payouts=PayoutStore(self._payouts_path),
             )
             if self._extend is not None:
                 self._extend(self._db)
