@@ -42,8 +42,11 @@ Cloud::Cloud(std::string base_url, CloudTimeouts timeouts, std::shared_ptr<HttpC
       platform_(complete(std::move(parts))),
       session_(platform_.keychain) {}
 
-Result<std::shared_ptr<Cloud>> Cloud::create() {
-  HttpClientSettings settings;
+namespace {
+
+// The product's record of the service at `base_url`; `settings` may already
+// hold what a test build adds to the client.
+Result<std::shared_ptr<Cloud>> product_cloud(std::string base_url, HttpClientSettings settings) {
   CloudTimeouts timeouts;
   settings.connect_timeout = timeouts.connect;
   settings.request_timeout = timeouts.request;
@@ -54,9 +57,23 @@ Result<std::shared_ptr<Cloud>> Cloud::create() {
   parts.keychain = platform::system_secret_store();
   parts.browser = platform::system_browser();
   parts.env = process_env();
-  return std::make_shared<Cloud>(std::string("https://") + FC_CLOUD_HOST, timeouts, std::move(client).value(),
-                                 std::move(parts));
+  return std::make_shared<Cloud>(std::move(base_url), timeouts, std::move(client).value(), std::move(parts));
 }
+
+}  // namespace
+
+Result<std::shared_ptr<Cloud>> Cloud::create() {
+  return product_cloud(std::string("https://") + FC_CLOUD_HOST, HttpClientSettings{});
+}
+
+#ifdef FC_TEST_AUTOMATION
+Result<std::shared_ptr<Cloud>> Cloud::create_with_test_aids(std::string base_url,
+                                                            platform::LoopbackTrust loopback_trust) {
+  HttpClientSettings settings;
+  settings.loopback_trust = std::move(loopback_trust);
+  return product_cloud(std::move(base_url), std::move(settings));
+}
+#endif
 
 Result<std::shared_ptr<Cloud>> Cloud::create_for_test(CloudTestSettings test) {
   HttpClientSettings settings;

@@ -68,6 +68,12 @@ class Cloud {
   // error is "http client unavailable".
   static Result<std::shared_ptr<Cloud>> create();
   static Result<std::shared_ptr<Cloud>> create_for_test(CloudTestSettings settings);
+#ifdef FC_TEST_AUTOMATION
+  // A test build's record: the product's, with the service at `base_url`
+  // and `loopback_trust` also trusted for loopback hosts.
+  static Result<std::shared_ptr<Cloud>> create_with_test_aids(std::string base_url,
+                                                              platform::LoopbackTrust loopback_trust);
+#endif
 
   const std::string& base_url() const { return base_url_; }
   const CloudTimeouts& timeouts() const { return timeouts_; }

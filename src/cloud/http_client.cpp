@@ -228,6 +228,9 @@ void configure_handle(CURL* h, const HttpClientSettings& settings, CURLSH* share
     curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
     curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
   }
+#ifdef FC_TEST_AUTOMATION
+  (void)platform::apply_loopback_trust(h, hop.url.url, settings.loopback_trust);
+#endif
   // Our own proxy choice, and none of libcurl's environment rules.
   curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
   curl_easy_setopt(h, CURLOPT_NOPROXY, "");

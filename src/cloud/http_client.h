@@ -32,6 +32,7 @@
 #include "base/result.h"
 #include "cloud/cloud_error.h"
 #include "cloud/proxy_rules.h"
+#include "platform/loopback_trust.h"
 
 namespace fc::cloud {
 
@@ -78,6 +79,10 @@ struct HttpClientSettings {
   std::chrono::milliseconds request_timeout = REQUEST_TIMEOUT;
   int max_redirects = REDIRECT_MAX;
   std::shared_ptr<const ProxyRules> proxies;  // null: always direct
+#ifdef FC_TEST_AUTOMATION
+  // Also trusted for each hop to a loopback host.
+  platform::LoopbackTrust loopback_trust;
+#endif
 };
 
 class HttpClient {

@@ -1,5 +1,6 @@
 #include "lib/product_plugins.h"
 
+#include "lib/test_aids.h"
 #include "platform/process_paths.h"
 #include "shell/plugins/dialog_plugin.h"
 #include "shell/plugins/notification_plugin.h"
@@ -20,6 +21,12 @@ std::vector<shell::Plugin> product_plugins(const ProductLayers& layers) {
   const InstallLayout layout = InstallLayout::of_executable(platform::executable_path());
   UpdaterOptions options;
   options.layout = layout;
+#ifdef FC_TEST_AUTOMATION
+  const TestAids& aids = test_aids();
+  options.manifest_http.loopback_trust = aids.loopback_trust;
+  options.package_http.loopback_trust = aids.loopback_trust;
+  options.test_settings = aids.updater_settings;
+#endif
   std::vector<shell::Plugin> plugins;
   plugins.push_back(dialog_plugin(layers.dialogs));
   plugins.push_back(opener_plugin(layers.file_manager));

@@ -17,6 +17,7 @@
 #include "lib/dispatch.h"
 #include "lib/hooks.h"
 #include "lib/product_plugins.h"
+#include "lib/test_aids.h"
 #include "worker/worker.h"
 
 namespace fc::lib {
@@ -39,7 +40,13 @@ struct ContextJob {
 StartupSteps StartupSteps::product() {
   StartupSteps s;
   s.shell_defaults = [] { return shell::Builder::with_defaults(); };
-  s.make_cloud = [] { return cloud::Cloud::create(); };
+  s.make_cloud = []() -> Result<std::shared_ptr<cloud::Cloud>> {
+#ifdef FC_TEST_AUTOMATION
+    const TestAids& aids = test_aids();
+    if (aids.cloud_url) return cloud::Cloud::create_with_test_aids(*aids.cloud_url, aids.loopback_trust);
+#endif
+    return cloud::Cloud::create();
+  };
   s.build_context = [] { return config::build_context(); };
   s.create_thread = [](pthread_t* t, const pthread_attr_t* a, void* (*fn)(void*), void* arg) {
     return pthread_create(t, a, fn, arg);

@@ -77,6 +77,9 @@ Status https_fetch(const std::string& url, const HttpsOptions& options, const Fe
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.ca_file.c_str());
+#ifdef FC_TEST_AUTOMATION
+  if (apply_loopback_trust(c, url, options.loopback_trust)) curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+#endif
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
   if (options.total_timeout_s > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, options.total_timeout_s);
   if (options.stall_timeout_s > 0) {

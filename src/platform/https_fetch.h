@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/loopback_trust.h"
 
 namespace fc::platform {
 
@@ -18,6 +19,11 @@ struct HttpsOptions {
   long total_timeout_s = 0;   // 0: none (downloads rely on the stall limit)
   long stall_timeout_s = 60;  // fails when under 1 byte/s for this long
   std::string user_agent;
+#ifdef FC_TEST_AUTOMATION
+  // Also trusted for loopback hosts; a fetch that uses it follows no
+  // redirect, so the test CA never reaches another host.
+  LoopbackTrust loopback_trust;
+#endif
 };
 
 struct FetchSink {

@@ -119,7 +119,13 @@ void GtkApp::run(RunCallback callback) {
   std::fflush(stdout);
   std::fflush(stderr);
   if (!relaunch_.empty()) {
-    const std::string error = platform::replace_process(relaunch_);
+    std::vector<std::string> arguments;
+#ifdef FC_TEST_AUTOMATION
+    // A driven test build stays drivable after a relaunch (its driver
+    // reattaches through the inherited inspector address).
+    if (automation_) arguments.emplace_back("--automation");
+#endif
+    const std::string error = platform::replace_process(relaunch_, arguments);
     std::fprintf(stderr, "relaunch failed: %s\n", error.c_str());
     std::fflush(stderr);
     _exit(1);

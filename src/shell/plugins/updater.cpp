@@ -132,7 +132,13 @@ class Updater::Busy {
 };
 
 Result<nlohmann::json> Updater::check(const nlohmann::json& settings, const std::string& current_version) {
+#ifdef FC_TEST_AUTOMATION
+  nlohmann::json effective = settings.is_object() ? settings : nlohmann::json::object();
+  effective.update(options_.test_settings);
+  auto config = parse_updater_settings(effective);
+#else
   auto config = parse_updater_settings(settings);
+#endif
   if (!config) return fail(config.error());
   auto current = parse_version(current_version);
   if (!current) return fail("the running version \"" + current_version + "\" cannot be compared");

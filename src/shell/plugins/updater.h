@@ -21,13 +21,26 @@
 
 namespace fc::shell::plugins {
 
+// HTTPS options with these limits (seconds; 0: none) and the system's trust store.
+inline platform::HttpsOptions https_limits(long connect_s, long total_s, long stall_s) {
+  platform::HttpsOptions o;
+  o.connect_timeout_s = connect_s;
+  o.total_timeout_s = total_s;
+  o.stall_timeout_s = stall_s;
+  return o;
+}
+
 struct UpdaterOptions {
-  platform::HttpsOptions manifest_http{"", 30, 60, 30, ""};
-  platform::HttpsOptions package_http{"", 30, 0, 60, ""};
+  platform::HttpsOptions manifest_http = https_limits(30, 60, 30);
+  platform::HttpsOptions package_http = https_limits(30, 0, 60);
   InstallLayout layout;
   std::string target = std::string(kUpdateTarget);
   std::uint64_t max_manifest_bytes = 1 << 20;
   std::uint64_t max_package_bytes = 2ull << 30;
+#ifdef FC_TEST_AUTOMATION
+  // Members ("endpoints", "pubkey") that replace the configuration's.
+  nlohmann::json test_settings = nlohmann::json::object();
+#endif
 };
 
 // The updater's settings from the configuration: {endpoints: [url], pubkey}.
