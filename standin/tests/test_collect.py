@@ -405,20 +405,28 @@ class CourseVariantTest(CollectWorkerTest):
         self.assertEqual(self.event(worker, "job_finished")["job"]["result"]["aof_hands"], counted)
         self.assertEqual(worker.close(), 0)
 
-    def test_account_switch_pauses_for_the_owner(self):
+    def test_account_switch_saves_the_owner_and_goes_on_for_the_new_account(self):
         worker = self.start("account_switch")
         self.let_go("paused")
         changed = self.event(worker, "account_changed")
         self.assertEqual(changed["account"]["nickname"], "MekongTide")
         paused = self.event(worker, "checkpointed")["job"]
         self.assertEqual(paused["state"], "paused")
-        self.assertEqual(
-            paused["notice"],
-            {"kind": "account_switched", "from": {"nickname": "LotusPond"}, "to": {"nickname": "MekongTide"}},
-        )
-        answer = worker.call("collect.resume", {"job_id": paused["job_id"]})
-        self.assertEqual(answer["error"]["error_code"], "WRONG_ACCOUNT")
-        self.assertEqual(answer["error"]["message_args"], {"nickname": "LotusPond"})
+        notice = {"kind": "account_switched", "from": {"nickname": "LotusPond"}, "to": {"nickname": "MekongTide"}}
+        self.assertEqual(paused["notice"], notice)
+        # Resumed, the job collects for the account now logged in, as its notice says.
+        self.write_control(HELD)
+        self.ok(worker, "collect.resume", {"job_id": paused["job_id"]})
+        resumed = self.event(worker, "job_resumed")["job"]
+        self.assertEqual((resumed["state"], resumed["account"]["nickname"]), ("downloading", "MekongTide"))
+        self.assertEqual(resumed["notice"], notice)
+        self.let_go("end")
+        finished = self.event(worker, "job_finished")["job"]
+        self.assertEqual(finished["account"]["nickname"], "MekongTide")
+        self.assertGreater(finished["result"]["hands_imported"], 0)
+        snap = self.ok(worker, "app.snapshot")
+        mekong = next(a for a in snap["accounts"] if a["nickname"] == "MekongTide")
+        self.assertEqual(mekong["coverage"]["hands"], finished["result"]["account_total"])
         self.assertEqual(worker.close(), 0)
 
     def test_how_a_job_ends(self):

@@ -76,6 +76,65 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
         self.assertTrue(worker.call("collect.results", {})["ok"])
         self.assertEqual(worker.close(), 0)
 
+    def test_paused_resumed_and_stopped(self):
+        self.write_control({"hold": True})
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+
+        looked = 0
+
+        def taken(accept):
+            """The next message `accept` takes after the last one taken, also one read already."""
+            nonlocal looked
+            for index in range(looked, len(worker.seen)):
+                if accept(worker.seen[index]):
+                    looked = index + 1
+                    return worker.seen[index]
+            found = worker.next_message(accept, READY)
+            looked = len(worker.seen)
+            return found
+
+        def state_event(state):
+            return taken(lambda m: (m.get("job") or {}).get("state") == state)
+
+        job_id = worker.call("collect.results", {})["result"]["job_id"]
+        # Asked to pause, it finishes the step at hand and then pauses with the days done kept.
+        self.assertTrue(worker.call("collect.pause", {})["ok"])
+        self.assertEqual(state_event("pausing")["job"]["job_id"], job_id)
+        self.write_control({"hold": True, "until": "paused"})
+        paused = state_event("paused")["job"]["counters"]
+        self.assertLess(paused["results_days_done"], paused["results_days_total"])
+        again = worker.call("collect.pause", {})
+        self.assertEqual(again["error"]["error_code"], "NO_RUNNING_JOB")
+
+        # Resumed, it goes on with the days not done yet: none is fetched twice.
+        self.write_control({"hold": True})
+        self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
+        self.assertEqual(state_event("downloading")["job"]["counters"]["results_days_done"], paused["results_days_done"])
+        self.write_control({"hold": True, "until": "end"})
+        counters = taken(lambda m: m.get("event_code") == "job_finished")["job"]["counters"]
+        self.assertEqual(counters["results_days_done"], counters["results_days_total"])
+        days = [m["message_args"]["date"] for m in worker.seen if m.get("event_code") == "results_day"]
+        self.assertEqual(len(days), len(set(days)))
+
+        # Stopped for good, at work (after its step) or paused; a new one may start then.
+        for paused_first in (False, True):
+            with self.subTest(paused_first=paused_first):
+                self.write_control({"hold": True})
+                job_id = worker.call("collect.results", {})["result"]["job_id"]
+                if paused_first:
+                    worker.call("collect.pause", {})
+                    self.write_control({"hold": True, "until": "paused"})
+                    state_event("paused")
+                self.assertTrue(worker.call("collect.cancel", {"job_id": job_id})["ok"])
+                if not paused_first:
+                    self.assertEqual(state_event("stopping")["job"]["job_id"], job_id)
+                    self.write_control({"hold": True, "until": "end"})
+                cancelled = taken(lambda m: m.get("event_code") == "job_cancelled")
+                self.assertEqual((cancelled["job"]["job_id"], cancelled["job"]["state"]), (job_id, "cancelled"))
+                resumed = worker.call("collect.resume", {"job_id": job_id})
+                self.assertEqual(resumed["error"]["error_code"], "NOT_RESUMABLE")
+        self.assertEqual(worker.close(), 0)
+
     def test_refused_without_a_logged_in_account(self):
         worker = self.start_worker({"TFW_SCENARIO": "first_run"})
         answer = worker.call("collect.results", {})

@@ -15,7 +15,8 @@ when the job starts; see demo/scenarios.py):
                           from 3 on, the job stops with NETWORK_UNAVAILABLE
     "aof": true           an All-in or Fold download after the checks of the files
     "switch": true        another account logs in to the browser during the download:
-                          the job saves its progress and pauses (resumable by its owner)
+                          the job saves its owner's progress and pauses; resumed, it
+                          goes on for the account now logged in
     "issues": true        the job finishes with unresolved items ("completed_with_issues")
     "fail": STAGE         the job fails at the start of that stage
 """

@@ -3,7 +3,9 @@ results of the last 90 days, fetched day by day, so every entry of those days ge
 buy-in, prize and payout table; no hands come with it. At the end the analysis is
 verified again, and the page reads the new money and ICM numbers.
 
-A script like those of demo/jobs.py: each `yield` waits one tick (see runner.py).
+A script like those of demo/jobs.py: each `yield` waits one tick (see runner.py). Like a
+collection it can be paused (it halts after the step at hand and goes on later with the days
+it has not done yet) and stopped for good; the payouts fetched so far stay saved.
 """
 
 from __future__ import annotations
@@ -11,13 +13,16 @@ from __future__ import annotations
 from datetime import date, datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Iterator
 
-from .jobs import JobEvents, enter_stage, finish_analysis, new_job, now_text, timeline_at
+from ..runner import ScriptRunner
+from .jobs import STATE_OF_STAGE, JobEvents, enter_stage, finish_analysis, new_job, now_text, timeline_at
 
 if TYPE_CHECKING:
     from ..context import Context
 
 RESULTS_DAYS = 90
 DAYS_PER_STEP = 10
+# The states of a results job at work.
+WORKING_STATES = ("downloading", "building_analysis")
 
 
 def results_job(job_id: str, account: dict, now: datetime) -> dict:
@@ -27,6 +32,43 @@ def results_job(job_id: str, account: dict, now: datetime) -> dict:
     enter_stage(job, "download")
     job["counters"].update(results_days_done=0, results_days_total=RESULTS_DAYS, results_sessions=0, results_payouts=0)
     return job
+
+
+def is_results_job(job: dict | None) -> bool:
+    return job is not None and job.get("mode") == "results"
+
+
+def halted(ctx: "Context", job: dict) -> bool:
+    """Whether the script stops here: its job paused or stopped (a job asked to pause or stop
+    gets there now), or is no longer the current job."""
+    if ctx.live.job is not job:
+        return True
+    state = job.get("state")
+    if state == "pausing":
+        job["state"] = "paused"
+        JobEvents(ctx).saved()
+        JobEvents(ctx).activity("job_paused", "activity.paused", {})
+        return True
+    if state == "stopping":
+        cancel_results(ctx, job)
+        return True
+    return state not in WORKING_STATES
+
+
+def cancel_results(ctx: "Context", job: dict) -> None:
+    """The results job stops for good; the payouts fetched so far stay saved."""
+    job.update(state="cancelled", current=None, eta=None, result=None)
+    events = JobEvents(ctx)
+    if ctx.live.analysis_building is not None:
+        events.analysis_building(None)
+    events.activity("job_cancelled", "activity.job_cancelled", {"imported": 0})
+
+
+def resume_results(ctx: "Context", job: dict, tick: float) -> None:
+    """A paused results job goes on with the days it has not done yet."""
+    job["state"] = STATE_OF_STAGE.get(job.get("stage") or "download", "downloading")
+    JobEvents(ctx).activity("job_resumed", "activity.resumed", {})
+    ScriptRunner(ctx, results_script, tick).start()
 
 
 def _hero_id(ctx: "Context", account: dict):
@@ -41,6 +83,8 @@ def _hero_id(ctx: "Context", account: dict):
 
 
 def results_script(ctx: "Context") -> Iterator[None]:
+    """Fetches the days not done yet (all of them at first, the rest after a pause), then has
+    the analysis take them in. A job paused or stopped while at work halts at its next step."""
     run = JobEvents(ctx)
     job = run.job
     counters = job["counters"]
@@ -52,10 +96,14 @@ def results_script(ctx: "Context") -> Iterator[None]:
             by_day.setdefault(entry.day, []).append(entry)
     days = [(first + timedelta(days=k)).isoformat() for k in range((last - first).days + 1)]
     counters["results_days_total"] = len(days)
-    run.activity("job_started", "activity.job_started", {"from": days[0], "to": days[-1]})
+    if counters["results_days_done"] == 0 and job["stage"] == "download":
+        run.activity("job_started", "activity.job_started", {"from": days[0], "to": days[-1]})
     yield
 
-    for start in range(0, len(days), DAYS_PER_STEP):
+    while counters["results_days_done"] < len(days):
+        if halted(ctx, job):
+            return
+        start = counters["results_days_done"]
         for day in days[start : start + DAYS_PER_STEP]:
             job["current"] = {"kind": "results_day", "tournament": day}
             entries = by_day.get(day, [])
@@ -69,11 +117,15 @@ def results_script(ctx: "Context") -> Iterator[None]:
         run.progress()
         yield
 
+    if halted(ctx, job):
+        return
     # The analysis takes the new results in: money and ICM change, hands do not.
     enter_stage(job, "analysis")
     run.progress()
     run.analysis_building(now_text())
     yield
+    if halted(ctx, job):
+        return
     finish_analysis(ctx, 0)
     run.analysis_building(None)
     ctx.events.emit("analysis_verified", message_key="activity.analysis_verified", message_args={"hands": 0})

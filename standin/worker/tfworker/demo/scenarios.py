@@ -22,7 +22,8 @@ collect.start) go one way of demo/collection.py:
 "collect_incident": the job stops in the download with the incident NETWORK_UNAVAILABLE;
 "collect_hold": ... with HTTP_429_HOLD, which the worker retries by itself ten steps later;
 "collect_aof": an All-in or Fold download (stage "aof") after the checks of the files;
-"account_switch": another account logs in during the download; the job pauses for its owner;
+"account_switch": another account logs in during the download; the job saves its owner's progress
+and pauses, and goes on for the new account when resumed;
 "finished_with_issues": the job ends "completed_with_issues" with three unresolved items;
 "collect_failed": the job fails when it reaches the import.
 Collections started by collect.start in any scenario (e.g. "connected") find the entries

@@ -23,7 +23,7 @@ from zoneinfo import ZoneInfo, ZoneInfoNotFoundError
 from ..context import Context
 from ..demo import collection
 from ..demo.jobs import JobEvents, new_job
-from ..demo.results_job import results_job, results_script
+from ..demo import results_job
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
 from ..runner import ScriptRunner, tick_seconds
@@ -192,6 +192,10 @@ def pause(ctx: Context, params: dict) -> None:
         job = ctx.live.job
         status = job.get("state") if job is not None else None
         driven = state.token is not None and state.saved is not None and state.saved.job is job
+        if results_job.is_results_job(job) and status in results_job.WORKING_STATES:
+            job["state"] = "pausing"
+            JobEvents(ctx).progress()
+            return None
         if status == "needs_user":
             state.token = None
             state.record_of(job)
@@ -213,13 +217,30 @@ def _job_id(params: dict) -> str:
     return job_id
 
 
+def _switched_to(job: dict, live) -> dict | None:
+    """The account logged in now, when it is the one PokerCraft switched to during the job."""
+    notice = job.get("notice") or {}
+    if notice.get("kind") != "account_switched" or live.browser.get("status") != "connected":
+        return None
+    account = live.account(live.active_account_id)
+    if account is None or account.get("nickname") != (notice.get("to") or {}).get("nickname"):
+        return None
+    return account
+
+
 def resume(ctx: Context, params: dict) -> None:
-    """collect.resume {job_id}: a paused or interrupted job goes on from its last saved step."""
+    """collect.resume {job_id}: a paused or interrupted job goes on from its last saved step. A job
+    paused because PokerCraft switched to another account goes on for that account."""
     job_id = _job_id(params)
     with ctx.events.lock:
         state = ctx.collection
         live = ctx.live
         current = live.job
+        if results_job.is_results_job(current) and current["job_id"] == job_id:
+            if current.get("state") != "paused":
+                raise MethodError(NOT_RESUMABLE, "error.not_resumable", {})
+            results_job.resume_results(ctx, current, tick_seconds(os.environ))
+            return None
         if current is not None and current["job_id"] == job_id and current.get("state") in ("paused", "interrupted"):
             saved = state.record_of(current)
         elif job_id in state.interrupted:
@@ -229,6 +250,11 @@ def resume(ctx: Context, params: dict) -> None:
         others_state = current.get("state") if current is not None and current is not saved.job else None
         if others_state is not None and others_state not in (*SETTLED_STATES, "interrupted"):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
+        switched_to = _switched_to(saved.job, live)
+        if switched_to is not None:
+            # PokerCraft switched accounts under the job: it now collects for the one logged in.
+            saved.account_id = switched_to["account_id"]
+            saved.job["account"] = {"nickname": switched_to["nickname"], "brand": switched_to["brand"]}
         owner = live.account(saved.account_id)
         if owner is None or live.active_account_id != saved.account_id or live.browser.get("status") != "connected":
             nickname = saved.job["account"].get("nickname") or (owner or {}).get("nickname") or ""
@@ -238,7 +264,10 @@ def resume(ctx: Context, params: dict) -> None:
         state.interrupted.pop(job_id, None)
         state.saved = saved
         live.job = job = saved.job
-        job.update(state=collection.working_state(job.get("stage")), notice=None, issue=None)
+        # The notice of a switch stays while the job collects for the new account.
+        job.update(state=collection.working_state(job.get("stage")), issue=None)
+        if switched_to is None:
+            job["notice"] = None
         state.publish_resumable()
         JobEvents(ctx).activity("job_resumed", "activity.resumed", {})
         state.run_course()
@@ -252,6 +281,13 @@ def cancel(ctx: Context, params: dict) -> None:
         state = ctx.collection
         live = ctx.live
         job = live.job
+        if results_job.is_results_job(job) and job["job_id"] == job_id and job.get("state") not in SETTLED_STATES:
+            if job.get("state") in (*results_job.WORKING_STATES, "pausing"):
+                job["state"] = "stopping"
+                JobEvents(ctx).progress()
+            elif job.get("state") != "stopping":
+                results_job.cancel_results(ctx, job)
+            return None
         if job is not None and job["job_id"] == job_id and job.get("state") not in SETTLED_STATES:
             if job.get("state") in ("stopping", "pausing") or job.get("state") in collection.WORKING_STATES:
                 if state.token is None or state.saved is None or state.saved.job is not job:
@@ -313,9 +349,9 @@ def results(ctx: Context, params: dict) -> dict:
         account = _signed_in_account(ctx)
         now = datetime.now(timezone.utc)
         job_id = "job-" + now.strftime("%Y%m%d-%H%M%S") + "-results"
-        ctx.live.job = results_job(job_id, {"nickname": account["nickname"], "brand": account["brand"]}, now)
+        ctx.live.job = results_job.results_job(job_id, {"nickname": account["nickname"], "brand": account["brand"]}, now)
         JobEvents(ctx).progress()
-        ScriptRunner(ctx, results_script, tick_seconds(os.environ)).start()
+        ScriptRunner(ctx, results_job.results_script, tick_seconds(os.environ)).start()
         return {"job_id": job_id}
 
 
