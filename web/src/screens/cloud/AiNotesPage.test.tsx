@@ -82,6 +82,14 @@ describe("AiNotesPage", () => {
     await screen.findByText("No analysis yet");
   });
 
+  it("outside the desktop app says that AI notes need it", async () => {
+    const harness = cloudHarness({ inShell: false });
+    harness.answers["notes.status"] = notesStatus();
+    render(harness.view(<AiNotesPage />));
+    expect((await screen.findAllByText("AI notes need the desktop app.")).length).toBeGreaterThan(0);
+    expect(harness.shell.calls).toEqual([]);
+  });
+
   it("shows the figures of the notes status", async () => {
     page();
     await screen.findByText("≥ 50 hands, + 5 early tells");

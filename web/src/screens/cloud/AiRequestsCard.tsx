@@ -10,19 +10,22 @@ import { REQUESTS_SHOWN, aiStatView, requestProgress } from "./notesList";
 /** The stat tile of the AI notes; its first showing asks the notes engine to poll. */
 export function useAiNotesStat(): StripItem {
   const { t, when } = useI18n();
+  const { inShell } = useCloudServices();
   const { sync, status } = useNotesSync();
   useEffect(() => {
     if (sync === null) return;
     sync.requestPoll();
     void sync.tick();
   }, [sync]);
+  // Outside the desktop app no engine runs: say so rather than wait forever.
+  if (!inShell) return { label: t("ai.card"), value: "—", sub: t("ai.no_shell") };
   const view = aiStatView(status, (at) => when(at));
   return { label: t("ai.card"), value: view.value, sub: t(view.sub.key, view.sub.args), tone: view.tone };
 }
 
 export function AiRequestsCard() {
   const { t, dateTime } = useI18n();
-  const { api, workerApi } = useCloudServices();
+  const { api, workerApi, inShell } = useCloudServices();
   const { sync, status } = useNotesSync();
   const [cancelling, setCancelling] = useState<ReadonlySet<string>>(new Set());
 
@@ -47,7 +50,9 @@ export function AiRequestsCard() {
   };
 
   let body;
-  if (status.error !== null) {
+  if (!inShell) {
+    body = <p className="muted">{t("ai.no_shell")}</p>;
+  } else if (status.error !== null) {
     body = SIGN_IN_CODES.has(status.error.code) ? (
       <p className="muted">{t("ai.requests_signin")}</p>
     ) : (

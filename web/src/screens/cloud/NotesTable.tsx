@@ -102,6 +102,7 @@ export function NotesFilters({ filter, matched, onChange }: NotesFiltersProps) {
           </button>
         )}
       </span>
+      <span className="muted">{t("notes.f.growth")}</span>
       <select
         className="select"
         aria-label={t("notes.f.growth")}
