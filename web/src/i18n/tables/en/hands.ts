@@ -116,6 +116,7 @@ export const enHands = {
   "hd.page_next": "Next page",
   "hd.pages": "Pages",
 
+  "hd.r.crumbs": "Path to this hand",
   "hd.r.crumb": "Hand {id}",
   "hd.r.not_found": "This hand is not in the analysis (any more).",
   "hd.r.level": "Level {n}",

@@ -77,6 +77,7 @@ export const enLibrary = {
   "acct.range": "Dates",
   "acct.named": "Opponents named",
   "acct.last": "Last collected",
+  "acct.stale": { one: "Not collected for {count} day", other: "Not collected for {count} days" },
   "acct.analysis": "View analysis",
 
   "lib.analysis": "Analysis",

@@ -116,6 +116,7 @@ export const viHands: TableLike<typeof enHands> = {
   "hd.page_next": "Trang sau",
   "hd.pages": "Trang",
 
+  "hd.r.crumbs": "Đường dẫn tới hand này",
   "hd.r.crumb": "Hand {id}",
   "hd.r.not_found": "Hand này không (còn) nằm trong phân tích.",
   "hd.r.level": "Level {n}",

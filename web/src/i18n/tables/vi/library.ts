@@ -74,6 +74,7 @@ export const viLibrary = {
   "acct.range": "Khoảng ngày",
   "acct.named": "Có tên đối thủ",
   "acct.last": "Thu thập lần cuối",
+  "acct.stale": { one: "Đã {count} ngày chưa thu thập", other: "Đã {count} ngày chưa thu thập" },
   "acct.analysis": "Xem phân tích",
 
   "lib.analysis": "Phân tích",
