@@ -5,6 +5,7 @@
 // run in a process group of their own, so one signal ends them all.
 
 import { spawn } from "node:child_process";
+import { connect } from "node:net";
 import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -83,13 +84,17 @@ function groupAlive(pid) {
 /** One WebKitWebDriver process with at most one session on the program. */
 export class ProgramSession {
   /**
-   * @param {{ driverPath: string, program: string, logName?: string, limits?: object }} options
+   * @param {{ driverPath: string, program?: string, target?: string, logName?: string, limits?: object }} options
+   *   program: the program the driver starts; or
+   *   target: "ip:port", the inspector address of a program already running
+   *     (see startDrivableProgram), which the driver attaches to.
    *   logName: the file under test-artifacts/ the driver's output goes to.
    *   limits: the time limits (ms) of the driver's answers and of the start.
    */
-  constructor({ driverPath, program, logName = "webdriver.log", limits = {} }) {
+  constructor({ driverPath, program = "", target = "", logName = "webdriver.log", limits = {} }) {
     this.driverPath = driverPath;
     this.program = program;
+    this.target = target;
     this.logName = logName;
     this.limits = { request: 30_000, start: 60_000, script: 90_000, pageLoad: 60_000, ...limits };
     this.child = null;
@@ -151,7 +156,9 @@ export class ProgramSession {
     const port = await freeLoopbackPort();
     this.base = `http://127.0.0.1:${port}`;
     this.exited = false;
-    const child = spawn(this.driverPath, [`--port=${port}`, "--host=127.0.0.1"], {
+    const args = [`--port=${port}`, "--host=127.0.0.1"];
+    if (this.target !== "") args.push(`--target=${this.target}`);
+    const child = spawn(this.driverPath, args, {
       detached: true,
       stdio: ["ignore", "pipe", "pipe"],
     });
@@ -176,21 +183,15 @@ export class ProgramSession {
     });
   }
 
-  /** Starts the driver, which starts the program, and waits for the page to load. */
+  /**
+   * Starts the driver, which starts the program (or attaches to the running
+   * target), and waits for the page to load.
+   */
   async open() {
     await this.startDriver();
-    const created = await this.wd(
-      "POST",
-      "/session",
-      {
-        capabilities: {
-          alwaysMatch: {
-            "webkitgtk:browserOptions": { binary: this.program, args: ["--automation"] },
-          },
-        },
-      },
-      this.limits.start,
-    );
+    const alwaysMatch =
+      this.target !== "" ? {} : { "webkitgtk:browserOptions": { binary: this.program, args: ["--automation"] } };
+    const created = await this.wd("POST", "/session", { capabilities: { alwaysMatch } }, this.limits.start);
     this.sessionId = created.sessionId;
     await this.session("POST", "/timeouts", {
       script: this.limits.script,
@@ -243,7 +244,117 @@ export class ProgramSession {
     }
   }
 
+  /** Calls a native function from the page: { ok: true, value } or { ok: false, error }. */
+  invoke(cmd, args = {}) {
+    return this.executeAsync(
+      `const [cmd, args, done] = arguments;
+      window.__FC_INTERNALS__.invoke(cmd, args).then(
+        (value) => done({ ok: true, value }),
+        (error) => done({ ok: false, error: error instanceof Error ? error.message : error }),
+      );`,
+      [cmd, args],
+    );
+  }
+
+  /**
+   * Sends one request to the program's worker through the shell and waits
+   * for its answer line: { ok, result } or { ok: false, error } as the worker
+   * wrote it, or { failed } when it could not be sent.
+   */
+  workerRequest(method, params = {}, timeoutMs = 60_000) {
+    return this.executeAsync(
+      `const [method, params, timeoutMs, done] = arguments;
+      const fc = window.__FC_INTERNALS__;
+      const id = "e2e-" + Date.now() + "-" + Math.random().toString(36).slice(2);
+      const timer = setTimeout(() => done({ failed: "no answer within " + timeoutMs + " ms" }), timeoutMs);
+      const handler = fc.transformCallback((body) => {
+        let message;
+        try { message = JSON.parse(body.payload); } catch { return; }
+        if (message.type === "response" && message.id === id) {
+          clearTimeout(timer);
+          done(message);
+        }
+      }, false);
+      fc.invoke("event|listen", { event: "worker://message", handler })
+        .then(() => fc.invoke("worker_request", { line: JSON.stringify({ v: 1, id, method, params }) }))
+        .catch((e) => { clearTimeout(timer); done({ failed: String(e) }); });`,
+      [method, params, timeoutMs],
+    );
+  }
+
   async screenshot() {
     return Buffer.from(await this.session("GET", "/screenshot", undefined, this.limits.request), "base64");
   }
+}
+
+/** Whether something accepts TCP connections on 127.0.0.1:`port`. */
+function listening(port) {
+  return new Promise((resolve) => {
+    const socket = connect({ host: "127.0.0.1", port });
+    socket.once("connect", () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once("error", () => resolve(false));
+  });
+}
+
+/**
+ * Starts the test build of the program itself, drivable: with "--automation"
+ * and an inspector address that WebKitWebDriver attaches to (ProgramSession
+ * with `target`). The program keeps that address across a relaunch, so a new
+ * driver can attach to the relaunched program too. The program runs in a
+ * process group of its own; `kill` signals it, its worker and its helpers.
+ */
+export async function startDrivableProgram({ program, env = {}, startMs = 60_000 }) {
+  const port = await freeLoopbackPort();
+  const target = `127.0.0.1:${port}`;
+  let output = "";
+  let exited = false;
+  const child = spawn(program, ["--automation"], {
+    detached: true,
+    stdio: ["ignore", "pipe", "pipe"],
+    env: { ...process.env, ...env, WEBKIT_INSPECTOR_SERVER: target },
+  });
+  const keep = (chunk) => {
+    output = (output + chunk.toString()).slice(-200_000);
+  };
+  child.stdout.on("data", keep);
+  child.stderr.on("data", keep);
+  child.on("exit", (code, signal) => {
+    exited = true;
+    keep(`\n[the program ended: ${signal ?? code}]\n`);
+  });
+  const handle = {
+    pid: child.pid,
+    target,
+    get output() {
+      return output;
+    },
+    get exited() {
+      return exited;
+    },
+    kill(signal) {
+      try {
+        process.kill(-child.pid, signal);
+      } catch {
+        // Already gone.
+      }
+    },
+    /** Ends the program's whole group: SIGTERM, then SIGKILL if it stays. */
+    async stop() {
+      handle.kill("SIGTERM");
+      try {
+        await until("the program to end", 20_000, async () => (groupAlive(child.pid) ? undefined : true));
+      } catch {
+        handle.kill("SIGKILL");
+        await until("the program to end after SIGKILL", 30_000, async () => (groupAlive(child.pid) ? undefined : true));
+      }
+    },
+  };
+  await until("the program's inspector address", startMs, async () => {
+    if (exited) throw new Error(`the program ended:\n${output}`);
+    return (await listening(port)) ? true : undefined;
+  });
+  return handle;
 }
