@@ -188,12 +188,25 @@ class Database:
         )
         self._batch = data.get("batch")
         self._lock = threading.Lock()
+        self._growth_listeners: list[Callable[[], object]] = []
         self._rows: dict[int, list] = {}  # entry index -> its hands, read on first use
 
     def plan_of(self, entry_index: int) -> EntryPlan:
         return self._plans[entry_index]
 
     # -- growing --
+    def on_growth(self, listener: Callable[[], object]) -> None:
+        """Calls `listener` (with no argument, outside the database's lock) after each import
+        that added hands, so work kept per state of the set can start on the new state."""
+        self._growth_listeners.append(listener)
+
+    def _grown(self, hands: list[HeroHand]) -> tuple[int, int]:
+        """(hands added, of them with every name known), once the listeners know of them."""
+        if hands:
+            for listener in list(self._growth_listeners):
+                listener()
+        return len(hands), sum(1 for h in hands if h.named)
+
     def add_batch(self) -> tuple[int, int]:
         """Adds the demo collection's hands as one import (once); answers (hands added, of them
         with every name known)."""
@@ -202,7 +215,7 @@ class Database:
                 return 0, 0
             hands = self._merge(self._batch)
             self._batch = None
-        return len(hands), sum(1 for h in hands if h.named)
+        return self._grown(hands)
 
     def add_part(self, plans: Iterable[EntryPlan], part: dict) -> tuple[int, int]:
         """Adds one import of other entries (a stored part, codec form, of these plans); answers
@@ -210,7 +223,7 @@ class Database:
         with self._lock:
             self._plans.update({p.index: p for p in plans})
             hands = self._merge(part)
-        return len(hands), sum(1 for h in hands if h.named)
+        return self._grown(hands)
 
     def _merge(self, part: dict) -> list[HeroHand]:
         old = self.view

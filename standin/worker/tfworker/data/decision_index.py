@@ -7,9 +7,12 @@ a state is identified by its tuple of hands, which only an import replaces.
 from __future__ import annotations
 
 import threading
+import traceback
 from collections import Counter
 from dataclasses import dataclass, field
+from typing import Callable
 
+from ..protocol import log
 from .database import Database, View
 from .decisions import Decision, SeatHand, read_hand
 from .generator import HeroHand
@@ -151,6 +154,32 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         return index
 
 
-def warm(db: Database) -> None:
-    """Builds the index of the current state in the background, so the first question is quick."""
-    threading.Thread(target=decision_index, args=(db,), name="decision-index", daemon=True).start()
+# Work that follows a warmed index in its background thread: answers the routes keep with
+# the index (see `after_warming`), worked out before anyone asks.
+_FOLLOW_UPS: list[Callable[[Database, DecisionIndex], object]] = []
+
+
+def after_warming(work: Callable[[Database, DecisionIndex], object]) -> Callable[[Database, DecisionIndex], object]:
+    """Registers `work`(db, index) to run after each index that `warm` builds."""
+    _FOLLOW_UPS.append(work)
+    return work
+
+
+def _warm(db: Database) -> None:
+    view = db.view
+    index = decision_index(db, view)
+    for work in list(_FOLLOW_UPS):
+        if db.view.hands is not view.hands:
+            return  # the set grew meanwhile: its own warming takes over
+        try:
+            work(db, index)
+        except Exception:
+            log(f"warming after the decision index failed:\n{traceback.format_exc()}")
+
+
+def warm(db: Database) -> threading.Thread:
+    """Builds the index of the current state in the background, then what follows it, so the
+    first questions are quick."""
+    thread = threading.Thread(target=_warm, args=(db,), name="decision-index", daemon=True)
+    thread.start()
+    return thread

@@ -73,7 +73,11 @@ class AnalysisService:
             if self._extend is not None:
                 self._extend(self._db)
             log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
-            decision_index.warm(self._db)
+            db = self._db
+            decision_index.warm(db)
+            # Each import makes a new state of the set: its index is built at once, in the
+            # background, rather than on the first question after it.
+            db.on_growth(lambda: decision_index.warm(db))
             if self._db.charts is not None:
                 # Which chart each decision meets, worked out in the background too.
                 threading.Thread(

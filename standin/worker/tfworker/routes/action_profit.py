@@ -19,7 +19,7 @@ from typing import Iterable
 from urllib.parse import unquote
 
 from ..data.database import SHARED_FILTERS, BadParam, Database
-from ..data.decision_index import BET_STREETS, DecisionIndex, decision_index
+from ..data.decision_index import BET_STREETS, DecisionIndex, after_warming, decision_index
 from ..data.decisions import ACT_ORDER, SPOTS, Decision
 from .answers import bad_params, not_found, ok
 
@@ -401,6 +401,17 @@ def summary(db: Database, params: dict) -> dict:
         "groups": rows,
         "status": _coverage(query, index, hands),
     })
+
+
+@after_warming
+def _whole_streets(db: Database, index: DecisionIndex) -> None:
+    """Works out the summary of every street of the whole set, for the hero and the pool, into
+    the index (the pool's take longest, and a screen asks for them first)."""
+    for subject in ("hero", "pool"):
+        for street in BET_STREETS:
+            if len(db.view.hands) != len(index.hands):
+                return  # the set grew: the new state is warmed on its own
+            summary(db, {"ap_street": street, "ap_subject": subject})
 
 
 def _summary_groups(

@@ -1,0 +1,74 @@
+"""Work done ahead of the first question: the decision index of each new state of the set and
+the Action Profit summaries of whole streets, both in the background."""
+
+import tempfile
+import time
+import unittest
+from datetime import date
+from pathlib import Path
+
+from tfworker import routes
+from tfworker.data import codec, decision_index
+from tfworker.data.database import Database
+from tfworker.data.decision_index import BET_STREETS
+from tfworker.data.service import AnalysisService
+
+ANCHOR = date(2026, 3, 11)
+WAIT = 300.0  # generous: a busy machine builds an index in well under a minute
+
+
+def wait_for(condition, what: str) -> None:
+    deadline = time.monotonic() + WAIT
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"still waiting for {what}")
+        time.sleep(0.05)
+
+
+def index_is_kept(view) -> bool:
+    return any(hands is view.hands for hands, _ in decision_index._INDEXES)
+
+
+class GrowthTest(unittest.TestCase):
+    def test_listeners_hear_of_imports_that_add_hands(self):
+        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        heard = []
+        db.on_growth(lambda: heard.append(len(db.view.hands)))
+        before = len(db.view.hands)
+        added, _ = db.add_batch()
+        self.assertEqual(heard, [before + added])  # after the new state is in place
+        self.assertEqual(db.add_batch(), (0, 0))
+        self.assertEqual(heard, [before + added])  # nothing added, nobody told
+
+
+class WholeStreetsTest(unittest.TestCase):
+    def test_warming_works_out_the_same_answers_as_a_question_would(self):
+        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        decision_index.warm(db).join(WAIT)
+        index = decision_index.decision_index(db)
+        self.assertEqual(
+            set(index.whole_street), {(subject, street, "act") for subject in ("hero", "pool") for street in BET_STREETS}
+        )
+        warmed = {
+            key: routes.get(db, "action_profit/summary", {"ap_street": key[1], "ap_subject": key[0]}) for key in index.whole_street
+        }
+        index.whole_street.clear()
+        for (subject, street, _), answer in warmed.items():
+            with self.subTest(subject=subject, street=street):
+                self.assertEqual(answer["status"], 200)
+                self.assertEqual(routes.get(db, "action_profit/summary", {"ap_street": street, "ap_subject": subject}), answer)
+
+
+class ServiceTest(unittest.TestCase):
+    def test_the_index_of_an_import_is_built_before_anyone_asks(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            service = AnalysisService(ANCHOR, Path(tmp)).start()
+            db = service.database(WAIT)
+            wait_for(lambda: index_is_kept(db.view), "the index of the set at start")
+            db.add_batch()
+            grown = db.view
+            wait_for(lambda: index_is_kept(grown), "the index of the set with the import")
+
+
+if __name__ == "__main__":
+    unittest.main()
