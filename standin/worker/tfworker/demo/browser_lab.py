@@ -31,6 +31,7 @@ import os
 from typing import TYPE_CHECKING, Any, Iterator, Mapping
 
 from ..events import timestamp
+from ..members import choice_member, text_member
 
 if TYPE_CHECKING:
     from ..context import Context
@@ -74,6 +75,13 @@ def _check(check_id: str, status: str, code: str | None = None, nickname: str | 
     return item
 
 
+def _gated(check_id: str, reached: bool, passed: bool, code: str) -> dict:
+    """A check that waits on the one before it: unknown until that passes, then ok or failed."""
+    if not reached:
+        return _check(check_id, "unknown")
+    return _check(check_id, "ok") if passed else _check(check_id, "fail", code)
+
+
 def account_id_for(nickname: str, brand: str) -> str:
     return f"{brand}-{nickname}".lower()
 
@@ -110,11 +118,11 @@ class BrowserLab:
         return merged
 
     def kind(self) -> str:
-        chosen = self.options().get("kind")
-        if chosen in (SAFARI, CHROME):
+        chosen = choice_member(self.options(), "kind", (SAFARI, CHROME))
+        if chosen is not None:
             return chosen
-        setting = self._ctx.settings.record.get("browser")
-        if setting in (SAFARI, CHROME):
+        setting = choice_member(self._ctx.settings.record, "browser", (SAFARI, CHROME))
+        if setting is not None:
             return setting
         kind = self._ctx.live.browser.get("kind") or self._ctx.live.chrome.get("active")
         return CHROME if kind == CHROME else SAFARI
@@ -124,8 +132,8 @@ class BrowserLab:
         return isinstance(denied, list) and name in denied
 
     def _extension(self) -> str:
-        chosen = self.options().get("extension")
-        if chosen in ("running", "missing", "outdated"):
+        chosen = choice_member(self.options(), "extension", ("running", "missing", "outdated"))
+        if chosen is not None:
             return chosen
         chrome = self._ctx.live.chrome
         if chrome.get("outdated"):
@@ -167,53 +175,26 @@ class BrowserLab:
         automation = running and not self._denied("automation")
         tab = automation and self.tab_open
         scripts = tab and not self._denied("safari_js")
-        items = [
-            _check("safari_running", "ok") if running else _check("safari_running", "fail", "SAFARI_NOT_RUNNING"),
-            _check("automation", "unknown")
-            if not running
-            else _check("automation", "ok")
-            if automation
-            else _check("automation", "fail", "AUTOMATION_DENIED"),
-            _check("pokercraft_tab", "unknown")
-            if not automation
-            else _check("pokercraft_tab", "ok")
-            if tab
-            else _check("pokercraft_tab", "fail", "NO_POKERCRAFT_TAB"),
-            _check("safari_js", "unknown")
-            if not tab
-            else _check("safari_js", "ok")
-            if scripts
-            else _check("safari_js", "fail", "SAFARI_JS_DISABLED"),
+        return [
+            _gated("safari_running", True, running, "SAFARI_NOT_RUNNING"),
+            _gated("automation", running, automation, "AUTOMATION_DENIED"),
+            _gated("pokercraft_tab", automation, tab, "NO_POKERCRAFT_TAB"),
+            _gated("safari_js", tab, scripts, "SAFARI_JS_DISABLED"),
             self._login_check(scripts),
-            _check("accessibility", "fail", "ACCESSIBILITY_DENIED")
-            if self._denied("accessibility")
-            else _check("accessibility", "ok"),
+            _gated("accessibility", True, not self._denied("accessibility"), "ACCESSIBILITY_DENIED"),
             self._downloads_check(),
         ]
-        return items
 
     def _chrome_checks(self) -> list[dict]:
         extension = self._extension()
-        if extension == "running":
-            extension_item = _check("chrome_extension", "ok")
-        else:
-            code = "EXTENSION_OUTDATED" if extension == "outdated" else "EXTENSION_MISSING"
-            extension_item = _check("chrome_extension", "fail", code)
         works = extension == "running"
         reachable = works and self.options().get("unreachable") is not True
         tab = reachable and self.tab_open
+        missing = "EXTENSION_OUTDATED" if extension == "outdated" else "EXTENSION_MISSING"
         return [
-            extension_item,
-            _check("site_reachable", "unknown")
-            if not works
-            else _check("site_reachable", "ok")
-            if reachable
-            else _check("site_reachable", "fail", "SITE_UNREACHABLE"),
-            _check("pokercraft_tab", "unknown")
-            if not reachable
-            else _check("pokercraft_tab", "ok")
-            if tab
-            else _check("pokercraft_tab", "fail", "NO_POKERCRAFT_TAB"),
+            _gated("chrome_extension", True, works, missing),
+            _gated("site_reachable", works, reachable, "SITE_UNREACHABLE"),
+            _gated("pokercraft_tab", reachable, tab, "NO_POKERCRAFT_TAB"),
             self._login_check(tab),
             self._downloads_check(),
         ]
@@ -264,8 +245,8 @@ class BrowserLab:
     def _who(self) -> tuple[str, str]:
         options = self.options()
         account = self._ctx.live.account(self._ctx.live.active_account_id)
-        nickname = options.get("nickname") if isinstance(options.get("nickname"), str) else None
-        brand = options.get("brand") if isinstance(options.get("brand"), str) else None
+        nickname = text_member(options, "nickname")
+        brand = text_member(options, "brand")
         if nickname and brand:
             return nickname, brand
         if account is not None:
