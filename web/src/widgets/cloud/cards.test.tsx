@@ -284,4 +284,26 @@ describe("AiNoteButton", () => {
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(screen.queryByRole("status")).toBeNull();
   });
+
+  it("a second click during the sign-in check sends nothing twice", async () => {
+    const harness = cloudHarness();
+    const waiting: ((status: unknown) => void)[] = [];
+    harness.shell.handlers["cloud_status"] = () => new Promise((resolve) => waiting.push(resolve));
+    harness.worker.handlers["notes.request_prepare"] = (args) => ({
+      request_id: "r1",
+      path: "/out/r1",
+      details: args.opponents,
+    });
+    render(harness.view(<AiNoteButton nickname="Villain" brand="GG" />));
+    const button = screen.getByRole("button", { name: "Write this note with AI" });
+    fireEvent.click(button);
+    fireEvent.click(button);
+    await waitFor(() => expect(waiting.length).toBeGreaterThan(0));
+    await act(settle);
+    for (const answer of waiting) answer({ signed_in: true });
+    await screen.findByText("Sent. The notes arrive here when they are written.");
+    await act(settle);
+    expect(harness.shell.count("cloud_status")).toBe(1);
+    expect(harness.shell.count("cloud_notes_request")).toBe(1);
+  });
 });

@@ -40,10 +40,24 @@ export function useAiNotesRequest(): AiNotesRequest {
     [services],
   );
 
-  const start = useCallback((opponents: readonly Opponent[]) => void startAiRequest(opponents, deps()), [deps]);
+  // One run at a time: a second click while the sign-in check is under way
+  // (before the flow shows busy) must not send the same opponents twice.
+  const running = useRef(false);
+  const once = useCallback((run: () => Promise<void>) => {
+    if (running.current) return;
+    running.current = true;
+    void run().finally(() => {
+      running.current = false;
+    });
+  }, []);
+
+  const start = useCallback(
+    (opponents: readonly Opponent[]) => once(() => startAiRequest(opponents, deps())),
+    [deps, once],
+  );
 
   const signIn = (opps: Opponent[]) =>
-    void signInAndSend(opps, { ...deps(), requestMe: () => currentCloudSync()?.requestMe() });
+    once(() => signInAndSend(opps, { ...deps(), requestMe: () => currentCloudSync()?.requestMe() }));
 
   const line = flowLine(state);
   const ui = (
