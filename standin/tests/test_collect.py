@@ -452,6 +452,63 @@ class CourseVariantTest(CollectWorkerTest):
                 self.assertEqual(worker.close(), 0)
 
 
+class CancelKeepsImportsTest(CollectWorkerTest):
+    def test_a_stopped_collection_keeps_its_imported_hands(self):
+        worker = self.start("connected", {"collect": {"incident": "DISK_FULL", "at": "audit"}})
+        before = self.hands_total(worker)
+        self.ok(worker, "collect.start", {"mode": "new"})
+        self.let_go("needs_user", {"collect": {"incident": "DISK_FULL", "at": "audit"}})
+        stopped = self.event(worker, "job_needs_user")["job"]
+        imported = stopped["counters"]["hands_imported"]
+        self.assertGreater(imported, 0)
+        owner = self.lotus(self.ok(worker, "app.snapshot"))["coverage"]["hands"]
+        self.ok(worker, "collect.cancel", {"job_id": stopped["job_id"]})
+        cancelled = self.event(worker, "job_cancelled")
+        result = cancelled["job"]["result"]
+        self.assertEqual((cancelled["job"]["state"], cancelled["message_args"]), ("cancelled", {"imported": imported}))
+        self.assertEqual((result["hands_imported"], result["analysis"]["added"]), (imported, imported))
+        self.assertEqual((result["account_total_before"], result["account_total"]), (owner, owner + imported))
+        # The analysis and the owner's count hold them.
+        self.assertEqual(self.hands_total(worker), before + imported)
+        snap = self.ok(worker, "app.snapshot")
+        self.assertEqual(self.lotus(snap)["coverage"]["hands"], owner + imported)
+        self.assertEqual(snap["job"]["result"], result)
+        self.assertEqual(worker.close(), 0)
+
+    def test_nothing_imported_keeps_nothing(self):
+        worker = self.start("connected")
+        before = self.hands_total(worker)
+        job_id = self.ok(worker, "collect.start", {"mode": "new"})["job_id"]
+        self.ok(worker, "collect.cancel", {"job_id": job_id})
+        self.let_go("end")
+        cancelled = self.event(worker, "job_cancelled")["job"]
+        self.assertEqual((cancelled["state"], cancelled["result"]), ("cancelled", None))
+        self.assertEqual(self.hands_total(worker), before)
+        self.assertEqual(worker.close(), 0)
+
+
+class PartialImportTest(unittest.TestCase):
+    def test_part_of_the_collected_batch_then_the_rest_equals_the_whole(self):
+        from tfworker.data import codec
+        from tfworker.data.database import Database
+
+        data = codec.read_set(codec.PACKAGED_SET)
+        today = utc_today()
+        whole = Database(data, today)
+        whole_added = whole.add_batch()
+        parted = Database(data, today)
+        entries = sorted(int(k) for k in data["batch"]["entries"])
+        first = parted.add_batch_entries(entries[:2])
+        self.assertGreater(first[0], 0)
+        self.assertEqual(parted.add_batch_entries(entries[:2]), (0, 0))  # never twice
+        rest = parted.add_batch()
+        self.assertEqual((first[0] + rest[0], first[1] + rest[1]), whole_added)
+        self.assertEqual(len(parted.view.hands), len(whole.view.hands))
+        strip = lambda opponents: {k: v for k, v in opponents.items() if any(v)}  # noqa: E731
+        self.assertEqual(strip(parted.view.opponents), strip(whole.view.opponents))
+        self.assertEqual(parted.add_batch(), (0, 0))
+
+
 class WindowTest(unittest.TestCase):
     def test_window_of_new_hands(self):
         today = date(2026, 3, 11)

@@ -141,17 +141,23 @@ class CollectState:
         JobEvents(self.ctx).activity("job_resumed", message_key, {})
 
     def cancel_now(self, job: dict) -> None:
+        """The job stops for good; the hands it imported are kept (in the analysis too)."""
         self.token = None
         job.update(state="cancelled", current=None, eta=None, result=None, issue=None)
         self.ctx.live.browser.pop("foreground", None)
         events = JobEvents(self.ctx)
         if self.ctx.live.analysis_building is not None and job.get("stage") == "analysis":
             events.analysis_building(None)
+        if self.saved is not None and self.saved.job is job:
+            job["result"] = collection.keep_imported(self.ctx, self.saved)
+        account = collection.owner_account(self.ctx, job)
+        logged_in = account is not None and account["account_id"] == self.ctx.live.active_account_id
         events.activity(
             "job_cancelled",
             "activity.job_cancelled",
             {"imported": job["counters"].get("hands_imported", 0)},
             browser=self.ctx.live.browser,
+            **({"account": account} if logged_in and job["result"] else {}),
         )
         self.files.remove(job["job_id"])
         self.interrupted.pop(job["job_id"], None)

@@ -1,8 +1,8 @@
 """The demo analysis database: the played entries, the index of hero hands and the one
 filter function every route counts with.
 
-The set is read once (see codec.py) and only ever grows by whole imports (`add_batch`,
-`add_part`);
+The set is read once (see codec.py) and only ever grows by imports (`add_batch`, or part of
+it with `add_batch_entries`, and `add_part`);
 each change swaps in a new immutable view, so a query always reads one consistent set.
 """
 
@@ -14,11 +14,12 @@ import re
 import threading
 from dataclasses import dataclass
 from datetime import date, timedelta
+from types import SimpleNamespace
 from typing import Callable, Iterable
 
 from .chart_pack import ChartPack, demo_pack
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
-from .generator import HeroHand, PlayedHand, entry_money
+from .generator import HeroHand, PlayedHand, entry_money, opponent_counts
 from .payouts import PayoutStore
 from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_first_index, batch_plan, demo_plan
 from .player_notes import PlayerNoteStore
@@ -216,6 +217,55 @@ class Database:
             hands = self._merge(self._batch)
             self._batch = None
         return self._grown(hands)
+
+    def add_batch_entries(self, entry_indexes: Iterable[int]) -> tuple[int, int]:
+        """Adds the hands of these entries of the demo collection's import (those not added yet);
+        the rest of it stays for a later `add_batch`. Answers (hands added, of them with every
+        name known)."""
+        with self._lock:
+            if self._batch is None:
+                return 0, 0
+            wanted = {str(i) for i in entry_indexes} & set(self._batch["entries"])
+            if not wanted:
+                return 0, 0
+            part, rest = self._split_batch(wanted)
+            hands = self._merge(part)
+            self._batch = rest if rest["entries"] else None
+        return self._grown(hands)
+
+    def _split_batch(self, wanted: set[str]) -> tuple[dict, dict]:
+        """The import's entries in `wanted` and the others, each a stored part with its own
+        opponent counts."""
+        batch = self._batch
+        entry_field = 1 + SUMMARY_FIELDS.index("entry")
+        entries = {k: v for k, v in batch["entries"].items() if k in wanted}
+        played = [
+            SimpleNamespace(
+                hands=[
+                    decode_hand(row, day_text(self.anchor, self._plans[int(k)].day), self.players)
+                    for row in entry_hands(stored)
+                ]
+            )
+            for k, stored in entries.items()
+        ]
+        counts = opponent_counts(played)
+        part = {
+            "entries": entries,
+            "hands": [row for row in batch["hands"] if str(row[entry_field]) in wanted],
+            "opponents": {str(k): v for k, v in counts.items()},
+        }
+        rest_counts = {}
+        for key, row in batch["opponents"].items():
+            taken = counts.get(int(key), [0] * len(row))
+            left = [a - b for a, b in zip(row, taken)]
+            if any(left):
+                rest_counts[key] = left
+        rest = {
+            "entries": {k: v for k, v in batch["entries"].items() if k not in wanted},
+            "hands": [row for row in batch["hands"] if str(row[entry_field]) not in wanted],
+            "opponents": rest_counts,
+        }
+        return part, rest
 
     def add_part(self, plans: Iterable[EntryPlan], part: dict) -> tuple[int, int]:
         """Adds one import of other entries (a stored part, codec form, of these plans); answers

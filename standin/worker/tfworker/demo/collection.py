@@ -107,6 +107,7 @@ class JobPlan:
     hands_named: int  # of the new hands, those with every opponent named
     hands_duplicate: int  # hands downloaded again that are already saved
     imports: list = field(default_factory=list)  # [tournament name, new hands] per imported entry
+    entries: list = field(default_factory=list)  # the index of each imported entry, in that order (when known)
     new_opponents: int = 0
     batch: bool = False  # the new hands are the analysis set's collected batch (data/database.py)
     running_entry: list | None = None  # [name, hands] of the entry skipped because it still runs
@@ -222,6 +223,7 @@ def preview(
         hands_named=sum(sum(e.named) for e, _ in new),
         hands_duplicate=existing_hands,
         imports=[[e.tpl.name, e.hands] for e, _ in sorted(new, key=lambda n: (-n[0].day, n[0].minute))],
+        entries=[e.index for e, _ in sorted(new, key=lambda n: (-n[0].day, n[0].minute))],
         new_opponents=len(new) * 23,
         batch=any(in_batch for _, in_batch in new),
         running_entry=running_entry,
@@ -603,6 +605,53 @@ def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int]:
     if not plan.batch:
         return 0, 0
     return ctx.analysis.database().add_batch()
+
+
+def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
+    """What a collection stopped for good keeps: the entries it imported go into the analysis
+    and its owner's count. Answers the job's result, or None when nothing was imported."""
+    job = saved.job
+    counters = job["counters"]
+    imported = counters.get("hands_imported", 0)
+    if not imported:
+        return None
+    plan = JobPlan.from_json(saved.plan)
+    done = 0
+    while done < len(plan.imports) and sum(h for _, h in plan.imports[: done + 1]) <= imported:
+        done += 1
+    if ctx.analysis is not None and plan.entries and not plan.local:
+        added, named = ctx.analysis.database().add_batch_entries(plan.entries[:done])
+        analysed = added
+    else:
+        # Saved, but the analysis cannot take these in (none yet, or hands it does not know).
+        added, named, analysed = imported, counters.get("hands_named", 0), 0
+    if analysed:
+        finish_analysis(ctx, analysed, named)
+        JobEvents(ctx).activity(
+            "analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success"
+        )
+    account = owner_account(ctx, job)
+    before = account["coverage"].get("hands", 0) if account else 0
+    if account is not None:
+        coverage = account["coverage"]
+        coverage["hands"] = before + added
+        coverage["hands_named"] = coverage.get("hands_named", 0) + named
+        coverage["last_collected_at"] = now_text()
+    started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
+    return {
+        "entries": done,
+        "hands_imported": added,
+        "hands_duplicate": counters.get("hands_duplicate", 0),
+        "hands_named": named,
+        "hands_scoped": counters.get("hands_scoped", 0),
+        "new_opponents": 0,
+        "account_total": before + added,
+        "account_total_before": before,
+        "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
+        "blocked_seconds": round(saved.blocked_seconds),
+        "analysis": {"verified": bool(analysed), "pending": False, "added": analysed},
+        "issues": [],
+    }
 
 
 def result_issues(plan: JobPlan, options: dict) -> list[dict]:
