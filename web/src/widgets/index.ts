@@ -40,3 +40,5 @@ export { RowLink, keyActivate, rowClick, type RowLinkProps } from "./rows";
 export { PAGER_DEFAULT_SIZE, Pager, pageWindow, type PageWindow, type PagerProps } from "./Pager";
 export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from "./mixes";
 export { LeadCard, type LeadCardProps } from "./LeadCard";
+export { SortHeader, type SortColumn, type SortDirection, type SortHeaderProps, type TableSort } from "./SortHeader";
+export { TitledCard, type TitledCardProps } from "./TitledCard";

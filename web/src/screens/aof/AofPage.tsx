@@ -3,7 +3,7 @@
 // frequencies and the opponents, for the filters in the route.
 
 import "./aof.css";
-import { ArrowDown, ArrowUp, Database, Zap } from "lucide-react";
+import { Database, Zap } from "lucide-react";
 import { Fragment, useState, type ReactNode } from "react";
 import { ErrorState, LoadingState } from "../../analysis";
 import { PageHeader, classNames } from "../../design";
@@ -14,7 +14,9 @@ import {
   MINUS,
   MISSING,
   SignedNumber,
+  SortHeader,
   StatStrip,
+  TitledCard,
   signClass,
   useNumberFormat,
   type NumberFormat,
@@ -143,30 +145,6 @@ function SummaryStrip({ total }: { total: AofBlock }) {
   );
 }
 
-function Card({
-  id,
-  title,
-  sub,
-  children,
-  className,
-}: {
-  id: string;
-  title: string;
-  sub?: string;
-  children: ReactNode;
-  className?: string;
-}) {
-  return (
-    <section className={classNames("card", className)} aria-labelledby={id}>
-      <h2 id={id} className="card-title">
-        {title}
-      </h2>
-      {sub !== undefined && <p className="muted aof-sub">{sub}</p>}
-      {children}
-    </section>
-  );
-}
-
 function ChartCard({ chart }: { chart: AofSummary["chart"] }) {
   const { t } = useI18n();
   const fmt = useNumberFormat();
@@ -189,7 +167,7 @@ function ChartCard({ chart }: { chart: AofSummary["chart"] }) {
     );
   };
   return (
-    <Card id="aof-chart-title" title={t("aof.chart")} sub={t("aof.chart_sub")}>
+    <TitledCard id="aof-chart-title" title={t("aof.chart")} sub={t("aof.chart_sub")}>
       {base === 0 ? (
         <p className="muted">{t("aof.chart.none")}</p>
       ) : (
@@ -223,7 +201,7 @@ function ChartCard({ chart }: { chart: AofSummary["chart"] }) {
           </table>
         </div>
       )}
-    </Card>
+    </TitledCard>
   );
 }
 
@@ -295,7 +273,7 @@ function Deviations({ summary }: { summary: AofSummary }) {
   const { t } = useI18n();
   const rows = newestFirst(summary.deviations);
   return (
-    <Card id="aof-dev-title" title={t("aof.dev")} sub={t("aof.dev_sub", { n: rows.length })}>
+    <TitledCard id="aof-dev-title" title={t("aof.dev")} sub={t("aof.dev_sub", { n: rows.length })}>
       {rows.length === 0 ? (
         <p className="muted">{t("aof.dev.none")}</p>
       ) : (
@@ -338,7 +316,7 @@ function Deviations({ summary }: { summary: AofSummary }) {
           </table>
         </div>
       )}
-    </Card>
+    </TitledCard>
   );
 }
 
@@ -347,7 +325,7 @@ function PoolCard({ pool }: { pool: AofSummary["pool"] }) {
   const fmt = useNumberFormat();
   const keys = orderSpotKeys(Object.keys(pool));
   return (
-    <Card id="aof-pool-title" title={t("aof.pool")} sub={t("aof.pool_sub")}>
+    <TitledCard id="aof-pool-title" title={t("aof.pool")} sub={t("aof.pool_sub")}>
       {keys.length === 0 ? (
         <p className="muted">{t("aof.pool.none")}</p>
       ) : (
@@ -386,7 +364,7 @@ function PoolCard({ pool }: { pool: AofSummary["pool"] }) {
           </tbody>
         </table>
       )}
-    </Card>
+    </TitledCard>
   );
 }
 
@@ -495,39 +473,11 @@ function Opponents({ stake }: { stake: string }) {
     body = (
       <div className="aof-table-wrap">
         <table className="dtable aof-opp-table">
-          <thead>
-            <tr>
-              {OPPONENT_COLUMNS.map(({ column, key, num }) => {
-                const current = column !== null && sort.column === column;
-                return (
-                  <th
-                    key={key}
-                    scope="col"
-                    className={num ? "num" : undefined}
-                    aria-sort={current ? (sort.direction === "asc" ? "ascending" : "descending") : undefined}
-                  >
-                    {column === null ? (
-                      t(key)
-                    ) : (
-                      <button
-                        type="button"
-                        className="aof-sort"
-                        onClick={() => setSort(nextOpponentSort(sort, column))}
-                      >
-                        {t(key)}
-                        {current &&
-                          (sort.direction === "asc" ? (
-                            <ArrowUp size={12} aria-hidden="true" />
-                          ) : (
-                            <ArrowDown size={12} aria-hidden="true" />
-                          ))}
-                      </button>
-                    )}
-                  </th>
-                );
-              })}
-            </tr>
-          </thead>
+          <SortHeader
+            columns={OPPONENT_COLUMNS.map(({ column, key, num }) => ({ column, key, num, label: t(key) }))}
+            sort={sort}
+            onSort={(column) => setSort(nextOpponentSort(sort, column))}
+          />
           <tbody>
             {rows.map((p) => {
               const id = `${p.brand}\u0000${p.nickname}`;
@@ -573,12 +523,12 @@ function Opponents({ stake }: { stake: string }) {
   }
   const naming = answer.data?.naming;
   return (
-    <Card id="aof-opp-title" title={t("aof.opp")} sub={t("aof.opp_sub")}>
+    <TitledCard id="aof-opp-title" title={t("aof.opp")} sub={t("aof.opp_sub")}>
       {naming !== undefined && naming.aliases > 0 && naming.named < naming.aliases && (
         <p className="faint">{t("aof.opp.naming", { named: naming.named, aliases: naming.aliases })}</p>
       )}
       {body}
-    </Card>
+    </TitledCard>
   );
 }
 
@@ -612,28 +562,28 @@ function SummaryBody({ summary, filters }: { summary: AofSummary; filters: AofFi
       <SummaryStrip total={summary.total} />
       <div className="aof-two">
         <ChartCard chart={summary.chart} />
-        <Card id="aof-pos-title" title={t("aof.by_position")}>
+        <TitledCard id="aof-pos-title" title={t("aof.by_position")}>
           <BlockTable
             firstHead={t("aof.col.position")}
             rows={positions.map((p) => ({ key: p, label: p === "None" ? "?" : p, block: summary.by_position[p] }))}
           />
-        </Card>
+        </TitledCard>
       </div>
-      <Card id="aof-spot-title" title={t("aof.by_spot")} sub={t("aof.by_spot_sub")}>
+      <TitledCard id="aof-spot-title" title={t("aof.by_spot")} sub={t("aof.by_spot_sub")}>
         <BlockTable
           firstHead={t("aof.col.spot")}
           rows={spots.map((k) => ({ key: k, label: spotLabel(t, parseAofSpot(k)), block: summary.by_spot[k] }))}
         />
-      </Card>
+      </TitledCard>
       <Deviations summary={summary} />
       <div className="aof-two">
-        <Card id="aof-stake-title" title={t("aof.by_stake")}>
+        <TitledCard id="aof-stake-title" title={t("aof.by_stake")}>
           <BlockTable
             firstHead={t("aof.col.stake")}
             usd
             rows={stakes.map((s) => ({ key: s, label: s, block: summary.by_stake[s] }))}
           />
-        </Card>
+        </TitledCard>
         <PoolCard pool={summary.pool} />
       </div>
       <Opponents stake={filters.stake} />

@@ -13,6 +13,7 @@ import {
   MISSING,
   SegmentedChoice,
   SignedNumber,
+  TitledCard,
   actionMix,
   keyActivate,
   rowClick,
@@ -204,14 +205,12 @@ function HeroView({
   return (
     <>
       {controls}
-      <section className="card rg-hero" aria-labelledby="rg-hero-title">
-        <div className="rg-card-head">
-          <div>
-            <h2 id="rg-hero-title" className="card-title">
-              {t("rg.hero_range")}
-            </h2>
-            <p className="muted">{t("rg.hands_with_cards", { n: total.n })}</p>
-          </div>
+      <TitledCard
+        id="rg-hero-title"
+        className="rg-hero"
+        title={t("rg.hero_range")}
+        sub={t("rg.hands_with_cards", { n: total.n })}
+        actions={
           <SegmentedChoice
             label={t("rg.mode")}
             value={q.mode}
@@ -222,7 +221,8 @@ function HeroView({
             ]}
             onChange={(mode) => set({ mode: mode === "action" ? "" : mode })}
           />
-        </div>
+        }
+      >
         {total.n === 0 ? (
           <p className="muted">{t("an.empty")}</p>
         ) : (
@@ -273,7 +273,7 @@ function HeroView({
             </aside>
           </div>
         )}
-      </section>
+      </TitledCard>
     </>
   );
 }
@@ -359,22 +359,16 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
     <>
       {cmp.chart.suspect && <Banner tone="warn">{t("rg.suspect", { r: cmp.chart.suspect_reason ?? "" })}</Banner>}
       <div className="rg-compare">
-        <section className="card" aria-labelledby="rg-chart-title">
-          <h2 id="rg-chart-title" className="card-title">
-            {t("rg.chart_title", { title })}
-          </h2>
-          {cmp.chart.play_pct !== null && (
-            <p className="muted">{t("rg.play_pct", { p: fmt.one(cmp.chart.play_pct) })}</p>
-          )}
+        <TitledCard
+          id="rg-chart-title"
+          title={t("rg.chart_title", { title })}
+          sub={cmp.chart.play_pct !== null ? t("rg.play_pct", { p: fmt.one(cmp.chart.play_pct) }) : undefined}
+        >
           {legend(chartLegend)}
           <RangeGrid label={t("rg.chart_grid", { title })} view={chartView} active={active} onActive={setActive} />
           {cmp.chart.source !== "" && <p className="faint rg-source">{t("rg.source", { s: cmp.chart.source })}</p>}
-        </section>
-        <section className="card" aria-labelledby="rg-hero-actual">
-          <h2 id="rg-hero-actual" className="card-title">
-            {t("rg.hero_actual")}
-          </h2>
-          <p className="muted">{t("rg.decisions_n", { n: cmp.n })}</p>
+        </TitledCard>
+        <TitledCard id="rg-hero-actual" title={t("rg.hero_actual")} sub={t("rg.decisions_n", { n: cmp.n })}>
           {legend(heroLegend)}
           {heroPlayed ? (
             <RangeGrid
@@ -392,7 +386,7 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
               <VerdictBadge key={k} v={k} label={`${cmp.verdicts[k] ?? k} · ${cmp.by_verdict[k]}`} />
             ))}
           </div>
-        </section>
+        </TitledCard>
         <aside className="card rg-side" aria-live="polite">
           {active !== null && activeActs !== undefined ? (
             <>
@@ -451,11 +445,7 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
           )}
         </aside>
       </div>
-      <section className="card" aria-labelledby="rg-dev-title">
-        <h2 id="rg-dev-title" className="card-title">
-          {t("rg.dev_hands")}
-        </h2>
-        <p className="muted">{t("rg.dev_sub")}</p>
+      <TitledCard id="rg-dev-title" title={t("rg.dev_hands")} sub={t("rg.dev_sub")}>
         {cmp.deviations.length === 0 ? (
           <p className="muted">{t(heroPlayed ? "rg.no_dev" : "rg.no_hands")}</p>
         ) : (
@@ -499,7 +489,7 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
             </table>
           </div>
         )}
-      </section>
+      </TitledCard>
     </>
   );
 }
@@ -511,14 +501,11 @@ function ChartAudit({ data, set }: { data: RangeCharts; set: (p: QueryValues) =>
   const rows = auditRows(data.charts);
   return (
     <div className="rg-audit">
-      <section className="card" aria-labelledby="rg-audit-title">
-        <h2 id="rg-audit-title" className="card-title">
-          {t("rg.audit")}
-        </h2>
-        <p className="muted">
-          {t("rg.audit_sub", { p: share.p === null ? MISSING : fmt.int(share.p), n: share.n })} ·{" "}
-          {t("rg.coverage", { a: data.covered, b: data.decisions })}
-        </p>
+      <TitledCard
+        id="rg-audit-title"
+        title={t("rg.audit")}
+        sub={`${t("rg.audit_sub", { p: share.p === null ? MISSING : fmt.int(share.p), n: share.n })} · ${t("rg.coverage", { a: data.covered, b: data.decisions })}`}
+      >
         {rows.length === 0 ? (
           <p className="muted">{t("rg.no_hands")}</p>
         ) : (
@@ -553,11 +540,8 @@ function ChartAudit({ data, set }: { data: RangeCharts; set: (p: QueryValues) =>
             </tbody>
           </table>
         )}
-      </section>
-      <section className="card" aria-labelledby="rg-top-title">
-        <h2 id="rg-top-title" className="card-title">
-          {t("rg.top_dev")}
-        </h2>
+      </TitledCard>
+      <TitledCard id="rg-top-title" title={t("rg.top_dev")}>
         {data.top.length === 0 ? (
           <p className="muted">{t("rg.no_dev")}</p>
         ) : (
@@ -602,7 +586,7 @@ function ChartAudit({ data, set }: { data: RangeCharts; set: (p: QueryValues) =>
             </tbody>
           </table>
         )}
-      </section>
+      </TitledCard>
     </div>
   );
 }
@@ -622,12 +606,7 @@ function ChartsView({
   const data = readRangeCharts(charts.data);
   if (!data.available) {
     return (
-      <section className="card rg-no-pack" aria-labelledby="rg-no-pack-title">
-        <h2 id="rg-no-pack-title" className="card-title">
-          {t("rg.no_pack")}
-        </h2>
-        <p className="muted">{t("rg.no_pack_body")}</p>
-      </section>
+      <TitledCard id="rg-no-pack-title" className="rg-no-pack" title={t("rg.no_pack")} sub={t("rg.no_pack_body")} />
     );
   }
   const pick = pickChart(data.charts, q);

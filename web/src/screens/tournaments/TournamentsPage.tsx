@@ -3,7 +3,7 @@
 // searchable, sortable list that opens an entry's hands.
 
 import "./tournaments.css";
-import { ArrowDown, ArrowUp, Search } from "lucide-react";
+import { Search } from "lucide-react";
 import { useState } from "react";
 import { FilterMenu, analysisGate, useAnalysis, useScopeLabel } from "../../analysis";
 import { classNames, PageHeader } from "../../design";
@@ -17,7 +17,9 @@ import {
   Pager,
   RowLink,
   SignedNumber,
+  SortHeader,
   StatStrip,
+  TitledCard,
   pageWindow,
   rowClick,
   signClass,
@@ -80,10 +82,7 @@ function BuyinBreakdownCard({ entries }: { entries: readonly TournamentEntry[] }
     t(key, { band: levelText(fmt, level), roi: fmt.signed(level.roi), n: level.entries });
   const inProfit = bd.play !== null;
   return (
-    <section className="card tn-bd" aria-labelledby="tn-bd-title">
-      <h2 id="tn-bd-title" className="card-title">
-        {t("tn.bd.title")}
-      </h2>
+    <TitledCard id="tn-bd-title" className="tn-bd" title={t("tn.bd.title")}>
       {bd.paid === 0 ? (
         <p className="muted">{t("tn.bd.none")}</p>
       ) : (
@@ -137,7 +136,7 @@ function BuyinBreakdownCard({ entries }: { entries: readonly TournamentEntry[] }
           </div>
         </>
       )}
-    </section>
+    </TitledCard>
   );
 }
 
@@ -181,11 +180,12 @@ function ProfitCurveCard({ entries }: { entries: readonly TournamentEntry[] }) {
   const maxMonth = Math.max(1, ...curve.months.map((m) => Math.abs(m.profit)));
   const dd = curve.drawdown;
   return (
-    <section className="card tn-curve" aria-labelledby="tn-curve-title">
-      <h2 id="tn-curve-title" className="card-title">
-        {t("tn.curve")}
-      </h2>
-      <p className="muted">{t("tn.curve_sub", { n: points.length })}</p>
+    <TitledCard
+      id="tn-curve-title"
+      className="tn-curve"
+      title={t("tn.curve")}
+      sub={t("tn.curve_sub", { n: points.length })}
+    >
       <div className="tn-curve-body">
         <div className="tn-curve-chart">
           <LineChart
@@ -275,7 +275,7 @@ function ProfitCurveCard({ entries }: { entries: readonly TournamentEntry[] }) {
         </div>
       </div>
       <p className="faint tn-note">{t("tn.curve_note")}</p>
-    </section>
+    </TitledCard>
   );
 }
 
@@ -362,14 +362,12 @@ function EntriesCard({ entries }: { entries: readonly TournamentEntry[] }) {
   const rows = sortEntries(searchEntries(entries, query), sort);
   const win = pageWindow(rows.length, page);
   return (
-    <section className="card tn-list" aria-labelledby="tn-list-title">
-      <div className="tn-list-head">
-        <div>
-          <h2 id="tn-list-title" className="card-title">
-            {t("tn.list")}
-          </h2>
-          <p className="muted">{t("tn.list_sub")}</p>
-        </div>
+    <TitledCard
+      id="tn-list-title"
+      className="tn-list"
+      title={t("tn.list")}
+      sub={t("tn.list_sub")}
+      actions={
         <label className="tn-search">
           <Search size={14} aria-hidden="true" />
           <input
@@ -384,44 +382,21 @@ function EntriesCard({ entries }: { entries: readonly TournamentEntry[] }) {
             }}
           />
         </label>
-      </div>
+      }
+    >
       {rows.length === 0 ? (
         <p className="muted">{t("tn.no_match")}</p>
       ) : (
         <div className="tn-table-wrap">
           <table className="dtable tn-table">
-            <thead>
-              <tr>
-                {COLUMNS.map(({ column, key, num }) => {
-                  const current = sort.column === column;
-                  return (
-                    <th
-                      key={column}
-                      scope="col"
-                      className={num ? "num" : undefined}
-                      aria-sort={current ? (sort.direction === "asc" ? "ascending" : "descending") : undefined}
-                    >
-                      <button
-                        type="button"
-                        className="tn-sort"
-                        onClick={() => {
-                          setSort(nextSort(sort, column));
-                          setPage(0);
-                        }}
-                      >
-                        {t(key)}
-                        {current &&
-                          (sort.direction === "asc" ? (
-                            <ArrowUp size={12} aria-hidden="true" />
-                          ) : (
-                            <ArrowDown size={12} aria-hidden="true" />
-                          ))}
-                      </button>
-                    </th>
-                  );
-                })}
-              </tr>
-            </thead>
+            <SortHeader
+              columns={COLUMNS.map(({ column, key, num }) => ({ column, num, label: t(key) }))}
+              sort={sort}
+              onSort={(column) => {
+                setSort(nextSort(sort, column));
+                setPage(0);
+              }}
+            />
             <tbody>
               {rows.slice(win.from, win.to).map((entry, i) => (
                 <EntryRow
@@ -434,7 +409,7 @@ function EntriesCard({ entries }: { entries: readonly TournamentEntry[] }) {
         </div>
       )}
       <Pager total={rows.length} page={win.at} onPage={setPage} />
-    </section>
+    </TitledCard>
   );
 }
 
