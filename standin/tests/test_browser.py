@@ -289,6 +289,18 @@ class BrowserMethodsInWorkerTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(event["browser"]["status"], "waiting_login")
         self.assertEqual(worker.close(), 0)
 
+    def test_the_chrome_extension_folder_is_known_and_there(self):
+        # Chrome with the extension missing: the page offers to open this folder.
+        self.write_control({"browser": {"kind": "chrome", "extension": "missing"}})
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        failed = worker.call("browser.preflight")["result"]["items"][0]
+        self.assertEqual((failed["id"], failed["code"]), ("chrome_extension", "EXTENSION_MISSING"))
+        folder = Path(worker.call("app.snapshot")["result"]["chrome"]["dir"])
+        self.assertTrue(folder.is_dir(), folder)
+        self.assertTrue(folder.is_relative_to(self.data_root), folder)
+        self.assertTrue(any(folder.iterdir()), "the folder tells what it stands for")
+        self.assertEqual(worker.close(), 0)
+
     def test_the_worker_paces_the_login_and_identification_by_itself(self):
         worker = self.start_worker({"TFW_SCENARIO": "first_run", "TFW_TICK_SECONDS": "0.05"})
         self.assertTrue(worker.call("browser.open_login")["ok"])

@@ -6,6 +6,7 @@ import os
 import sys
 import traceback
 from datetime import datetime, timezone
+from pathlib import Path
 from typing import BinaryIO, Mapping
 
 from . import protocol, scenario, storage, zip_imports
@@ -26,16 +27,36 @@ HEARTBEAT_SECONDS = 2.0
 STATE_FILE = "state.json"
 # Set by the development bridge in the worker's environment (the program never sets it).
 DEV_BRIDGE_ENV = "TFW_DEV_BRIDGE"
+# Under <data root>/standin/: the folder shown for installing the Chrome extension.
+CHROME_EXTENSION_FOLDER = "chrome-extension"
+CHROME_EXTENSION_NOTE = "README.txt"
 
 
 def run_by_dev_bridge(environ: Mapping[str, str]) -> bool:
     return environ.get(DEV_BRIDGE_ENV) == "1"
 
 
+def chrome_extension_dir(folder: Path) -> Path:
+    """The folder the page reveals for installing the Chrome extension: the stand-in's own,
+    holding a note in place of the extension's files (the stand-in only simulates Chrome)."""
+    note = folder / CHROME_EXTENSION_NOTE
+    if folder.is_dir() and not note.exists():
+        try:
+            note.write_text(
+                "The stand-in collector worker simulates Chrome and its Feltcompass Connector\n"
+                "extension; this folder stands where the extension's files are kept.\n",
+                encoding="utf-8",
+            )
+        except OSError as exc:
+            log(f"cannot write {note}: {exc}")
+    return folder
+
+
 def build_context(writer: LineWriter) -> Context:
     root = storage.data_root()
     own = storage.standin_dir(root)
-    for failure in storage.make_folders([own, *storage.shared_folders(root)]):
+    extension = own / CHROME_EXTENSION_FOLDER
+    for failure in storage.make_folders([own, extension, *storage.shared_folders(root)]):
         log(failure)
     name = scenario.select(root)
     now = datetime.now(timezone.utc)
@@ -49,6 +70,8 @@ def build_context(writer: LineWriter) -> Context:
         else None
     )
     live = LiveState.from_world(world)
+    if live.chrome.get("dir") is None:
+        live.chrome["dir"] = str(chrome_extension_dir(extension))
     zip_imports.restore(live, imported)
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
