@@ -4,6 +4,10 @@
 
 #include <cctype>
 
+#ifdef FC_TEST_AUTOMATION
+#include <nlohmann/json.hpp>
+#endif
+
 namespace fc::platform {
 
 std::string case_insensitive_pattern(const std::string& extension) {
@@ -72,6 +76,67 @@ class GtkFileDialogs final : public FileDialogs {
 
 }  // namespace
 
+#ifdef FC_TEST_AUTOMATION
+
+std::optional<Result<std::vector<std::string>>> test_open_files(const EnvLookup& env) {
+  const std::optional<std::string> text = env("FC_TEST_OPEN_FILES");
+  if (!text || text->empty()) return std::nullopt;
+  using Paths = Result<std::vector<std::string>>;
+  const Paths unusable = fail("FC_TEST_OPEN_FILES is not a JSON list of paths");
+  const nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
+  if (!value.is_array()) return unusable;
+  std::vector<std::string> paths;
+  for (const auto& item : value) {
+    if (!item.is_string() || item.get_ref<const std::string&>().empty()) return unusable;
+    paths.push_back(item.get<std::string>());
+  }
+  return Paths(std::move(paths));
+}
+
+namespace {
+
+class CannedFileDialogs final : public FileDialogs {
+ public:
+  explicit CannedFileDialogs(Result<std::vector<std::string>> paths) : paths_(std::move(paths)) {}
+
+  void open(const OpenDialogRequest&, GtkWindow*, OpenDialogDone done) override {
+    OpenDialogAnswer answer = std::optional<std::vector<std::string>>();
+    if (!paths_.ok()) {
+      answer = fail(paths_.error());
+    } else if (!paths_.value().empty()) {
+      answer = std::optional<std::vector<std::string>>(paths_.value());
+    }
+    // Answered from the loop, like a real dialog: never inside the caller.
+    auto* pending = new std::pair<OpenDialogDone, OpenDialogAnswer>(std::move(done), std::move(answer));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+          auto* p = static_cast<std::pair<OpenDialogDone, OpenDialogAnswer>*>(data);
+          p->first(std::move(p->second));
+          return G_SOURCE_REMOVE;
+        },
+        pending, [](gpointer data) { delete static_cast<std::pair<OpenDialogDone, OpenDialogAnswer>*>(data); });
+  }
+
+ private:
+  Result<std::vector<std::string>> paths_;
+};
+
+}  // namespace
+
+std::shared_ptr<FileDialogs> canned_file_dialogs(Result<std::vector<std::string>> paths) {
+  return std::make_shared<CannedFileDialogs>(std::move(paths));
+}
+
+std::shared_ptr<FileDialogs> gtk_file_dialogs() {
+  if (auto canned = test_open_files(process_env())) return canned_file_dialogs(std::move(*canned));
+  return std::make_shared<GtkFileDialogs>();
+}
+
+#else
+
 std::shared_ptr<FileDialogs> gtk_file_dialogs() { return std::make_shared<GtkFileDialogs>(); }
+
+#endif  // FC_TEST_AUTOMATION
 
 }  // namespace fc::platform

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/env.h"
 #include "base/result.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -40,7 +41,21 @@ class FileDialogs {
 };
 
 // GtkFileChooserNative (the desktop portal's dialog where there is one).
+// In a test build, the dialogs of test_open_files() when it has an answer.
 std::shared_ptr<FileDialogs> gtk_file_dialogs();
+
+#ifdef FC_TEST_AUTOMATION
+// A test build cannot have a WebDriver session pick files in a native
+// dialog, so it takes the answer from its environment instead:
+// FC_TEST_OPEN_FILES holds a JSON list of paths that every open dialog
+// answers at once ([] answers as a cancelled dialog). Unset or empty: none
+// (the real dialog shows); a value that is not a list of non-empty texts
+// fails, and every dialog then answers that failure.
+std::optional<Result<std::vector<std::string>>> test_open_files(const EnvLookup& env);
+
+// Dialogs that answer `paths` (or the failure) on the main loop's next turn.
+std::shared_ptr<FileDialogs> canned_file_dialogs(Result<std::vector<std::string>> paths);
+#endif
 
 // "zip" -> "*.[zZ][iI][pP]": a glob that matches the extension in any case.
 std::string case_insensitive_pattern(const std::string& extension);
