@@ -27,7 +27,7 @@ export function workerEvent(seq: number, event_code: string, message_args: Recor
   };
 }
 
-export function cloudHarness({ inShell = true, engines = false } = {}) {
+export function cloudHarness({ inShell = true, engines = false, locale = "en" as "en" | "vi" } = {}) {
   const cloud = fakeCloud(inShell);
   const services = { api: cloud.api, workerApi: cloud.workerApi, inShell, sleep: async () => {} };
   const updates: unknown[] = [];
@@ -51,7 +51,7 @@ export function cloudHarness({ inShell = true, engines = false } = {}) {
     };
     return (
       <WorkerContext.Provider value={context}>
-        <I18nProvider locale="en" timeZone="UTC">
+        <I18nProvider locale={locale} timeZone="UTC">
           <CloudServicesProvider value={services}>
             {engines && <Engines options={engineOptions} />}
             {ui}
