@@ -3,7 +3,6 @@
 import { Suspense, lazy } from "react";
 import type { Go } from "../navigation/router";
 import type { Route } from "../navigation/routes";
-import { ScreenPlaceholder } from "./Placeholder";
 
 // Screens load on first use, so the first paint stays light.
 const HandsPage = lazy(() => import("../screens/hands/HandsPage").then((m) => ({ default: m.HandsPage })));
@@ -23,6 +22,7 @@ const LibraryPage = lazy(() => import("../screens/library/LibraryPage").then((m)
 const HelpPage = lazy(() => import("../screens/library/HelpPage").then((m) => ({ default: m.HelpPage })));
 const SettingsPage = lazy(() => import("../screens/settings/SettingsPage").then((m) => ({ default: m.SettingsPage })));
 const ZipImport = lazy(() => import("../screens/zip/ZipImport").then((m) => ({ default: m.ZipImport })));
+const AiNotesPage = lazy(() => import("../screens/cloud/AiNotesPage").then((m) => ({ default: m.AiNotesPage })));
 const ActionProfitPage = lazy(() =>
   import("../screens/actionprofit/ActionProfitPage").then((m) => ({ default: m.ActionProfitPage })),
 );
@@ -50,7 +50,11 @@ export function AnalysisRouteSwitch({ route, id }: RouteSwitchProps) {
         </Suspense>
       );
     case "ainotes":
-      return <ScreenPlaceholder titleKey={`nav.${route}`} />;
+      return (
+        <Suspense fallback={null}>
+          <AiNotesPage />
+        </Suspense>
+      );
     case "actionprofit":
       return (
         <Suspense fallback={null}>
