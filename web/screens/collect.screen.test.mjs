@@ -92,4 +92,101 @@ describe("collect screen", () => {
       await settle(page);
     });
   });
+
+  it("shows a retry wait and an All-in or Fold download as they happen", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "collect_retry" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect" });
+      stack.runUntil("retry_wait");
+      await page
+        .locator(".collect-status-text", { hasText: /^Connection problem — retrying in \d+ s \(attempt 1\/3\)$/ })
+        .waitFor();
+      await page.locator(".collect-status .pill.warn", { hasText: "Retrying" }).waitFor();
+      await shoot(page, "collect-retry-wait-en-light");
+      await settle(page);
+    });
+    await withStack({ scenario: "collect_aof" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect", colorScheme: "dark" });
+      stack.runUntil("aof");
+      await page.locator(".collect-status-text", { hasText: /^Downloading All-in or Fold sessions/ }).waitFor();
+      // The All-in or Fold step comes right after the file checks; the stages before it are done.
+      const steps = await page.locator(".collect-timeline li").allTextContents();
+      const aof = steps.findIndex((text) => text.includes("All-in or Fold"));
+      assert.ok(aof > 0, `an All-in or Fold step among ${JSON.stringify(steps)}`);
+      assert.match(steps[aof - 1], /Check files/);
+      await shoot(page, "collect-aof-en-dark");
+      await settle(page);
+    });
+  });
+
+  it("waits for its own retry time on a held incident, and can try at once", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "collect_hold" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect" });
+      stack.runUntil("needs_user");
+      await page.locator(".incident-next", { hasText: /^Next try: / }).waitFor();
+      await page.getByRole("button", { name: "Try now" }).waitFor();
+      assert.equal(
+        await page.locator(".incident .guide, .incident .remedy-steps").count(),
+        0,
+        "no guide while it holds",
+      );
+      await shoot(page, "collect-needs-hold-en-light");
+      await page.getByRole("button", { name: "Try now" }).click();
+      await page.locator(".collect-run").waitFor();
+      await settle(page);
+    });
+  });
+
+  it("goes on for the account PokerCraft switched to", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "account_switch" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect", locale: "vi-VN" });
+      stack.runUntil("paused");
+      const banner = page.locator(".banner.accent", { hasText: "MekongTide" });
+      await banner.waitFor();
+      assert.match(await banner.textContent(), /LotusPond/);
+      await shoot(page, "collect-account-switch-vi-light");
+      await page.getByRole("button", { name: "Tiếp tục", exact: true }).click();
+      await page.locator(".page-head .subtitle", { hasText: /^MekongTide/ }).waitFor();
+      await page.getByRole("button", { name: "Tạm dừng", exact: true }).waitFor();
+      assert.equal(await banner.count(), 1, "the notice stays while it collects for the new account");
+      await settle(page);
+    });
+  });
+
+  it("ends with items to check, or failed", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "finished_with_issues" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect" });
+      stack.runUntil("end");
+      await page.locator("h1", { hasText: "Collection finished" }).waitFor();
+      await page.locator(".collect-title-pill", { hasText: "3 items to check" }).waitFor();
+      assert.equal(await page.locator(".collect-issue-row").count(), 3);
+      await shoot(page, "collect-result-issues-en-light");
+      await settle(page);
+    });
+    await withStack({ scenario: "collect_failed" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect", colorScheme: "dark", locale: "vi-VN" });
+      stack.runUntil("end");
+      await page.locator(".collect-result .banner.crit").waitFor();
+      assert.equal(await page.locator(".collect-tiles").count(), 0, "a failed job shows no figures");
+      await shoot(page, "collect-failed-vi-dark");
+      await settle(page);
+    });
+  });
+
+  it("pauses and resumes the update of results and payouts", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect" });
+      await page.locator(".lead-card").waitFor();
+      await stack.request("collect.results");
+      await page.locator(".collect-run").waitFor();
+      await page.getByRole("button", { name: "Pause" }).click();
+      stack.runUntil("paused");
+      await page.locator(".collect-status h3", { hasText: "Paused" }).waitFor();
+      await shoot(page, "collect-results-paused-en-light");
+      await page.getByRole("button", { name: "Resume" }).click();
+      await page.getByRole("button", { name: "Pause" }).waitFor();
+      stack.runUntil("end");
+      await page.locator("h1", { hasText: /^Collection (complete|finished)/ }).waitFor();
+      await settle(page);
+    });
+  });
 });
