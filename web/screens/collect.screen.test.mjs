@@ -124,11 +124,7 @@ describe("collect screen", () => {
       stack.runUntil("needs_user");
       await page.locator(".incident-next", { hasText: /^Next try: / }).waitFor();
       await page.getByRole("button", { name: "Try now" }).waitFor();
-      assert.equal(
-        await page.locator(".incident .guide, .incident .remedy-steps").count(),
-        0,
-        "no guide while it holds",
-      );
+      assert.equal(await page.locator(".incident [class*=guide]").count(), 0, "no guide while it holds");
       await shoot(page, "collect-needs-hold-en-light");
       await page.getByRole("button", { name: "Try now" }).click();
       await page.locator(".collect-run").waitFor();

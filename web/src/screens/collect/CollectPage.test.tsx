@@ -318,7 +318,7 @@ describe("run view", () => {
     expect(problems.getAttribute("aria-pressed")).toBe("false");
     fireEvent.click(problems);
     expect(problems.getAttribute("aria-pressed")).toBe("true");
-    expect(screen.getByText("3 hands still have an unnamed opponent")).toBeTruthy();
+    expect(screen.getByText("Hands with an opponent still unnamed: 3")).toBeTruthy();
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("25");
   });
 

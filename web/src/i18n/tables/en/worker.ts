@@ -227,25 +227,25 @@ export const enWorker = {
   "run.mode.zip": "ZIP import",
 
   // Result issue kinds.
-  "issue.single.t": "{n} hands still have an unnamed opponent",
+  "issue.single.t": "Hands with an opponent still unnamed: {n}",
   "issue.single.d":
     "These names appear in only one hand, so they cannot be confirmed further. The hands still count for your stats; the opponent shows as “Unknown”.",
-  "issue.single.a": "Show {n} hands",
-  "issue.conflict.t": "{n} names in conflict",
+  "issue.single.a": "Show these hands ({n})",
+  "issue.conflict.t": "Names in conflict: {n}",
   "issue.conflict.d":
     "Two sources give different names for the same player. The app keeps both pieces of evidence and does not use them for opponent stats.",
   "issue.conflict.a": "View evidence",
-  "issue.mapping_incomplete.t": "{n} opponent names not looked up yet",
+  "issue.mapping_incomplete.t": "Opponent names not looked up yet: {n}",
   "issue.mapping_incomplete.d":
     "Name lookup stopped before reaching them. Run “New hands” again to continue; nothing is lost.",
-  "issue.results_incomplete.t": "Payout tables still missing for {n} tournaments",
+  "issue.results_incomplete.t": "Tournaments still without a payout table: {n}",
   "issue.results_incomplete.d":
     "PokerCraft did not answer for some tournaments even after a refresh. Run the update again later: it continues where it stopped.",
   "issue.results_incomplete.a": "Data library",
-  "issue.awaiting_proof.t": "{n} hands waiting for source proof",
+  "issue.awaiting_proof.t": "Hands waiting for source proof: {n}",
   "issue.awaiting_proof.d":
     "They are saved, but enter your data only after each file is proven to be yours by one of its own hands.",
-  "issue.names_pending.t": "{n} hands imported without opponent names",
+  "issue.names_pending.t": "Hands imported without opponent names: {n}",
   "issue.names_pending.d":
     "ZIP files contain anonymous seats. Log in and run “New hands” to map names; your own stats are already available.",
   "issue.running.t": "One entry was still running",
