@@ -329,40 +329,42 @@ function PoolCard({ pool }: { pool: AofSummary["pool"] }) {
       {keys.length === 0 ? (
         <p className="muted">{t("aof.pool.none")}</p>
       ) : (
-        <table className="dtable">
-          <thead>
-            <tr>
-              <th scope="col">{t("aof.col.position")}</th>
-              <th scope="col">{t("aof.col.spot")}</th>
-              <th scope="col" className="num">
-                {t("aof.col.n")}
-              </th>
-              <th scope="col" className="num">
-                {t("aof.col.allin")}
-              </th>
-              <th scope="col">
-                <span className="sr-only">{t("aof.col.allin")}</span>
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {keys.map((k) => {
-              const spot = parseAofSpot(k);
-              const row = pool[k];
-              return (
-                <tr key={k}>
-                  <th scope="row">{spot.position}</th>
-                  <td>{spotText(t, spot)}</td>
-                  <td className="num">{fmt.int(row.n)}</td>
-                  <td className="num">{row.allin_pct === null ? MISSING : `${fmt.one(row.allin_pct)}%`}</td>
-                  <td className="aof-bar">
-                    <CompareBar value={row.allin_pct} />
-                  </td>
-                </tr>
-              );
-            })}
-          </tbody>
-        </table>
+        <div className="aof-table-wrap">
+          <table className="dtable">
+            <thead>
+              <tr>
+                <th scope="col">{t("aof.col.position")}</th>
+                <th scope="col">{t("aof.col.spot")}</th>
+                <th scope="col" className="num">
+                  {t("aof.col.n")}
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.col.allin")}
+                </th>
+                <th scope="col">
+                  <span className="sr-only">{t("aof.col.allin")}</span>
+                </th>
+              </tr>
+            </thead>
+            <tbody>
+              {keys.map((k) => {
+                const spot = parseAofSpot(k);
+                const row = pool[k];
+                return (
+                  <tr key={k}>
+                    <th scope="row">{spot.position}</th>
+                    <td>{spotText(t, spot)}</td>
+                    <td className="num">{fmt.int(row.n)}</td>
+                    <td className="num">{row.allin_pct === null ? MISSING : `${fmt.one(row.allin_pct)}%`}</td>
+                    <td className="aof-bar">
+                      <CompareBar value={row.allin_pct} />
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        </div>
       )}
     </TitledCard>
   );
@@ -395,46 +397,48 @@ function OpponentDetail({ player }: { player: AofPlayer }) {
     <div className="aof-opp-detail">
       <div>
         <h3 className="section-label">{t("aof.opp.spots")}</h3>
-        <table className="dtable">
-          <thead>
-            <tr>
-              <th scope="col">{t("aof.col.spot")}</th>
-              <th scope="col" className="num">
-                {t("aof.col.n")}
-              </th>
-              <th scope="col" className="num">
-                {t("aof.opp.col.player_pct")}
-              </th>
-              <th scope="col" className="num">
-                {t("aof.opp.col.pool_pct")}
-              </th>
-              <th scope="col">
-                <span className="sr-only">{t("aof.opp.col.verdict")}</span>
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {keys.map((k) => {
-              const s = player.spots[k];
-              const verdict = poolVerdict(s);
-              return (
-                <tr key={k}>
-                  <th scope="row">{spotLabel(t, parseAofSpot(k))}</th>
-                  <td className="num">{fmt.int(s.n)}</td>
-                  <td className="num">{s.allin_pct === null ? MISSING : `${fmt.one(s.allin_pct)}%`}</td>
-                  <td className="num">{s.pool_pct === null ? MISSING : `${fmt.one(s.pool_pct)}%`}</td>
-                  <td>
-                    {verdict !== null && (
-                      <span className={classNames("pill small", verdict === "looser" ? "warn" : "accent")}>
-                        {t(`aof.opp.${verdict}`)}
-                      </span>
-                    )}
-                  </td>
-                </tr>
-              );
-            })}
-          </tbody>
-        </table>
+        <div className="aof-table-wrap">
+          <table className="dtable">
+            <thead>
+              <tr>
+                <th scope="col">{t("aof.col.spot")}</th>
+                <th scope="col" className="num">
+                  {t("aof.col.n")}
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.opp.col.player_pct")}
+                </th>
+                <th scope="col" className="num">
+                  {t("aof.opp.col.pool_pct")}
+                </th>
+                <th scope="col">
+                  <span className="sr-only">{t("aof.opp.col.verdict")}</span>
+                </th>
+              </tr>
+            </thead>
+            <tbody>
+              {keys.map((k) => {
+                const s = player.spots[k];
+                const verdict = poolVerdict(s);
+                return (
+                  <tr key={k}>
+                    <th scope="row">{spotLabel(t, parseAofSpot(k))}</th>
+                    <td className="num">{fmt.int(s.n)}</td>
+                    <td className="num">{s.allin_pct === null ? MISSING : `${fmt.one(s.allin_pct)}%`}</td>
+                    <td className="num">{s.pool_pct === null ? MISSING : `${fmt.one(s.pool_pct)}%`}</td>
+                    <td>
+                      {verdict !== null && (
+                        <span className={classNames("pill small", verdict === "looser" ? "warn" : "accent")}>
+                          {t(`aof.opp.${verdict}`)}
+                        </span>
+                      )}
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        </div>
       </div>
       <div>
         <h3 className="section-label">{t("aof.opp.shown", { n: player.shown.length })}</h3>
