@@ -22,7 +22,7 @@ export interface NumberFormat {
   signed(v: MaybeNumber, digits?: number): string;
   /** Whole units of a currency (USD by default). */
   money(v: MaybeNumber, currency?: string): string;
-  /** Money to the cent: whole amounts without decimals, others with the currency's own decimals. */
+  /** Money to the cent: whole amounts and those from 1,000 up without decimals, others with the currency's own decimals. */
   cents(v: MaybeNumber, currency?: string): string;
 }
 
@@ -77,11 +77,15 @@ export function formatMoney(locale: Language | string, value: MaybeNumber, curre
   return `${currency} ${fixed(tag, 0).format(value)}`;
 }
 
+/** Amounts from this size up read in whole units even in the format to the cent. */
+export const CENTS_BELOW = 1000;
+
 /**
  * A money value to the cent: a whole amount reads without decimals ($25), any
- * other with the currency's own decimals ($10.80, never rounded to $11); a
- * code the platform refuses gives the code, a space and the number with two
- * decimals at most.
+ * other below 1,000 with the currency's own decimals ($10.80, never rounded
+ * to $11); from 1,000 up the cents are noise and the amount reads in whole
+ * units ($5,077). A code the platform refuses gives the code, a space and the
+ * number with two decimals at most.
  */
 export function formatMoneyCents(locale: Language | string, value: MaybeNumber, currency: string = "USD"): string {
   if (!isNumber(value)) return MISSING;
@@ -90,6 +94,7 @@ export function formatMoneyCents(locale: Language | string, value: MaybeNumber, 
   if (cents === null) {
     return `${currency} ${new Intl.NumberFormat(tag, { maximumFractionDigits: 2 }).format(value)}`;
   }
+  if (Math.abs(value) >= CENTS_BELOW) return formatMoney(locale, value, currency);
   const digits = cents.resolvedOptions().maximumFractionDigits ?? 2;
   const scale = 10 ** digits;
   if (Math.round(value * scale) % scale === 0) return formatMoney(locale, Math.round(value) || 0, currency);

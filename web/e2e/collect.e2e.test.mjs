@@ -1,0 +1,264 @@
+// End-to-end test of collecting hands in the real program, with the
+// stand-in worker's "connected" demo (two accounts with a verified analysis)
+// on a fresh data root of its own, and at the end its "browser_closed" demo
+// (Safari not open yet) for the browser checklist. The
+// worker's job is held and let go step by step through its control file,
+// so nothing here waits on the demo's own pace. Needs what
+// shell.e2e.test.mjs needs:
+//
+//   FC_E2E_PROGRAM=/path/to/stage/bin/feltcompass node --test web/e2e/collect.e2e.test.mjs
+//
+// The driver's output goes to test-artifacts/webdriver-collect.log and
+// screenshots of the window to test-artifacts/e2e-collect-*.png.
+
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { writeControl } from "../testing/standinControl.mjs";
+import { ProgramSession, e2eRequirements, until } from "./webdriver.mjs";
+
+// Only guards against a driver or program that stops answering altogether;
+// the machine running the tests may be busy.
+const WHOLE_FILE_MS = 900_000;
+const TEST_MS = 300_000;
+const SHOWN_MS = 90_000;
+
+const { program, driverPath, missing, required } = e2eRequirements();
+const app = new ProgramSession({ driverPath, program, logName: "webdriver-collect.log" });
+
+const runDir = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-collect-"));
+const dataRoot = path.join(runDir, "data");
+mkdirSync(dataRoot);
+mkdirSync(path.join(runDir, "config"));
+process.env.TFD_DATA_ROOT = dataRoot;
+process.env.TFW_SCENARIO = "connected";
+process.env.XDG_CONFIG_HOME = path.join(runDir, "config");
+process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
+
+// The job the test starts stops once for the user: the PokerCraft login
+// expires when it reaches the import.
+const COLLECT = { incident: "AUTH_REQUIRED", at: "import" };
+/** Holds the job where it is (or lets it go up to `until`: a stage, a job state or "end"). */
+const hold = (until) => writeControl(dataRoot, { hold: true, collect: COLLECT, ...(until ? { until } : {}) });
+
+// ---- page helpers ----
+
+const go = (hash) => app.execute("location.hash = arguments[0];", [hash]);
+const shown = (what, script, args = []) => app.shown(what, script, args, SHOWN_MS);
+const clickShown = (what, script, args = []) => app.clickShown(what, script, args, SHOWN_MS);
+const screenshot = (name, t) => app.saveScreenshot(`collect-${name}`, t);
+
+/** Waits for a button whose trimmed text is `text` (inside `scope`) that can be pressed, and presses it. */
+const clickButton = (text, scope = "body") =>
+  clickShown(
+    `the button "${text}"`,
+    `return [...document.querySelectorAll(arguments[0] + " button")]
+       .find((b) => b.textContent.trim() === arguments[1] && !b.disabled) ?? null;`,
+    [scope, text],
+  );
+
+/** Waits until the element of `selector` shows and its text matches `pattern`; answers the text. */
+const textShown = (selector, pattern) =>
+  until(`${selector} to read ${pattern}`, SHOWN_MS, async () => {
+    const text = await app.execute("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
+    return text !== null && pattern.test(text) ? text : undefined;
+  });
+
+/** Waits until `selector` is gone from the page. */
+const gone = (selector) =>
+  until(`${selector} to go`, SHOWN_MS, async () =>
+    (await app.execute("return document.querySelector(arguments[0]) === null;", [selector])) ? true : undefined,
+  );
+
+/** The number before "hand(s)" in a text ("2 accounts · 1,234 hands" gives 1234), or undefined. */
+function handCount(text) {
+  const found = /(\d[\d,.\u00a0\u202f ]*)\s*hands?\b/.exec(text ?? "");
+  return found ? Number(found[1].replace(/\D/g, "")) : undefined;
+}
+
+const digits = (text) => Number((text ?? "").replace(/\D/g, ""));
+
+/** The hand total of the hands list (all accounts) once its data is in. */
+async function handsListTotal() {
+  await go("#/hands");
+  return until("the hands list's total", SHOWN_MS, async () => {
+    const busy = await app.execute(
+      'const l = document.querySelector(".hd-list"); return l === null || l.getAttribute("aria-busy") === "true";',
+    );
+    if (busy) return undefined;
+    return handCount(
+      await app.execute('return document.querySelector(".hands-page .page-head .subtitle")?.textContent;'),
+    );
+  });
+}
+
+/** The stand-in worker of this run: the process whose data root is this run's. */
+function workerPid() {
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const cmdline = readFileSync(`/proc/${name}/cmdline`, "utf8");
+      if (!cmdline.includes("tfworker")) continue;
+      const environ = readFileSync(`/proc/${name}/environ`, "utf8").split("\0");
+      if (environ.includes(`TFD_DATA_ROOT=${dataRoot}`)) return Number(name);
+    } catch {
+      // Gone meanwhile, or not ours to read.
+    }
+  }
+  return undefined;
+}
+
+if (missing.length > 0 && required) {
+  describe("collecting in the desktop program", () => {
+    it("has what it needs to run", () => {
+      assert.fail(`FC_E2E_REQUIRED=1 but: ${missing.join("; ")}`);
+    });
+  });
+} else {
+  const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
+
+  describe("collecting in the desktop program", { skip, timeout: WHOLE_FILE_MS }, () => {
+    let watchdog;
+    let handsBefore;
+
+    before(async () => {
+      watchdog = setTimeout(() => {
+        app.kill("SIGKILL");
+        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
+        process.exit(1);
+      }, WHOLE_FILE_MS + 10_000);
+      watchdog.unref();
+      process.on("exit", () => app.kill("SIGKILL"));
+      hold();
+      try {
+        await app.open();
+      } catch (e) {
+        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
+        throw e;
+      }
+    });
+
+    after(async () => {
+      clearTimeout(watchdog);
+      await app.close();
+    });
+
+    it("previews, starts, pauses and resumes a collection", { timeout: TEST_MS }, async (t) => {
+      handsBefore = await handsListTotal();
+      assert.ok(handsBefore > 0, "the demo has hands");
+      await go("#/collect");
+      await textShown(".lead-card .lead-card-title", /^LotusPond · last collected/);
+      await clickButton("Check on PokerCraft first");
+      await shown("the preview's entries", 'return document.querySelector(".collect-preview tbody tr") ? true : null;');
+      const fresh = await app.execute(
+        'return [...document.querySelectorAll(".collect-preview tbody .pill")].filter((p) => p.textContent === "New").length;',
+      );
+      assert.ok(fresh > 0, "the preview lists new entries");
+      await screenshot("preview", t);
+
+      await clickButton("Get new hands", ".lead-card");
+      await shown("the run view", 'return document.querySelector(".collect-run") ? true : null;');
+      hold("download");
+      await textShown(".collect-status-text", /^Downloading original ZIP files/);
+
+      // The job finishes its step before it pauses: the test lets that step go.
+      await clickButton("Pause", ".page-head");
+      hold("paused");
+      await textShown(".collect-status h3", /^Paused$/);
+      await screenshot("paused", t);
+      hold();
+      await clickButton("Resume", ".page-head");
+      await shown(
+        "the job at work again",
+        'return [...document.querySelectorAll(".page-head button")].some((b) => b.textContent.trim() === "Pause") || null;',
+      );
+    });
+
+    it("offers a restart and resumes when the worker ends mid-job", { timeout: TEST_MS }, async (t) => {
+      hold("validate");
+      await textShown(".collect-status-text", /^Checking/);
+      const pid = await until("the stand-in worker's process", SHOWN_MS, async () => workerPid());
+      process.kill(pid, "SIGKILL");
+
+      await textShown(".collect-status h3", /^The collection was interrupted$/);
+      await textShown(".banner.crit", /^The collector stopped/);
+      await screenshot("interrupted", t);
+      await clickButton("Restart collector", ".page-head");
+      await until("a new worker", SHOWN_MS, async () => {
+        const next = workerPid();
+        return next !== undefined && next !== pid ? next : undefined;
+      });
+      // Resuming waits for the new worker's state to reach the page.
+      await clickButton("Resume from last saved point", ".page-head");
+      await shown("the job at work again", 'return document.querySelector(".collect-status-text") ? true : null;');
+      await gone(".banner.crit");
+    });
+
+    it(
+      "stops for the user, is fixed through the offered action and ends with the hands in the analysis",
+      {
+        timeout: TEST_MS,
+      },
+      async (t) => {
+        hold("needs_user");
+        await textShown(".incident-title", /PokerCraft/);
+        await screenshot("needs-you", t);
+        await clickButton("Check again", ".incident-actions");
+        await gone(".collect-needs");
+
+        hold("end");
+        await textShown(".collect-result h1", /^Collection (complete|finished)$/);
+        const imported = digits(
+          await shown(
+            "the imported hands tile",
+            `return [...document.querySelectorAll(".collect-result .stat")]
+             .find((s) => s.querySelector(".l")?.textContent === "Hands imported")?.querySelector(".v")?.textContent ?? null;`,
+          ),
+        );
+        assert.ok(imported > 0, "the collection imported hands");
+        await screenshot("result", t);
+
+        await clickButton("See new hands");
+        await until("the hands list", SHOWN_MS, async () =>
+          (await app.execute("return location.hash;")).startsWith("#/hands") ? true : undefined,
+        );
+        const handsAfter = await handsListTotal();
+        assert.equal(handsAfter, handsBefore + imported, "the analysis holds the collected hands");
+        await screenshot("hands-after", t);
+      },
+    );
+
+    it("shows the browser checklist until its checks pass", { timeout: TEST_MS }, async (t) => {
+      // The program starts again, its worker playing a Safari that is not open yet
+      // and will not let the app drive it until the user allows it.
+      await app.close();
+      writeControl(dataRoot, { scenario: "browser_closed", browser: { denied: ["automation"] } });
+      await app.open();
+      await go("#/collect");
+      await textShown(".preflight-card .card-title", /^Prepare Safari$/);
+      const first = await shown(
+        "the failed Safari check",
+        'return document.querySelector(".preflight-card .pf-item.fail[data-check=safari_running]") ? true : null;',
+      );
+      assert.equal(first, true);
+      await screenshot("checklist", t);
+
+      // The fix button opens PokerCraft; the re-check then finds the automation switched off.
+      await clickButton("I've opened PokerCraft — check", ".preflight-card");
+      await shown(
+        "the automation check failing",
+        'return document.querySelector(".preflight-card .pf-item.fail[data-check=automation]") ? true : null;',
+      );
+      await gone(".preflight-card .pf-item.fail[data-check=safari_running]");
+
+      // The user allows it; the next check passes, the login is seen and the checklist goes.
+      writeControl(dataRoot, { scenario: "browser_closed" });
+      await clickButton("Check again", ".preflight-card");
+      await gone(".preflight-card");
+      await textShown(".lead-card .lead-card-title", /^LotusPond · last collected/);
+      await screenshot("setup-connected", t);
+    });
+  });
+}
