@@ -202,6 +202,16 @@ describe("deviationSummary", () => {
     expect(s).toEqual({ n: 11, ev: -8, group: "offsuit", groupShare: (100 * 10) / 11, classes: ["Q4o", "K5o", "J3o"] });
   });
 
+  it("gives as examples only classes of its main group", () => {
+    const s = deviationSummary(
+      [dev("K9o", 6, -1), dev("QTo", 5, -1), dev("A7o", 4, -1), dev("A5o", 4, -3), dev("A3o", 4, -2), dev("A2o", 1, 0)],
+      "loose",
+    );
+    expect(s.group).toBe("ax_o");
+    expect(s.groupShare).toBeCloseTo((100 * 13) / 24);
+    expect(s.classes).toEqual(["A5o", "A3o", "A7o"]);
+  });
+
   it("is empty for a kind without deviations", () => {
     expect(deviationSummary([dev("AA", 1, 1)], "size").n).toBe(0);
   });

@@ -284,8 +284,11 @@ export function deviationSummary(deviations: readonly ChartDeviation[], kind: st
       most = count;
     }
   }
+  // The examples in brackets are the group's own biggest classes: the text reads
+  // "offsuit aces make up 36% (A7o, A5o, A3o)", never classes of another group.
   const byClass = new Map<string, { n: number; ev: number }>();
   for (const d of mine) {
+    if (handGroup(d.cls) !== group) continue;
     const row = byClass.get(d.cls) ?? { n: 0, ev: 0 };
     byClass.set(d.cls, { n: row.n + d.n, ev: row.ev + (d.ev_bb ?? 0) });
   }
