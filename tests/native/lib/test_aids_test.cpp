@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <map>
 
 #include "cloud/cloud.h"
@@ -174,6 +176,16 @@ TEST(TestAidsTest, RefusesWhatWouldLeaveLoopbackOrCannotBeUsed) {
       EXPECT_NE(aids.error().find(env.begin()->first), std::string::npos) << aids.error();
     }
   }
+}
+
+TEST(TestAidsDeathTest, AnUnusableAidStopsTheProgramAtStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("FC_TEST_UPDATE_URL", "https://updates.example.com/latest.json", 1);
+        (void)test_aids();
+      },
+      ::testing::ExitedWithCode(101), "test settings: FC_TEST_UPDATE_URL must be an https URL");
 }
 
 }  // namespace
