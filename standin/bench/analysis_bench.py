@@ -19,7 +19,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "worker"))
 from tfworker import routes  # noqa: E402
 from tfworker.data.codec import PACKAGED_SET, read_set  # noqa: E402
 from tfworker.data.database import Database  # noqa: E402
-from tfworker.data.decision_index import decision_index  # noqa: E402
+from tfworker.data.decision_index import decision_index, warm  # noqa: E402
 from tfworker.data.player_notes import PlayerNoteStore  # noqa: E402
 from tfworker.data.reviews import ReviewStore  # noqa: E402
 from tfworker.data import aof_set  # noqa: E402
@@ -94,6 +94,10 @@ def main() -> None:
         decision_index(db)
         took = time.perf_counter() - started
         print(f"decision index: every decision indexed in {took:.2f} s (once per state of the set)")
+        started = time.perf_counter()
+        warm(db).join()
+        took = time.perf_counter() - started
+        print(f"warming: whole-street Action Profit summaries in {took:.2f} s (in the background after the index)")
         hand_ids = routes.get(db, "hand_ids", {})["data"]
         opponent = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
         cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
@@ -103,8 +107,8 @@ def main() -> None:
             ("action_profit/matrix", {**LANG, "ap_street": street, "ap_subject": opponent})
             for street in ("PREFLOP", "RIVER")
         ]
-        # The first round of a case is in its max: whole-street Action Profit groups of the whole
-        # set are worked out on the first question and kept for the state of the set.
+        # The first round of a case is in its max: answers kept per state of the set are worked
+        # out on the first question, except the whole-street summaries warmed above.
         print(f"{'route':<26} {'median ms':>10} {'max ms':>8}  params")
         for route, params in cases:
             times = [timed(lambda: routes.get(db, route, params)) for _ in range(rounds)]

@@ -8,13 +8,16 @@ from __future__ import annotations
 
 import threading
 import traceback
+import weakref
 from collections import Counter
 from dataclasses import dataclass, field
+from pathlib import Path
 from typing import Callable
 
 from ..protocol import log
+from . import decision_cache
 from .database import Database, View
-from .decisions import Decision, SeatHand, read_hand
+from .decisions import Decision, HandReading, SeatHand, read_hand
 from .generator import HeroHand
 from .simulator import STREETS
 
@@ -55,7 +58,12 @@ class DecisionIndex:
     whole_street: dict = field(default_factory=dict)
 
 
-def build(db: Database, view: View) -> DecisionIndex:
+def build(db: Database, view: View, readings: dict[int, HandReading] | None = None) -> DecisionIndex:
+    """The index of this state of the set, from the hands' `readings` when given (filled in with
+    each hand's reading when empty), else reading every hand."""
+    if readings is None:
+        readings = {}
+    read_before = bool(readings)
     hands = {h.order: h for h in view.hands}
     excluded: dict[int, str] = {}
     by_hand: dict[int, list[Decision]] = {}
@@ -71,8 +79,11 @@ def build(db: Database, view: View) -> DecisionIndex:
     seats = aggressive = calls = 0
     net = 0.0
     for h in view.hands:
-        played = db.played_hand(h, view)
-        reading = read_hand(h.order, played.result, played.unmapped)
+        if read_before:
+            reading = readings[h.order]
+        else:
+            played = db.played_hand(h, view)
+            reading = readings[h.order] = read_hand(h.order, played.result, played.unmapped)
         if reading.excluded is not None:
             excluded[h.order] = reading.excluded
             continue
@@ -142,6 +153,15 @@ _INDEXES: list = []
 _LOCK = threading.Lock()
 
 
+# Where each database keeps the readings of its hands (see decision_cache.py), when it does.
+_CACHE_FOLDERS: "weakref.WeakKeyDictionary[Database, Path]" = weakref.WeakKeyDictionary()
+
+
+def keep_readings_under(db: Database, folder: Path) -> None:
+    """Has the readings of each state of the set kept in `folder`, and read back from there."""
+    _CACHE_FOLDERS[db] = folder
+
+
 def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
     """The index of this state of the set, built on the first call (others wait for it)."""
     view = view or db.view
@@ -149,8 +169,16 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         for hands, index in _INDEXES:
             if hands is view.hands:
                 return index
-        index = build(db, view)
+        folder = _CACHE_FOLDERS.get(db)
+        kept = decision_cache.load(folder, view) if folder is not None else None
+        readings: dict[int, HandReading] = kept or {}
+        index = build(db, view, readings)
         _INDEXES[:] = [(view.hands, index)] + _INDEXES[: _KEPT - 1]
+        if folder is not None and kept is None:
+            # Written aside, so whoever waits for the index does not wait for the file too.
+            threading.Thread(
+                target=decision_cache.save, args=(folder, view, readings), name="decision-cache", daemon=True
+            ).start()
         return index
 
 

@@ -12,6 +12,7 @@ from typing import Callable
 
 from ..protocol import log
 from . import decision_index
+from .decision_cache import CACHE_FOLDER
 from .codec import PACKAGED_SET, make_set, read_set
 from .database import Database
 from .payouts import PAYOUTS_FILE, PayoutStore
@@ -46,6 +47,7 @@ class AnalysisService:
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
         self._payouts_path = (data_root / PAYOUTS_FILE) if data_root is not None else None
+        self._cache_folder = (data_root / CACHE_FOLDER) if data_root is not None else None
         self._packaged = packaged
         self._ready = threading.Event()
         self._db: Database | None = None
@@ -74,6 +76,9 @@ class AnalysisService:
                 self._extend(self._db)
             log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
             db = self._db
+            if self._cache_folder is not None:
+                # The hands' readings of a state of the set are read back on the next start.
+                decision_index.keep_readings_under(db, self._cache_folder)
             decision_index.warm(db)
             # Each import makes a new state of the set: its index is built at once, in the
             # background, rather than on the first question after it.

@@ -1,0 +1,106 @@
+"""The hands' readings kept under the data root: read back exactly as made, used only for the
+state of the set they were made for, and never trusted when the file is not as written."""
+
+import os
+import tempfile
+import threading
+import time
+import unittest
+from datetime import date
+from pathlib import Path
+
+from tfworker.data import codec, decision_cache, decision_index
+from tfworker.data.database import Database
+
+ANCHOR = date(2026, 3, 11)
+DB: Database
+READINGS: dict
+
+
+def setUpModule():
+    global DB, READINGS
+    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+    READINGS = {}
+    decision_index.build(DB, DB.view, READINGS)
+
+
+class DecisionCacheTest(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.folder = Path(self._tmp.name) / decision_cache.CACHE_FOLDER
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def test_readings_come_back_as_they_were_made(self):
+        self.assertIsNone(decision_cache.load(self.folder, DB.view))
+        decision_cache.save(self.folder, DB.view, READINGS)
+        back = decision_cache.load(self.folder, DB.view)
+        self.assertEqual(back, READINGS)
+        # An index from them answers as one made from the hands.
+        made = decision_index.build(DB, DB.view)
+        kept = decision_index.build(DB, DB.view, back)
+        for name in ("excluded", "hero_all", "pool_all", "player_seats", "hand_cells", "pool_totals"):
+            self.assertEqual(getattr(kept, name), getattr(made, name), name)
+
+    def test_another_state_of_the_set_has_a_file_of_its_own(self):
+        decision_cache.save(self.folder, DB.view, READINGS)
+        grown = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        grown.add_batch()
+        self.assertNotEqual(decision_cache.cache_key(grown.view), decision_cache.cache_key(DB.view))
+        self.assertIsNone(decision_cache.load(self.folder, grown.view))
+
+    def test_a_damaged_file_is_not_used(self):
+        decision_cache.save(self.folder, DB.view, READINGS)
+        path = decision_cache.cache_file(self.folder, decision_cache.cache_key(DB.view))
+        good = path.read_bytes()
+        head = len(decision_cache.MAGIC) + 8
+        size = int.from_bytes(good[len(decision_cache.MAGIC) : head], "little")
+        damages = [
+            ("empty", b""),
+            ("another kind of file", b"PK\x03\x04" + good[4:]),
+            ("cut short", good[: len(good) // 2]),
+            ("header not JSON", good[:head] + b"{" * size + good[head + size :]),
+            ("body not compressed", good[: head + size] + b"\x00" * 64),
+            ("header of another state", good.replace(decision_cache.cache_key(DB.view).encode(), b"0" * 64, 1)),
+        ]
+        for name, data in damages:
+            with self.subTest(name):
+                path.write_bytes(data)
+                self.assertIsNone(decision_cache.load(self.folder, DB.view))
+
+    def test_only_the_newest_files_are_kept(self):
+        self.folder.mkdir(parents=True)
+        older, newer = self.folder / "decisions-older.bin", self.folder / "decisions-newer.bin"
+        for age, path in ((2000, older), (1000, newer)):
+            path.write_bytes(b"a file of another state")
+            os.utime(path, (time.time() - age, time.time() - age))
+        decision_cache.save(self.folder, DB.view, READINGS)
+        kept = {p.name for p in self.folder.glob("decisions-*.bin")}
+        self.assertEqual(len(kept), decision_cache.KEPT_FILES)
+        self.assertIn(newer.name, kept)
+        self.assertNotIn(older.name, kept)
+        self.assertEqual(decision_cache.load(self.folder, DB.view), READINGS)
+
+    def test_a_folder_that_cannot_be_written_costs_only_time(self):
+        self.folder.parent.mkdir(parents=True)
+        self.folder.write_text("in the way")
+        decision_cache.save(self.folder, DB.view, READINGS)  # logged, not raised
+        self.assertIsNone(decision_cache.load(self.folder, DB.view))
+
+    def test_the_index_keeps_its_readings_for_the_next_start(self):
+        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        decision_index.keep_readings_under(db, self.folder)
+        decision_index.decision_index(db)
+        path = decision_cache.cache_file(self.folder, decision_cache.cache_key(db.view))
+        for thread in threading.enumerate():
+            if thread.name == "decision-cache":
+                thread.join(300)
+        self.assertTrue(path.exists())
+        again = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        decision_index.keep_readings_under(again, self.folder)
+        self.assertEqual(decision_cache.load(self.folder, again.view), READINGS)
+
+
+if __name__ == "__main__":
+    unittest.main()

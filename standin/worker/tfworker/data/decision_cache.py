@@ -1,0 +1,247 @@
+"""The readings of every hand of a state of the set (its decisions and seat summaries), kept
+in a file under the data root so a restarted worker reads them back in a fraction of the time
+playing through the hands again takes.
+
+A file belongs to one state of the set and one version of the code that reads hands: its name
+and its header carry a key made of the set's data version, the hand ids in order and the
+source of the reading code, so a file of another state or an older reader is never used. The
+file is plain data (a JSON header, then columns of numbers and indexes into the header's
+values); anything unexpected in it makes it unused, and the readings are made again.
+"""
+
+from __future__ import annotations
+
+import hashlib
+import json
+import os
+import sys
+import tempfile
+import zlib
+from array import array
+from dataclasses import fields
+from pathlib import Path
+
+from ..protocol import log
+from .database import View
+from .decisions import Decision, HandReading, SeatHand
+from .plan import DATA_VERSION
+
+CACHE_FOLDER = Path("standin") / "analysis" / "cache"
+FORMAT = 1
+MAGIC = b"feltcompass decision readings\n"
+# Files of other states are removed beyond this many (the newest are kept).
+KEPT_FILES = 2
+# The modules whose code decides what a reading holds.
+READER_SOURCES = ("decisions.py", "evaluator.py", "cards.py", "codec.py", "simulator.py")
+
+DECISION_FIELDS = tuple(f.name for f in fields(Decision) if f.name != "cell")
+SEAT_FIELDS = tuple(f.name for f in fields(SeatHand))
+
+
+class BadCache(ValueError):
+    """A cache file that cannot be used."""
+
+
+def _reader_digest() -> bytes:
+    h = hashlib.sha256()
+    here = Path(__file__).resolve().parent
+    for name in READER_SOURCES:
+        h.update(name.encode())
+        h.update((here / name).read_bytes())
+    return h.digest()
+
+
+def cache_key(view: View) -> str:
+    h = hashlib.sha256()
+    h.update(f"{FORMAT}|{DATA_VERSION}|{sys.byteorder}|".encode())
+    h.update(_reader_digest())
+    for hand in view.hands:
+        h.update(hand.hand_id.encode())
+        h.update(b"\0")
+    return h.hexdigest()
+
+
+def cache_file(folder: Path, key: str) -> Path:
+    return folder / f"decisions-{key[:40]}.bin"
+
+
+# -- columns --
+
+
+def _json_value(value):
+    if isinstance(value, frozenset):
+        return {"set": sorted(value)}
+    return value
+
+
+def _value_of(item):
+    if isinstance(item, dict):
+        members = item.get("set")
+        if not isinstance(members, list) or not all(isinstance(m, str) for m in members):
+            raise BadCache("set value")
+        return frozenset(members)
+    if item is not None and not isinstance(item, (str, int, float)):
+        raise BadCache("value")
+    return item
+
+
+def _encode_column(values: list) -> tuple[str, list | None, bytes]:
+    """(kind, values of the column's indexes or None, bytes) of one column."""
+    if all(type(v) is bool for v in values):
+        return "b", None, bytes(values)
+    if all(type(v) is int for v in values):
+        return "q", None, array("q", values).tobytes()
+    if all(type(v) is float for v in values):
+        return "d", None, array("d", values).tobytes()
+    distinct: dict = {}
+    codes = array("I", (distinct.setdefault((type(v), v), len(distinct)) for v in values))
+    return "v", [_json_value(v) for _, v in distinct], codes.tobytes()
+
+
+ITEM_SIZES = {"b": 1, "q": 8, "d": 8, "v": 4}
+
+
+def _decode_column(kind: str, vocab, raw: bytes, count: int) -> list:
+    if kind == "b":
+        return [b != 0 for b in raw]
+    if kind in ("q", "d"):
+        values = array(kind)
+        values.frombytes(raw)
+        return values.tolist()
+    if kind == "v":
+        if not isinstance(vocab, list):
+            raise BadCache("column values")
+        table = [_value_of(item) for item in vocab]
+        codes = array("I")
+        codes.frombytes(raw)
+        if codes and max(codes) >= len(table):
+            raise BadCache("column index")
+        return list(map(table.__getitem__, codes))
+    raise BadCache(f"column kind {kind!r}")
+
+
+def _encode_records(records: list, names: tuple[str, ...]) -> tuple[list, bytes]:
+    header, body = [], []
+    for name in names:
+        kind, vocab, raw = _encode_column([getattr(r, name) for r in records])
+        header.append([name, kind, vocab])
+        body.append(raw)
+    return header, b"".join(body)
+
+
+def _decode_records(header, body: memoryview, at: int, count: int, names: tuple[str, ...], make) -> tuple[list, int]:
+    if not isinstance(header, list) or [c[0] if isinstance(c, list) and len(c) == 3 else None for c in header] != list(names):
+        raise BadCache("columns")
+    columns = []
+    for _, kind, vocab in header:
+        size = ITEM_SIZES.get(kind)
+        if size is None:
+            raise BadCache(f"column kind {kind!r}")
+        end = at + size * count
+        if end > len(body):
+            raise BadCache("short body")
+        columns.append(_decode_column(kind, vocab, bytes(body[at:end]), count))
+        at = end
+    return (list(map(make, *columns)) if count else []), at
+
+
+# -- files --
+
+
+def save(folder: Path, view: View, readings: dict[int, HandReading]) -> None:
+    """Writes the readings of this state of the set (a temporary file, then renamed), and removes
+    the files of older states beyond the newest few. Failures are logged, never raised."""
+    try:
+        key = cache_key(view)
+        hands, decisions, seats = [], [], []
+        for h in view.hands:
+            reading = readings[h.order]
+            hands.append([h.order, reading.excluded, len(reading.decisions), len(reading.seats)])
+            decisions.extend(reading.decisions)
+            seats.extend(reading.seats)
+        decision_columns, decision_body = _encode_records(decisions, DECISION_FIELDS)
+        seat_columns, seat_body = _encode_records(seats, SEAT_FIELDS)
+        header = {
+            "key": key,
+            "hands": hands,
+            "decisions": {"count": len(decisions), "columns": decision_columns},
+            "seats": {"count": len(seats), "columns": seat_columns},
+        }
+        head = json.dumps(header, separators=(",", ":")).encode("utf-8")
+        body = zlib.compress(decision_body + seat_body, 1)
+        folder.mkdir(parents=True, exist_ok=True)
+        target = cache_file(folder, key)
+        fd, temp = tempfile.mkstemp(prefix=".decisions-", suffix=".part", dir=folder)
+        try:
+            with os.fdopen(fd, "wb") as out:
+                out.write(MAGIC)
+                out.write(len(head).to_bytes(8, "little"))
+                out.write(head)
+                out.write(body)
+                out.flush()
+                os.fsync(out.fileno())
+            os.replace(temp, target)
+        except BaseException:
+            Path(temp).unlink(missing_ok=True)
+            raise
+        older = sorted(
+            (p for p in folder.glob("decisions-*.bin") if p != target),
+            key=lambda p: p.stat().st_mtime,
+            reverse=True,
+        )
+        for stale in older[KEPT_FILES - 1 :]:
+            stale.unlink(missing_ok=True)
+    except Exception as exc:  # a cache that cannot be written only costs time
+        log(f"cannot keep the decision readings under {folder}: {exc}")
+
+
+def load(folder: Path, view: View) -> dict[int, HandReading] | None:
+    """The readings of this state of the set from its file, or None when there is no usable one."""
+    key = cache_key(view)
+    path = cache_file(folder, key)
+    try:
+        data = path.read_bytes()
+    except FileNotFoundError:
+        return None
+    except OSError as exc:
+        log(f"cannot read {path}: {exc}")
+        return None
+    try:
+        return _parse(data, key, view)
+    except (BadCache, ValueError, TypeError, KeyError, IndexError, OverflowError, zlib.error) as exc:
+        log(f"unused decision readings {path.name} ({exc}); reading the hands again")
+        return None
+
+
+def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
+    if not data.startswith(MAGIC):
+        raise BadCache("not a readings file")
+    at = len(MAGIC)
+    size = int.from_bytes(data[at : at + 8], "little")
+    at += 8
+    header = json.loads(data[at : at + size].decode("utf-8"))
+    if not isinstance(header, dict) or header.get("key") != key:
+        raise BadCache("another state of the set")
+    body = memoryview(zlib.decompress(data[at + size :]))
+    decisions_part, seats_part = header["decisions"], header["seats"]
+    n_decisions, n_seats = decisions_part["count"], seats_part["count"]
+    if not (isinstance(n_decisions, int) and isinstance(n_seats, int) and n_decisions >= 0 and n_seats >= 0):
+        raise BadCache("counts")
+    decisions, at = _decode_records(decisions_part["columns"], body, 0, n_decisions, DECISION_FIELDS, Decision)
+    seats, at = _decode_records(seats_part["columns"], body, at, n_seats, SEAT_FIELDS, SeatHand)
+    if at != len(body):
+        raise BadCache("long body")
+    hands = header["hands"]
+    if not isinstance(hands, list) or [row[0] for row in hands] != [h.order for h in view.hands]:
+        raise BadCache("hands")
+    readings: dict[int, HandReading] = {}
+    d = s = 0
+    for order, excluded, nd, ns in hands:
+        if excluded is not None and not isinstance(excluded, str):
+            raise BadCache("exclusion")
+        readings[order] = HandReading(decisions[d : d + nd], seats[s : s + ns], excluded)
+        d += nd
+        s += ns
+    if d != n_decisions or s != n_seats:
+        raise BadCache("hand counts")
+    return readings
