@@ -226,9 +226,16 @@ FakeCloud::FakeCloud(Options options) : options_(options) {
   route("POST", "/v1/ping", [](const RecordedRequest&) { return Reply::data({{"ok", true}}); });
   route("POST", "/v1/events", [](const RecordedRequest& r) {
     const auto body = nlohmann::json::parse(r.body, nullptr, false);
-    const std::size_t n =
-        body.is_object() && body.contains("events") && body["events"].is_array() ? body["events"].size() : 0;
-    return Reply::data({{"accepted", n}});
+    const bool listed = body.is_object() && body.contains("events") && body["events"].is_array();
+    // Events that carry an id are confirmed by it, so the sender can forget them.
+    nlohmann::json results = nlohmann::json::array();
+    if (listed) {
+      for (const auto& e : body["events"]) {
+        if (e.is_object() && e.contains("event_id") && e["event_id"].is_string())
+          results.push_back({{"event_id", e["event_id"]}, {"status", "accepted"}});
+      }
+    }
+    return Reply::data({{"accepted", listed ? body["events"].size() : 0}, {"results", results}});
   });
 
   acceptor_ = std::thread([this] { accept_loop(); });

@@ -73,4 +73,31 @@ std::string padded(std::string_view prefix, char fill, std::size_t size) {
   return w.take();
 }
 
+std::optional<std::string> gunzip(std::string_view data, std::size_t limit) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+  std::string out;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  bool ok = !data.empty();
+  while (ok) {
+    char buf[65536];
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof buf;
+    const int ret = inflate(&zs, Z_NO_FLUSH);
+    out.append(buf, sizeof buf - zs.avail_out);
+    if (out.size() > limit) {
+      ok = false;
+    } else if (ret == Z_STREAM_END) {
+      if (zs.avail_in == 0) break;
+      ok = inflateReset(&zs) == Z_OK;  // a further member follows
+    } else if (ret != Z_OK || (zs.avail_in == 0 && zs.avail_out != 0)) {
+      ok = false;  // damaged, or cut short
+    }
+  }
+  inflateEnd(&zs);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
 }  // namespace fc::fakes::gz

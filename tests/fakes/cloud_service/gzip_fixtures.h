@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,9 @@ std::string with_bad_crc(std::string_view text);
 std::string with_bad_length(std::string_view text);
 // `prefix`, then `fill` repeated until the inflated size is `size` bytes.
 std::string padded(std::string_view prefix, char fill, std::size_t size);
+
+// The inflated contents of gzip `data` (one or more members); nullopt when
+// it is no gzip, is damaged, or inflates to more than `limit` bytes.
+std::optional<std::string> gunzip(std::string_view data, std::size_t limit);
 
 }  // namespace fc::fakes::gz

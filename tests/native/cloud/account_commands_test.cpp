@@ -153,7 +153,7 @@ TEST(AccountCommands, PingAndEventsAreSentOnceWithOrWithoutABearer) {
                            kInstallation + R"(","locale":"vi","os_version":"","platform":"darwin"})");
   EXPECT_FALSE(ping.has_header("Authorization"));
   EXPECT_EQ(rig.run("cloud_send_events", events_args(nlohmann::json::array())).value,
-            (nlohmann::json{{"accepted", 0}}));
+            (nlohmann::json{{"accepted", 0}, {"results", nlohmann::json::array()}}));
   EXPECT_EQ(rig.service.requests_to("/v1/events").at(0).body,
             std::string(R"({"events":[],"installation_id":")") + kInstallation + "\"}");
 
@@ -180,7 +180,7 @@ TEST(AccountCommands, EventsLimitComesFirst) {
   nlohmann::json hundred = nlohmann::json::array();
   for (int i = 0; i < 100; ++i) hundred.push_back({{"n", i}});
   EXPECT_EQ(rig.run("cloud_send_events", {{"installationId", kInstallation}, {"events", hundred}}).value,
-            (nlohmann::json{{"accepted", 100}}));
+            (nlohmann::json{{"accepted", 100}, {"results", nlohmann::json::array()}}));
   hundred.push_back(1);
   EXPECT_EQ(rig.run("cloud_send_events", {{"installationId", "bad"}, {"events", hundred}}).value,
             error_json("TOO_MANY_EVENTS", false));

@@ -8,6 +8,7 @@
 #include "cloud/exchange.h"
 #include "cloud/json_read.h"
 #include "cloud_rig.h"
+#include "cloud_service/form_decode.h"
 #include "cloud_service/gzip_fixtures.h"
 
 namespace fc::cloud {
@@ -43,7 +44,10 @@ TEST(BackupCommands, UploadSendsTheBatchAsItIs) {
   const auto path = rig.exchange_file("backup-out", "b1.json.gz", batch);
   rig.service.script("POST", "/v1/backup/batches", Reply::error(401, "TOKEN_EXPIRED"));  // once: re-sent
   auto sent = rig.run("cloud_backup_upload", args({{"path", path.string()}}));
-  EXPECT_EQ(sent.value, (nlohmann::json{{"batch", 1}, {"bytes", 6'291'456}}));
+  // Bytes that are no batch of the worker's are kept, with no hands read from them.
+  EXPECT_EQ(
+      sent.value,
+      (nlohmann::json{{"account", nullptr}, {"batch", 1}, {"bytes", 6'291'456}, {"results", nlohmann::json::array()}}));
   const auto requests = rig.service.requests_to("/v1/backup/batches");
   ASSERT_EQ(requests.size(), 2u);
   for (const auto& r : requests) {
@@ -96,9 +100,12 @@ TEST(BackupCommands, PageSizeLimit) {
 TEST(BackupCommands, ManifestAndDelete) {
   CloudRig rig;
   rig.remember_sign_in();
-  EXPECT_EQ(rig.run("cloud_backup_manifest", args({})).value, (nlohmann::json{{"batches", 0}}));
+  EXPECT_EQ(rig.run("cloud_backup_manifest", args({})).value, (nlohmann::json{{"accounts", nlohmann::json::array()},
+                                                                              {"batches", 0},
+                                                                              {"quota_bytes", fakes::FAKE_QUOTA_BYTES},
+                                                                              {"total_bytes", 0}}));
   rig.service.script("DELETE", "/v1/backup", Reply::error(401, "TOKEN_EXPIRED"));
-  EXPECT_EQ(rig.run("cloud_backup_delete", args({})).value, (nlohmann::json{{"deleted", 0}}));
+  EXPECT_EQ(rig.run("cloud_backup_delete", args({})).value, (nlohmann::json{{"deleted", 0}, {"deleted_hands", 0}}));
   const auto deletes = rig.service.requests_to("/v1/backup");
   ASSERT_EQ(deletes.size(), 2u);
   for (const auto& r : deletes) {
@@ -113,6 +120,15 @@ TEST(BackupCommands, DownloadQueryAndAnswer) {
   CloudRig rig;
   rig.remember_sign_in();
   const std::string dest = (rig.root / "cloud/restore-in/p0.json.gz").string();
+  // A service whose cursors are texts of its own, answering plain pages that
+  // name the account they were asked for.
+  rig.service.route("GET", "/v1/backup/hands", [](const fakes::RecordedRequest& r) {
+    const std::string first = r.query.substr(0, r.query.find('&'));
+    const bool paged = r.query.find("&cursor=") != std::string::npos;
+    return Reply::data({{"account_key", fakes::form_decode(first.substr(first.find('=') + 1))},
+                        {"hands", {"h1", "h2"}},
+                        {"next_cursor", paged ? nlohmann::json(nullptr) : nlohmann::json("page-2")}});
+  });
   struct Case {
     std::optional<nlohmann::json> cursor;
     std::string query;
@@ -139,6 +155,64 @@ TEST(BackupCommands, DownloadQueryAndAnswer) {
   }
   EXPECT_EQ(rig.run("cloud_backup_download", args({{"accountKey", "k"}, {"cursor", 5}, {"dest", dest}})).value,
             "invalid args `cursor` for command `cloud_backup_download`: invalid type: integer, expected a string");
+}
+
+TEST(BackupCommands, BackedUpHandsComeBackPageByPage) {
+  CloudRig rig;
+  rig.remember_sign_in();
+  rig.account.set_backup_page_hands(2);
+  const auto batch = [](const char* id, const char* account, std::initializer_list<const char*> hands) {
+    nlohmann::json b{{"account_key", account}, {"batch_id", id}, {"hands", nlohmann::json::array()}};
+    for (const char* h : hands) b["hands"].push_back({{"hand_id", h}, {"net_bb", 1.5}});
+    return fakes::gz::gzip(b.dump());
+  };
+  const auto upload = [&](const char* name, const std::string& bytes) {
+    return rig.run("cloud_backup_upload", args({{"path", rig.exchange_file("backup-out", name, bytes).string()}}));
+  };
+  // Each hand is acknowledged; one sent again is a duplicate, not a second copy.
+  EXPECT_EQ(upload("b1.json.gz", batch("b1", "acc-1", {"h1", "h2", "h3"})).value["account"],
+            (nlohmann::json{{"account_key", "acc-1"}, {"hands", 3}}));
+  const auto second = upload("b2.json.gz", batch("b2", "acc-1", {"h3", "h4", "h5"})).value;
+  EXPECT_EQ(second["results"], nlohmann::json::parse(R"([{"hand_id":"h3","status":"duplicate"},
+      {"hand_id":"h4","status":"stored"},{"hand_id":"h5","status":"stored"}])"));
+  EXPECT_EQ(upload("b3.json.gz", batch("b3", "acc-2", {"x1"})).value["account"]["hands"], 1);
+  // A batch with hands but no account is refused.
+  EXPECT_EQ(upload("b4.json.gz", fakes::gz::gzip(R"({"hands":[{"hand_id":"z"}]})")).value,
+            error_json("BAD_BATCH", false, 400));
+
+  const auto manifest = rig.run("cloud_backup_manifest", args({})).value;
+  ASSERT_EQ(manifest["accounts"].size(), 2u) << manifest;
+  EXPECT_EQ(manifest["accounts"][0]["account_key"], "acc-1");
+  EXPECT_EQ(manifest["accounts"][0]["hands"], 5);
+  EXPECT_EQ(manifest["accounts"][1]["hands"], 1);
+  EXPECT_EQ(manifest["quota_bytes"], fakes::FAKE_QUOTA_BYTES);
+  EXPECT_GT(manifest["total_bytes"].get<std::uint64_t>(), 0u);
+
+  // Pages of two hands, the cursor of each leading to the next; the last has none.
+  std::vector<std::string> hands;
+  nlohmann::json cursor = nullptr;
+  for (int page = 0; page < 10; ++page) {
+    const fs::path dest = rig.root / ("cloud/restore-in/a0-p" + std::to_string(page) + ".json.gz");
+    auto a = args({{"accountKey", "acc-1"}, {"dest", dest.string()}});
+    if (!cursor.is_null()) a["cursor"] = cursor;
+    const auto answer = rig.run("cloud_backup_download", a).value;
+    const auto stored = normalize_page(read_file(dest));
+    ASSERT_TRUE(stored) << answer;
+    for (const auto& h : stored->data["hands"]) hands.push_back(h["hand_id"]);
+    EXPECT_EQ(answer["hands"], stored->data["hands"].size());
+    cursor = answer["next_cursor"];
+    if (cursor.is_null()) break;
+  }
+  EXPECT_EQ(hands, (std::vector<std::string>{"h1", "h2", "h3", "h4", "h5"}));
+  const fs::path other = rig.root / "cloud/restore-in/none.json.gz";
+  EXPECT_EQ(rig.run("cloud_backup_download", args({{"accountKey", "acc-9"}, {"dest", other.string()}})).value,
+            (nlohmann::json{{"hands", 0}, {"next_cursor", nullptr}, {"path", other.string()}}));
+  EXPECT_EQ(rig.run("cloud_backup_download", args({{"accountKey", "acc-1"}, {"cursor", "x"}, {"dest", other.string()}}))
+                .value,
+            error_json("BAD_CURSOR", false, 400));
+
+  EXPECT_EQ(rig.run("cloud_backup_delete", args({})).value, (nlohmann::json{{"deleted", 3}, {"deleted_hands", 6}}));
+  EXPECT_EQ(rig.run("cloud_backup_manifest", args({})).value["accounts"], nlohmann::json::array());
 }
 
 TEST(BackupCommands, DownloadedPagesAndTheirFailures) {
@@ -185,23 +259,47 @@ TEST(BackupCommands, DownloadedPagesAndTheirFailures) {
 TEST(NotesCommands, RequestListDownloadCancel) {
   CloudRig rig;
   rig.remember_sign_in();
-  const auto request = rig.exchange_file("notes-out", "r1.json.gz", fakes::gz::gzip(R"({"players":["p1"]})"));
-  auto submitted = rig.run("cloud_notes_request", args({{"path", request.string()}}));
+  const auto submit = [&](const char* name, const std::string& body) {
+    return rig.run("cloud_notes_request",
+                   args({{"path", rig.exchange_file("notes-out", name, fakes::gz::gzip(body)).string()}}));
+  };
+  // The service keeps the worker's request id.
+  const std::string id = "0000abcd-0000-4000-8000-00000000000a";
+  auto submitted = submit("r1.json.gz", R"({"request_id":")" + id +
+                                            R"(","opponents":[{"nickname":"p1","brand":"b"},)"
+                                            R"({"nickname":"p2","brand":"b","hands":[{},{}]}]})");
   ASSERT_TRUE(submitted.ok) << submitted.value;
-  const std::string id = submitted.value["request_id"];
+  EXPECT_EQ(submitted.value["request_id"], id);
   EXPECT_EQ(rig.service.requests_to("/v1/notes/requests").at(0).header("Content-Type"), "application/gzip");
-  EXPECT_EQ(rig.run("cloud_notes_requests", args({})).value,
-            (nlohmann::json{{"requests", {{{"id", id}, {"status", "done"}}}}}));
+  auto listed = rig.run("cloud_notes_requests", args({}));
+  ASSERT_EQ(listed.value["requests"].size(), 1u) << listed.value;
+  EXPECT_EQ(listed.value["requests"][0]["status"], "queued");
+  EXPECT_EQ(listed.value["requests"][0]["opponents"],
+            nlohmann::json::parse(R"([{"brand":"b","nickname":"p1","status":"queued"},
+                                      {"brand":"b","nickname":"p2","status":"queued"}])"));
 
+  // Nothing is written yet; once the service has written them, both notes come.
   const fs::path dest = rig.root / "cloud/notes-in/n1.json.gz";
-  auto downloaded = rig.run("cloud_notes_download", args({{"requestId", id}, {"dest", dest.string()}}));
-  EXPECT_EQ(downloaded.value, (nlohmann::json{{"notes", 2}, {"path", dest.string()}}));
+  auto download = [&] { return rig.run("cloud_notes_download", args({{"requestId", id}, {"dest", dest.string()}})); };
+  EXPECT_EQ(download().value, (nlohmann::json{{"notes", 0}, {"path", dest.string()}}));
+  EXPECT_EQ(rig.account.complete_notes_requests(), 1);
+  EXPECT_EQ(rig.run("cloud_notes_requests", args({})).value["requests"][0]["status"], "done");
+  EXPECT_EQ(download().value, (nlohmann::json{{"notes", 2}, {"path", dest.string()}}));
   EXPECT_EQ(rig.service.requests().back().target, "/v1/notes/requests/" + id + "/notes?spot_tips=1");
   EXPECT_TRUE(fs::exists(dest));
+  // Written requests cannot be withdrawn.
+  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", id}})).value, error_json("NOT_CANCELLABLE", false, 409));
 
-  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", id}})).value,
-            (nlohmann::json{{"cancelled", true}, {"request_id", id}}));
-  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", id}})).value,
+  // A body the service cannot read still makes a request, with an id of its own.
+  auto other = submit("r2.json.gz", R"({"players":["p1"]})");
+  ASSERT_TRUE(other.ok) << other.value;
+  const std::string other_id = other.value["request_id"];
+  EXPECT_NE(other_id, id);
+  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", other_id}})).value,
+            (nlohmann::json{{"cancelled", true}, {"request_id", other_id}}));
+  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", other_id}})).value,
+            error_json("NOT_CANCELLABLE", false, 409));
+  EXPECT_EQ(rig.run("cloud_notes_cancel", args({{"requestId", "00000000-0000-4000-8000-0000000000ff"}})).value,
             error_json("REQUEST_NOT_FOUND", false, 404));
   // An upper-case id is sent as given.
   const std::string upper = "ABCDEF00-0000-4000-8000-0000000000AB";
