@@ -285,6 +285,40 @@ export class ProgramSession {
   async screenshot() {
     return Buffer.from(await this.session("GET", "/screenshot", undefined, this.limits.request), "base64");
   }
+
+  /** Waits until `script` (run in the page) returns something other than null or undefined. */
+  shown(what, script, args = [], timeoutMs = 60_000) {
+    return until(what, timeoutMs, async () => {
+      const value = await this.execute(script, args);
+      return value === null ? undefined : value;
+    });
+  }
+
+  /** Waits for the element `script` returns and clicks it the way a user does. */
+  async clickShown(what, script, args = [], timeoutMs = 60_000) {
+    const element = await this.shown(what, script, args, timeoutMs);
+    await this.session("POST", `/element/${element[ELEMENT_KEY]}/click`, {});
+  }
+
+  /** Waits for the element `script` returns, clears it and types `text` into it. */
+  async typeShown(what, script, args, text, timeoutMs = 60_000) {
+    const element = await this.shown(what, script, args, timeoutMs);
+    await this.session("POST", `/element/${element[ELEMENT_KEY]}/clear`, {});
+    await this.session("POST", `/element/${element[ELEMENT_KEY]}/value`, { text });
+  }
+
+  /** Saves a picture of the window under test-artifacts/e2e-<name>.png once the page has painted. */
+  async saveScreenshot(name, t) {
+    const painted = await this.executeAsync(`const done = arguments[arguments.length - 1];
+      const timer = setTimeout(() => done(false), 30000);
+      requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); done(true); }));`);
+    if (!painted) t?.diagnostic("the page painted no frame before the screenshot");
+    const png = await this.screenshot();
+    mkdirSync(ARTIFACTS, { recursive: true });
+    const file = path.join(ARTIFACTS, `e2e-${name}.png`);
+    writeFileSync(file, png);
+    t?.diagnostic(`screenshot ${file}`);
+  }
 }
 
 /** Whether something accepts TCP connections on 127.0.0.1:`port`. */
