@@ -452,6 +452,27 @@ class CourseVariantTest(CollectWorkerTest):
                 self.assertEqual(worker.close(), 0)
 
 
+class ResumeWithoutLoginTest(CollectWorkerTest):
+    def test_a_job_resumed_while_logged_out_asks_for_the_login_again(self):
+        options = {"collect": {"incident": "AUTH_REQUIRED", "at": "validate"}}
+        worker = self.start("connected", options)
+        job_id = self.ok(worker, "collect.start", {"mode": "new"})["job_id"]
+        self.let_go("needs_user", options)
+        self.event(worker, "job_needs_user")
+        self.ok(worker, "collect.pause")
+        self.assertEqual(self.ok(worker, "app.snapshot")["browser"]["status"], "login_expired")
+        # Resuming is not refused: the job stops at once with what the user has to do.
+        self.write_control({**HELD, **options})
+        self.ok(worker, "collect.resume", {"job_id": job_id})
+        stopped = self.event(worker, "job_needs_user")["job"]
+        self.assertEqual((stopped["state"], stopped["issue"]["error_code"]), ("needs_user", "AUTH_REQUIRED"))
+        self.assertEqual(stopped["issue"]["actions"], ["open_browser", "recheck"])
+        # Logged in again, the check passes and the job goes on from where it was.
+        self.ok(worker, "collect.recheck")
+        self.assertEqual(self.event(worker, "job_resumed")["job"]["state"], "validating")
+        self.assertEqual(worker.close(), 0)
+
+
 class CancelKeepsImportsTest(CollectWorkerTest):
     def test_a_stopped_collection_keeps_its_imported_hands(self):
         worker = self.start("connected", {"collect": {"incident": "DISK_FULL", "at": "audit"}})

@@ -593,6 +593,13 @@ class Course:
         return "stop"
 
 
+def stop_for_login(ctx: "Context", saved: SavedJob) -> None:
+    """A job resumed while nobody is logged in to PokerCraft stops at once for the user: the
+    browser is to be opened, or the login renewed."""
+    code = "BROWSER_CLOSED" if ctx.live.browser.get("status") == "closed" else "AUTH_REQUIRED"
+    Course(ctx, saved).take("incident", code)
+
+
 def owner_account(ctx: "Context", job: dict) -> dict | None:
     account_id = ctx.collection.account_of(job["job_id"])
     return ctx.live.account(account_id)

@@ -256,7 +256,9 @@ def resume(ctx: Context, params: dict) -> None:
             saved.account_id = switched_to["account_id"]
             saved.job["account"] = {"nickname": switched_to["nickname"], "brand": switched_to["brand"]}
         owner = live.account(saved.account_id)
-        if owner is None or live.active_account_id != saved.account_id or live.browser.get("status") != "connected":
+        logged_in = live.browser.get("status") == "connected"
+        # Nobody logged in (the browser closed, say): the job resumes and asks the user to log in.
+        if owner is None or (live.active_account_id != saved.account_id and (logged_in or live.active_account_id)):
             nickname = saved.job["account"].get("nickname") or (owner or {}).get("nickname") or ""
             raise MethodError(WRONG_ACCOUNT, "error.login_as_owner", {"nickname": nickname})
         if others_state == "interrupted" and state.saved is not None and state.saved.job is current:
@@ -270,6 +272,10 @@ def resume(ctx: Context, params: dict) -> None:
             job["notice"] = None
         state.publish_resumable()
         JobEvents(ctx).activity("job_resumed", "activity.resumed", {})
+        if not logged_in:
+            collection.stop_for_login(ctx, saved)
+            state.files.save(saved)
+            return None
         state.run_course()
         return None
 
@@ -329,6 +335,12 @@ def recheck(ctx: Context, params: dict) -> None:
             events.activity("recheck_failed", key or issue.get("message_key"), {}, severity="warn")
             return None
         browser = ctx.live.browser
+        if browser.get("status") == "closed":
+            # Nothing to collect through yet: the browser has to be opened first.
+            incident = collection.incidents.INCIDENTS.get(issue.get("error_code"))
+            key = collection.incidents.recheck_failed_key(incident) if incident else None
+            events.activity("recheck_failed", key or issue.get("message_key"), {}, severity="warn")
+            return None
         state_members = {}
         if browser.get("status") == "login_expired" and ctx.live.active_account_id is not None:
             # The user logged in again to fix it.
