@@ -12,7 +12,7 @@ from unittest import mock
 
 from tfworker import storage
 from tfworker.events import EventSink, SeqStore
-from tfworker.methods import cloud
+from tfworker.methods import cloud, collect
 from tfworker.protocol import MethodError
 
 from .support import WorkerTestCase
@@ -57,7 +57,7 @@ def context(root: Path, hands_per_account=(3, 2), noise=None):
     ctx = SimpleNamespace(
         data_root=root,
         analysis=FakeAnalysis(by_account),
-        live=SimpleNamespace(accounts=[{"account_id": a} for a in ACCOUNTS]),
+        live=SimpleNamespace(accounts=[{"account_id": a} for a in ACCOUNTS], job=None),
         events=EventSink(writer, SeqStore(root / "state.json")),
     )
     return ctx, writer
@@ -292,6 +292,63 @@ class RestoreTest(Temp):
             cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "a.json.gz"), "account_key": "k"}]}, False)
         self.assertEqual(caught.exception.error_code, "RESTORE_RUNNING")
 
+    def test_a_restore_waits_for_a_collection_at_work(self):
+        for job_state, refused in (
+            ("downloading", True), ("importing", True), ("pausing", True),
+            ("paused", False), ("interrupted", False), ("needs_user", False), ("completed", False), (None, False),
+        ):
+            with self.subTest(job_state=job_state):
+                ctx, writer = context(self.root)
+                ctx.live.job = None if job_state is None else {"job_id": "j", "state": job_state}
+                write_page(self.inbox() / "a.json.gz", {"hands": []})
+                files = {"files": [{"path": str(self.inbox() / "a.json.gz"), "account_key": "k"}]}
+                if refused:
+                    with self.assertRaises(MethodError) as caught:
+                        cloud.restore(ctx, files, False)
+                    self.assertEqual(caught.exception.error_code, "JOB_RUNNING")
+                    self.assertEqual(writer.events, [])
+                else:
+                    cloud.restore(ctx, files, False)
+                    self.assertEqual(writer.events[-1]["event_code"], "backup_restore_finished")
+                self.assertFalse(cloud.restore_running(ctx))
+
+    def test_collections_wait_while_a_restore_runs(self):
+        ctx, _ = context(self.root)
+        cloud.cloud_state(ctx).restoring = True
+        for method, params in (
+            (collect.start, {"mode": "new"}),
+            (collect.resume, {"job_id": "job-1"}),
+            (collect.recheck, {}),
+            (collect.results, {}),
+        ):
+            with self.subTest(method=method.__name__):
+                with self.assertRaises(MethodError) as caught:
+                    method(ctx, params)
+                self.assertEqual(
+                    (caught.exception.error_code, caught.exception.message_key),
+                    ("RESTORE_RUNNING", "error.restore_running"),
+                )
+        cloud.cloud_state(ctx).restoring = False
+        with self.assertRaises(MethodError) as caught:
+            collect.recheck(ctx, {})
+        self.assertEqual(caught.exception.error_code, "NOTHING_TO_RECHECK")
+
+    def test_the_restore_is_over_before_its_last_event_is_written(self):
+        for page, last in ((b"\x1f\x8b broken", "backup_restore_failed"), (None, "backup_restore_finished")):
+            with self.subTest(last=last):
+                ctx, writer = context(self.root)
+                running_at_write = []
+                written = writer.write_line
+                writer.write_line = lambda line: running_at_write.append(cloud.restore_running(ctx)) or written(line)
+                path = self.inbox() / "a0-p0.json.gz"
+                if page is None:
+                    write_page(path, {"hands": [{"hand_id": "H1-0"}]})
+                else:
+                    path.write_bytes(page)
+                cloud.restore(ctx, {"files": [{"path": str(path), "account_key": "k"}]}, False)
+                self.assertEqual(writer.events[-1]["event_code"], last)
+                self.assertEqual((running_at_write[0], running_at_write[-1]), (True, False))
+
 
 OPPONENTS = {
     ("fishy", "GGPOKER"): SimpleNamespace(type="fish", seats=[
@@ -305,7 +362,7 @@ OPPONENTS = {
 @mock.patch.object(cloud, "_opponent_hands", lambda ctx: OPPONENTS)
 class NotesRequestTest(Temp):
     def test_prepare_sent_import(self):
-        ctx, _ = context(self.root)
+        ctx, writer = context(self.root)
         asked = [{"nickname": "fishy", "brand": "GGPOKER"}, {"nickname": "rock", "brand": "NATURAL8"}]
         prepared = cloud.request_prepare(ctx, {"opponents": asked})
         self.assertTrue(cloud.is_installation_id(prepared["request_id"]))
@@ -330,6 +387,14 @@ class NotesRequestTest(Temp):
         answer = cloud.request_import(ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]})
         self.assertEqual(answer, {"imported": 1, "queued": 1})
         self.assertFalse(inbox.exists())
+        last = writer.events[-1]
+        self.assertEqual(
+            (last["event_code"], last["message_key"], last["message_args"]),
+            ("notes_imported", "activity.notes_imported", {"count": 2}),
+        )
+        stored = storage.read_json(self.root / cloud.STATE_FILE)["ai_notes"]
+        self.assertEqual(stored["fishy\u0000GGPOKER"]["note_hands"], 1)  # his hands when it arrived
+        self.assertIsNone(stored["someone\u0000GGPOKER"]["note_hands"])  # not known here
 
         again, _ = context(self.root)  # kept across a restart
         [item] = cloud.requests(again, {})["requests"]
@@ -338,7 +403,7 @@ class NotesRequestTest(Temp):
         self.assertIsNone(item["import_error"])
 
     def test_a_bad_notes_page_is_recorded_so_it_is_not_fetched_again(self):
-        ctx, _ = context(self.root)
+        ctx, writer = context(self.root)
         prepared = cloud.request_prepare(ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]})
         cloud.request_sent(ctx, {"request_id": prepared["request_id"]})
         inbox = self.root / "cloud" / "notes-in" / "n.json.gz"
@@ -348,6 +413,8 @@ class NotesRequestTest(Temp):
         [item] = cloud.requests(ctx, {})["requests"]
         self.assertEqual(item["import_error"], "BAD_FILE")
         self.assertIsNone(item.get("imported_at"))
+        last = writer.events[-1]
+        self.assertEqual((last["event_code"], last["message_args"]), ("notes_import_failed", {"count": 1}))
 
     def test_discard_removes_an_unsent_request_and_its_file(self):
         ctx, _ = context(self.root)

@@ -1,16 +1,18 @@
 """Opponents, their notes and Action Profit over the demo set, and AP on a small hand."""
 
+import gzip
+import json
 import math
 import tempfile
 import unittest
 from datetime import date
 from pathlib import Path
 
-from tfworker import routes
+from tfworker import routes, storage
 from tfworker.data import codec
 from tfworker.data.database import Database
 from tfworker.data.decisions import PAYOUT_MISMATCH, read_hand
-from tfworker.data.player_notes import PlayerNoteStore
+from tfworker.data.player_notes import ImportedAiNotes, PlayerNoteStore, imported_ai_note, note_label
 from tfworker.data.players import Player
 from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import (
@@ -324,6 +326,48 @@ class NoteStoreTest(unittest.TestCase):
             self.assertEqual(PlayerNoteStore(path).tags_of(5000), ["reg"])
 
 
+class ImportedAiNoteTest(unittest.TestCase):
+    def test_a_service_note_is_read_as_the_pages_show_it(self):
+        at = "2026-03-12 08:00"
+        cases = [
+            # raw note, his hands when it arrived -> (written_at, note_hands, label), or None
+            ({"short": "FISH? (n42) · calls down"}, 80, (at, 42, "fish")),
+            ({"short": "REG-AGGRO (n120) · 3-bets", "note_hands": 99}, None, (at, 99, "reg-aggro")),
+            ({"short": "Tight. Folds to 3-bets.", "label": "NIT"}, 75, (at, 75, "nit")),
+            ({"short": "WHALE (n3) · splashy", "label": "whale"}, None, (at, 3, None)),
+            ({"short": "FISH (n0) · x", "note_hands": 0}, 0, (at, None, "fish")),
+            ({"short": "x", "written_at": "2026-03-01T09:15:00Z"}, None, ("2026-03-01 09:15", None, None)),
+            ({"short": "x", "written_at": "2026-03-01"}, None, ("2026-03-01 00:00", None, None)),
+            ({"short": "x", "written_at": "yesterday"}, None, (at, None, None)),
+            ({"short": "   "}, 10, None),
+            ({"text": "no short note"}, 10, None),
+            ("FISH (n1) · x", 10, None),
+        ]
+        for raw, hands, want in cases:
+            with self.subTest(raw=raw):
+                note = imported_ai_note(raw, at, hands)
+                got = None if note is None else (note["written_at"], note["note_hands"], note["label"])
+                self.assertEqual(got, want)
+        self.assertIsNone(imported_ai_note({"short": "x"}))  # no time at all
+        self.assertEqual(note_label("  SHOVER (n12) · jams  "), "shover")
+        self.assertIsNone(note_label("SHOVER (12) · jams"))
+
+    def test_the_records_file_is_read_again_once_replaced(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "state.json"
+            notes = ImportedAiNotes(path)
+            self.assertEqual(notes.current(), {})
+            note = {"short": "NIT (n50) · folds", "written_at": "2026-03-12 08:00"}
+            storage.write_json_atomic(path, {"ai_notes": {"rock\u0000NATURAL8": note, "no-brand": note, "x\u0000Y": 3}})
+            first = notes.current()
+            self.assertEqual(list(first), [("rock", "NATURAL8")])
+            self.assertIs(notes.current(), first)  # unchanged file, same notes
+            storage.write_json_atomic(path, {"ai_notes": {}})
+            self.assertEqual(notes.current(), {})
+            path.write_text("{broken")
+            self.assertEqual(notes.current(), {})
+
+
 # Generous: the worker reads its set and indexes every decision before the first answer.
 READY = 120.0
 
@@ -353,6 +397,57 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         self.assertTrue(status["analysis"])
         self.assertEqual(status["due_new"] + status["due_refresh"], len(status["due"]))
         self.assertEqual(again.close(), 0)
+
+    def test_imported_ai_notes_show_in_the_notes_status_and_on_the_opponent_page(self):
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        before = self.request(worker, "notes.status", {})
+        new = next(r for r in before["due"] if r["reason"] == "new")
+        noted = before["noted"][0]
+        own = {"tags": ["reg"], "notes": "My own read."}
+        saved = self.request(worker, "analysis.post", {"route": f"player/{noted['player_id']}/note", "body": own})
+        self.assertEqual(saved["status"], 200)
+
+        opponents = [{"nickname": r["nickname"], "brand": r["brand"]} for r in (new, noted)]
+        prepared = self.request(worker, "notes.request_prepare", {"opponents": opponents})
+        self.request(worker, "notes.request_sent", {"request_id": prepared["request_id"]})
+        in_dir = Path(self.request(worker, "notes.requests", {})["in_dir"])
+        page = in_dir / f"{prepared['request_id']}.json.gz"
+        notes = [
+            {**opponents[0], "short": f"FISH (n{new['hands']}) · calls too wide; value bet thin"},
+            {**opponents[1], "short": "Folds to every 3-bet.", "label": "nit", "note_hands": 12},
+            {"nickname": "nobody-here", "brand": "GGPOKER", "short": "REG (n40) · solid"},
+        ]
+        page.write_bytes(gzip.compress(json.dumps({"data": {"notes": notes}}).encode()))
+        answer = self.request(worker, "notes.request_import", {"files": [str(page)], "request_id": prepared["request_id"]})
+        self.assertEqual(answer, {"imported": 2, "queued": 1})
+        # Written before the answer, so the page reads the notes again once they are in.
+        [event] = [m for m in worker.seen if m.get("event_code") == "notes_imported"]
+        self.assertEqual((event["message_key"], event["message_args"]), ("activity.notes_imported", {"count": 3}))
+
+        def check(w):
+            status = self.request(w, "notes.status", {})
+            rows = {r["player_id"]: r for r in status["noted"]}
+            due = {r["player_id"]: r["reason"] for r in status["due"]}
+            self.assertNotIn(new["player_id"], due)
+            self.assertEqual(due[noted["player_id"]], "refresh")  # 12 hands when written, many more now
+            self.assertEqual(status["with_note"], before["with_note"] + 1)
+            fresh = rows[new["player_id"]]
+            self.assertEqual((fresh["reason"], fresh["label"], fresh["note_hands"]), ("noted", "fish", new["hands"]))
+            self.assertEqual((rows[noted["player_id"]]["label"], rows[noted["player_id"]]["note_hands"]), ("nit", 12))
+            self.assertEqual(status["last_batch"]["notes"], 2)
+            page = self.request(w, "analysis.get", {"route": f"player/{new['player_id']}", "params": {}})["data"]
+            self.assertEqual(page["note_short"], notes[0]["short"])
+            self.assertEqual((page["note_hands"], page["notes"]), (new["hands"], ""))
+            self.assertEqual(page["note_written_at"], fresh["written_at"])
+            # The AI note replaces the earlier one; the player's own note and tags stay as they were.
+            other = self.request(w, "analysis.get", {"route": f"player/{noted['player_id']}", "params": {}})["data"]
+            self.assertEqual((other["note_short"], other["notes"], other["tags"]), (notes[1]["short"], own["notes"], own["tags"]))
+            listed = self.request(w, "analysis.get", {"route": "players", "params": {"q": new["nickname"], "size": 500}})
+            self.assertTrue(next(i for i in listed["data"]["items"] if i["id"] == new["player_id"])["has_notes"])
+
+        check(worker)
+        self.assertEqual(worker.close(), 0)
+        check(self.start_worker({"TFW_SCENARIO": "connected"}))  # kept across a restart
 
     def test_no_analysis_no_notes_due(self):
         worker = self.start_worker({"TFW_SCENARIO": "first_run"})

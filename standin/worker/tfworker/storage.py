@@ -13,6 +13,7 @@ apart from the files of the real collector:
     standin/scenarios/<name>/jobs/          collections not finished yet (job_files.py)
     standin/analysis/reviews.json         the user's hand reviews (data/reviews.py)
     standin/analysis/player_notes.json    the user's opponent notes and tags (data/player_notes.py)
+    standin/cloud/state.json              the cloud records, imported AI notes among them (methods/cloud.py)
 """
 
 from __future__ import annotations
@@ -23,12 +24,15 @@ import tempfile
 from pathlib import Path
 from typing import Any, Mapping
 
+from .protocol import log
+
 DATA_FOLDER = "app.qelmor.feltcompass"
 STANDIN_FOLDER = "standin"
 ORIGINALS_FOLDER = "originals"
 LOGS_FOLDER = "logs"
 CLOUD_FOLDER = "cloud"
 EXCHANGE_FOLDERS = ("notes-out", "backup-out", "notes-in", "restore-in")
+CLOUD_RECORDS_FILE = Path(STANDIN_FOLDER) / "cloud" / "state.json"
 
 
 def data_root(environ: Mapping[str, str] | None = None) -> Path:
@@ -70,6 +74,22 @@ def read_json(path: Path) -> Any:
     except FileNotFoundError:
         return None
     return json.loads(data.decode("utf-8"))
+
+
+def read_json_or_keep_aside(path: Path, what: str) -> Any:
+    """The parsed file, or None when it is missing or cannot be read. A file that cannot be
+    read is renamed to "<name>.unreadable" rather than left for the next save to overwrite;
+    `what` names its contents in the log line."""
+    try:
+        return read_json(path)
+    except (OSError, ValueError) as exc:
+        aside = path.with_name(path.name + ".unreadable")
+        log(f"{what} unreadable, starting without them (the file is kept as {aside.name}): {exc}")
+        try:
+            path.replace(aside)
+        except OSError as move_exc:
+            log(f"cannot keep {path} aside: {move_exc}")
+        return None
 
 
 def write_json_atomic(path: Path, value: Any) -> None:

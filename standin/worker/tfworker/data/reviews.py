@@ -7,7 +7,6 @@ import threading
 from pathlib import Path
 
 from .. import storage
-from ..protocol import log
 
 REVIEW_TAGS = ("review", "mistake", "good", "cooler", "bluff", "hero_call", "icm")
 NOTE_MAX = 5000
@@ -44,17 +43,7 @@ class ReviewStore:
         self._lock = threading.Lock()
         self._reviews: dict[str, dict] = {}
         if path is not None:
-            try:
-                stored = storage.read_json(path)
-            except (OSError, ValueError) as exc:
-                # Kept aside rather than overwritten by the next save.
-                aside = path.with_name(path.name + ".unreadable")
-                log(f"hand reviews unreadable, starting without them (the file is kept as {aside.name}): {exc}")
-                try:
-                    path.replace(aside)
-                except OSError as move_exc:
-                    log(f"cannot keep {path} aside: {move_exc}")
-                stored = None
+            stored = storage.read_json_or_keep_aside(path, "hand reviews")
             if isinstance(stored, dict):
                 for hand_id, review in stored.items():
                     try:

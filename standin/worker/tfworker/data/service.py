@@ -10,6 +10,7 @@ from datetime import date
 from pathlib import Path
 from typing import Callable
 
+from .. import storage
 from ..protocol import log
 from . import decision_index
 from .decision_cache import CACHE_FOLDER
@@ -46,6 +47,7 @@ class AnalysisService:
         self._chart_pack = chart_pack
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
+        self._ai_notes_path = (data_root / storage.CLOUD_RECORDS_FILE) if data_root is not None else None
         self._payouts_path = (data_root / PAYOUTS_FILE) if data_root is not None else None
         self._cache_folder = (data_root / CACHE_FOLDER) if data_root is not None else None
         self._packaged = packaged
@@ -68,7 +70,7 @@ class AnalysisService:
                 data,
                 self.anchor,
                 ReviewStore(self._reviews_path),
-                notes=PlayerNoteStore(self._notes_path),
+                notes=PlayerNoteStore(self._notes_path, self._ai_notes_path),
                 chart_pack=self._chart_pack,
                 payouts=PayoutStore(self._payouts_path),
             )

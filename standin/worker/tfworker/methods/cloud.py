@@ -10,15 +10,19 @@ cloud/notes-in). Its own records live in one JSON file, standin/cloud/state.json
     batches           batch id -> {account, hands, path, file} prepared, not acknowledged yet
     last_backup_at    time of the last acknowledged batch
     notes_requests    prepared notes requests, oldest first
-    ai_notes          "nickname\\u0000brand" -> the imported AI note
+    ai_notes          "nickname\\u0000brand" -> the imported AI note {short, written_at, note_hands,
+                      label, imported_at}; the opponent pages read them (data/player_notes.py)
 
 Choices of this worker where the page leaves them open:
 - A backup batch holds the hands of one account (`account` is its account id) and is
   acknowledged whole: `results` and `account` of the service's answer are kept as they came.
 - `hands` of a downloaded backup page (its `data`, or the whole page) are counted and marked
   backed up; the demo's hands are already on this computer, so nothing else changes.
-- An imported notes page's `notes` are kept per opponent; notes for opponents this computer
-  does not know are counted as `queued`.
+- An imported notes page's `notes` ({nickname, brand, short, and optionally written_at,
+  note_hands, label}) are kept per opponent and replace his earlier AI note; notes for
+  opponents this computer does not know are counted as `queued` and show once he is known.
+  Each import is announced by the event notes_imported, a page that cannot be read by
+  notes_import_failed, so the page reads the notes again.
 """
 
 from __future__ import annotations
@@ -35,15 +39,18 @@ from typing import TYPE_CHECKING, Any
 
 from .. import storage
 from ..data.plan import HERO_ACCOUNTS
+from ..data.player_notes import imported_ai_note, imported_note_key, minute_text
 from ..data.service import AnalysisUnavailable
 from ..events import timestamp
+from ..members import text_member
 from ..protocol import MethodError, bad_request, log
 from ..registry import Registry
+from .library import SETTLED_JOB_STATES
 
 if TYPE_CHECKING:
     from ..context import Context
 
-STATE_FILE = Path("standin") / "cloud" / "state.json"
+STATE_FILE = storage.CLOUD_RECORDS_FILE
 INSTALLATION_ID = re.compile(r"(?=(?:[^-]*-){4}[^-]*$)[0-9A-Fa-f-]{36}")
 EVENT_NAME = re.compile(r"[a-z0-9_]{1,64}")
 EVENTS_KEPT = 1000
@@ -60,6 +67,7 @@ OPPONENTS_MAX = 500
 NAME_MAX = 200
 FILES_MAX = 10_000
 RESTORE_RUNNING = "RESTORE_RUNNING"
+JOB_RUNNING = "JOB_RUNNING"
 NOTES_PAYLOAD_TOO_LARGE = "NOTES_PAYLOAD_TOO_LARGE"
 
 
@@ -132,6 +140,30 @@ def checked_exchange_file(root: Path, text: Any, folder: str) -> Path:
     return parent / name
 
 
+def _remove(path: Path | str, what: str) -> None:
+    """Deletes a file that has served its purpose; a failure is only logged."""
+    try:
+        Path(path).unlink(missing_ok=True)
+    except OSError as exc:
+        log(f"{what} not removed: {exc}")
+
+
+def _count(params: dict, name: str, default: int, most: int) -> int:
+    """A whole number from 1 to `most` (`default` when absent)."""
+    value = params.get(name, default)
+    if type(value) is not int or not 1 <= value <= most:
+        raise bad_request(name)
+    return value
+
+
+def _files(params: dict) -> list:
+    """The non-empty list `files` of at most `FILES_MAX` items (each checked by the caller)."""
+    files = params.get("files")
+    if not isinstance(files, list) or not files or len(files) > FILES_MAX:
+        raise bad_request("files")
+    return files
+
+
 class CloudState:
     """The worker's cloud records, stored whole after every change."""
 
@@ -143,11 +175,7 @@ class CloudState:
         self.data = self._load()
 
     def _load(self) -> dict:
-        try:
-            stored = storage.read_json(self.path)
-        except (OSError, ValueError) as exc:
-            log(f"cloud records unreadable, starting afresh: {exc}")
-            stored = None
+        stored = storage.read_json_or_keep_aside(self.path, "cloud records")
         data = stored if isinstance(stored, dict) else {}
         fresh = {
             "installation_id": None,
@@ -240,9 +268,7 @@ def record(ctx: "Context", params: dict) -> None:
 
 
 def take(ctx: "Context", params: dict) -> dict:
-    count = params.get("max", 100)
-    if type(count) is not int or not 1 <= count <= TAKE_MAX:
-        raise bad_request("max")
+    count = _count(params, "max", 100, TAKE_MAX)
     state = cloud_state(ctx)
     with state.lock:
         return {"events": [dict(e) for e in state.data["events"][:count]]}
@@ -308,9 +334,7 @@ def _write_batch(folder: Path, account: str, hands: list) -> list[dict]:
 
 
 def prepare(ctx: "Context", params: dict) -> dict:
-    wanted = params.get("max_batches", 10)
-    if type(wanted) is not int or not 1 <= wanted <= BATCHES_MAX:
-        raise bad_request("max_batches")
+    wanted = _count(params, "max_batches", 10, BATCHES_MAX)
     state = cloud_state(ctx)
     folder = exchange_dir(ctx.data_root, "backup-out")
     with state.lock:
@@ -348,8 +372,8 @@ def prepare(ctx: "Context", params: dict) -> dict:
 
 
 def backup_ack(ctx: "Context", params: dict) -> None:
-    batch_id = params.get("batch_id")
-    if not isinstance(batch_id, str) or not batch_id:
+    batch_id = text_member(params, "batch_id")
+    if batch_id is None:
         raise bad_request("batch_id")
     state = cloud_state(ctx)
     with state.lock:
@@ -361,10 +385,7 @@ def backup_ack(ctx: "Context", params: dict) -> None:
         done.extend(h for h in batch["hands"] if h not in known)
         state.data["last_backup_at"] = _now()
         state.save()
-        try:
-            Path(batch["path"]).unlink(missing_ok=True)
-        except OSError as exc:
-            log(f"acknowledged batch file not removed: {exc}")
+        _remove(batch["path"], "acknowledged batch file")
     return None
 
 
@@ -392,24 +413,22 @@ def forget(ctx: "Context", params: dict) -> None:
     state = cloud_state(ctx)
     with state.lock:
         for batch in state.data["batches"].values():
-            try:
-                Path(batch["path"]).unlink(missing_ok=True)
-            except OSError as exc:
-                log(f"batch file not removed: {exc}")
+            _remove(batch["path"], "batch file")
         state.data.update(backed_up={}, batches={}, last_backup_at=None)
         state.save()
     return None
 
 
-def _restore_failed(ctx: "Context", code: str) -> None:
+def _end_restore(ctx: "Context", state: CloudState, event_code: str, message_key: str, args: dict, severity: str):
+    """The restore is over, then the page hears so: a collection may start from that event on."""
     with ctx.events.lock:
-        ctx.events.emit(
-            "backup_restore_failed",
-            message_key="activity.restore_failed",
-            message_args={"code": code},
-            severity="error",
-            activity=True,
-        )
+        with state.lock:
+            state.restoring = False
+        ctx.events.emit(event_code, message_key=message_key, message_args=args, severity=severity, activity=True)
+
+
+def _restore_failed(ctx: "Context", state: CloudState, code: str) -> None:
+    _end_restore(ctx, state, "backup_restore_failed", "activity.restore_failed", {"code": code}, "error")
 
 
 def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]) -> None:
@@ -428,7 +447,7 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
             try:
                 data = read_page(path, RESTORE_PAGE_MAX)
             except PageError as exc:
-                _restore_failed(ctx, str(exc))
+                _restore_failed(ctx, state, str(exc))
                 return
             hands = data.get("hands") if isinstance(data, dict) else None
             ids = [h["hand_id"] for h in hands or [] if isinstance(h, dict) and isinstance(h.get("hand_id"), str)]
@@ -441,32 +460,34 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
                     state.save()
                 ctx.events.emit("backup_restore_progress", message_args={"done": done, "total": total})
         for path, _account in files:
-            try:
-                path.unlink(missing_ok=True)
-            except OSError as exc:
-                log(f"restored page not removed: {exc}")
-        with ctx.events.lock:
-            ctx.events.emit(
-                "backup_restore_finished",
-                message_key="activity.restore_finished",
-                message_args={"hands": hands_seen},
-                severity="success",
-                activity=True,
-            )
+            _remove(path, "restored page")
+        _end_restore(
+            ctx, state, "backup_restore_finished", "activity.restore_finished", {"hands": hands_seen}, "success"
+        )
     except Exception as exc:  # the page waits for one of the two ending events
         log(f"restore failed: {exc!r}")
-        _restore_failed(ctx, "INTERNAL")
+        _restore_failed(ctx, state, "INTERNAL")
     finally:
         with state.lock:
             state.restoring = False
 
 
+def restore_running(ctx: "Context") -> bool:
+    """Whether a restore is importing pages now (a collection waits until it is over)."""
+    state = getattr(ctx, "cloud_state", None)
+    return state is not None and state.restoring
+
+
+def _collection_at_work(ctx: "Context") -> bool:
+    """A collection that is working now; a paused, interrupted or waiting one holds still
+    (and cannot go on while a restore runs)."""
+    job = ctx.live.job
+    return job is not None and job.get("state") not in SETTLED_JOB_STATES
+
+
 def restore(ctx: "Context", params: dict, background: bool = True) -> None:
-    files = params.get("files")
-    if not isinstance(files, list) or not files or len(files) > FILES_MAX:
-        raise bad_request("files")
     checked = []
-    for item in files:
+    for item in _files(params):
         if not isinstance(item, dict):
             raise bad_request("files")
         account = item.get("account_key", "")
@@ -474,9 +495,12 @@ def restore(ctx: "Context", params: dict, background: bool = True) -> None:
             raise bad_request("files")
         checked.append((checked_exchange_file(ctx.data_root, item.get("path"), "restore-in"), account))
     state = cloud_state(ctx)
-    with state.lock:
+    # Under the events lock, as collections start under it: one of the two goes first.
+    with ctx.events.lock, state.lock:
         if state.restoring:
             raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
+        if _collection_at_work(ctx):
+            raise MethodError(JOB_RUNNING, "error.job_running", {})
         state.restoring = True
     if background:
         threading.Thread(target=run_restore, args=(ctx, state, checked), name="restore", daemon=True).start()
@@ -502,8 +526,8 @@ def _public_request(item: dict) -> dict:
 
 
 def _find_request(state: CloudState, params: dict) -> dict:
-    request_id = params.get("request_id")
-    if not isinstance(request_id, str) or not request_id:
+    request_id = text_member(params, "request_id")
+    if request_id is None:
         raise bad_request("request_id")
     for item in state.data["notes_requests"]:
         if item["request_id"] == request_id:
@@ -579,10 +603,7 @@ def request_sent(ctx: "Context", params: dict) -> None:
         if item["status"] == "prepared":
             item.update(status="sent", sent_at=_now())
             state.save()
-        try:
-            Path(item["path"]).unlink(missing_ok=True)
-        except OSError as exc:
-            log(f"sent notes request file not removed: {exc}")
+        _remove(item["path"], "sent notes request file")
     return None
 
 
@@ -594,10 +615,7 @@ def request_discard(ctx: "Context", params: dict) -> None:
             raise bad_request("request_id")
         state.data["notes_requests"].remove(item)
         state.save()
-        try:
-            Path(item["path"]).unlink(missing_ok=True)
-        except OSError as exc:
-            log(f"discarded notes request file not removed: {exc}")
+        _remove(item["path"], "discarded notes request file")
     return None
 
 
@@ -610,11 +628,15 @@ def requests(ctx: "Context", params: dict) -> dict:
         }
 
 
+def _announce_notes(ctx: "Context", event_code: str, message_key: str, count: int, severity: str) -> None:
+    with ctx.events.lock:
+        ctx.events.emit(
+            event_code, message_key=message_key, message_args={"count": count}, severity=severity, activity=True
+        )
+
+
 def request_import(ctx: "Context", params: dict) -> dict:
-    files = params.get("files")
-    if not isinstance(files, list) or not files or len(files) > FILES_MAX:
-        raise bad_request("files")
-    paths = [checked_exchange_file(ctx.data_root, f, "notes-in") for f in files]
+    paths = [checked_exchange_file(ctx.data_root, f, "notes-in") for f in _files(params)]
     state = cloud_state(ctx)
     with state.lock:
         item = _find_request(state, params)
@@ -630,26 +652,32 @@ def request_import(ctx: "Context", params: dict) -> dict:
         with state.lock:
             item["import_error"] = str(exc)
             state.save()
+        _announce_notes(ctx, "notes_import_failed", "activity.notes_failed", 1, "warn")
         return {"imported": 0, "queued": 0}
     known = _opponent_hands(ctx)
     imported = queued = 0
+    now = _now()
     with state.lock:
-        for note in notes:
-            nickname, brand = note.get("nickname"), note.get("brand")
-            if not isinstance(nickname, str) or not isinstance(brand, str):
+        for raw in notes:
+            nickname, brand = raw.get("nickname"), raw.get("brand")
+            if not all(isinstance(v, str) and 0 < len(v) <= NAME_MAX for v in (nickname, brand)):
                 continue
-            state.data["ai_notes"][f"{nickname}\u0000{brand}"] = {**note, "imported_at": _now()}
-            if (nickname, brand) in known:
+            opponent = known.get((nickname, brand))
+            hands_now = len(opponent.seats) if opponent is not None else None
+            note = imported_ai_note(raw, minute_text(now), hands_now)
+            if note is None:
+                continue
+            state.data["ai_notes"][imported_note_key(nickname, brand)] = {**note, "imported_at": now}
+            if opponent is not None:
                 imported += 1
             else:
                 queued += 1
-        item.update(imported_at=_now(), import_error=None)
+        item.update(imported_at=now, import_error=None)
         state.save()
     for path in paths:
-        try:
-            path.unlink(missing_ok=True)
-        except OSError as exc:
-            log(f"imported notes page not removed: {exc}")
+        _remove(path, "imported notes page")
+    if imported or queued:
+        _announce_notes(ctx, "notes_imported", "activity.notes_imported", imported + queued, "success")
     return {"imported": imported, "queued": queued}
 
 

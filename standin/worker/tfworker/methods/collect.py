@@ -11,6 +11,7 @@ Error codes:
     NOT_RESUMABLE    no paused or interrupted job of that id (error.not_resumable)
     WRONG_ACCOUNT    the job's owner is not the account logged in (error.login_as_owner {nickname})
     NOTHING_TO_RECHECK  no job waits for the user (error.nothing_to_recheck)
+    RESTORE_RUNNING  a backup is being restored; collections wait for it (error.restore_running)
 """
 
 from __future__ import annotations
@@ -27,6 +28,7 @@ from ..demo import results_job
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
 from ..runner import ScriptRunner, tick_seconds
+from .cloud import RESTORE_RUNNING, restore_running
 
 JOB_RUNNING = "JOB_RUNNING"
 NOT_SIGNED_IN = "NOT_SIGNED_IN"
@@ -57,6 +59,11 @@ def _refuse_if_unsettled(ctx: Context) -> None:
     if job is not None and job.get("state") not in SETTLED_STATES:
         # A paused or waiting collection keeps its place: it is not replaced.
         raise MethodError(JOB_RUNNING, "error.job_running", {})
+
+
+def _refuse_while_restoring(ctx: Context) -> None:
+    if restore_running(ctx):
+        raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
 
 
 def _signed_in_account(ctx: Context) -> dict:
@@ -170,6 +177,7 @@ def preview(ctx: Context, params: dict) -> dict:
 def start(ctx: Context, params: dict) -> dict:
     """collect.start {mode: "new"} or {mode: "range", from, to}: the job then shows through events."""
     with ctx.events.lock:
+        _refuse_while_restoring(ctx)
         _refuse_if_unsettled(ctx)
         mode, account, first, last, now, _, plan, options, _ = _look(ctx, params)
         job_id = "job-" + now.strftime("%Y%m%d-%H%M%S-") + f"{now.microsecond // 1000:03d}-{mode}"
@@ -233,6 +241,7 @@ def resume(ctx: Context, params: dict) -> None:
     paused because PokerCraft switched to another account goes on for that account."""
     job_id = _job_id(params)
     with ctx.events.lock:
+        _refuse_while_restoring(ctx)
         state = ctx.collection
         live = ctx.live
         current = live.job
@@ -321,6 +330,7 @@ def recheck(ctx: Context, params: dict) -> None:
     """collect.recheck {}: checks the incident of a job waiting for the user again; the outcome
     comes by events (the member "collect" of the control file may say {"recheck": "fail"})."""
     with ctx.events.lock:
+        _refuse_while_restoring(ctx)
         job = ctx.live.job
         if job is None or job.get("state") != "needs_user" or not job.get("issue"):
             raise MethodError(NOTHING_TO_RECHECK, "error.nothing_to_recheck", {})
@@ -357,6 +367,7 @@ def recheck(ctx: Context, params: dict) -> None:
 def results(ctx: Context, params: dict) -> dict:
     """collect.results {}."""
     with ctx.events.lock:
+        _refuse_while_restoring(ctx)
         _refuse_if_unsettled(ctx)
         account = _signed_in_account(ctx)
         now = datetime.now(timezone.utc)

@@ -6,12 +6,13 @@ shared filters or the selected account.
 
 from __future__ import annotations
 
+import threading
 from collections import Counter
 
 from ..data.cards import RANKS
 from ..data.database import BadParam, Database
 from ..data.opponents import Opponent, OpponentTable, opponent_table
-from ..data.player_notes import NOTE_GROWTH, NOTE_MIN_HANDS, NoteError, check_note
+from ..data.player_notes import NOTE_GROWTH, NOTE_MIN_HANDS, NoteError, check_note, merge_ai_notes
 from ..protocol import log
 from .answers import NOT_SAVED, bad_params, failure, not_found, ok
 from .hands import _history_name as history_name
@@ -47,12 +48,30 @@ def list_stats(o: Opponent) -> dict:
     }
 
 
-def _has_notes(db: Database, table: OpponentTable, player_id: int) -> bool:
+_MERGED_LOCK = threading.Lock()
+_MERGED: list = []  # [(table, imported notes, merged notes)] of the last call
+
+
+def ai_notes(db: Database, table: OpponentTable) -> dict[int, dict]:
+    """player -> his AI note: the one imported from the notes service, else the demo's."""
+    imported = db.notes.imported_ai_notes()
+    if not imported:
+        return table.ai_notes
+    with _MERGED_LOCK:
+        if _MERGED and _MERGED[0][0] is table and _MERGED[0][1] is imported:
+            return _MERGED[0][2]
+        ids = {(o.nickname, o.brand): player_id for player_id, o in table.by_id.items()}
+        merged = merge_ai_notes(table.ai_notes, imported, ids)
+        _MERGED[:] = [(table, imported, merged)]
+        return merged
+
+
+def _has_notes(db: Database, notes: dict[int, dict], player_id: int) -> bool:
     own = db.notes.get(player_id)
-    return bool(own and own["notes"].strip()) or player_id in table.ai_notes
+    return bool(own and own["notes"].strip()) or player_id in notes
 
 
-def _list_item(db: Database, table: OpponentTable, o: Opponent) -> dict:
+def _list_item(db: Database, notes: dict[int, dict], o: Opponent) -> dict:
     return {
         "id": str(o.player_id),
         "nickname": o.nickname,
@@ -63,7 +82,7 @@ def _list_item(db: Database, table: OpponentTable, o: Opponent) -> dict:
         "stats": list_stats(o),
         "last_seen": o.last_seen,
         "tags": db.notes.tags_of(o.player_id),
-        "has_notes": _has_notes(db, table, o.player_id),
+        "has_notes": _has_notes(db, notes, o.player_id),
     }
 
 
@@ -126,8 +145,9 @@ def players(db: Database, params: dict) -> dict:
         known.sort(key=lambda o: values[o.player_id], reverse=descending)
         rows = known + unknown
     window = rows[(page - 1) * size : page * size]
+    notes = ai_notes(db, table)
     return ok({
-        "items": [_list_item(db, table, o) for o in window],
+        "items": [_list_item(db, notes, o) for o in window],
         "total": len(rows),
         "page": page,
         "size": size,
@@ -189,7 +209,7 @@ def player(db: Database, player_id: str) -> dict:
     index = table.index
     f = o.flags
     own = db.notes.get(o.player_id) or {"tags": [], "notes": ""}
-    ai = table.ai_notes.get(o.player_id)
+    ai = ai_notes(db, table).get(o.player_id)
     showdowns = []
     vs_hero = []
     for s in reversed(o.seats):
@@ -320,15 +340,17 @@ def notes_status(db: Database) -> dict:
     """What the notes screens show: which opponents need an AI note (none yet with enough hands,
     or one written when he had clearly fewer hands) and which have one."""
     table = opponent_table(db)
+    notes = ai_notes(db, table)
     due_new, due_refresh, noted = [], [], []
     for o in table.by_id.values():
-        ai = table.ai_notes.get(o.player_id)
+        ai = notes.get(o.player_id)
         if ai is None:
             if o.hands >= NOTE_MIN_HANDS:
                 due_new.append(_note_row(o, None, "new"))
             continue
         noted.append(_note_row(o, ai, "noted"))
-        if o.hands / ai["note_hands"] - 1 >= NOTE_GROWTH:
+        # A note without a hand count (imported for someone then unknown here) shows no growth.
+        if ai["note_hands"] and o.hands / ai["note_hands"] - 1 >= NOTE_GROWTH:
             due_refresh.append(_note_row(o, ai, "refresh"))
     by_hands = lambda row: (-row["hands"], int(row["player_id"]))  # noqa: E731
     due = sorted(due_new, key=by_hands) + sorted(due_refresh, key=by_hands)
