@@ -8,11 +8,11 @@
 // screenshots of the window to test-artifacts/e2e-*.png.
 
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { ARTIFACTS, ELEMENT_KEY, ProgramSession, e2eRequirements, until } from "./webdriver.mjs";
+import { describe, it } from "node:test";
+import { ELEMENT_KEY, ProgramSession, e2eRequirements, handCount, sessionForTheFile, until } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -36,25 +36,16 @@ process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
 
 // ---- page helpers ----
 
-const go = (hash) => app.execute("location.hash = arguments[0];", [hash]);
-const hash = () => app.execute("return location.hash;");
+const go = (route) => app.go(route);
+const hash = () => app.hash();
 
 /** Waits until `script` (run in the page) returns something other than null or undefined. */
-function shown(what, script, args = []) {
-  return until(what, SHOWN_MS, async () => {
-    const value = await app.execute(script, args);
-    return value === null ? undefined : value;
-  });
-}
+const shown = (what, script, args = []) => app.shown(what, script, args, SHOWN_MS);
 
-const textOf = (selector) =>
-  app.execute("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", [selector]);
+const textOf = (selector) => app.textOf(selector);
 
 /** Waits for the element `script` returns and clicks it the way a user does. */
-async function click(what, script, args = []) {
-  const element = await shown(what, script, args);
-  await app.session("POST", `/element/${element[ELEMENT_KEY]}/click`, {});
-}
+const click = (what, script, args = []) => app.clickShown(what, script, args, SHOWN_MS);
 
 const clickSelector = (selector) => click(selector, "return document.querySelector(arguments[0]);", [selector]);
 
@@ -91,12 +82,6 @@ async function press(key) {
 const HOME_KEY = "\uE011";
 const END_KEY = "\uE010";
 const RIGHT_KEY = "\uE014";
-
-/** The number before "hand(s)" in a text ("2 accounts · 1,234 hands" gives 1234), or undefined. */
-function handCount(text) {
-  const found = /(\d[\d,.\u00a0\u202f ]*)\s*hands?\b/.exec(text ?? "");
-  return found ? Number(found[1].replace(/\D/g, "")) : undefined;
-}
 
 /** A number as the tables show it ("1,234.5", "−3.2"), or null for a dash. */
 function shownNumber(text) {
@@ -166,18 +151,8 @@ const waitForStep = (k) =>
     return step?.k === k ? step : undefined;
   });
 
-async function screenshot(name, t) {
-  // The window's picture is the last one painted: let the page paint what it shows.
-  const painted = await app.executeAsync(`const done = arguments[arguments.length - 1];
-    const timer = setTimeout(() => done(false), 30000);
-    requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); done(true); }));`);
-  if (!painted) t.diagnostic("the page painted no frame before the screenshot");
-  const png = await app.screenshot();
-  mkdirSync(ARTIFACTS, { recursive: true });
-  const file = path.join(ARTIFACTS, `e2e-${name}.png`);
-  writeFileSync(file, png);
-  t.diagnostic(`screenshot ${file}`);
-}
+/** Saves a picture of the window under test-artifacts/ once the page has painted. */
+const screenshot = (name, t) => app.saveScreenshot(name, t);
 
 /** Ends the program and its worker, then starts them again on the same data root. */
 async function restart() {
@@ -195,28 +170,7 @@ if (missing.length > 0 && required) {
   const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
 
   describe("analysis screens in the desktop program", { skip, timeout: WHOLE_FILE_MS }, () => {
-    let watchdog;
-
-    before(async () => {
-      watchdog = setTimeout(() => {
-        app.kill("SIGKILL");
-        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
-        process.exit(1);
-      }, WHOLE_FILE_MS + 10_000);
-      watchdog.unref();
-      process.on("exit", () => app.kill("SIGKILL"));
-      try {
-        await app.open();
-      } catch (e) {
-        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
-        throw e;
-      }
-    });
-
-    after(async () => {
-      clearTimeout(watchdog);
-      await app.close();
-    });
+    sessionForTheFile(app, WHOLE_FILE_MS);
 
     it("shows the collected hands alike everywhere, pages and sorts them", { timeout: TEST_MS }, async (t) => {
       await go("#/overview");

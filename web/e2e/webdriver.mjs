@@ -9,6 +9,7 @@ import { connect } from "node:net";
 import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
 
 export const ORIGIN = "feltcompass://localhost";
@@ -307,11 +308,54 @@ export class ProgramSession {
     await this.session("POST", `/element/${element[ELEMENT_KEY]}/value`, { text });
   }
 
+  /** Moves the page to a route ("#/hands?…"). */
+  go(hash) {
+    return this.execute("location.hash = arguments[0];", [hash]);
+  }
+
+  hash() {
+    return this.execute("return location.hash;");
+  }
+
+  /** The text of the first element `selector` finds, or null. */
+  textOf(selector) {
+    return this.execute("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", [selector]);
+  }
+
+  /** Waits until the route is one `pattern` (a RegExp) matches; answers the route. */
+  routeLike(pattern, timeoutMs = 60_000) {
+    return until(`a route like ${pattern}`, timeoutMs, async () => {
+      const hash = await this.hash();
+      return pattern.test(hash) ? hash : undefined;
+    });
+  }
+
+  /**
+   * The number of hands the hands list holds for the current route, from its
+   * subtitle ("… · 1,234 hands · …", English), once its rows have loaded.
+   */
+  handsListTotal(timeoutMs = 60_000) {
+    return until("the hands list's count", timeoutMs, async () => {
+      const shown = await this.execute(`
+        const list = document.querySelector(".hands-page .hd-list");
+        if (!location.hash.startsWith("#/hands") || list === null || list.getAttribute("aria-busy") === "true") return null;
+        if (list.querySelector(".hd-table tbody tr") === null) return null;
+        return document.querySelector(".hands-page .page-head .subtitle")?.textContent ?? null;`);
+      return shown === null ? undefined : handCount(shown);
+    });
+  }
+
   /** Saves a picture of the window under test-artifacts/e2e-<name>.png once the page has painted. */
   async saveScreenshot(name, t) {
-    const painted = await this.executeAsync(`const done = arguments[arguments.length - 1];
+    // A picture only shows what a test saw: waiting for the paint never fails the test.
+    let painted = false;
+    try {
+      painted = await this.executeAsync(`const done = arguments[arguments.length - 1];
       const timer = setTimeout(() => done(false), 30000);
       requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); done(true); }));`);
+    } catch (e) {
+      t?.diagnostic(`waiting for a painted frame failed: ${e.message}`);
+    }
     if (!painted) t?.diagnostic("the page painted no frame before the screenshot");
     const png = await this.screenshot();
     mkdirSync(ARTIFACTS, { recursive: true });
@@ -319,6 +363,12 @@ export class ProgramSession {
     writeFileSync(file, png);
     t?.diagnostic(`screenshot ${file}`);
   }
+}
+
+/** The number before "hand(s)" in a text ("2 accounts · 1,234 hands" gives 1234), or undefined. */
+export function handCount(text) {
+  const found = /(\d[\d,.\u00a0\u202f ]*)\s*hands?\b/.exec(text ?? "");
+  return found ? Number(found[1].replace(/\D/g, "")) : undefined;
 }
 
 /** Whether something accepts TCP connections on 127.0.0.1:`port`. */
@@ -391,4 +441,36 @@ export async function startDrivableProgram({ program, env = {}, startMs = 60_000
     return (await listening(port)) ? true : undefined;
   });
   return handle;
+}
+
+/**
+ * The hooks every end-to-end file needs around its tests, registered in the
+ * `describe` that calls this: the session opened before the first test (a
+ * failure to open is written out with the driver's output, which the test
+ * runner does not show) and closed after the last, and a watchdog that ends
+ * the driver, the program and the file when the whole file has run past
+ * `wholeFileMs`: it only guards against a driver or program that stops
+ * answering altogether.
+ */
+export function sessionForTheFile(app, wholeFileMs) {
+  let watchdog;
+  before(async () => {
+    watchdog = setTimeout(() => {
+      app.kill("SIGKILL");
+      process.stderr.write(`end-to-end test stopped after ${wholeFileMs} ms\n${app.log}\n`);
+      process.exit(1);
+    }, wholeFileMs + 10_000);
+    watchdog.unref();
+    process.on("exit", () => app.kill("SIGKILL"));
+    try {
+      await app.open();
+    } catch (e) {
+      process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
+      throw e;
+    }
+  });
+  after(async () => {
+    clearTimeout(watchdog);
+    await app.close();
+  });
 }
