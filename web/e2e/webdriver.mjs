@@ -9,6 +9,7 @@ import { connect } from "node:net";
 import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
 
 export const ORIGIN = "feltcompass://localhost";
@@ -346,9 +347,15 @@ export class ProgramSession {
 
   /** Saves a picture of the window under test-artifacts/e2e-<name>.png once the page has painted. */
   async saveScreenshot(name, t) {
-    const painted = await this.executeAsync(`const done = arguments[arguments.length - 1];
+    // A picture only shows what a test saw: waiting for the paint never fails the test.
+    let painted = false;
+    try {
+      painted = await this.executeAsync(`const done = arguments[arguments.length - 1];
       const timer = setTimeout(() => done(false), 30000);
       requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); done(true); }));`);
+    } catch (e) {
+      t?.diagnostic(`waiting for a painted frame failed: ${e.message}`);
+    }
     if (!painted) t?.diagnostic("the page painted no frame before the screenshot");
     const png = await this.screenshot();
     mkdirSync(ARTIFACTS, { recursive: true });
@@ -434,4 +441,36 @@ export async function startDrivableProgram({ program, env = {}, startMs = 60_000
     return (await listening(port)) ? true : undefined;
   });
   return handle;
+}
+
+/**
+ * The hooks every end-to-end file needs around its tests, registered in the
+ * `describe` that calls this: the session opened before the first test (a
+ * failure to open is written out with the driver's output, which the test
+ * runner does not show) and closed after the last, and a watchdog that ends
+ * the driver, the program and the file when the whole file has run past
+ * `wholeFileMs`: it only guards against a driver or program that stops
+ * answering altogether.
+ */
+export function sessionForTheFile(app, wholeFileMs) {
+  let watchdog;
+  before(async () => {
+    watchdog = setTimeout(() => {
+      app.kill("SIGKILL");
+      process.stderr.write(`end-to-end test stopped after ${wholeFileMs} ms\n${app.log}\n`);
+      process.exit(1);
+    }, wholeFileMs + 10_000);
+    watchdog.unref();
+    process.on("exit", () => app.kill("SIGKILL"));
+    try {
+      await app.open();
+    } catch (e) {
+      process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
+      throw e;
+    }
+  });
+  after(async () => {
+    clearTimeout(watchdog);
+    await app.close();
+  });
 }
