@@ -109,6 +109,8 @@ if (missing.length > 0 && required) {
 
   describe("ZIP import and data library in the desktop program", { skip, timeout: WHOLE_FILE_MS }, () => {
     sessionForTheFile(app, WHOLE_FILE_MS);
+    // The hands list's total once the import is in.
+    let afterImport;
 
     it("imports the chosen ZIP files, and the analysis counts their hands", { timeout: TEST_MS }, async (t) => {
       await app.go("#/hands");
@@ -148,7 +150,8 @@ if (missing.length > 0 && required) {
       hold();
 
       await app.go("#/hands");
-      assert.equal(await app.handsListTotal(SHOWN_MS), before + READY_HANDS, "the imported hands are in the analysis");
+      afterImport = await app.handsListTotal(SHOWN_MS);
+      assert.equal(afterImport, before + READY_HANDS, "the imported hands are in the analysis");
 
       // The same files are now in the data: nothing is ready any more.
       await app.go("#/collect/zip");
@@ -209,5 +212,20 @@ if (missing.length > 0 && required) {
         hold();
       },
     );
+
+    it("still has the imported hands after the program and its worker start again", { timeout: TEST_MS }, async () => {
+      assert.ok(afterImport !== undefined, "the import ran");
+      await app.close();
+      await app.open();
+      await app.go("#/hands");
+      assert.equal(await app.handsListTotal(SHOWN_MS), afterImport);
+      await app.go("#/collect/zip");
+      await clickButton("Choose files…");
+      const rows = await zipRows(CHOSEN.length);
+      assert.deepEqual(
+        rows.slice(0, 2).map((row) => row[3].split(" · ")[0]),
+        ["Already in your data", "Already in your data"],
+      );
+    });
   });
 }
