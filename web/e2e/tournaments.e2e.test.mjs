@@ -14,8 +14,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { ProgramSession, e2eRequirements } from "./webdriver.mjs";
+import { describe, it } from "node:test";
+import { ProgramSession, e2eRequirements, sessionForTheFile } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -48,28 +48,7 @@ if (missing.length > 0 && required) {
   const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
 
   describe("tournaments and ranges in the desktop program", { skip, timeout: WHOLE_FILE_MS }, () => {
-    let watchdog;
-
-    before(async () => {
-      watchdog = setTimeout(() => {
-        app.kill("SIGKILL");
-        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
-        process.exit(1);
-      }, WHOLE_FILE_MS + 10_000);
-      watchdog.unref();
-      process.on("exit", () => app.kill("SIGKILL"));
-      try {
-        await app.open();
-      } catch (e) {
-        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
-        throw e;
-      }
-    });
-
-    after(async () => {
-      clearTimeout(watchdog);
-      await app.close();
-    });
+    sessionForTheFile(app, WHOLE_FILE_MS);
 
     it("names the buy-ins to play and follows a tournament to its hands", { timeout: TEST_MS }, async (t) => {
       await app.go("#/tournaments");
