@@ -185,4 +185,14 @@ describe("collect screen", () => {
       await settle(page);
     });
   });
+
+  it("hides the browser checklist for the simulated worker", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "browser_closed" }, async (stack) => {
+      const page = await openPage(browser, stack, { hash: "#/collect" });
+      await page.locator(".lead-card-title", { hasText: "Not connected to PokerCraft" }).waitFor();
+      // The connect card shows once the snapshot (with its "fake" flag) is in: the checklist reads the same flag.
+      assert.equal(await page.locator(".preflight-card").count(), 0);
+      await settle(page);
+    });
+  });
 });
