@@ -23,17 +23,7 @@ class PayoutStore:
         self._fetched: frozenset[str] = frozenset()
         if path is None:
             return
-        try:
-            stored = storage.read_json(path)
-        except (OSError, ValueError) as exc:
-            # Kept aside rather than overwritten by the next save.
-            aside = path.with_name(path.name + ".unreadable")
-            log(f"fetched payouts unreadable, starting without them (the file is kept as {aside.name}): {exc}")
-            try:
-                path.replace(aside)
-            except OSError as move_exc:
-                log(f"cannot keep {path} aside: {move_exc}")
-            stored = None
+        stored = storage.read_json_or_keep_aside(path, "fetched payouts")
         entries = stored.get("entries") if isinstance(stored, dict) else None
         if isinstance(entries, list):
             self._fetched = frozenset(e for e in entries if isinstance(e, str) and e)
