@@ -13,6 +13,7 @@ from unittest import mock
 from tfworker import storage
 from tfworker.events import EventSink, SeqStore
 from tfworker.methods import cloud, collect
+from tfworker.methods import zip as zip_method
 from tfworker.protocol import MethodError
 
 from .support import WorkerTestCase
@@ -320,6 +321,7 @@ class RestoreTest(Temp):
             (collect.resume, {"job_id": "job-1"}),
             (collect.recheck, {}),
             (collect.results, {}),
+            (zip_method.import_files, {"paths": [str(self.root / "hands.zip")]}),
         ):
             with self.subTest(method=method.__name__):
                 with self.assertRaises(MethodError) as caught:

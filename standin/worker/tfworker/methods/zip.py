@@ -24,6 +24,7 @@ Statuses of an entry:
 Error codes:
     BAD_REQUEST        paths is not a list of 1 to PATHS_MAX texts (error.bad_request {detail})
     JOB_RUNNING        another job is unsettled (error.job_running)
+    RESTORE_RUNNING    a backup is being restored; imports wait for it (error.restore_running)
     NOTHING_TO_IMPORT  none of the files is ready (error.zip_nothing_ready)
     AOF_IMPORTED       the ready files held only All-in or Fold hands, imported at once
                        (error.aof_imported {hands})
@@ -47,6 +48,7 @@ from ..demo import collection
 from ..demo.jobs import JobEvents, new_job
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
+from .cloud import RESTORE_RUNNING, restore_running
 from .collect import SETTLED_STATES
 
 PATHS_MAX = 500
@@ -273,6 +275,8 @@ def import_files(ctx: Context, params: dict) -> dict:
     events, each into its owner's store; files that are not ready are left alone."""
     paths = _paths(params)
     with ctx.events.lock:
+        if restore_running(ctx):
+            raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
         job = ctx.live.job
         if job is not None and job.get("state") not in SETTLED_STATES:
             raise MethodError("JOB_RUNNING", "error.job_running", {})
