@@ -13,6 +13,8 @@ apart from the files of the real collector:
     standin/scenarios/<name>/jobs/          collections not finished yet (job_files.py)
     standin/analysis/reviews.json         the user's hand reviews (data/reviews.py)
     standin/analysis/player_notes.json    the user's opponent notes and tags (data/player_notes.py)
+    standin/analysis/payouts.json         the results fetched after the hands (data/payouts.py)
+    standin/analysis/cache/               the hands' readings of the latest states of the set (data/decision_cache.py)
     standin/cloud/state.json              the cloud records, imported AI notes among them (methods/cloud.py)
 """
 
