@@ -205,6 +205,8 @@ class CourseTest(CollectWorkerTest):
         after = self.hands_total(worker)
         self.assertEqual(after, before + preview["totals"]["est_hands"])
         self.assertEqual(result["hands_imported"], after - before)
+        # The hands came from the new entries; the saved ones were skipped.
+        self.assertEqual(result["entries"], preview["totals"]["new_entries"])
         self.assertEqual((result["account_total_before"], result["account_total"]), (before, after))
         end = self.ok(worker, "app.snapshot")
         self.assertEqual(self.lotus(end)["coverage"]["hands"], after)

@@ -558,7 +558,8 @@ class Course:
         started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
         analysed_set = ctx.live.analysis is not None
         result = {
-            "entries": plan.found - plan.running,
+            # The entries the hands came from (a demo scenario's plan names no entries).
+            "entries": len(plan.entries) if plan.entries else plan.found - plan.running,
             "hands_imported": added,
             "hands_duplicate": plan.hands_duplicate,
             "hands_named": named,
