@@ -190,7 +190,11 @@ describe("collect screen", () => {
     await withStack({ scenario: "browser_closed" }, async (stack) => {
       const page = await openPage(browser, stack, { hash: "#/collect" });
       await page.locator(".lead-card-title", { hasText: "Not connected to PokerCraft" }).waitFor();
-      // The connect card shows once the snapshot (with its "fake" flag) is in: the checklist reads the same flag.
+      // The status chip leaves "Starting…" once the snapshot, with its "fake" flag, is in.
+      await page.waitForFunction(() => {
+        const title = document.querySelector(".status-chip-title")?.textContent ?? "";
+        return title !== "" && title !== "Starting…";
+      });
       assert.equal(await page.locator(".preflight-card").count(), 0);
       await settle(page);
     });

@@ -82,7 +82,8 @@ export function PreflightCard() {
   // The poll runs from mount to removal, also while the card shows nothing.
   const { result, busy } = useSyncExternalStore(poller.subscribe, poller.snapshot);
 
-  if (state.fake || result?.ready === true) return null;
+  // Until the first snapshot it is unknown whether the worker's browser is a real one.
+  if (!state.loaded || state.fake || result?.ready === true) return null;
 
   const chrome = isChromeMode(result, state.browser, state.chrome);
   const failed = result === null ? 0 : failedCount(result);
