@@ -40,7 +40,6 @@ import zlib
 from collections import Counter
 from dataclasses import dataclass, field
 from datetime import date, datetime, timezone
-from pathlib import Path
 
 from .. import zip_imports
 from ..context import Context
