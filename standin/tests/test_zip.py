@@ -235,6 +235,19 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 3)
         self.assertEqual(self.hands_total(self.worker, "1"), base + 3)
 
+    def test_an_unreadable_record_of_imports_is_kept_aside_and_imports_go_on(self):
+        self.assertEqual(self.worker.close(), 0)
+        kept = self.data_root / "standin" / "scenarios" / "connected" / "zip-imports.json"
+        kept.parent.mkdir(parents=True, exist_ok=True)
+        kept.write_text("{not json")
+        self.worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        base = self.hands_total(self.worker, "1")
+        self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready")
+        self.ok("zip.import", {"paths": [self.files["ready"]]})
+        self.finish_job()
+        self.assertEqual(self.hands_total(self.worker, "1"), base + 3)
+        self.assertEqual((kept.parent / "zip-imports.json.unreadable").read_text(), "{not json")
+
     def test_all_in_or_fold_archives_are_imported_at_once(self):
         error = self.error("zip.import", {"paths": [self.files["aof"]]})
         self.assertEqual(

@@ -43,12 +43,9 @@ class ZipImports:
         return cls(imports_path(ctx.data_root, ctx.scenario))
 
     def read(self) -> dict:
-        """The kept records; a file that cannot be read counts as none (and is reported)."""
-        try:
-            value = storage.read_json(self.path)
-        except (OSError, ValueError) as exc:
-            log(f"{self.path} cannot be read: {exc}")
-            value = None
+        """The kept records; a file that cannot be read counts as none and is kept aside, so
+        that the next import does not write over it."""
+        value = storage.read_json_or_keep_aside(self.path, "kept ZIP imports")
         if not isinstance(value, dict):
             value = {}
         imports = [r for r in value.get("imports") or [] if isinstance(r, dict)]
