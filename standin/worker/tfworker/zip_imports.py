@@ -15,7 +15,7 @@ and analysis status, and the analysis set plays their entries once it is read.
 
 from __future__ import annotations
 
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 from typing import TYPE_CHECKING, Iterable
 
@@ -103,13 +103,14 @@ class Credit:
 
     hands: int = 0
     analysed: int = 0
-    by_account: dict | None = None
+    by_account: dict = field(default_factory=dict)  # account id -> hands
 
 
 def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, analysed: bool) -> Credit:
-    """Lays one import over the accounts' coverage (hands, days, last collection) and the
-    analysis status; answers what it added. The hands of a downloaded file are anonymous."""
-    credit = Credit(by_account={})
+    """Lays one import over the accounts' coverage (hands, days, last collection); answers what
+    it added, and how much of it the analysis set holds (`analysed`: the set is there). The
+    hands of a downloaded file are anonymous, so no named hand is added."""
+    credit = Credit()
     for file in files:
         entries = [ImportedEntry.from_json(e) for e in file.get("entries") or []]
         hands = sum(len(e.hand_ids) for e in entries)
@@ -131,6 +132,7 @@ def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, anal
 
 
 def lay_over_analysis(analysis: dict | None, analysed: int, built_at: str) -> None:
+    """The analysis status with `analysed` more (unnamed) hands, built no earlier than `built_at`."""
     if analysis is None or not analysed:
         return
     analysis["hands_hero"] = analysis.get("hands_hero", 0) + analysed
