@@ -360,7 +360,9 @@ if (missing.length > 0 && required) {
       await go("#/settings");
       const before = await backupCounts();
       assert.ok(before.total > 0, "the demo has hands to back up");
-      assert.equal(before.done, 0, "nothing is backed up yet");
+      // Usually nothing yet (the engines' first run came before the sign-in);
+      // an automatic run may have begun on a slow start, which changes nothing below.
+      t.diagnostic(`${before.done} of ${before.total} hands backed up before`);
       totalHands = before.total;
 
       await clickButton("#backup", "Back up now");
