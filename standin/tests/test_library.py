@@ -9,6 +9,9 @@ from datetime import datetime, timezone
 from pathlib import Path
 from types import SimpleNamespace
 
+from tfworker.data import codec
+from tfworker.data.database import Database
+from tfworker.data.service import AnalysisUnavailable
 from tfworker.demo import scenarios
 from tfworker.events import EventSink, SeqStore
 from tfworker.live import LiveState
@@ -29,19 +32,35 @@ class LineRecorder:
         return True
 
 
-def context(tmp: str, scenario: str = "connected"):
+def context(tmp: str, scenario: str = "connected", analysis=None):
     world = scenarios.SCENARIOS[scenario](datetime.now(timezone.utc))
     writer = LineRecorder()
     ctx = SimpleNamespace(
-        live=LiveState.from_world(world), events=EventSink(writer, SeqStore(Path(tmp) / "state.json"))
+        live=LiveState.from_world(world),
+        events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
+        analysis=analysis,
     )
     return ctx, writer
+
+
+def analysis_set():
+    """The demo analysis set, as the worker's analysis service hands it out."""
+    db = Database(codec.read_set(codec.PACKAGED_SET), datetime.now(timezone.utc).date())
+    return db, SimpleNamespace(database=lambda: db)
+
+
+def unreadable_set():
+    def database():
+        raise AnalysisUnavailable()
+
+    return SimpleNamespace(database=database)
 
 
 class RebuildScriptTest(unittest.TestCase):
     def test_building_then_verified_with_a_new_build_time(self):
         with tempfile.TemporaryDirectory() as tmp:
-            ctx, writer = context(tmp, "library_health")
+            db, service = analysis_set()
+            ctx, writer = context(tmp, "library_health", service)
             built_before = ctx.live.analysis["built_at"]
             self.assertTrue(start_rebuild(ctx))
             steps = rebuild_script(ctx)
@@ -63,15 +82,47 @@ class RebuildScriptTest(unittest.TestCase):
             codes = [e["event_code"] for e in writer.events]
             self.assertEqual(codes, ["analysis_rebuild", "analysis_building", "analysis_building", "analysis_verified"])
             self.assertIsNone(writer.events[2]["analysis_building"])
-            hands = sum(a["coverage"]["hands"] for a in ctx.live.accounts)
-            named = sum(a["coverage"]["hands_named"] for a in ctx.live.accounts)
+            # The counts are those of the set it rebuilt: the two accounts whose hands it holds,
+            # not the two others the library lists.
+            self.assertEqual(len(ctx.live.accounts), 4)
+            hands = len(db.view.hands)
+            named = sum(1 for h in db.view.hands if h.named)
             self.assertEqual(writer.events[3]["message_args"], {"hands": hands})
             self.assertEqual(
                 (analysis["hands_hero"], analysis["hands_opponents"], analysis["hands_unknown"]),
                 (hands, named, hands - named),
             )
-            self.assertEqual(analysis["stores"], [a["account_id"] for a in ctx.live.accounts])
+            heroes = {(h["nickname"], h["brand"]) for h in db.hero_accounts()}
+            self.assertEqual(
+                analysis["stores"],
+                [a["account_id"] for a in ctx.live.accounts if (a["nickname"], a["brand"]) in heroes],
+            )
+            self.assertEqual(len(analysis["stores"]), 2)
+            # The same as the scenario's analysis showed before the rebuild.
+            initial = scenarios.SCENARIOS["library_health"](datetime.now(timezone.utc)).analysis
+            self.assertEqual(
+                (initial.hands_hero, initial.hands_opponents, list(initial.stores)),
+                (hands, named, analysis["stores"]),
+            )
             # Built again: a new rebuild may start.
+            self.assertTrue(start_rebuild(ctx))
+
+    def test_a_set_that_cannot_be_read_leaves_the_analysis_needing_a_check(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            ctx, writer = context(tmp, "connected", unreadable_set())
+            before = dict(ctx.live.analysis)
+            self.assertTrue(start_rebuild(ctx))
+            for _ in rebuild_script(ctx):
+                pass
+            analysis = ctx.live.analysis
+            self.assertEqual(analysis["status"], "needs_attention")
+            # The previous build's counts and time are kept.
+            without_status = lambda record: {k: v for k, v in record.items() if k != "status"}  # noqa: E731
+            self.assertEqual(without_status(analysis), without_status(before))
+            self.assertIsNone(ctx.live.analysis_building)
+            last = writer.events[-1]
+            self.assertEqual((last["event_code"], last["message_key"]), ("analysis_unverified", "activity.analysis_failed"))
+            # Not building any more: it may be tried again.
             self.assertTrue(start_rebuild(ctx))
 
     def test_refused_while_a_collection_runs_allowed_when_it_is_paused(self):
@@ -138,6 +189,10 @@ class RebuildWorkerTest(WorkerTestCase, unittest.TestCase):
         worker.next_message(lambda m: m.get("event_code") == "analysis_verified", READY)
         snap = worker.call("app.snapshot")["result"]
         self.assertEqual(snap["analysis"]["status"], "verified")
+        # It counts what the analysis routes hold.
+        hands = worker.call("analysis.get", {"route": "hands", "params": {"size": 1}})["result"]["data"]["total"]
+        self.assertEqual(snap["analysis"]["hands_hero"], hands)
+        self.assertEqual(len(snap["analysis"]["stores"]), 2)
         self.assertIsNone(snap.get("analysis_building"))
         usage = worker.call("storage.usage", {})["result"]
         self.assertEqual(sorted(usage), ["analysis", "backups", "originals", "stores", "user"])

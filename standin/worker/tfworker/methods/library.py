@@ -3,7 +3,10 @@
 analysis.rebuild {}: {"started": true} when a rebuild began; {"started": false} while a
 collection is unsettled or the analysis is already being built. The rebuild is a script
 (see runner.py): its first step notes the rebuild in the activity and reports the analysis
-"building", its second verifies it again with a new build time and sends "analysis_verified".
+"building", its second verifies it again with a new build time and the counts of the set it
+rebuilt (the stores of its hero accounts and their hands, as the analysis routes count them)
+and sends "analysis_verified". When the set cannot be read, the analysis "needs_attention"
+and "analysis_unverified" says so.
 
 storage.usage {}: the bytes of the data root's folders, by what they hold:
     stores     "accounts"                      the account hand stores
@@ -20,6 +23,7 @@ import os
 from pathlib import Path
 from typing import TYPE_CHECKING, Iterator
 
+from ..data.service import AnalysisUnavailable
 from ..demo.collection import FINISHED_STATES
 from ..demo.jobs import now_text
 from ..registry import Registry
@@ -89,14 +93,20 @@ def rebuild_script(ctx: "Context") -> Iterator[None]:
     ctx.events.emit("analysis_rebuild", message_key="activity.analysis_rebuild", activity=True)
     _announce_building(ctx, now_text())
     yield
-    accounts = ctx.live.accounts
-    hands = sum(int(a.get("coverage", {}).get("hands", 0) or 0) for a in accounts)
-    named = sum(int(a.get("coverage", {}).get("hands_named", 0) or 0) for a in accounts)
-    named = min(named, hands)
+    try:
+        stores, hands, named = rebuilt_counts(ctx)
+    except AnalysisUnavailable:
+        # The previous build is kept; the page shows that the analysis needs a check.
+        analysis["status"] = "needs_attention"
+        _announce_building(ctx, None)
+        ctx.events.emit(
+            "analysis_unverified", message_key="activity.analysis_failed", severity="error", activity=True
+        )
+        return
     analysis.update(
         status="verified",
         built_at=now_text(),
-        stores=[a["account_id"] for a in accounts],
+        stores=stores,
         hands_hero=hands,
         hands_opponents=named,
         hands_unknown=hands - named,
@@ -109,6 +119,25 @@ def rebuild_script(ctx: "Context") -> Iterator[None]:
         severity="success",
         activity=True,
     )
+
+
+def rebuilt_counts(ctx: "Context") -> tuple[list[str], int, int]:
+    """(stores, hands, of them with every opponent named) of the analysis set: the accounts
+    whose hands it holds and those hands, as the analysis routes count them. A worker without
+    a set has none. Raises AnalysisUnavailable when the set cannot be read."""
+    if ctx.analysis is None:
+        return [], 0, 0
+    db = ctx.analysis.database()
+    stores, hands, named = [], 0, 0
+    for hero in db.hero_accounts():
+        own, own_named = db.account_counts(int(hero["id"]))
+        hands += own
+        named += own_named
+        for account in ctx.live.accounts:
+            if (account.get("nickname"), account.get("brand")) == (hero["nickname"], hero["brand"]):
+                stores.append(account["account_id"])
+                break
+    return stores, hands, named
 
 
 def start_rebuild(ctx: "Context") -> bool:
