@@ -6,9 +6,16 @@
 // folder to show is noted and a drop delivers the shell's drag events. The cloud commands fail as they do
 // for a computer that is offline; any other native command fails and is
 // noted as missing.
+//
+// With `updater` the shell's updater is there too, scripted by the test step
+// by step: each check waits until the test answers it, a download sends the
+// progress events the test sends and ends as the test says, and stopping
+// the worker and relaunching are only noted. With `programWorker` the worker
+// looks as the program runs it: its snapshots no longer say that it is the
+// development bridge's simulated one.
 
 /** The script installed in the page before any of its own runs. */
-function installFakeShell() {
+function installFakeShell({ updater = false, programWorker = false } = {}) {
   const callbacks = new Map();
   const listeners = [];
   let nextCallback = 0;
@@ -22,6 +29,19 @@ function installFakeShell() {
     }
   };
 
+  // The ids of the page's snapshot requests, while their answers are due.
+  const snapshotIds = new Set();
+  const asProgramRuns = (name, payload) => {
+    if (!programWorker || name !== "worker://message") return payload;
+    try {
+      const line = JSON.parse(payload);
+      if (line?.type !== "response" || !snapshotIds.delete(line.id) || typeof line.result !== "object") return payload;
+      return JSON.stringify({ ...line, result: { ...line.result, fake: false } });
+    } catch {
+      return payload;
+    }
+  };
+
   // The worker's events come over the bridge's event stream.
   const workerEvents = () => {
     if (opened === null) {
@@ -29,7 +49,7 @@ function installFakeShell() {
       for (const name of ["worker://message", "worker://exit"]) {
         source.addEventListener(name, (message) => {
           try {
-            deliver(name, JSON.parse(String(message.data)));
+            deliver(name, asProgramRuns(name, JSON.parse(String(message.data))));
           } catch {
             // Not JSON: dropped, as the shell would never send it.
           }
@@ -76,6 +96,81 @@ function installFakeShell() {
   };
   window.__screenShell = control;
 
+  // The shell's updater, answering only what the test tells it.
+  const update = {
+    /** How many checks the page has made. */
+    checks: 0,
+    /** The checks waiting for their answers, oldest first. */
+    pendingChecks: [],
+    /** The download under way: its progress callback and how it ends. */
+    download: null,
+    /** The native commands of an update, in the order the page called them. */
+    calls: [],
+    /**
+     * Answers the oldest waiting check: null (nothing newer), an offer
+     * {version, date, notes}, or {fail: text} for a failed check.
+     */
+    answerCheck(answer) {
+      const pending = update.pendingChecks.shift();
+      if (pending === undefined) throw new Error("no check is waiting");
+      if (answer !== null && typeof answer.fail === "string") {
+        pending.reject(answer.fail);
+        return;
+      }
+      pending.resolve(
+        answer === null
+          ? null
+          : {
+              version: answer.version,
+              currentVersion: "2026.1028.3",
+              date: answer.date ?? null,
+              notes: answer.notes ?? null,
+              rawJson: { ...answer },
+            },
+      );
+    },
+    /** Sends a progress event of the download, as the shell sends it. */
+    send(event) {
+      if (update.download === null) throw new Error("no download is under way");
+      callbacks.get(update.download.channel)?.(event);
+    },
+    started(contentLength = null) {
+      update.send({ type: "Started", contentLength });
+    },
+    progress(chunkLength) {
+      update.send({ type: "Progress", chunkLength });
+    },
+    finished() {
+      update.send({ type: "Finished" });
+    },
+    /** Ends the download: installed, or failed with `failure`. */
+    end(failure = null) {
+      const download = update.download;
+      if (download === null) throw new Error("no download is under way");
+      update.download = null;
+      if (failure === null) download.resolve(null);
+      else download.reject(failure);
+    },
+  };
+  if (updater) control.updater = update;
+
+  const updaterCommand = (cmd, args) => {
+    switch (cmd) {
+      case "plugin:updater|check":
+        update.checks += 1;
+        return new Promise((resolve, reject) => update.pendingChecks.push({ resolve, reject }));
+      case "plugin:updater|download_and_install":
+        if (update.download !== null) throw "a download is already under way";
+        return new Promise((resolve, reject) => {
+          update.download = { channel: args.onEvent.__channel, resolve, reject };
+        });
+      default:
+        // "worker_stop" and "plugin:process|restart": noted only, the page stays.
+        return null;
+    }
+  };
+  const UPDATE_COMMANDS = ["plugin:updater|check", "plugin:updater|download_and_install", "worker_stop", "plugin:process|restart"];
+
   window.__FC_INTERNALS__ = {
     metadata: { currentWindow: { label: "main" }, currentWebview: { label: "main" } },
     transformCallback(callback, once) {
@@ -90,7 +185,21 @@ function installFakeShell() {
     unregisterCallback(id) {
       callbacks.delete(id);
     },
-    async invoke(cmd, args = {}) {
+    async invoke(cmd, rawArgs = {}) {
+      // As the shell reads them: channels become their callback ids.
+      const args = JSON.parse(JSON.stringify(rawArgs));
+      if (updater && cmd === "worker_request") {
+        const line = JSON.parse(args.line);
+        if (line.method === "telemetry.record") update.calls.push({ cmd, method: line.method, params: line.params });
+      }
+      if (programWorker && cmd === "worker_request") {
+        const line = JSON.parse(args.line);
+        if (line.method === "app.snapshot") snapshotIds.add(line.id);
+      }
+      if (updater && UPDATE_COMMANDS.includes(cmd)) {
+        update.calls.push({ cmd });
+        return updaterCommand(cmd, args);
+      }
       switch (cmd) {
         case "event|listen": {
           const event = String(args.event);
@@ -125,7 +234,11 @@ function installFakeShell() {
   };
 }
 
-/** Installs the stand-in shell in every page of `context` that opens from now on. */
-export async function useFakeShell(context) {
-  await context.addInitScript(installFakeShell);
+/**
+ * Installs the stand-in shell in every page of `context` that opens from now on.
+ *   updater: the shell's updater, scripted through `window.__screenShell.updater`
+ *   programWorker: the worker's snapshots say it is not the simulated one
+ */
+export async function useFakeShell(context, { updater = false, programWorker = false } = {}) {
+  await context.addInitScript(installFakeShell, { updater, programWorker });
 }
