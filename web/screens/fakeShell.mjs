@@ -169,7 +169,12 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
         return null;
     }
   };
-  const UPDATE_COMMANDS = ["plugin:updater|check", "plugin:updater|download_and_install", "worker_stop", "plugin:process|restart"];
+  const UPDATE_COMMANDS = [
+    "plugin:updater|check",
+    "plugin:updater|download_and_install",
+    "worker_stop",
+    "plugin:process|restart",
+  ];
 
   window.__FC_INTERNALS__ = {
     metadata: { currentWindow: { label: "main" }, currentWebview: { label: "main" } },

@@ -97,44 +97,40 @@ async function noFailures(page) {
 }
 
 describe("self-update", () => {
-  it(
-    "offers a found update once per page life, with its notes, and lets it wait",
-    { timeout: TEST_MS },
-    async () => {
-      await withStack({ scenario: "connected" }, async (stack) => {
-        const page = await openInShell(stack);
-        await answerCheck(page, 1, OFFER);
-        const prompt = page.getByRole("alertdialog", { name: "Update available" });
-        await prompt.waitFor();
-        await prompt
-          .getByText("Feltcompass 20261029001 is available. Update now? The app restarts after installing.")
-          .waitFor();
-        assert.equal(await prompt.locator(".upd-notes").textContent(), OFFER.notes);
-        assert.equal(await page.evaluate(() => document.activeElement?.textContent), "Later", "Later has the focus");
-        assert.equal(await prompt.getByRole("button", { name: "Update now" }).isEnabled(), true);
-        await shoot(page, "update-prompt-en-light");
+  it("offers a found update once per page life, with its notes, and lets it wait", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openInShell(stack);
+      await answerCheck(page, 1, OFFER);
+      const prompt = page.getByRole("alertdialog", { name: "Update available" });
+      await prompt.waitFor();
+      await prompt
+        .getByText("Feltcompass 20261029001 is available. Update now? The app restarts after installing.")
+        .waitFor();
+      assert.equal(await prompt.locator(".upd-notes").textContent(), OFFER.notes);
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), "Later", "Later has the focus");
+      assert.equal(await prompt.getByRole("button", { name: "Update now" }).isEnabled(), true);
+      await shoot(page, "update-prompt-en-light");
 
-        // Later closes it; in the same page life only a check of the user's own
-        // finds the update again, in Settings, and the prompt stays closed.
-        await prompt.getByRole("button", { name: "Later" }).click();
-        await prompt.waitFor({ state: "detached" });
-        const control = page.locator(".upd-control");
-        await control.getByRole("button", { name: "Check for updates" }).click();
-        await answerCheck(page, 2, OFFER);
-        await control.getByText("Version 20261029001 is available.").waitFor();
-        assert.equal(await prompt.count(), 0, "the prompt does not come back");
+      // Later closes it; in the same page life only a check of the user's own
+      // finds the update again, in Settings, and the prompt stays closed.
+      await prompt.getByRole("button", { name: "Later" }).click();
+      await prompt.waitFor({ state: "detached" });
+      const control = page.locator(".upd-control");
+      await control.getByRole("button", { name: "Check for updates" }).click();
+      await answerCheck(page, 2, OFFER);
+      await control.getByText("Version 20261029001 is available.").waitFor();
+      assert.equal(await prompt.count(), 0, "the prompt does not come back");
 
-        // A new page life checks again and asks again; Escape closes the prompt.
-        await page.reload();
-        await answerCheck(page, 1, OFFER);
-        await prompt.waitFor();
-        await page.keyboard.press("Escape");
-        await prompt.waitFor({ state: "detached" });
-        assert.deepEqual(await updateCalls(page, 1), [CHECK], "nothing was downloaded");
-        await noFailures(page);
-      });
-    },
-  );
+      // A new page life checks again and asks again; Escape closes the prompt.
+      await page.reload();
+      await answerCheck(page, 1, OFFER);
+      await prompt.waitFor();
+      await page.keyboard.press("Escape");
+      await prompt.waitFor({ state: "detached" });
+      assert.deepEqual(await updateCalls(page, 1), [CHECK], "nothing was downloaded");
+      await noFailures(page);
+    });
+  });
 
   it(
     "installs from the prompt with its progress, records the result, stops the worker, then relaunches",
@@ -245,6 +241,44 @@ describe("self-update", () => {
       });
     },
   );
+
+  // Installing is refused while a collection works or the analysis is being
+  // built; a paused collection does not hold it back.
+  const rebuild = (stack) => stack.request("analysis.rebuild", {});
+  for (const [situation, scenario, control, prepare, busy] of [
+    ["a collection downloads", "collecting", { hold: true, until: "download" }, null, true],
+    // The held rebuild stays at its first step: the analysis "building".
+    ["the analysis is rebuilt", "connected", { hold: true }, rebuild, true],
+    ["a collection is paused", "paused", { hold: true }, null, false],
+  ]) {
+    it(`${busy ? "refuses" : "allows"} installing while ${situation}`, { timeout: TEST_MS }, async () => {
+      await withStack({ scenario, control }, async (stack) => {
+        await prepare?.(stack);
+        const page = await openInShell(stack);
+        await answerCheck(page, 1, OFFER);
+        const prompt = page.getByRole("alertdialog", { name: "Update available" });
+        const hint = "Wait until collection or the analysis build finishes.";
+        if (busy) await prompt.getByText(hint).waitFor();
+        else await prompt.getByText("Feltcompass 20261029001 is available.", { exact: false }).waitFor();
+        assert.equal(await prompt.getByRole("button", { name: "Update now" }).isDisabled(), busy);
+        assert.equal(await prompt.getByText(hint).count(), busy ? 1 : 0);
+        assert.equal(await prompt.getByRole("button", { name: "Later" }).isEnabled(), true);
+        if (busy) await shoot(page, `update-prompt-busy-while-${situation.replaceAll(" ", "-")}-en-light`);
+
+        // The same in Settings, where the hint is also the button's title.
+        await prompt.getByRole("button", { name: "Later" }).click();
+        const settings = page.locator(".upd-control");
+        await settings.getByRole("button", { name: "Check for updates" }).click();
+        await answerCheck(page, 2, OFFER);
+        const install = settings.getByRole("button", { name: "Install and restart" });
+        await install.waitFor();
+        assert.equal(await install.isDisabled(), busy);
+        assert.equal(await install.getAttribute("title"), busy ? hint : null);
+        assert.equal(await settings.getByText(hint).count(), busy ? 1 : 0);
+        await noFailures(page);
+      });
+    });
+  }
 
   it(
     "shows in Settings a check under way, the latest version, a failed check, an offer and a failed installation",
