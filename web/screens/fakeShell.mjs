@@ -106,6 +106,8 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
     download: null,
     /** The native commands of an update, in the order the page called them. */
     calls: [],
+    /** What "worker_stop" or "plugin:process|restart" fails with, by command; absent: they succeed. */
+    failing: {},
     /**
      * Answers the oldest waiting check: null (nothing newer), an offer
      * {version, date, notes}, or {fail: text} for a failed check.
@@ -166,6 +168,7 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
         });
       default:
         // "worker_stop" and "plugin:process|restart": noted only, the page stays.
+        if (cmd in update.failing) throw update.failing[cmd];
         return null;
     }
   };

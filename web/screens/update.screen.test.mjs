@@ -176,6 +176,31 @@ describe("self-update", () => {
   );
 
   it(
+    "shows the failure of a relaunch after an installation that was recorded as done",
+    { timeout: TEST_MS },
+    async () => {
+      await withStack({ scenario: "connected" }, async (stack) => {
+        const page = await openInShell(stack);
+        await page.evaluate(() => {
+          window.__screenShell.updater.failing["plugin:process|restart"] = "restart refused";
+        });
+        await answerCheck(page, 1, OFFER);
+        const prompt = page.getByRole("alertdialog", { name: "Update available" });
+        await prompt.getByRole("button", { name: "Update now" }).click();
+        await download(page, [["started", 10]]);
+        await endDownload(page);
+        await prompt
+          .getByText("The update could not be installed; this version keeps running unchanged.", { exact: false })
+          .waitFor();
+        assert.deepEqual(await updateCalls(page, 5), [CHECK, DOWNLOAD, record(true), STOP, RELAUNCH]);
+        await prompt.getByRole("button", { name: "Close" }).click();
+        await prompt.waitFor({ state: "detached" });
+        await noFailures(page);
+      });
+    },
+  );
+
+  it(
     "shows a failed download without a known length, and installs on a later try from Settings, in Vietnamese and dark",
     { timeout: TEST_MS },
     async () => {
