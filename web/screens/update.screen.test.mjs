@@ -91,6 +91,18 @@ async function scrollToEnd(page) {
   await page.locator("#main").evaluate((main) => main.scrollTo(0, main.scrollHeight));
 }
 
+/** Whether the element of `locator` is written in the error tone of the current theme. */
+async function inErrorTone(locator) {
+  return locator.evaluate((element) => {
+    const probe = document.createElement("span");
+    probe.style.color = "var(--tf-crit-ink)";
+    element.append(probe);
+    const crit = getComputedStyle(probe).color;
+    probe.remove();
+    return getComputedStyle(element).color === crit;
+  });
+}
+
 async function noFailures(page) {
   assert.deepEqual(page.failures, [], "the page ran without errors");
   assert.deepEqual(await page.evaluate(() => window.__screenShell.missing), [], "no native command went missing");
@@ -225,10 +237,11 @@ describe("self-update", () => {
         assert.deepEqual(await progress(page, prompt), { text: "Đang tải xuống…", value: null });
 
         await endDownload(page, "signature mismatch");
-        await prompt
+        const failure = prompt
           .getByRole("paragraph")
-          .filter({ hasText: "Không cài được bản cập nhật; phiên bản này vẫn chạy như cũ." })
-          .waitFor();
+          .filter({ hasText: "Không cài được bản cập nhật; phiên bản này vẫn chạy như cũ." });
+        await failure.waitFor();
+        assert.equal(await inErrorTone(failure), true, "the failure is an error line");
         assert.deepEqual(await updateCalls(page, 3), [CHECK, DOWNLOAD, record(false)]);
         await shoot(page, "update-prompt-failed-vi-dark");
         assert.equal(await page.evaluate(() => document.activeElement?.textContent), "Đóng", "Close has the focus");
@@ -330,6 +343,7 @@ describe("self-update", () => {
         await answerCheck(page, 3, { fail: "HTTP 503" });
         const failed = control.getByRole("alert");
         await failed.filter({ hasText: "The update could not be checked or installed. Try again later." }).waitFor();
+        assert.equal(await inErrorTone(failed), true, "the failure is an error line");
         assert.equal(await checkLink.isVisible(), true, "the check can be tried again");
         await shoot(page, "update-control-failed-en-light");
 
