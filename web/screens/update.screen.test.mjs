@@ -287,6 +287,8 @@ describe("self-update", () => {
     ["a collection downloads", "collecting", { hold: true, until: "download" }, null, true],
     // The held rebuild stays at its first step: the analysis "building".
     ["the analysis is rebuilt", "connected", { hold: true }, rebuild, true],
+    // Only the build's announcement: the analysis itself still says verified.
+    ["the worker announces an analysis build", "analysis_building", { hold: true }, null, true],
     ["a collection is paused", "paused", { hold: true }, null, false],
   ]) {
     it(`${busy ? "refuses" : "allows"} installing while ${situation}`, { timeout: TEST_MS }, async () => {

@@ -84,4 +84,10 @@ describe("updateBusy", () => {
   ])("job %j, analysis %j → %s", (current, status, busy) => {
     expect(updateBusy({ job: current, analysis: status === null ? null : { status } })).toBe(busy);
   });
+
+  it("counts an analysis build the worker announced before any snapshot says building", () => {
+    const verified = { status: "verified" } as const;
+    expect(updateBusy({ job: null, analysis: verified, analysisBuilding: "2026-10-28T10:00:00Z" })).toBe(true);
+    expect(updateBusy({ job: null, analysis: verified, analysisBuilding: null })).toBe(false);
+  });
 });
