@@ -11,6 +11,7 @@ from pathlib import Path
 from types import SimpleNamespace
 
 from tfworker import routes
+from tfworker.collect_state import CollectState
 from tfworker.data import codec
 from tfworker.data.database import Database
 from tfworker.demo import scenarios
@@ -135,6 +136,82 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
                 self.assertEqual(resumed["error"]["error_code"], "NOT_RESUMABLE")
         self.assertEqual(worker.close(), 0)
 
+    def test_a_job_outlives_the_worker_and_goes_on_with_the_days_not_done(self):
+        # Ended while paused part way through the days, and while the analysis took them in.
+        for stop_at in ("paused", "analysis"):
+            with self.subTest(stop_at=stop_at):
+                self.data_root = Path(self._tmp.name) / stop_at
+                self.write_control({"hold": True})
+                worker = self.start_worker({"TFW_SCENARIO": "connected"})
+                account = worker.call("app.snapshot")["result"]["account"]
+                heroes = self.get(worker, "meta")["hero_accounts"]
+                hero = next(h["id"] for h in heroes if (h["nickname"], h["brand"]) == (account["nickname"], account["brand"]))
+                recent = {"hero": hero, "date_from": worker_day(self.get(worker, "meta")["last_hand"], -89)}
+                before = self.get(worker, "summary", recent)["money"]
+                job_id = worker.call("collect.results", {})["result"]["job_id"]
+                if stop_at == "paused":
+                    self.assertTrue(worker.call("collect.pause", {})["ok"])
+                self.write_control({"hold": True, "until": stop_at})
+                if stop_at == "paused":
+                    reached = lambda m: (m.get("job") or {}).get("state") == "paused"  # noqa: E731
+                else:
+                    reached = lambda m: (m.get("job") or {}).get("stage") == "analysis"  # noqa: E731
+                left = worker.next_message(reached, READY)["job"]
+                # Answered once the step at hand (which kept the job) is over.
+                self.assertEqual(worker.call("app.snapshot")["result"]["job"]["job_id"], job_id)
+                self.assertEqual(worker.close(), 0)
+                fetched = [m["message_args"]["date"] for m in worker.seen if m.get("event_code") == "results_day"]
+                # Paused at once, no day is done yet; the analysis comes after them all.
+                self.assertEqual(bool(fetched), stop_at == "analysis")
+
+                self.write_control({"hold": True})
+                again = self.start_worker({"TFW_SCENARIO": "connected"})
+                snap = again.call("app.snapshot")["result"]
+                job = snap["job"]
+                self.assertEqual((job["job_id"], job["mode"], job["state"]), (job_id, "results", "interrupted"))
+                self.assertEqual(job["counters"]["results_days_done"], left["counters"]["results_days_done"])
+                self.assertEqual([r["job_id"] for r in snap["resumable"]], [job_id])
+                # The payouts fetched before the end are still there.
+                kept = self.get(again, "summary", recent)["money"]
+                self.assertEqual(kept["entries"] - before["entries"], left["counters"]["results_payouts"])
+
+                self.write_control({"hold": True, "until": "end"})
+                self.assertTrue(again.call("collect.resume", {"job_id": job_id})["ok"])
+                finished = again.next_message(lambda m: m.get("event_code") == "job_finished", READY)["job"]
+                counters = finished["counters"]
+                self.assertEqual((finished["job_id"], finished["state"]), (job_id, "completed"))
+                self.assertEqual(counters["results_days_done"], counters["results_days_total"])
+                # No day was fetched twice.
+                later = [m["message_args"]["date"] for m in again.seen if m.get("event_code") == "results_day"]
+                self.assertFalse(set(fetched) & set(later))
+                after = self.get(again, "summary", recent)["money"]
+                self.assertEqual(after["entries"], after["tournaments"])
+                self.assertEqual(again.close(), 0)
+
+                # Finished: not brought back.
+                third = self.start_worker({"TFW_SCENARIO": "connected"})
+                snap = third.call("app.snapshot")["result"]
+                self.assertEqual((snap["job"], snap["resumable"]), (None, []))
+                self.assertEqual(third.close(), 0)
+
+    def test_an_interrupted_job_can_be_stopped_for_good(self):
+        self.write_control({"hold": True})
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        job_id = worker.call("collect.results", {})["result"]["job_id"]
+        self.assertEqual(worker.close(), 0)
+        again = self.start_worker({"TFW_SCENARIO": "connected"})
+        self.assertEqual(again.call("app.snapshot")["result"]["job"]["state"], "interrupted")
+        self.assertTrue(again.call("collect.cancel", {"job_id": job_id})["ok"])
+        # Announced before the answer.
+        cancelled = next(m for m in again.seen if m.get("event_code") == "job_cancelled")["job"]
+        self.assertEqual((cancelled["job_id"], cancelled["state"]), (job_id, "cancelled"))
+        self.assertEqual(again.call("app.snapshot")["result"]["resumable"], [])
+        self.assertEqual(again.call("collect.resume", {"job_id": job_id})["error"]["error_code"], "NOT_RESUMABLE")
+        self.assertEqual(again.close(), 0)
+        third = self.start_worker({"TFW_SCENARIO": "connected"})
+        self.assertIsNone(third.call("app.snapshot")["result"]["job"])
+        self.assertEqual(third.close(), 0)
+
     def test_refused_without_a_logged_in_account(self):
         worker = self.start_worker({"TFW_SCENARIO": "first_run"})
         answer = worker.call("collect.results", {})
@@ -185,9 +262,16 @@ class ResultsScriptTest(unittest.TestCase):
                 live=LiveState.from_world(world),
                 events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
             )
-            ctx.live.job = results_job("job-test", {"nickname": account.nickname, "brand": account.brand}, now)
-            for _ in results_script(ctx):
+            ctx.collection = CollectState(Path(tmp), "connected", 1.0).bind(ctx)
+            job = results_job("job-test", {"nickname": account.nickname, "brand": account.brand}, now)
+            ctx.collection.adopt_results(job, account.account_id)
+            steps = results_script(ctx)
+            next(steps)
+            # Kept at every step, like a collection; removed once it has ended.
+            self.assertEqual([s.job["job_id"] for s in ctx.collection.files.load_all()], ["job-test"])
+            for _ in steps:
                 pass
+            self.assertEqual(ctx.collection.files.load_all(), [])
         job = ctx.live.job
         counters = job["counters"]
         self.assertEqual((job["state"], job["mode"]), ("completed", "results"))
@@ -204,6 +288,50 @@ class ResultsScriptTest(unittest.TestCase):
         # The money of the window now counts every entry.
         money = routes.get(db, "summary", {"hero": str(hero), "date_from": first})["data"]["money"]
         self.assertEqual(money["entries"], money["tournaments"])
+
+    def test_restored_after_an_end_part_way_it_fetches_only_the_days_not_done(self):
+        now = datetime(2026, 3, 11, 9, 0, tzinfo=timezone.utc)
+        world = scenarios.build("connected", now)
+        account = world.active_account
+        with tempfile.TemporaryDirectory() as tmp:
+
+            def worker_context():
+                db = Database(codec.read_set(codec.PACKAGED_SET), now.date())
+                writer = LineRecorder()
+                ctx = SimpleNamespace(
+                    analysis=SimpleNamespace(database=lambda: db),
+                    live=LiveState.from_world(world),
+                    events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
+                )
+                ctx.collection = CollectState(Path(tmp), "connected", 1.0).bind(ctx)
+                return ctx, writer
+
+            first, _ = worker_context()
+            job = results_job("job-first", {"nickname": account.nickname, "brand": account.brand}, now)
+            first.collection.adopt_results(job, account.account_id)
+            steps = results_script(first)
+            for _ in range(3):  # its start, then two steps of days
+                next(steps)
+            done = job["counters"]["results_days_done"]
+            self.assertTrue(0 < done < RESULTS_DAYS)
+
+            # The worker ends here; the next one shows the job interrupted, with its days done.
+            second, writer = worker_context()
+            second.collection.restore()
+            restored = second.live.job
+            self.assertEqual((restored["job_id"], restored["state"]), ("job-first", "interrupted"))
+            self.assertEqual(restored["counters"]["results_days_done"], done)
+            self.assertEqual([r["job_id"] for r in second.live.resumable], ["job-first"])
+            restored["state"] = "downloading"  # what collect.resume does before the script goes on
+            for _ in results_script(second):
+                pass
+            self.assertEqual(restored["state"], "completed")
+            self.assertEqual(restored["counters"]["results_days_done"], RESULTS_DAYS)
+            days = [e["message_args"]["date"] for e in writer.events if e["event_code"] == "results_day"]
+            first_day = date.fromisoformat(restored["params"]["from"])
+            self.assertTrue(days)
+            self.assertTrue(all(day >= (first_day + timedelta(days=done)).isoformat() for day in days))
+            self.assertEqual(second.collection.files.load_all(), [])
 
 
 def worker_day(time_text: str, days: int) -> str:

@@ -99,6 +99,16 @@ class CollectState:
         self.files.save(self.saved)
         return self.saved
 
+    def adopt_results(self, job: dict, account_id: str | None) -> SavedJob:
+        """Makes a results job (demo/results_job.py) the current job. It is kept like a
+        collection, so it outlives the worker too; its days done are its own counters, so it
+        needs no plan, options or step."""
+        self.token = None
+        self.saved = SavedJob(job, account_id, 0, {}, {})
+        self.ctx.live.job = job
+        self.files.save(self.saved)
+        return self.saved
+
     def record_of(self, job: dict) -> SavedJob:
         """The course record of a job shown by the scenario without one (it goes on from the start
         of the stage it stopped in)."""
@@ -159,8 +169,12 @@ class CollectState:
             browser=self.ctx.live.browser,
             **({"account": account} if logged_in and job["result"] else {}),
         )
-        self.files.remove(job["job_id"])
-        self.interrupted.pop(job["job_id"], None)
+        self.ended(job["job_id"])
+
+    def ended(self, job_id: str) -> None:
+        """A job that has ended (completed, cancelled or failed) is no longer kept or resumable."""
+        self.files.remove(job_id)
+        self.interrupted.pop(job_id, None)
         self.publish_resumable()
 
     def touch(self, job: dict) -> None:

@@ -5,7 +5,9 @@ verified again, and the page reads the new money and ICM numbers.
 
 A script like those of demo/jobs.py: each `yield` waits one tick (see runner.py). Like a
 collection it can be paused (it halts after the step at hand and goes on later with the days
-it has not done yet) and stopped for good; the payouts fetched so far stay saved.
+it has not done yet) and stopped for good; the payouts fetched so far stay saved. Like a
+collection, too, it is kept in the job files (job_files.py) at every step, so a worker that
+ends under it shows it "interrupted" when it starts again, resumable with the days not done.
 """
 
 from __future__ import annotations
@@ -14,7 +16,7 @@ from datetime import date, datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Iterator
 
 from ..runner import ScriptRunner
-from .jobs import STATE_OF_STAGE, JobEvents, enter_stage, finish_analysis, new_job, now_text, timeline_at
+from .jobs import JobEvents, enter_stage, finish_analysis, new_job, now_text, timeline_at
 
 if TYPE_CHECKING:
     from ..context import Context
@@ -46,7 +48,7 @@ def halted(ctx: "Context", job: dict) -> bool:
     state = job.get("state")
     if state == "pausing":
         job["state"] = "paused"
-        JobEvents(ctx).saved()
+        ctx.collection.touch(job)
         JobEvents(ctx).activity("job_paused", "activity.paused", {})
         return True
     if state == "stopping":
@@ -62,12 +64,11 @@ def cancel_results(ctx: "Context", job: dict) -> None:
     if ctx.live.analysis_building is not None:
         events.analysis_building(None)
     events.activity("job_cancelled", "activity.job_cancelled", {"imported": 0})
+    ctx.collection.ended(job["job_id"])
 
 
-def resume_results(ctx: "Context", job: dict, tick: float) -> None:
-    """A paused results job goes on with the days it has not done yet."""
-    job["state"] = STATE_OF_STAGE.get(job.get("stage") or "download", "downloading")
-    JobEvents(ctx).activity("job_resumed", "activity.resumed", {})
+def run_results(ctx: "Context", tick: float) -> None:
+    """Starts the script of the current results job: the days it has not done yet."""
     ScriptRunner(ctx, results_script, tick).start()
 
 
@@ -113,7 +114,7 @@ def results_script(ctx: "Context") -> Iterator[None]:
             counters["results_payouts"] += saved
             if saved:
                 run.activity("results_day", "activity.results_day", {"date": day, "sessions": len(entries), "payouts": saved})
-        run.saved()
+        ctx.collection.touch(job)
         run.progress()
         yield
 
@@ -121,6 +122,7 @@ def results_script(ctx: "Context") -> Iterator[None]:
         return
     # The analysis takes the new results in: money and ICM change, hands do not.
     enter_stage(job, "analysis")
+    ctx.collection.touch(job)
     run.progress()
     run.analysis_building(now_text())
     yield
@@ -159,3 +161,4 @@ def results_script(ctx: "Context") -> Iterator[None]:
         job_id=job["job_id"],
         job=job,
     )
+    ctx.collection.ended(job["job_id"])

@@ -27,7 +27,7 @@ from ..demo.jobs import JobEvents, new_job
 from ..demo import results_job
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
-from ..runner import ScriptRunner, tick_seconds
+from ..runner import tick_seconds
 from .cloud import RESTORE_RUNNING, restore_running
 
 JOB_RUNNING = "JOB_RUNNING"
@@ -245,17 +245,15 @@ def resume(ctx: Context, params: dict) -> None:
         state = ctx.collection
         live = ctx.live
         current = live.job
-        if results_job.is_results_job(current) and current["job_id"] == job_id:
-            if current.get("state") != "paused":
-                raise MethodError(NOT_RESUMABLE, "error.not_resumable", {})
-            results_job.resume_results(ctx, current, tick_seconds(os.environ))
-            return None
         if current is not None and current["job_id"] == job_id and current.get("state") in ("paused", "interrupted"):
             saved = state.record_of(current)
         elif job_id in state.interrupted:
             saved = state.interrupted[job_id]
         else:
             raise MethodError(NOT_RESUMABLE, "error.not_resumable", {})
+        if results_job.is_results_job(saved.job):
+            # The results are fetched through the owner's login: it has to be the one logged in.
+            _signed_in_account(ctx)
         others_state = current.get("state") if current is not None and current is not saved.job else None
         if others_state is not None and others_state not in (*SETTLED_STATES, "interrupted"):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
@@ -281,6 +279,9 @@ def resume(ctx: Context, params: dict) -> None:
             job["notice"] = None
         state.publish_resumable()
         JobEvents(ctx).activity("job_resumed", "activity.resumed", {})
+        if results_job.is_results_job(job):
+            results_job.run_results(ctx, tick_seconds(os.environ))
+            return None
         if not logged_in:
             collection.stop_for_login(ctx, saved)
             state.files.save(saved)
@@ -372,9 +373,10 @@ def results(ctx: Context, params: dict) -> dict:
         account = _signed_in_account(ctx)
         now = datetime.now(timezone.utc)
         job_id = "job-" + now.strftime("%Y%m%d-%H%M%S") + "-results"
-        ctx.live.job = results_job.results_job(job_id, {"nickname": account["nickname"], "brand": account["brand"]}, now)
+        job = results_job.results_job(job_id, {"nickname": account["nickname"], "brand": account["brand"]}, now)
+        ctx.collection.adopt_results(job, account["account_id"])
         JobEvents(ctx).progress()
-        ScriptRunner(ctx, results_job.results_script, tick_seconds(os.environ)).start()
+        results_job.run_results(ctx, tick_seconds(os.environ))
         return {"job_id": job_id}
 
 
