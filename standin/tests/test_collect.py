@@ -5,6 +5,7 @@ account switch and the ways a job ends. Every step is let go through the control
 import ast
 import contextlib
 import io
+import json
 import re
 import tempfile
 import threading
@@ -261,6 +262,36 @@ class CourseTest(CollectWorkerTest):
         self.assertEqual((snap["job"], snap["resumable"]), (None, []))
         self.assertEqual(third.close(), 0)
 
+    def test_what_a_collection_brought_in_is_there_after_a_restart(self):
+        worker = self.start("connected")
+        self.let_go("end")
+        self.ok(worker, "collect.start", {"mode": "new"})
+        added = self.event(worker, "job_finished")["job"]["result"]["hands_imported"]
+        self.assertGreater(added, 0)
+        counted = self.counted(worker)
+        self.assertEqual(worker.close(), 0)
+
+        self.write_control(HELD)
+        again = self.start_worker({"TFW_SCENARIO": "connected"})
+        self.assertEqual(self.counted(again), counted)
+        # The collected entries are saved ones now.
+        self.assertEqual(self.ok(again, "collect.preview", {"mode": "new"})["totals"]["new_entries"], 0)
+        self.assertEqual(again.close(), 0)
+
+    def counted(self, worker) -> dict:
+        """What a worker counts of the collected hands: the analysis routes (a decision route
+        too, read from the readings kept per state of the set), the accounts and the analysis."""
+        snap = self.ok(worker, "app.snapshot")
+        hands = self.ok(worker, "analysis.get", {"route": "hands", "params": {"size": 1}})["data"]["total"]
+        return {
+            "hands": hands,
+            "lotus": self.hands_total(worker, "1"),
+            "summary": self.ok(worker, "analysis.get", {"route": "summary", "params": {"hero": "1"}}),
+            "action_profit": self.ok(worker, "analysis.get", {"route": "action_profit/summary", "params": {"hero": "1"}}),
+            "accounts": {a["account_id"]: a["coverage"] for a in snap["accounts"]},
+            "analysis": {k: v for k, v in snap["analysis"].items() if k != "built_at"},
+        }
+
     def test_cancel_while_paused_and_while_running(self):
         worker = self.start("paused")
         job = self.ok(worker, "app.snapshot")["job"]
@@ -497,6 +528,13 @@ class CancelKeepsImportsTest(CollectWorkerTest):
         self.assertEqual(self.lotus(snap)["coverage"]["hands"], owner + imported)
         self.assertEqual(snap["job"]["result"], result)
         self.assertEqual(worker.close(), 0)
+        # Kept across a restart too.
+        again = self.start_worker({"TFW_SCENARIO": "connected"})
+        self.assertEqual(self.hands_total(again), before + imported)
+        kept = self.ok(again, "app.snapshot")
+        self.assertEqual(self.lotus(kept)["coverage"], self.lotus(snap)["coverage"])
+        self.assertEqual(kept["analysis"]["hands_hero"], snap["analysis"]["hands_hero"])
+        self.assertEqual(again.close(), 0)
 
     def test_nothing_imported_keeps_nothing(self):
         worker = self.start("connected")
@@ -530,6 +568,75 @@ class PartialImportTest(unittest.TestCase):
         strip = lambda opponents: {k: v for k, v in opponents.items() if any(v)}  # noqa: E731
         self.assertEqual(strip(parted.view.opponents), strip(whole.view.opponents))
         self.assertEqual(parted.add_batch(), (0, 0))
+
+
+class KeptImportsReplayTest(unittest.TestCase):
+    def test_a_new_start_takes_the_kept_hands_in_as_the_same_state_of_the_set(self):
+        from tfworker import zip_imports
+        from tfworker.data import codec
+        from tfworker.data.database import Database
+        from tfworker.data.decision_cache import cache_key
+        from tfworker.data.imports import ImportedEntry, play
+
+        data = codec.read_set(codec.PACKAGED_SET)
+        today = utc_today()
+        entry = {"nickname": "LotusPond", "brand": "NATURAL8", "tournament_id": 77, "name": "Daily Hyper $10",
+                 "day": days_ago(3), "minute": 600, "hand_ids": ["A1", "A2", "A3"]}
+        with tempfile.TemporaryDirectory() as tmp:
+            kept = zip_imports.KeptImports(Path(tmp) / "zip-imports.json")
+            running = Database(data, today)
+            batch = sorted(running.batch_entries())
+
+            def collect(job_id: str, wanted) -> None:
+                added, named, entries = collection.add_batch_entries(running, wanted)
+                kept.add_collection(zip_imports.CollectedHands(job_id, "2026-01-01T00:00:00Z", "a", tuple(entries), added, named, added))
+
+            # Part of the batch, a ZIP import, the rest of the batch: as a running worker adds them.
+            collect("job-1", batch[:3])
+            files = kept.add_import("job-2", "2026-01-01T00:00:00Z", [{"entries": [entry]}])
+            running.add_part(*play([ImportedEntry.from_json(e) for e in files[0]["entries"]], today))
+            collect("job-3", None)
+            self.assertEqual(running.batch_entries(), frozenset())
+
+            started = Database(data, today)
+            self.assertEqual(zip_imports.add_kept_to(started, kept.path), len(running.view.hands) - len(Database(data, today).view.hands))
+            self.assertEqual(
+                [(h.hand_id, h.order) for h in started.view.hands], [(h.hand_id, h.order) for h in running.view.hands]
+            )
+            self.assertEqual(cache_key(started.view), cache_key(running.view))
+            self.assertEqual(started.view.opponents, running.view.opponents)
+
+    def test_the_whole_batch_by_its_entries_is_the_batch(self):
+        from tfworker.data import codec
+        from tfworker.data.database import Database
+
+        data = codec.read_set(codec.PACKAGED_SET)
+        whole, by_entries = Database(data, utc_today()), Database(data, utc_today())
+        self.assertEqual(by_entries.add_batch_entries(by_entries.batch_entries()), whole.add_batch())
+        self.assertEqual(by_entries.view.opponents, whole.view.opponents)
+        self.assertEqual(by_entries.batch_entries(), frozenset())
+
+    def test_an_unreadable_collection_record_is_left_out(self):
+        from tfworker import zip_imports
+        from tfworker.live import LiveState
+        from tfworker.demo import scenarios
+
+        live = LiveState.from_world(scenarios.build("connected", datetime.now(timezone.utc)))
+        before = {a["account_id"]: dict(a["coverage"]) for a in live.accounts}
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "zip-imports.json"
+            owner = live.accounts[0]["account_id"]
+            good = {"kind": "collection", "job_id": "job-1", "finished_at": "2099-01-01T00:00:00Z", "account_id": owner,
+                    "batch_entries": [], "hands": 5, "named": 2, "analysed": 5}
+            bad = [{**good, "hands": -1}, {**good, "batch_entries": ["1"]}, {**good, "job_id": None}]
+            path.write_text(json.dumps({"imports": [*bad, good]}))
+            with contextlib.redirect_stderr(io.StringIO()):
+                zip_imports.restore(live, path)
+        coverage = live.account(owner)["coverage"]
+        self.assertEqual(
+            (coverage["hands"], coverage["hands_named"], coverage["last_collected_at"]),
+            (before[owner]["hands"] + 5, before[owner]["hands_named"] + 2, "2099-01-01T00:00:00Z"),
+        )
 
 
 class WindowTest(unittest.TestCase):

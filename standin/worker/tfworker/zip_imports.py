@@ -1,20 +1,28 @@
-"""What the ZIP import has brought in, kept under the data root so that a worker started
-again still has it:
+"""What ZIP imports and collections have brought in, kept under the data root so that a
+worker started again still has it, and counts exactly what it counted before:
 
 <data root>/standin/scenarios/<scenario>/zip-imports.json
-    {"imports": [one record per finished import job, oldest first],
+    {"imports": [one record per finished ZIP import or collection, oldest first],
      "aof_hands": [ids of the All-in or Fold hands imported at once]}
 
-An import record: {"job_id", "finished_at", "files": [{"account_id", "nickname", "brand",
+A ZIP import's record: {"job_id", "finished_at", "files": [{"account_id", "nickname", "brand",
 "entries": [ImportedEntry records (data/imports.py)]}]}. Each file went into its owner's
 store; the entries of the analysis set's hero accounts are also hands of the analysis.
 
+A collection's record (kind "collection", see `CollectedHands`): the entries of the demo
+collection's import (data/database.py) it added to the analysis set, and what it credited to
+its owner's store and to the analysis status. It is kept when the collection finishes, and
+when it is stopped for good after importing hands.
+
 At start the records are laid over the scenario's accounts (hands, days, last collection)
-and analysis status, and the analysis set plays their entries once it is read.
+and analysis status, and once the analysis set is read it takes their hands in again, in
+the order they came in, so the set is the same state as before (the same hands in the same
+order: the decision readings kept for it, data/decision_cache.py, are used again).
 """
 
 from __future__ import annotations
 
+import dataclasses
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import TYPE_CHECKING, Iterable
@@ -28,18 +36,61 @@ if TYPE_CHECKING:
     from .live import LiveState
 
 IMPORTS_FILE = "zip-imports.json"
+# The kind of a collection's record; a ZIP import's record has none.
+COLLECTION = "collection"
+
+
+@dataclass(frozen=True)
+class CollectedHands:
+    """What one collection brought in."""
+
+    job_id: str
+    finished_at: str
+    account_id: str | None  # the owner's store, credited with the hands
+    batch_entries: tuple[int, ...]  # entries of the collected batch it added to the analysis set
+    hands: int  # hands credited to the owner
+    named: int  # of them with every opponent named
+    analysed: int  # of them added to the analysis status
+    first_day: str | None = None  # the days it covered, when it ran to its end
+    last_day: str | None = None
+
+    def to_json(self) -> dict:
+        value = dataclasses.asdict(self)
+        value["batch_entries"] = list(self.batch_entries)
+        value["kind"] = COLLECTION
+        return value
+
+    @classmethod
+    def from_json(cls, value: dict) -> "CollectedHands":
+        """Raises ValueError for a record that is not one."""
+        entries = value.get("batch_entries")
+        numbers = [value.get(k) for k in ("hands", "named", "analysed")]
+        texts = [value.get(k) for k in ("account_id", "first_day", "last_day")]
+        if (
+            not isinstance(value.get("job_id"), str)
+            or not isinstance(value.get("finished_at"), str)
+            or not isinstance(entries, list)
+            or not all(type(i) is int for i in entries)
+            or not all(type(n) is int and n >= 0 for n in numbers)
+            or not all(t is None or isinstance(t, str) for t in texts)
+        ):
+            raise ValueError("not a collection record")
+        names = {f.name for f in dataclasses.fields(cls)}
+        fields = {k: v for k, v in value.items() if k in names}
+        fields["batch_entries"] = tuple(entries)
+        return cls(**fields)
 
 
 def imports_path(root: Path, scenario: str) -> Path:
     return storage.standin_dir(root) / "scenarios" / scenario / IMPORTS_FILE
 
 
-class ZipImports:
+class KeptImports:
     def __init__(self, path: Path):
         self.path = path
 
     @classmethod
-    def of(cls, ctx: "Context") -> "ZipImports":
+    def of(cls, ctx: "Context") -> "KeptImports":
         return cls(imports_path(ctx.data_root, ctx.scenario))
 
     def read(self) -> dict:
@@ -83,10 +134,17 @@ class ZipImports:
         storage.write_json_atomic(self.path, kept)
         return numbered
 
+    def add_collection(self, collected: CollectedHands) -> None:
+        kept = self.read()
+        kept["imports"].append(collected.to_json())
+        storage.write_json_atomic(self.path, kept)
+
 
 def _entries(records: list[dict]):
     """(file record, entry) of every kept entry that can be read, in the order kept."""
     for record in records:
+        if record.get("kind") == COLLECTION:
+            continue
         for file in record.get("files") or []:
             if not isinstance(file, dict):
                 continue
@@ -131,18 +189,46 @@ def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, anal
     return credit
 
 
-def lay_over_analysis(analysis: dict | None, analysed: int, built_at: str) -> None:
-    """The analysis status with `analysed` more (unnamed) hands, built no earlier than `built_at`."""
+def credit_collection(live: "LiveState", collected: CollectedHands) -> None:
+    """Lays one kept collection over its owner's coverage, as the collection did when it ended."""
+    account = live.account(collected.account_id)
+    if account is None:
+        return
+    coverage = account.setdefault("coverage", {})
+    coverage["hands"] = int(coverage.get("hands") or 0) + collected.hands
+    coverage["hands_named"] = int(coverage.get("hands_named") or 0) + collected.named
+    coverage["last_collected_at"] = max(str(coverage.get("last_collected_at") or ""), collected.finished_at)
+    if collected.last_day:
+        coverage["to"] = max(str(coverage.get("to") or ""), collected.last_day)
+    if collected.first_day:
+        coverage.setdefault("from", collected.first_day)
+
+
+def lay_over_analysis(analysis: dict | None, analysed: int, built_at: str, named: int = 0) -> None:
+    """The analysis status with `analysed` more hands, `named` of them with every opponent
+    named, built no earlier than `built_at`."""
     if analysis is None or not analysed:
         return
     analysis["hands_hero"] = analysis.get("hands_hero", 0) + analysed
-    analysis["hands_unknown"] = analysis.get("hands_unknown", 0) + analysed
+    analysis["hands_opponents"] = analysis.get("hands_opponents", 0) + named
+    analysis["hands_unknown"] = analysis.get("hands_unknown", 0) + analysed - named
     analysis["built_at"] = max(str(analysis.get("built_at") or ""), built_at)
 
 
 def restore(live: "LiveState", path: Path) -> None:
-    """At start: the kept imports laid over the scenario's accounts and analysis status."""
-    for record in ZipImports(path).read()["imports"]:
+    """At start: the kept imports and collections laid over the scenario's accounts and
+    analysis status."""
+    for record in KeptImports(path).read()["imports"]:
+        if record.get("kind") == COLLECTION:
+            try:
+                collected = CollectedHands.from_json(record)
+            except (TypeError, ValueError) as exc:
+                log(f"a kept collection cannot be read: {exc}")
+                continue
+            credit_collection(live, collected)
+            named = min(collected.named, collected.analysed)
+            lay_over_analysis(live.analysis, collected.analysed, collected.finished_at, named)
+            continue
         finished_at = str(record.get("finished_at") or "")
         files = [f for f in record.get("files") or [] if isinstance(f, dict)]
         try:
@@ -156,7 +242,7 @@ def restore(live: "LiveState", path: Path) -> None:
 def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Credit:
     """A finished import job: its files are kept, their owners credited and the hands of the
     analysis set's accounts added to it."""
-    numbered = ZipImports.of(ctx).add_import(job["job_id"], finished_at, files)
+    numbered = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files)
     credit = credit_accounts(ctx.live, numbered, finished_at, ctx.analysis is not None)
     if ctx.analysis is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
@@ -167,9 +253,37 @@ def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Cr
     return credit
 
 
+def keep_collection(ctx: "Context", collected: CollectedHands) -> None:
+    """Keeps what a collection brought in, for the next start of the worker."""
+    try:
+        KeptImports.of(ctx).add_collection(collected)
+    except OSError as exc:
+        log(f"cannot keep the hands of {collected.job_id}: {exc}")
+
+
 def add_kept_to(database, path: Path) -> int:
-    """Once the analysis set is read: the kept imports' hands added to it; answers how many."""
-    played = play(ZipImports(path).entries(), database.anchor)
-    if played is None:
-        return 0
-    return database.add_part(*played)[0]
+    """Once the analysis set is read: the hands of the kept imports and collections added to
+    it, in the order they came in; answers how many."""
+    added = 0
+    zip_entries: list[ImportedEntry] = []
+
+    def add_zip_entries() -> None:
+        # ZIP imports that came one after another are played together.
+        nonlocal added
+        played = play(zip_entries, database.anchor)
+        if played is not None:
+            added += database.add_part(*played)[0]
+        zip_entries.clear()
+
+    for record in KeptImports(path).read()["imports"]:
+        if record.get("kind") != COLLECTION:
+            zip_entries.extend(entry for _file, entry in _entries([record]))
+            continue
+        add_zip_entries()
+        try:
+            collected = CollectedHands.from_json(record)
+        except (TypeError, ValueError):
+            continue  # reported by `restore`
+        added += database.add_batch_entries(collected.batch_entries)[0]
+    add_zip_entries()
+    return added

@@ -218,6 +218,11 @@ class Database:
             self._batch = None
         return self._grown(hands)
 
+    def batch_entries(self) -> frozenset[int]:
+        """The entries of the demo collection's import that are not added yet."""
+        with self._lock:
+            return frozenset(int(k) for k in self._batch["entries"]) if self._batch is not None else frozenset()
+
     def add_batch_entries(self, entry_indexes: Iterable[int]) -> tuple[int, int]:
         """Adds the hands of these entries of the demo collection's import (those not added yet);
         the rest of it stays for a later `add_batch`. Answers (hands added, of them with every
@@ -228,9 +233,14 @@ class Database:
             wanted = {str(i) for i in entry_indexes} & set(self._batch["entries"])
             if not wanted:
                 return 0, 0
-            part, rest = self._split_batch(wanted)
-            hands = self._merge(part)
-            self._batch = rest if rest["entries"] else None
+            if wanted == set(self._batch["entries"]):
+                # All that is left: the stored part as it is, just as `add_batch` adds it.
+                hands = self._merge(self._batch)
+                self._batch = None
+            else:
+                part, rest = self._split_batch(wanted)
+                hands = self._merge(part)
+                self._batch = rest if rest["entries"] else None
         return self._grown(hands)
 
     def _split_batch(self, wanted: set[str]) -> tuple[dict, dict]:

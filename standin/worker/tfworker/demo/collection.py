@@ -540,18 +540,33 @@ class Course:
             added, named, analysed = credit.hands, 0, credit.analysed
             own = credit.by_account.get(account["account_id"], 0) if account else 0
         else:
-            added, named = add_to_analysis(ctx, plan)
+            added, named, batch_entries = add_to_analysis(ctx, plan)
             analysed, own = added, added
         finish_analysis(ctx, analysed, named)
         self.run.analysis_building(None)
         self.run.activity("analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success")
+        finished_at = now_text()
         if account is not None and not plan.local:
             coverage = account["coverage"]
             coverage["hands"] = before + added
             coverage["hands_named"] = coverage.get("hands_named", 0) + named
-            coverage["last_collected_at"] = now_text()
+            coverage["last_collected_at"] = finished_at
             coverage["to"] = max(str(coverage.get("to") or ""), job["params"]["to"])
             coverage.setdefault("from", job["params"]["from"])
+        if not plan.local:
+            # (A ZIP import's files were kept by `zip_imports.commit`.)
+            collected = zip_imports.CollectedHands(
+                job["job_id"],
+                finished_at,
+                account["account_id"] if account is not None else None,
+                tuple(batch_entries),
+                added,
+                named,
+                analysed,
+                job["params"]["from"],
+                job["params"]["to"],
+            )
+            zip_imports.keep_collection(ctx, collected)
         issues = result_issues(plan, self.saved.options)
         if issues:
             counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
@@ -606,13 +621,24 @@ def owner_account(ctx: "Context", job: dict) -> dict | None:
     return ctx.live.account(account_id)
 
 
-def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int]:
-    """Adds the collected hands to the analysis set; answers (hands added, of them named)."""
+def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int, list[int]]:
+    """Adds the collected hands to the analysis set; answers (hands added, of them named, the
+    entries of the collected batch they came from)."""
     if ctx.analysis is None:
-        return plan.hands_new, plan.hands_named
+        return plan.hands_new, plan.hands_named, []
     if not plan.batch:
-        return 0, 0
-    return ctx.analysis.database().add_batch()
+        return 0, 0, []
+    # The plan's own entries; a scenario's plan names none and collects the whole batch.
+    return add_batch_entries(ctx.analysis.database(), plan.entries or None)
+
+
+def add_batch_entries(database, wanted: list[int] | None) -> tuple[int, int, list[int]]:
+    """Adds these entries of the collected batch (all of it for None), those not added yet;
+    answers (hands added, of them named, the entries added)."""
+    pending = database.batch_entries()
+    entries = sorted(pending if wanted is None else pending & set(wanted))
+    added, named = database.add_batch_entries(entries)
+    return added, named, entries
 
 
 def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
@@ -627,8 +653,9 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
     done = 0
     while done < len(plan.imports) and sum(h for _, h in plan.imports[: done + 1]) <= imported:
         done += 1
+    batch_entries: list[int] = []
     if ctx.analysis is not None and plan.entries and not plan.local:
-        added, named = ctx.analysis.database().add_batch_entries(plan.entries[:done])
+        added, named, batch_entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
         analysed = added
     else:
         # Saved, but the analysis cannot take these in (none yet, or hands it does not know).
@@ -640,11 +667,23 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
         )
     account = owner_account(ctx, job)
     before = account["coverage"].get("hands", 0) if account else 0
+    finished_at = now_text()
     if account is not None:
         coverage = account["coverage"]
         coverage["hands"] = before + added
         coverage["hands_named"] = coverage.get("hands_named", 0) + named
-        coverage["last_collected_at"] = now_text()
+        coverage["last_collected_at"] = finished_at
+    if not plan.local:
+        collected = zip_imports.CollectedHands(
+            job["job_id"],
+            finished_at,
+            account["account_id"] if account is not None else None,
+            tuple(batch_entries),
+            added,
+            named,
+            analysed,
+        )
+        zip_imports.keep_collection(ctx, collected)
     started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
     return {
         "entries": done,

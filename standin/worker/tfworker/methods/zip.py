@@ -224,7 +224,7 @@ def _known_account(ctx: Context, nickname: str | None) -> dict | None:
 
 def _assess(ctx: Context, paths: list[str]) -> list[tuple[Archive, dict | None]]:
     """Each file with its status and owning account; a later copy of the same hands is "existing"."""
-    seen = zip_imports.ZipImports.of(ctx).hand_ids()
+    seen = zip_imports.KeptImports.of(ctx).hand_ids()
     assessed = []
     for path in paths:
         archive = read_archive(path)
@@ -279,7 +279,7 @@ def import_files(ctx: Context, params: dict) -> dict:
         job = ctx.live.job
         if job is not None and job.get("state") not in SETTLED_STATES:
             raise MethodError("JOB_RUNNING", "error.job_running", {})
-        kept = zip_imports.ZipImports.of(ctx)
+        kept = zip_imports.KeptImports.of(ctx)
         ready = [(a, acc) for a, acc in _assess(ctx, paths) if a.status == "ready" and acc is not None]
         if not ready:
             raise MethodError("NOTHING_TO_IMPORT", "error.zip_nothing_ready", {})
