@@ -145,6 +145,33 @@ describe("self-update", () => {
   });
 
   it(
+    "checks by itself only for the program's own worker, and offers nothing outside the shell",
+    { timeout: TEST_MS },
+    async () => {
+      await withStack({ scenario: "connected" }, async (stack) => {
+        // A plain browser: no shell, so no update control in the version row.
+        const plain = await openPage(browser(), stack, { hash: "#/settings" });
+        await plain.getByText("20261028003 (preview)", { exact: false }).waitFor();
+        assert.equal(await plain.locator(".upd-control").count(), 0);
+        assert.deepEqual(plain.failures, []);
+        await plain.context().close();
+
+        // The development bridge's simulated worker: the page's only check is
+        // the one the user asks for in Settings.
+        const page = await openPage(browser(), stack, { hash: "#/settings" });
+        await useFakeShell(page.context(), { updater: true });
+        await page.reload();
+        const control = page.locator(".upd-control");
+        await control.getByRole("button", { name: "Check for updates" }).click();
+        await answerCheck(page, 1, OFFER);
+        await control.getByText("Version 20261029001 is available.").waitFor();
+        assert.equal(await page.getByRole("alertdialog").count(), 0);
+        await noFailures(page);
+      });
+    },
+  );
+
+  it(
     "installs from the prompt with its progress, records the result, stops the worker, then relaunches",
     { timeout: TEST_MS },
     async () => {
