@@ -64,6 +64,28 @@ class SummaryAgreesTest(unittest.TestCase):
                     self.assertEqual(row["entries"], len(own))
                     self.assertAlmostEqual(row["profit"], sum(e["profit"] for e in own), places=1)
 
+    def test_the_summary_of_every_hand_follows_the_state_of_the_set(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(tmp) / "reviews.json"))
+
+            def summary(**params):
+                answer = routes.get(db, "summary", params)
+                self.assertEqual(answer["status"], 200)
+                return answer["data"]
+
+            first = summary()
+            self.assertNotEqual(summary(lang="vi")["leaks"], first["leaks"])
+            self.assertEqual(summary()["leaks"], first["leaks"])
+            # A filter that leaves every hand answers as no filter does.
+            self.assertEqual(summary(date_from="2000-01-01"), first)
+            played = {h.entry for h in db.view.hands}
+            missing = sorted(i for i, e in db.view.entries.items() if not e.has_money and i in played)[:3]
+            self.assertEqual(db.save_payouts(missing), 3)
+            self.assertEqual(summary()["money"]["entries"], first["money"]["entries"] + 3)
+            added, _ = db.add_batch()
+            self.assertGreater(added, 0)
+            self.assertEqual(summary()["hands"], first["hands"] + added)
+
     def test_the_recent_window(self):
         last = data("meta")["last_hand"]
         start = (date.fromisoformat(last[:10]) - timedelta(days=30)).isoformat()

@@ -249,6 +249,38 @@ class CompareFixtureTest(unittest.TestCase):
         self.assertEqual(set(answer["verdicts"]), {"loose", "tight", "passive", "aggressive", "size"})
         self.assertEqual(ranges.range_compare(_FixtureDb(hands, pack), "open-CO-20", {})["status"], 404)
 
+    def test_charts_and_their_top_deviations(self):
+        acts = {c: ("F",) for c in class_strength()}
+        acts.update({"AA": ("R",), "AKs": ("R",)})
+        pack = ChartPack([Chart("open-BTN-20", "open", "BTN", None, 20, None, None, acts)], "test")
+        hands = [
+            _Hand("h1", "AA", "R"),
+            _Hand("h2", "AA", "L", net_bb=-2.0),
+            _Hand("h3", "AKs", "F", net_bb=-0.5),
+            _Hand("h4", "72o", "R", net_bb=1.5),
+            _Hand("h5", "72o", "R", net_bb=-3.0),
+            _Hand("h6", "AA", "R", pf_sit="vs_open", pf_vs_pos="CO"),  # no chart for it
+        ]
+
+        def charts(chosen):
+            return ranges.range_charts(_FixtureDb(chosen, pack), {"lang": "en"})["data"]
+
+        for _ in range(2):  # the second time from the groups kept by the pack
+            answer = charts(hands)
+            self.assertEqual((answer["decisions"], answer["covered"]), (6, 5))
+            (chart,) = answer["charts"]
+            self.assertEqual((chart["n"], chart["ok"]), (5, 1))
+            self.assertEqual(list(chart["by_verdict"].items()), [("passive", 1), ("tight", 1), ("loose", 2)])
+            self.assertEqual(
+                [(t["cls"], t["chart_act"], t["hero_act"], t["verdict"], t["n"], t["net_bb"]) for t in answer["top"]],
+                [("72o", "F", "R", "loose", 2, -1.5), ("AA", "R", "L", "passive", 1, -2.0), ("AKs", "R", "F", "tight", 1, -0.5)],
+            )
+        # Another selection of the same hands counts only its own.
+        answer = charts([hands[4], hands[1]])
+        (chart,) = answer["charts"]
+        self.assertEqual((chart["n"], chart["ok"], chart["by_verdict"]), (2, 0, {"loose": 1, "passive": 1}))
+        self.assertEqual([(t["cls"], t["n"], t["net_bb"]) for t in answer["top"]], [("72o", 1, -3.0), ("AA", 1, -2.0)])
+
 
 class NoChartPackTest(unittest.TestCase):
     def test_without_a_pack(self):

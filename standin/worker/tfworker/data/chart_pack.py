@@ -9,8 +9,10 @@ limp. A decision is compared with the chart of its spot at the nearest stack dep
 
 from __future__ import annotations
 
+import threading
 from dataclasses import dataclass
 from functools import lru_cache
+from operator import attrgetter
 
 from .cards import all_classes
 from .equity import class_strength
@@ -155,6 +157,12 @@ class ChartPack:
         for group in self._by_spot.values():
             group.sort(key=lambda c: c.depth)
         self._matched: dict[str, tuple[str, bool, str | None] | None] = {}
+        # Decisions met with the same chart, with the same verdict, class and hero letter make
+        # one group; its number is kept per hand. Number 0: no chart covers the decision.
+        self._group_of: dict[str, int] = {}
+        self._groups: list[tuple[str, str | None, str, str] | None] = [None]
+        self._group_numbers: dict[tuple, int] = {}
+        self._groups_lock = threading.Lock()
 
     def match(self, h: HeroHand) -> tuple[str, bool, str | None] | None:
         """(chart id, matched only to the nearest depth, the verdict) of the hero's first
@@ -171,6 +179,29 @@ class ChartPack:
         """Works out the chart of every one of these hands ahead of the first question."""
         for h in hands:
             self.match(h)
+
+    def decision_groups(self, hands: list[HeroHand]) -> tuple[list[int], list]:
+        """The group number of each of these hands (0 where no chart covers its decision), and
+        the groups by number: (chart id, verdict, class, hero letter)."""
+        numbers = list(map(self._group_of.get, map(attrgetter("hand_id"), hands)))
+        if None in numbers:
+            with self._groups_lock:
+                for k, h in enumerate(hands):
+                    if numbers[k] is None:
+                        numbers[k] = self._group_number(h)
+        return numbers, self._groups
+
+    def _group_number(self, h: HeroHand) -> int:
+        found = self.match(h)
+        number = 0
+        if found is not None:
+            key = (found[0], found[2], h.cls, h.hact)
+            number = self._group_numbers.get(key, 0)
+            if not number:
+                number = self._group_numbers[key] = len(self._groups)
+                self._groups.append(key)
+        self._group_of[h.hand_id] = number
+        return number
 
     def chart_of(self, h: HeroHand) -> str | None:
         found = self.match(h)

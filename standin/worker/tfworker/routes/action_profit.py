@@ -13,7 +13,7 @@ from __future__ import annotations
 import math
 from bisect import bisect_left
 from collections import Counter
-from itertools import accumulate, compress
+from itertools import accumulate, compress, repeat
 from operator import attrgetter, eq, mul, not_, sub
 from typing import Iterable
 from urllib.parse import unquote
@@ -422,14 +422,10 @@ def _summary_groups(
         for d in found:
             groups.setdefault(index.hands[d.hand].day[:7], []).append(d)
     else:
-        value = attrgetter(member)
-        for d in found:
-            key = value(d)
-            listed = groups.get(key)
-            if listed is None:
-                groups[key] = [d]
-            else:
-                listed.append(d)
+        # The few values met, in the order first met, then each one's decisions in time order.
+        values = list(map(attrgetter(member), found))
+        for key in dict.fromkeys(values):
+            groups[key] = list(compress(found, map(eq, values, repeat(key))))
         if member == "all_in":
             groups = {("1" if k else "0"): v for k, v in groups.items()}
     if member == "act":
@@ -485,7 +481,7 @@ def occurrences(db: Database, params: dict) -> dict:
         ordered: Iterable[Decision] = reversed(found) if descending else found
         ordered = list(ordered)
     else:
-        ordered = sorted(found, key=lambda d: d.ap_bb, reverse=descending)
+        ordered = sorted(found, key=AP, reverse=descending)
     window = ordered[(page - 1) * size : page * size]
     items = []
     for d in window:
@@ -510,7 +506,7 @@ def occurrences(db: Database, params: dict) -> dict:
     return ok({
         "items": items,
         "total": len(found),
-        "hands": len({d.hand for d in found}),
+        "hands": len(set(map(HAND, found))),
         "page": page,
         "size": size,
     })

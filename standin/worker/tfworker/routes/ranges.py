@@ -3,6 +3,8 @@ starting hand, and how they compare with the installed reference charts."""
 
 from __future__ import annotations
 
+from collections import Counter
+from operator import attrgetter
 from urllib.parse import unquote
 
 from ..data.chart_pack import LETTER_ORDER, VERDICT_KINDS, Chart, ChartPack
@@ -139,22 +141,6 @@ class _Tally:
             group[3] += h.ev_bb
 
 
-def _tallies(pack: ChartPack, hands: list[HeroHand]) -> tuple[dict[str, _Tally], int]:
-    """Per chart id its tally, and how many of the decisions a chart covers."""
-    tallies: dict[str, _Tally] = {}
-    covered = 0
-    for h in hands:
-        found = pack.match(h)
-        if found is None:
-            continue
-        covered += 1
-        tally = tallies.get(found[0])
-        if tally is None:
-            tally = tallies[found[0]] = _Tally()
-        tally.add(h, found[1], found[2])
-    return tallies, covered
-
-
 def _deviation_rows(chart: Chart, tally: _Tally, labels: dict) -> list[dict]:
     rows = []
     for (cls, letter), (kind, n, net, ev) in tally.deviations.items():
@@ -176,6 +162,43 @@ def _deviation_rows(chart: Chart, tally: _Tally, labels: dict) -> list[dict]:
     return rows
 
 
+class _ChartCount:
+    """Decisions met with one chart: counts, verdicts (in the order first met) and deviations."""
+
+    __slots__ = ("n", "ok", "by_verdict", "deviations")
+
+    def __init__(self) -> None:
+        self.n = self.ok = 0
+        self.by_verdict: dict[str, int] = {}
+        self.deviations: list[tuple] = []  # (class, hero letter, verdict, n, net)
+
+
+def _chart_counts(pack: ChartPack, hands: list[HeroHand]) -> tuple[dict[str, _ChartCount], int]:
+    """Per chart id its counts, and how many of the decisions a chart covers. The decisions
+    are counted by group (see ChartPack.decision_groups), their results added in time order."""
+    numbers, groups = pack.decision_groups(hands)
+    counts = Counter(numbers)
+    # Each sum starts from -0.0, to which adding the first result gives exactly that result.
+    nets = [-0.0] * len(groups)
+    for number, net in zip(numbers, map(attrgetter("net_bb"), hands)):
+        nets[number] += net
+    by_chart: dict[str, _ChartCount] = {}
+    for number, n in counts.items():
+        if number == 0:
+            continue
+        chart_id, kind, cls, letter = groups[number]
+        count = by_chart.get(chart_id)
+        if count is None:
+            count = by_chart[chart_id] = _ChartCount()
+        count.n += n
+        if kind is None:
+            count.ok += n
+        else:
+            count.by_verdict[kind] = count.by_verdict.get(kind, 0) + n
+            count.deviations.append((cls, letter, kind, n, round(nets[number], 2)))
+    return by_chart, len(hands) - counts.get(0, 0)
+
+
 def range_charts(db: Database, params: dict) -> dict:
     lang = _lang(params)
     try:
@@ -188,23 +211,31 @@ def range_charts(db: Database, params: dict) -> dict:
         return ok(
             {"available": False, "charts": [], "covered": 0, "decisions": len(hands), "top": [], "act_labels": labels}
         )
-    tallies, covered = _tallies(pack, hands)
-    charts, top = [], []
+    by_chart, covered = _chart_counts(pack, hands)
+    charts, deviations = [], []
+    empty = _ChartCount()
     for chart in pack.charts.values():
-        tally = tallies.get(chart.id) or _Tally()
-        charts.append({**_chart_head(chart, pack), "n": tally.n, "ok": tally.ok, "by_verdict": dict(tally.by_verdict)})
+        count = by_chart.get(chart.id, empty)
+        charts.append({**_chart_head(chart, pack), "n": count.n, "ok": count.ok, "by_verdict": dict(count.by_verdict)})
+        deviations += [(chart, *row) for row in count.deviations]
+    # The most frequent deviations, then the costliest; a deviation is one (chart, class, letter).
+    deviations.sort(key=lambda d: (-d[4], d[5], d[0].id, d[1], d[2]))
+    top = []
+    for chart, cls, letter, kind, n, net in deviations[:TOP_DEVIATIONS]:
         head = {k: getattr(chart, k) for k in ("kind", "hero", "vs", "depth", "depth_lo", "depth_hi")}
-        for row in _deviation_rows(chart, tally, labels):
-            shown = ("cls", "chart_act", "hero_act", "raw_act", "verdict", "n", "net_bb")
-            top.append({"chart": chart.id, **head, **{k: row[k] for k in shown}})
-    top.sort(key=lambda r: (-r["n"], r["net_bb"], r["chart"], r["cls"]))
+        top.append(
+            {
+                "chart": chart.id, **head, "cls": cls, "chart_act": chart.letters(cls)[0], "hero_act": letter,
+                "raw_act": letter, "verdict": kind, "n": n, "net_bb": net,
+            }
+        )
     return ok(
         {
             "available": True,
             "charts": charts,
             "covered": covered,
             "decisions": len(hands),
-            "top": top[:TOP_DEVIATIONS],
+            "top": top,
             "act_labels": labels,
         }
     )
