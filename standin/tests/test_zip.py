@@ -212,6 +212,37 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual([e["status"] for e in statuses], ["existing", "unassigned", "existing"])
         self.assertEqual(restarted.close(), 0)
 
+    def test_an_import_stopped_after_importing_keeps_what_it_imported(self):
+        lotus, mekong = "1", "2"
+        before = {hero: self.hands_total(self.worker, hero) for hero in (lotus, mekong)}
+        coverage = self.accounts(self.worker)
+        paths = [self.files["ready"], self.files["second_account"]]
+        job_id = self.ok("zip.import", {"paths": paths})["job_id"]
+        # Paused once every file is imported, then stopped for good.
+        self.write_control({"hold": True, "until": "audit"})
+        self.worker.next_message(lambda m: (m.get("job") or {}).get("stage") == "audit")
+        self.ok("collect.pause", {})
+        self.write_control({"hold": True, "until": "paused"})
+        self.worker.next_message(lambda m: (m.get("job") or {}).get("state") == "paused")
+        self.ok("collect.cancel", {"job_id": job_id})
+        cancelled = next(m for m in self.worker.seen if m.get("event_code") == "job_cancelled")["job"]
+        result = cancelled["result"]
+        self.assertEqual((cancelled["state"], result["hands_imported"], result["analysis"]["added"]), ("cancelled", 4, 4))
+        self.assertEqual(result["account_total"] - result["account_total_before"], 3)
+
+        after = self.accounts(self.worker)
+        self.assertEqual(after["LotusPond"]["hands"], coverage["LotusPond"]["hands"] + 3)
+        self.assertEqual(after["MekongTide"]["hands"], coverage["MekongTide"]["hands"] + 1)
+        for worker in (self.worker, None):
+            if worker is None:
+                # The same after a restart: kept, and not to be imported again.
+                self.assertEqual(self.worker.close(), 0)
+                worker = self.worker = self.start_worker({"TFW_SCENARIO": "connected"})
+                self.assertEqual(self.accounts(worker), after)
+            self.assertEqual(self.hands_total(worker, lotus), before[lotus] + 3)
+            self.assertEqual(self.hands_total(worker, mekong), before[mekong] + 1)
+            self.assertEqual([e["status"] for e in self.ok("zip.inspect", {"paths": paths})], ["existing", "existing"])
+
     def test_only_hands_not_imported_before_are_added(self):
         self.ok("zip.import", {"paths": [self.files["ready"]]})
         self.finish_job()

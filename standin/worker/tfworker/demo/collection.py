@@ -643,7 +643,9 @@ def add_batch_entries(database, wanted: list[int] | None) -> tuple[int, int, lis
 
 def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
     """What a collection stopped for good keeps: the entries it imported go into the analysis
-    and its owner's count. Answers the job's result, or None when nothing was imported."""
+    and its owner's count, and are kept for the next start of the worker (a ZIP import keeps
+    the files it imported in full, as at its end). Answers the job's result, or None when
+    nothing was imported."""
     job = saved.job
     counters = job["counters"]
     imported = counters.get("hands_imported", 0)
@@ -653,27 +655,28 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
     done = 0
     while done < len(plan.imports) and sum(h for _, h in plan.imports[: done + 1]) <= imported:
         done += 1
-    batch_entries: list[int] = []
-    if ctx.analysis is not None and plan.entries and not plan.local:
-        added, named, batch_entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
-        analysed = added
-    else:
-        # Saved, but the analysis cannot take these in (none yet, or hands it does not know).
-        added, named, analysed = imported, counters.get("hands_named", 0), 0
-    if analysed:
-        finish_analysis(ctx, analysed, named)
-        JobEvents(ctx).activity(
-            "analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success"
-        )
     account = owner_account(ctx, job)
     before = account["coverage"].get("hands", 0) if account else 0
     finished_at = now_text()
-    if account is not None:
-        coverage = account["coverage"]
-        coverage["hands"] = before + added
-        coverage["hands_named"] = coverage.get("hands_named", 0) + named
-        coverage["last_collected_at"] = finished_at
-    if not plan.local:
+    if plan.local:
+        # Each file goes into its own owner's store (credited there by the commit).
+        credit = zip_imports.commit(ctx, job, plan.files[:done], finished_at) if done else zip_imports.Credit()
+        added, named, analysed = credit.hands, 0, credit.analysed
+        own = credit.by_account.get(account["account_id"], 0) if account else 0
+    else:
+        batch_entries: list[int] = []
+        if ctx.analysis is not None and plan.entries:
+            added, named, batch_entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
+            analysed = added
+        else:
+            # Saved, but the analysis cannot take these in (none yet, or hands it does not know).
+            added, named, analysed = imported, counters.get("hands_named", 0), 0
+        own = added
+        if account is not None:
+            coverage = account["coverage"]
+            coverage["hands"] = before + added
+            coverage["hands_named"] = coverage.get("hands_named", 0) + named
+            coverage["last_collected_at"] = finished_at
         collected = zip_imports.CollectedHands(
             job["job_id"],
             finished_at,
@@ -684,6 +687,11 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
             analysed,
         )
         zip_imports.keep_collection(ctx, collected)
+    if analysed:
+        finish_analysis(ctx, analysed, named)
+        JobEvents(ctx).activity(
+            "analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success"
+        )
     started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
     return {
         "entries": done,
@@ -692,7 +700,7 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
         "hands_named": named,
         "hands_scoped": counters.get("hands_scoped", 0),
         "new_opponents": 0,
-        "account_total": before + added,
+        "account_total": before + own,
         "account_total_before": before,
         "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
         "blocked_seconds": round(saved.blocked_seconds),
