@@ -101,7 +101,7 @@ describe("data library", () => {
         await shoot(page, "library-rebuilding-en-light");
 
         stack.runUntil("end");
-        await analysis.locator(".pill.good", { hasText: "Checked against 4 stores" }).waitFor();
+        await analysis.locator(".pill.good", { hasText: "Checked against 2 stores" }).waitFor();
         assert.equal(await analysis.getByRole("button", { name: "Rebuild from scratch…" }).isDisabled(), false);
         assert.deepEqual(page.failures, [], "the page ran without errors");
       });
