@@ -6,34 +6,10 @@
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
-// A limit that only a broken page or worker reaches: the machine may be busy.
-const TEST_MS = 240_000;
-
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-/** Runs `body` with a stack for `scenario`, always stopping it. */
-async function withStack(options, body) {
-  const stack = await startStack(options);
-  try {
-    await body(stack);
-  } catch (error) {
-    throw new Error(`${error?.message ?? error}\n--- bridge and worker output ---\n${stack.log()}`, { cause: error });
-  } finally {
-    await stack.stop();
-  }
-}
+const browser = sharedBrowser();
 
 async function settle(page) {
   assert.deepEqual(page.failures, [], "the page ran without errors");
@@ -43,7 +19,7 @@ async function settle(page) {
 describe("collect screen", () => {
   it("goes from the setup through a preview and a start to the result", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect" });
+      const page = await openPage(browser(), stack, { hash: "#/collect" });
       const lead = page.locator(".lead-card");
       await lead.locator(".lead-card-title", { hasText: /^LotusPond · last collected/ }).waitFor();
 
@@ -79,7 +55,7 @@ describe("collect screen", () => {
 
   it("pauses a job that needs the user and stops it for good", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "needs_user" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect", colorScheme: "dark", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { hash: "#/collect", colorScheme: "dark", locale: "vi-VN" });
       stack.runUntil("end");
       await page.locator(".collect-needs").waitFor();
       await shoot(page, "collect-needs-vi-dark");
@@ -95,7 +71,7 @@ describe("collect screen", () => {
 
   it("shows a retry wait and an All-in or Fold download as they happen", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "collect_retry" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect" });
+      const page = await openPage(browser(), stack, { hash: "#/collect" });
       stack.runUntil("retry_wait");
       await page
         .locator(".collect-status-text", { hasText: /^Connection problem — retrying in \d+ s \(attempt 1\/3\)$/ })
@@ -105,7 +81,7 @@ describe("collect screen", () => {
       await settle(page);
     });
     await withStack({ scenario: "collect_aof" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect", colorScheme: "dark" });
+      const page = await openPage(browser(), stack, { hash: "#/collect", colorScheme: "dark" });
       stack.runUntil("aof");
       await page.locator(".collect-status-text", { hasText: /^Downloading All-in or Fold sessions/ }).waitFor();
       // The All-in or Fold step comes right after the file checks; the stages before it are done.
@@ -120,7 +96,7 @@ describe("collect screen", () => {
 
   it("waits for its own retry time on a held incident, and can try at once", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "collect_hold" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect" });
+      const page = await openPage(browser(), stack, { hash: "#/collect" });
       stack.runUntil("needs_user");
       await page.locator(".incident-next", { hasText: /^Next try: / }).waitFor();
       await page.getByRole("button", { name: "Try now" }).waitFor();
@@ -134,7 +110,7 @@ describe("collect screen", () => {
 
   it("goes on for the account PokerCraft switched to", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "account_switch" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { hash: "#/collect", locale: "vi-VN" });
       stack.runUntil("paused");
       const banner = page.locator(".banner.accent", { hasText: "MekongTide" });
       await banner.waitFor();
@@ -150,7 +126,7 @@ describe("collect screen", () => {
 
   it("ends with items to check, or failed", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "finished_with_issues" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect" });
+      const page = await openPage(browser(), stack, { hash: "#/collect" });
       stack.runUntil("end");
       await page.locator("h1", { hasText: "Collection finished" }).waitFor();
       await page.locator(".collect-title-pill", { hasText: "3 items to check" }).waitFor();
@@ -159,7 +135,7 @@ describe("collect screen", () => {
       await settle(page);
     });
     await withStack({ scenario: "collect_failed" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect", colorScheme: "dark", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { hash: "#/collect", colorScheme: "dark", locale: "vi-VN" });
       stack.runUntil("end");
       await page.locator(".collect-result .banner.crit").waitFor();
       assert.equal(await page.locator(".collect-tiles").count(), 0, "a failed job shows no figures");
@@ -170,7 +146,7 @@ describe("collect screen", () => {
 
   it("pauses and resumes the update of results and payouts", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect" });
+      const page = await openPage(browser(), stack, { hash: "#/collect" });
       await page.locator(".lead-card").waitFor();
       await stack.request("collect.results");
       await page.locator(".collect-run").waitFor();
@@ -188,7 +164,7 @@ describe("collect screen", () => {
 
   it("hides the browser checklist for the simulated worker", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "browser_closed" }, async (stack) => {
-      const page = await openPage(browser, stack, { hash: "#/collect" });
+      const page = await openPage(browser(), stack, { hash: "#/collect" });
       await page.locator(".lead-card-title", { hasText: "Not connected to PokerCraft" }).waitFor();
       // The status chip leaves "Starting…" once the snapshot, with its "fake" flag, is in.
       await page.waitForFunction(() => {
