@@ -43,7 +43,7 @@ export function SortHeader<C extends string>({ columns, sort, onSort }: SortHead
               {column === null ? (
                 label
               ) : (
-                <button type="button" className="sort-button" onClick={() => onSort(column)}>
+                <button type="button" className="bare-button sort-button" onClick={() => onSort(column)}>
                   {label}
                   {current &&
                     (sort.direction === "asc" ? (

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { SortHeader } from "./SortHeader";
+import { TableHead } from "./TableHead";
 import { TitledCard } from "./TitledCard";
 
 afterEach(cleanup);
@@ -30,6 +31,26 @@ describe("SortHeader", () => {
     fireEvent.click(screen.getByRole("button", { name: "Name" }));
     fireEvent.click(screen.getByRole("button", { name: "Hands" }));
     expect(onSort.mock.calls).toEqual([["name"], ["hands"]]);
+  });
+});
+
+describe("TableHead", () => {
+  it("keeps the columns given, right-aligns numbers and reads out hidden titles", () => {
+    render(
+      <table>
+        <TableHead
+          columns={[{ label: "Spot" }, false, { label: "Hands", num: true }, { label: "Bar", hidden: true }, {}]}
+        />
+      </table>,
+    );
+    const headers = screen.getAllByRole("columnheader");
+    expect(headers.map((h) => [h.textContent, h.className, h.getAttribute("scope")])).toEqual([
+      ["Spot", "", "col"],
+      ["Hands", "num", "col"],
+      ["Bar", "", "col"],
+      ["", "", "col"],
+    ]);
+    expect(headers[2].querySelector(".sr-only")?.textContent).toBe("Bar");
   });
 });
 

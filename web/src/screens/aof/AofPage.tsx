@@ -16,6 +16,7 @@ import {
   SignedNumber,
   SortHeader,
   StatStrip,
+  TableHead,
   TitledCard,
   signClass,
   useNumberFormat,
@@ -173,25 +174,15 @@ function ChartCard({ chart }: { chart: AofSummary["chart"] }) {
       ) : (
         <div className="aof-table-wrap">
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">
-                  <span className="sr-only">{t("aof.chart")}</span>
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.col.hands")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.col.share")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.col.bb100")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.col.ev100")}
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("aof.chart"), hidden: true },
+                { label: t("aof.col.hands"), num: true },
+                { label: t("aof.col.share"), num: true },
+                { label: t("aof.col.bb100"), num: true },
+                { label: t("aof.col.ev100"), num: true },
+              ]}
+            />
             <tbody>
               {row("followed", true, false)}
               {row("deviated", true, false)}
@@ -220,31 +211,17 @@ function BlockTable({
   return (
     <div className="aof-table-wrap">
       <table className="dtable">
-        <thead>
-          <tr>
-            <th scope="col">{firstHead}</th>
-            <th scope="col" className="num">
-              {t("aof.col.hands")}
-            </th>
-            <th scope="col" className="num">
-              {t("aof.col.allin")}
-            </th>
-            <th scope="col" className="num">
-              {t("aof.col.result")}
-            </th>
-            <th scope="col" className="num">
-              {t("aof.col.bb100")}
-            </th>
-            <th scope="col" className="num">
-              {t("aof.col.ev100")}
-            </th>
-            {usd && (
-              <th scope="col" className="num">
-                {t("aof.col.usd")}
-              </th>
-            )}
-          </tr>
-        </thead>
+        <TableHead
+          columns={[
+            { label: firstHead },
+            { label: t("aof.col.hands"), num: true },
+            { label: t("aof.col.allin"), num: true },
+            { label: t("aof.col.result"), num: true },
+            { label: t("aof.col.bb100"), num: true },
+            { label: t("aof.col.ev100"), num: true },
+            usd && { label: t("aof.col.usd"), num: true },
+          ]}
+        />
         <tbody>
           {rows.map(({ key, label, block }) => (
             <tr key={key}>
@@ -279,20 +256,16 @@ function Deviations({ summary }: { summary: AofSummary }) {
       ) : (
         <div className="aof-table-wrap aof-dev">
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">{t("aof.col.played")}</th>
-                <th scope="col">{t("aof.col.hand")}</th>
-                <th scope="col">{t("aof.col.spot")}</th>
-                <th scope="col">{t("aof.col.did")}</th>
-                <th scope="col" className="num">
-                  {t("aof.col.result")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.col.ev")}
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("aof.col.played") },
+                { label: t("aof.col.hand") },
+                { label: t("aof.col.spot") },
+                { label: t("aof.col.did") },
+                { label: t("aof.col.result"), num: true },
+                { label: t("aof.col.ev"), num: true },
+              ]}
+            />
             <tbody>
               {rows.map((d, i) => (
                 <tr key={`${d.id}-${i}`}>
@@ -331,21 +304,15 @@ function PoolCard({ pool }: { pool: AofSummary["pool"] }) {
       ) : (
         <div className="aof-table-wrap">
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">{t("aof.col.position")}</th>
-                <th scope="col">{t("aof.col.spot")}</th>
-                <th scope="col" className="num">
-                  {t("aof.col.n")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.col.allin")}
-                </th>
-                <th scope="col">
-                  <span className="sr-only">{t("aof.col.allin")}</span>
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("aof.col.position") },
+                { label: t("aof.col.spot") },
+                { label: t("aof.col.n"), num: true },
+                { label: t("aof.col.allin"), num: true },
+                { label: t("aof.col.allin"), hidden: true },
+              ]}
+            />
             <tbody>
               {keys.map((k) => {
                 const spot = parseAofSpot(k);
@@ -399,23 +366,15 @@ function OpponentDetail({ player }: { player: AofPlayer }) {
         <h3 className="section-label">{t("aof.opp.spots")}</h3>
         <div className="aof-table-wrap">
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">{t("aof.col.spot")}</th>
-                <th scope="col" className="num">
-                  {t("aof.col.n")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.opp.col.player_pct")}
-                </th>
-                <th scope="col" className="num">
-                  {t("aof.opp.col.pool_pct")}
-                </th>
-                <th scope="col">
-                  <span className="sr-only">{t("aof.opp.col.verdict")}</span>
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("aof.col.spot") },
+                { label: t("aof.col.n"), num: true },
+                { label: t("aof.opp.col.player_pct"), num: true },
+                { label: t("aof.opp.col.pool_pct"), num: true },
+                { label: t("aof.opp.col.verdict"), hidden: true },
+              ]}
+            />
             <tbody>
               {keys.map((k) => {
                 const s = player.spots[k];
@@ -492,7 +451,7 @@ function Opponents({ stake }: { stake: string }) {
                     <td>
                       <button
                         type="button"
-                        className="aof-opp-toggle"
+                        className="bare-button aof-opp-toggle"
                         aria-expanded={isOpen}
                         aria-label={t(isOpen ? "aof.opp.hide" : "aof.opp.show", { nick: p.nickname })}
                         onClick={() => setOpen(isOpen ? null : id)}

@@ -194,7 +194,7 @@ export function NotesTable({ rows, mode, filters }: NotesTableProps) {
                   <th className="r" aria-sort={ariaSort}>
                     <button
                       type="button"
-                      className="notes-sort"
+                      className="bare-button notes-sort"
                       title={t("notes.sort_hands")}
                       onClick={() => {
                         setSort(nextHandsSort(sort));

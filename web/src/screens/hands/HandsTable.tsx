@@ -113,7 +113,11 @@ export function HandsTable({ items, query, onChange }: HandsTableProps) {
                   {column.sort === undefined ? (
                     column.label
                   ) : (
-                    <button type="button" className="hd-sort" onClick={() => onChange(sortQuery(query, column.sort!))}>
+                    <button
+                      type="button"
+                      className="bare-button hd-sort"
+                      onClick={() => onChange(sortQuery(query, column.sort!))}
+                    >
                       {column.label}
                       {current && (dir === "asc" ? " ↑" : " ↓")}
                     </button>

@@ -69,7 +69,7 @@ export function PlayersTable({ items, state, onSort }: PlayersTableProps) {
                   {column.sort === undefined ? (
                     column.label
                   ) : (
-                    <button type="button" className="th-sort" onClick={() => onSort(column.sort as string)}>
+                    <button type="button" className="bare-button th-sort" onClick={() => onSort(column.sort as string)}>
                       {column.label}
                       {sorted ? (state.dir === "asc" ? " ↑" : " ↓") : ""}
                     </button>

@@ -13,6 +13,7 @@ import {
   MISSING,
   SegmentedChoice,
   SignedNumber,
+  TableHead,
   TitledCard,
   actionMix,
   keyActivate,
@@ -451,20 +452,16 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
         ) : (
           <div className="rg-table-wrap">
             <table className="dtable">
-              <thead>
-                <tr>
-                  <th scope="col">{t("rg.col.class")}</th>
-                  <th scope="col">{t("rg.col.chart")}</th>
-                  <th scope="col">{t("rg.col.hero")}</th>
-                  <th scope="col">{t("rg.col.verdict")}</th>
-                  <th scope="col" className="num">
-                    {t("rg.col.times")}
-                  </th>
-                  <th scope="col" className="num">
-                    {t("rp.col.net")}
-                  </th>
-                </tr>
-              </thead>
+              <TableHead
+                columns={[
+                  { label: t("rg.col.class") },
+                  { label: t("rg.col.chart") },
+                  { label: t("rg.col.hero") },
+                  { label: t("rg.col.verdict") },
+                  { label: t("rg.col.times"), num: true },
+                  { label: t("rp.col.net"), num: true },
+                ]}
+              />
               <tbody>
                 {cmp.deviations.slice(0, 60).map((d, i) => (
                   <tr
@@ -510,18 +507,14 @@ function ChartAudit({ data, set }: { data: RangeCharts; set: (p: QueryValues) =>
           <p className="muted">{t("rg.no_hands")}</p>
         ) : (
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">{t("rg.col.situation")}</th>
-                <th scope="col">{t("rg.stack")}</th>
-                <th scope="col" className="num">
-                  {t("rg.col.decisions")}
-                </th>
-                <th scope="col" className="num">
-                  {t("rg.col.on_chart")}
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("rg.col.situation") },
+                { label: t("rg.stack") },
+                { label: t("rg.col.decisions"), num: true },
+                { label: t("rg.col.on_chart"), num: true },
+              ]}
+            />
             <tbody>
               {rows.map((c) => (
                 <tr
@@ -546,19 +539,15 @@ function ChartAudit({ data, set }: { data: RangeCharts; set: (p: QueryValues) =>
           <p className="muted">{t("rg.no_dev")}</p>
         ) : (
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">{t("rg.col.situation")}</th>
-                <th scope="col">{t("rg.col.class")}</th>
-                <th scope="col">{t("rg.col.verdict")}</th>
-                <th scope="col" className="num">
-                  {t("rg.col.times")}
-                </th>
-                <th scope="col" className="num">
-                  {t("rp.col.net")}
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("rg.col.situation") },
+                { label: t("rg.col.class") },
+                { label: t("rg.col.verdict") },
+                { label: t("rg.col.times"), num: true },
+                { label: t("rp.col.net"), num: true },
+              ]}
+            />
             <tbody>
               {data.top.slice(0, 25).map((d, i) => (
                 <tr

@@ -1,25 +1,4 @@
-// The row, switch and drop-down of the settings page.
-
-import type { ReactNode } from "react";
-
-export interface SettingRowProps {
-  label: ReactNode;
-  description?: ReactNode;
-  control?: ReactNode;
-}
-
-/** The label in bold, the description under it, the control at the side. */
-export function SettingRow({ label, description, control }: SettingRowProps) {
-  return (
-    <div className="srow">
-      <div className="srow-text">
-        <div className="lbl">{label}</div>
-        {description !== undefined && <div className="desc">{description}</div>}
-      </div>
-      {control !== undefined && <div className="srow-control">{control}</div>}
-    </div>
-  );
-}
+// The switch and drop-down of the settings page.
 
 export interface SettingSwitchProps {
   on: boolean;

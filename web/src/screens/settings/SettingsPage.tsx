@@ -17,7 +17,8 @@ import {
   type Theme,
 } from "../../worker";
 import { AccountCardsSlot } from "./AccountCardsSlot";
-import { SettingRow, SettingSelect, SettingSwitch } from "./SettingControls";
+import { SettingRow } from "../../widgets";
+import { SettingSelect, SettingSwitch } from "./SettingControls";
 import {
   autoBrowserKey,
   browserChoiceLocked,

@@ -19,6 +19,7 @@ import {
   SignedNumber,
   SortHeader,
   StatStrip,
+  TableHead,
   TitledCard,
   pageWindow,
   rowClick,
@@ -99,23 +100,15 @@ function BuyinBreakdownCard({ entries }: { entries: readonly TournamentEntry[] }
           {bd.anyMeaningful && <p className="faint tn-note">{t("tn.bd.caveat", { min: 30 })}</p>}
           <div className="tn-table-wrap">
             <table className="dtable tn-bd-table" aria-label={t("tn.bd.table")}>
-              <thead>
-                <tr>
-                  <th scope="col">{t("tn.bd.level")}</th>
-                  <th scope="col" className="num">
-                    {t("tn.entries")}
-                  </th>
-                  <th scope="col" className="num">
-                    {t("tn.itm_pct")}
-                  </th>
-                  <th scope="col" className="num">
-                    {t("tn.profit")}
-                  </th>
-                  <th scope="col" className="num">
-                    {t("tn.roi")}
-                  </th>
-                </tr>
-              </thead>
+              <TableHead
+                columns={[
+                  { label: t("tn.bd.level") },
+                  { label: t("tn.entries"), num: true },
+                  { label: t("tn.itm_pct"), num: true },
+                  { label: t("tn.profit"), num: true },
+                  { label: t("tn.roi"), num: true },
+                ]}
+              />
               <tbody>
                 {bd.levels.map((level) => (
                   <tr key={`${level.currency}-${level.band}`}>
@@ -241,23 +234,15 @@ function ProfitCurveCard({ entries }: { entries: readonly TournamentEntry[] }) {
         <div className="tn-months">
           <h3 className="section-label">{t("tn.by_month")}</h3>
           <table className="dtable">
-            <thead>
-              <tr>
-                <th scope="col">{t("tn.month")}</th>
-                <th scope="col" className="num">
-                  {t("tn.entries")}
-                </th>
-                <th scope="col" className="num">
-                  {t("tn.profit")}
-                </th>
-                <th scope="col" className="num">
-                  {t("tn.roi")}
-                </th>
-                <th scope="col">
-                  <span className="sr-only">{t("tn.profit")}</span>
-                </th>
-              </tr>
-            </thead>
+            <TableHead
+              columns={[
+                { label: t("tn.month") },
+                { label: t("tn.entries"), num: true },
+                { label: t("tn.profit"), num: true },
+                { label: t("tn.roi"), num: true },
+                { label: t("tn.profit"), hidden: true },
+              ]}
+            />
             <tbody>
               {curve.months.map((m) => (
                 <tr key={m.month}>

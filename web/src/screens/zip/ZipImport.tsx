@@ -7,6 +7,7 @@ import { Banner, PageHeader } from "../../design";
 import { useI18n } from "../../i18n";
 import type { Go } from "../../navigation/router";
 import { onFileDrop, pickZipFiles } from "../../shell/native";
+import { TableHead } from "../../widgets";
 import { WorkerError, bridgeRecord, getTransport, useWorker } from "../../worker";
 import {
   STATUS_LOOK,
@@ -171,17 +172,15 @@ export function ZipImport({ go }: ZipImportProps) {
       )}
       <section className="card zip-card">
         <table className="dtable zip-table">
-          <thead>
-            <tr>
-              <th scope="col">{t("zcol.file")}</th>
-              <th scope="col" className="num">
-                {t("zcol.hands")}
-              </th>
-              <th scope="col">{t("zcol.nick")}</th>
-              <th scope="col">{t("zcol.status")}</th>
-              <th scope="col" />
-            </tr>
-          </thead>
+          <TableHead
+            columns={[
+              { label: t("zcol.file") },
+              { label: t("zcol.hands"), num: true },
+              { label: t("zcol.nick") },
+              { label: t("zcol.status") },
+              {},
+            ]}
+          />
           <tbody>
             {entries.length === 0 ? (
               <tr>

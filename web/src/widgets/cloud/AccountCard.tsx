@@ -7,7 +7,7 @@ import { toCloudError, useCloudSync, type CloudStatusAnswer } from "../../cloud"
 import { Banner } from "../../design";
 import { useI18n } from "../../i18n";
 import { useWorker } from "../../worker";
-import { CardRow } from "./CardRow";
+import { SettingRow } from "../SettingRow";
 import { useCloudServices } from "./services";
 
 const CANCELLED = "CANCELLED";
@@ -115,7 +115,11 @@ export function AccountCard() {
       <h2 className="card-title" id="account-title">
         {t("cloud.acct.title")}
       </h2>
-      <CardRow label={<span className="cloud-account-name">{label}</span>} description={description} control={button} />
+      <SettingRow
+        label={<span className="cloud-account-name">{label}</span>}
+        description={description}
+        control={button}
+      />
       {error !== null && (
         <p className="cloud-message crit" role="alert">
           {error}
@@ -126,7 +130,7 @@ export function AccountCard() {
           {t("cloud.acct.keychain")}
         </Banner>
       )}
-      <CardRow
+      <SettingRow
         label={t("cloud.acct.usage")}
         description={t("cloud.acct.usage_d")}
         control={

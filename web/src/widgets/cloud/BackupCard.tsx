@@ -7,7 +7,7 @@ import { useI18n } from "../../i18n";
 import { useWorker } from "../../worker";
 import { workerTimeText } from "../labels";
 import { backupCounts, quotaFigures, restoreBackup } from "./backup";
-import { CardRow } from "./CardRow";
+import { SettingRow } from "../SettingRow";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { useCloudServices } from "./services";
 
@@ -134,7 +134,7 @@ export function BackupCard() {
         {t("cloud.bk.title")}
         <span className="pill good">{t("cloud.bk.on")}</span>
       </h2>
-      <CardRow
+      <SettingRow
         label={lastText}
         description={`${t("cloud.bk.counts", counts)} · ${t("cloud.bk.on_d")}`}
         control={
@@ -151,7 +151,7 @@ export function BackupCard() {
           </div>
         </div>
       )}
-      <CardRow
+      <SettingRow
         label={t("cloud.bk.restore")}
         description={t("cloud.bk.restore_d")}
         control={
@@ -160,7 +160,7 @@ export function BackupCard() {
           </button>
         }
       />
-      <CardRow
+      <SettingRow
         label={t("cloud.bk.delete")}
         description={t("cloud.bk.delete_d")}
         control={

@@ -1,17 +1,15 @@
-// A row of the settings cards: label in bold, description under it, control
-// at the side (the settings page styles the classes).
+// A row of a settings card: the label in bold, the description under it,
+// the control at the side (the settings page styles the classes).
 
 import type { ReactNode } from "react";
 
-export function CardRow({
-  label,
-  description,
-  control,
-}: {
+export interface SettingRowProps {
   label: ReactNode;
   description?: ReactNode;
   control?: ReactNode;
-}) {
+}
+
+export function SettingRow({ label, description, control }: SettingRowProps) {
   return (
     <div className="srow">
       <div className="srow-text">
