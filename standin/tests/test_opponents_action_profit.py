@@ -11,6 +11,7 @@ from pathlib import Path
 from tfworker import routes, storage
 from tfworker.data import codec
 from tfworker.data.database import Database
+from tfworker.data.decision_index import decision_index
 from tfworker.data.decisions import PAYOUT_MISMATCH, read_hand
 from tfworker.data.player_notes import ImportedAiNotes, PlayerNoteStore, imported_ai_note, note_label
 from tfworker.data.players import Player
@@ -169,6 +170,25 @@ class ActionProfitAgreementTest(unittest.TestCase):
                 self.assertEqual(occurrences["total"], cells)
                 self.assertEqual(sum(g["n"] for g in summary["groups"]), cells)
                 self.assertEqual(summary["total"]["hands"], occurrences["hands"])
+
+    def test_pages_by_ap_are_the_slices_of_every_decision_sorted(self):
+        cases = [  # a heap picks the first pages of a long list; other pages come from a full sort
+            ({"ap_street": "PREFLOP", "ap_subject": "pool"}, 3, 50),
+            ({"ap_street": "PREFLOP", "ap_subject": "pool"}, 1, 500),
+            ({"ap_street": "FLOP", "hero": "1"}, 2, 40),
+            ({"ap_street": "PREFLOP", "ap_subject": "pool"}, None, 500),  # the last page
+        ]
+        index = decision_index(DB)
+        for params, page, size in cases:
+            found, _ = action_profit.Query(DB, params, True).decisions(index)
+            page = page or -(-len(found) // size)
+            for direction in ("asc", "desc"):
+                with self.subTest(params=params, page=page, direction=direction):
+                    ordered = sorted(found, key=lambda d: d.ap_bb, reverse=direction == "desc")
+                    expected = [(index.hands[d.hand].hand_id, d.seq) for d in ordered[(page - 1) * size : page * size]]
+                    answer = data("action_profit/occurrences", **params, sort="ap", dir=direction, page=page, size=size)
+                    self.assertEqual([(i["hand_id"], i["seq"]) for i in answer["items"]], expected)
+                    self.assertTrue(expected)
 
     def test_a_selected_cell_is_the_matrix_cell(self):
         matrix = data("action_profit/matrix", ap_street="FLOP", ap_subject="pool")

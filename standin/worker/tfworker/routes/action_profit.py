@@ -10,10 +10,11 @@ Confidence ranges are clustered by hand: decisions of one hand are not independe
 
 from __future__ import annotations
 
+import heapq
 import math
 from bisect import bisect_left
 from collections import Counter
-from itertools import accumulate, compress, repeat
+from itertools import accumulate, compress
 from operator import attrgetter, eq, mul, not_, sub
 from typing import Iterable
 from urllib.parse import unquote
@@ -63,6 +64,9 @@ Z95 = 1.96
 VERY_SMALL, SMALL = 30, 100
 DEFAULT_PAGE_SIZE = 50
 MAX_PAGE_SIZE = 500
+# Up to this share (1 in n) of the decisions, an AP-ordered page is picked from a heap
+# rather than a sort of them all.
+PARTIAL_SORT_SHARE = 64
 
 
 def _text(params: dict, key: str) -> str:
@@ -422,10 +426,14 @@ def _summary_groups(
         for d in found:
             groups.setdefault(index.hands[d.hand].day[:7], []).append(d)
     else:
-        # The few values met, in the order first met, then each one's decisions in time order.
-        values = list(map(attrgetter(member), found))
-        for key in dict.fromkeys(values):
-            groups[key] = list(compress(found, map(eq, values, repeat(key))))
+        value = attrgetter(member)
+        for d in found:
+            key = value(d)
+            listed = groups.get(key)
+            if listed is None:
+                groups[key] = [d]
+            else:
+                listed.append(d)
         if member == "all_in":
             groups = {("1" if k else "0"): v for k, v in groups.items()}
     if member == "act":
@@ -480,6 +488,9 @@ def occurrences(db: Database, params: dict) -> dict:
     if sort == "time":
         ordered: Iterable[Decision] = reversed(found) if descending else found
         ordered = list(ordered)
+    elif page * size * PARTIAL_SORT_SHARE < len(found):
+        # Only the first pages' worth of the list, in the same order as the sorted list's start.
+        ordered = (heapq.nlargest if descending else heapq.nsmallest)(page * size, found, key=AP)
     else:
         ordered = sorted(found, key=AP, reverse=descending)
     window = ordered[(page - 1) * size : page * size]
@@ -506,7 +517,7 @@ def occurrences(db: Database, params: dict) -> dict:
     return ok({
         "items": items,
         "total": len(found),
-        "hands": len(set(map(HAND, found))),
+        "hands": len({d.hand for d in found}),
         "page": page,
         "size": size,
     })
