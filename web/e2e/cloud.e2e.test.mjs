@@ -31,8 +31,8 @@ import {
 import https from "node:https";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { ARTIFACTS, ProgramSession, e2eRequirements, until } from "./webdriver.mjs";
+import { describe, it } from "node:test";
+import { ARTIFACTS, ProgramSession, e2eRequirements, sessionForTheFile, until } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -291,53 +291,44 @@ if (missing.length > 0 && required) {
   const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
 
   describe("cloud account in the desktop program", { skip, timeout: WHOLE_FILE_MS }, () => {
-    let watchdog;
     let totalHands = 0;
 
-    before(async () => {
-      watchdog = setTimeout(() => {
-        app.kill("SIGKILL");
+    sessionForTheFile(app, WHOLE_FILE_MS, {
+      async beforeOpen() {
+        fake = await startWithFirstLine(
+          "the fake cloud service",
+          fakeProgram,
+          ["--page-hands", String(PAGE_HANDS)],
+          {},
+        );
+        service = JSON.parse(fake.first);
+        installTestBrowser();
+        const bus = await startKeyring();
+
+        // What the program and everything it starts see.
+        Object.assign(process.env, {
+          TFD_DATA_ROOT: dataRoot,
+          TFW_SCENARIO: "connected",
+          XDG_CONFIG_HOME: configHome,
+          XDG_DATA_HOME: dataHome,
+          DBUS_SESSION_BUS_ADDRESS: bus,
+          FC_TEST_CLOUD_URL: service.base_url,
+          FC_TEST_CA_FILE: service.ca_file,
+        });
+      },
+      async afterClose() {
+        await stopHelper(fake);
+        await stopHelper(keyring);
+        if (fake !== null) {
+          mkdirSync(ARTIFACTS, { recursive: true });
+          writeFileSync(path.join(ARTIFACTS, "fake-cloud-service.log"), fake.log());
+        }
+      },
+      onWatchdog() {
         for (const helper of [fake, keyring]) {
           if (helper !== null) helper.child.kill("SIGKILL");
         }
-        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
-        process.exit(1);
-      }, WHOLE_FILE_MS + 10_000);
-      watchdog.unref();
-      process.on("exit", () => app.kill("SIGKILL"));
-
-      fake = await startWithFirstLine("the fake cloud service", fakeProgram, ["--page-hands", String(PAGE_HANDS)], {});
-      service = JSON.parse(fake.first);
-      installTestBrowser();
-      const bus = await startKeyring();
-
-      // What the program and everything it starts see.
-      Object.assign(process.env, {
-        TFD_DATA_ROOT: dataRoot,
-        TFW_SCENARIO: "connected",
-        XDG_CONFIG_HOME: configHome,
-        XDG_DATA_HOME: dataHome,
-        DBUS_SESSION_BUS_ADDRESS: bus,
-        FC_TEST_CLOUD_URL: service.base_url,
-        FC_TEST_CA_FILE: service.ca_file,
-      });
-      try {
-        await app.open();
-      } catch (e) {
-        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
-        throw e;
-      }
-    });
-
-    after(async () => {
-      clearTimeout(watchdog);
-      await app.close();
-      await stopHelper(fake);
-      await stopHelper(keyring);
-      if (fake !== null) {
-        mkdirSync(ARTIFACTS, { recursive: true });
-        writeFileSync(path.join(ARTIFACTS, "fake-cloud-service.log"), fake.log());
-      }
+      },
     });
 
     it("signs in through the default browser", { timeout: TEST_MS }, async (t) => {

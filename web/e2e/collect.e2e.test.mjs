@@ -12,12 +12,10 @@
 // screenshots of the window to test-artifacts/e2e-collect-*.png.
 
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { readdirSync, readFileSync } from "node:fs";
+import { describe, it } from "node:test";
 import { writeControl } from "../testing/standinControl.mjs";
-import { ProgramSession, e2eRequirements, until } from "./webdriver.mjs";
+import { ProgramSession, e2eRequirements, handCount, runFolders, sessionForTheFile, until } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -28,14 +26,8 @@ const SHOWN_MS = 90_000;
 const { program, driverPath, missing, required } = e2eRequirements();
 const app = new ProgramSession({ driverPath, program, logName: "webdriver-collect.log" });
 
-const runDir = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-collect-"));
-const dataRoot = path.join(runDir, "data");
-mkdirSync(dataRoot);
-mkdirSync(path.join(runDir, "config"));
-process.env.TFD_DATA_ROOT = dataRoot;
-process.env.TFW_SCENARIO = "connected";
-process.env.XDG_CONFIG_HOME = path.join(runDir, "config");
-process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
+// A data root and user folders of this run only; the worker plays "connected".
+const { dataRoot } = runFolders("collect", "connected");
 
 // The job the test starts stops once for the user: the PokerCraft login
 // expires when it reaches the import.
@@ -71,12 +63,6 @@ const gone = (selector) =>
   until(`${selector} to go`, SHOWN_MS, async () =>
     (await app.execute("return document.querySelector(arguments[0]) === null;", [selector])) ? true : undefined,
   );
-
-/** The number before "hand(s)" in a text ("2 accounts · 1,234 hands" gives 1234), or undefined. */
-function handCount(text) {
-  const found = /(\d[\d,.\u00a0\u202f ]*)\s*hands?\b/.exec(text ?? "");
-  return found ? Number(found[1].replace(/\D/g, "")) : undefined;
-}
 
 const digits = (text) => Number((text ?? "").replace(/\D/g, ""));
 
@@ -120,30 +106,9 @@ if (missing.length > 0 && required) {
   const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
 
   describe("collecting in the desktop program", { skip, timeout: WHOLE_FILE_MS }, () => {
-    let watchdog;
     let handsBefore;
 
-    before(async () => {
-      watchdog = setTimeout(() => {
-        app.kill("SIGKILL");
-        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
-        process.exit(1);
-      }, WHOLE_FILE_MS + 10_000);
-      watchdog.unref();
-      process.on("exit", () => app.kill("SIGKILL"));
-      hold();
-      try {
-        await app.open();
-      } catch (e) {
-        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
-        throw e;
-      }
-    });
-
-    after(async () => {
-      clearTimeout(watchdog);
-      await app.close();
-    });
+    sessionForTheFile(app, WHOLE_FILE_MS, { beforeOpen: () => hold() });
 
     it("previews, starts, pauses and resumes a collection", { timeout: TEST_MS }, async (t) => {
       handsBefore = await handsListTotal();

@@ -12,12 +12,11 @@
 // screenshots of the window to test-artifacts/e2e-library-*.png.
 
 import assert from "node:assert/strict";
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import os from "node:os";
+import { copyFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
 import { describe, it } from "node:test";
 import { writeControl } from "../testing/standinControl.mjs";
-import { ProgramSession, REPO_ROOT, e2eRequirements, sessionForTheFile, until } from "./webdriver.mjs";
+import { ProgramSession, REPO_ROOT, e2eRequirements, runFolders, sessionForTheFile, until } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -29,14 +28,7 @@ const { program, driverPath, missing, required } = e2eRequirements();
 const app = new ProgramSession({ driverPath, program, logName: "webdriver-library.log" });
 
 // A data root and user folders of this run only; the worker plays "connected".
-const runDir = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-library-"));
-const dataRoot = path.join(runDir, "data");
-mkdirSync(dataRoot);
-mkdirSync(path.join(runDir, "config"));
-process.env.TFD_DATA_ROOT = dataRoot;
-process.env.TFW_SCENARIO = "connected";
-process.env.XDG_CONFIG_HOME = path.join(runDir, "config");
-process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
+const { runDir, dataRoot } = runFolders("library", "connected");
 
 // What "Choose files…" answers: two accounts' ready files, one of no known
 // account and a damaged one, in this order.

@@ -12,12 +12,9 @@
 // screenshots of the window to test-artifacts/e2e-onboarding-*.png.
 
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import os from "node:os";
-import path from "node:path";
 import { describe, it } from "node:test";
 import { writeControl } from "../testing/standinControl.mjs";
-import { ProgramSession, e2eRequirements, sessionForTheFile, until } from "./webdriver.mjs";
+import { ProgramSession, e2eRequirements, runFolders, sessionForTheFile, until } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -28,14 +25,8 @@ const SHOWN_MS = 90_000;
 const { program, driverPath, missing, required } = e2eRequirements();
 const app = new ProgramSession({ driverPath, program, logName: "webdriver-onboarding.log" });
 
-const runDir = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-onboarding-"));
-const dataRoot = path.join(runDir, "data");
-mkdirSync(dataRoot);
-mkdirSync(path.join(runDir, "config"));
-process.env.TFD_DATA_ROOT = dataRoot;
-process.env.TFW_SCENARIO = "first_run";
-process.env.XDG_CONFIG_HOME = path.join(runDir, "config");
-process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
+// A data root and user folders of this run only; the worker plays "first_run".
+const { dataRoot } = runFolders("onboarding", "first_run");
 writeControl(dataRoot, { hold: true });
 
 const screenshot = (name, t) => app.saveScreenshot(`onboarding-${name}`, t);

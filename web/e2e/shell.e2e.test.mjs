@@ -14,8 +14,17 @@ import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { ARTIFACTS, ELEMENT_KEY, ORIGIN, ProgramSession, START_URL, e2eRequirements, until } from "./webdriver.mjs";
+import { describe, it } from "node:test";
+import {
+  ARTIFACTS,
+  ELEMENT_KEY,
+  ORIGIN,
+  ProgramSession,
+  START_URL,
+  e2eRequirements,
+  sessionForTheFile,
+  until,
+} from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -71,29 +80,7 @@ if (missing.length > 0 && required) {
   const skip = missing.length > 0 ? `end-to-end test skipped: ${missing.join("; ")}` : false;
 
   describe("desktop program under WebKitWebDriver", { skip, timeout: WHOLE_FILE_MS }, () => {
-    let watchdog;
-
-    before(async () => {
-      watchdog = setTimeout(() => {
-        app.kill("SIGKILL");
-        process.stderr.write(`end-to-end test stopped after ${WHOLE_FILE_MS} ms\n${app.log}\n`);
-        process.exit(1);
-      }, WHOLE_FILE_MS + 10_000);
-      watchdog.unref();
-      process.on("exit", () => app.kill("SIGKILL"));
-      try {
-        await app.open();
-      } catch (e) {
-        // The runner does not show why a hook failed; say it here.
-        process.stderr.write(`starting the session failed: ${e.message}\n--- WebKitWebDriver output ---\n${app.log}\n`);
-        throw e;
-      }
-    });
-
-    after(async () => {
-      clearTimeout(watchdog);
-      await app.close();
-    });
+    sessionForTheFile(app, WHOLE_FILE_MS);
 
     it("shows the page served from the embedded assets", { timeout: TEST_MS }, async () => {
       assert.equal(await session("GET", "/url"), START_URL);

@@ -11,11 +11,8 @@
 // screenshots of the window to test-artifacts/e2e-*.png.
 
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import os from "node:os";
-import path from "node:path";
 import { describe, it } from "node:test";
-import { ProgramSession, e2eRequirements, sessionForTheFile } from "./webdriver.mjs";
+import { ProgramSession, e2eRequirements, runFolders, sessionForTheFile } from "./webdriver.mjs";
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
@@ -26,14 +23,7 @@ const { program, driverPath, missing, required } = e2eRequirements();
 const app = new ProgramSession({ driverPath, program, logName: "webdriver-tournaments.log" });
 
 // A data root and user folders of this run only; the worker plays "connected".
-const runDir = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-tournaments-"));
-const dataRoot = path.join(runDir, "data");
-mkdirSync(dataRoot);
-mkdirSync(path.join(runDir, "config"));
-process.env.TFD_DATA_ROOT = dataRoot;
-process.env.TFW_SCENARIO = "connected";
-process.env.XDG_CONFIG_HOME = path.join(runDir, "config");
-process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
+runFolders("tournaments", "connected");
 
 /** A whole number as the tables show it ("1,234"). */
 const wholeNumber = (text) => Number(String(text).replace(/\D/g, ""));

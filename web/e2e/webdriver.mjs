@@ -6,7 +6,8 @@
 
 import { spawn } from "node:child_process";
 import { connect } from "node:net";
-import { accessSync, constants, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { accessSync, constants, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before } from "node:test";
@@ -444,6 +445,25 @@ export async function startDrivableProgram({ program, env = {}, startMs = 60_000
 }
 
 /**
+ * The folders of one end-to-end file's run, removed when the file's process
+ * ends: a data root and a config folder under a fresh temporary folder, named
+ * to the program and its worker through TFD_DATA_ROOT and XDG_CONFIG_HOME;
+ * the worker plays the demo `scenario` (TFW_SCENARIO).
+ */
+export function runFolders(name, scenario) {
+  const runDir = mkdtempSync(path.join(os.tmpdir(), `fc-e2e-${name}-`));
+  const dataRoot = path.join(runDir, "data");
+  const configHome = path.join(runDir, "config");
+  mkdirSync(dataRoot);
+  mkdirSync(configHome);
+  process.env.TFD_DATA_ROOT = dataRoot;
+  process.env.TFW_SCENARIO = scenario;
+  process.env.XDG_CONFIG_HOME = configHome;
+  process.on("exit", () => rmSync(runDir, { recursive: true, force: true }));
+  return { runDir, dataRoot, configHome };
+}
+
+/**
  * The hooks every end-to-end file needs around its tests, registered in the
  * `describe` that calls this: the session opened before the first test (a
  * failure to open is written out with the driver's output, which the test
@@ -451,17 +471,23 @@ export async function startDrivableProgram({ program, env = {}, startMs = 60_000
  * the driver, the program and the file when the whole file has run past
  * `wholeFileMs`: it only guards against a driver or program that stops
  * answering altogether.
+ *
+ * A file with parts of its own around the program passes `beforeOpen` (run
+ * just before the session opens), `afterClose` (run once it has closed) and
+ * `onWatchdog` (ends those parts when the watchdog fires).
  */
-export function sessionForTheFile(app, wholeFileMs) {
+export function sessionForTheFile(app, wholeFileMs, { beforeOpen, afterClose, onWatchdog } = {}) {
   let watchdog;
   before(async () => {
     watchdog = setTimeout(() => {
       app.kill("SIGKILL");
+      onWatchdog?.();
       process.stderr.write(`end-to-end test stopped after ${wholeFileMs} ms\n${app.log}\n`);
       process.exit(1);
     }, wholeFileMs + 10_000);
     watchdog.unref();
     process.on("exit", () => app.kill("SIGKILL"));
+    await beforeOpen?.();
     try {
       await app.open();
     } catch (e) {
@@ -472,5 +498,6 @@ export function sessionForTheFile(app, wholeFileMs) {
   after(async () => {
     clearTimeout(watchdog);
     await app.close();
+    await afterClose?.();
   });
 }
