@@ -1,5 +1,6 @@
 // A row of a settings card: the label in bold, the description under it,
-// the control at the side (the settings page styles the classes).
+// the control at the side (the settings page styles the classes); and the
+// on/off switch such a row holds.
 
 import type { ReactNode } from "react";
 
@@ -18,5 +19,24 @@ export function SettingRow({ label, description, control }: SettingRowProps) {
       </div>
       {control !== undefined && <div className="srow-control">{control}</div>}
     </div>
+  );
+}
+
+export interface SettingSwitchProps {
+  on: boolean;
+  label: string;
+  onChange: (on: boolean) => void;
+}
+
+export function SettingSwitch({ on, label, onChange }: SettingSwitchProps) {
+  return (
+    <button
+      type="button"
+      role="switch"
+      className="switch"
+      aria-checked={on}
+      aria-label={label}
+      onClick={() => onChange(!on)}
+    />
   );
 }

@@ -42,5 +42,5 @@ export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from 
 export { LeadCard, type LeadCardProps } from "./LeadCard";
 export { SortHeader, type SortColumn, type SortDirection, type SortHeaderProps, type TableSort } from "./SortHeader";
 export { TitledCard, type TitledCardProps } from "./TitledCard";
-export { SettingRow, type SettingRowProps } from "./SettingRow";
+export { SettingRow, SettingSwitch, type SettingRowProps, type SettingSwitchProps } from "./SettingRow";
 export { TableHead, type HeadColumn, type TableHeadProps } from "./TableHead";

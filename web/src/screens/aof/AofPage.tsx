@@ -105,6 +105,11 @@ function signedMoney(fmt: NumberFormat, v: number): string {
   return v > 0 ? `+${text}` : `${MINUS}${text}`;
 }
 
+/** A share in percent with one decimal, or the missing mark. */
+function pctText(fmt: NumberFormat, v: number | null): string {
+  return v === null ? MISSING : `${fmt.one(v)}%`;
+}
+
 function tone(v: number | null | undefined): string | undefined {
   return v === null || v === undefined || Math.abs(v) < 1e-9 ? undefined : v > 0 ? "pos" : "neg";
 }
@@ -227,7 +232,7 @@ function BlockTable({
             <tr key={key}>
               <th scope="row">{label}</th>
               <td className="num">{fmt.int(block.hands)}</td>
-              <td className="num">{block.allin_pct === null ? MISSING : `${fmt.one(block.allin_pct)}%`}</td>
+              <td className="num">{pctText(fmt, block.allin_pct)}</td>
               <td className="num">
                 <SignedNumber v={block.net_bb} />
               </td>
@@ -322,7 +327,7 @@ function PoolCard({ pool }: { pool: AofSummary["pool"] }) {
                     <th scope="row">{spot.position}</th>
                     <td>{spotText(t, spot)}</td>
                     <td className="num">{fmt.int(row.n)}</td>
-                    <td className="num">{row.allin_pct === null ? MISSING : `${fmt.one(row.allin_pct)}%`}</td>
+                    <td className="num">{pctText(fmt, row.allin_pct)}</td>
                     <td className="aof-bar">
                       <CompareBar value={row.allin_pct} />
                     </td>
@@ -383,8 +388,8 @@ function OpponentDetail({ player }: { player: AofPlayer }) {
                   <tr key={k}>
                     <th scope="row">{spotLabel(t, parseAofSpot(k))}</th>
                     <td className="num">{fmt.int(s.n)}</td>
-                    <td className="num">{s.allin_pct === null ? MISSING : `${fmt.one(s.allin_pct)}%`}</td>
-                    <td className="num">{s.pool_pct === null ? MISSING : `${fmt.one(s.pool_pct)}%`}</td>
+                    <td className="num">{pctText(fmt, s.allin_pct)}</td>
+                    <td className="num">{pctText(fmt, s.pool_pct)}</td>
                     <td>
                       {verdict !== null && (
                         <span className={classNames("pill small", verdict === "looser" ? "warn" : "accent")}>

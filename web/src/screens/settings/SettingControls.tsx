@@ -1,23 +1,4 @@
-// The switch and drop-down of the settings page.
-
-export interface SettingSwitchProps {
-  on: boolean;
-  label: string;
-  onChange: (on: boolean) => void;
-}
-
-export function SettingSwitch({ on, label, onChange }: SettingSwitchProps) {
-  return (
-    <button
-      type="button"
-      role="switch"
-      className="switch"
-      aria-checked={on}
-      aria-label={label}
-      onClick={() => onChange(!on)}
-    />
-  );
-}
+// The drop-down of the settings page.
 
 export interface SettingSelectProps<V extends string> {
   value: V;

@@ -17,8 +17,8 @@ import {
   type Theme,
 } from "../../worker";
 import { AccountCardsSlot } from "./AccountCardsSlot";
-import { SettingRow } from "../../widgets";
-import { SettingSelect, SettingSwitch } from "./SettingControls";
+import { SettingRow, SettingSwitch } from "../../widgets";
+import { SettingSelect } from "./SettingControls";
 import {
   autoBrowserKey,
   browserChoiceLocked,

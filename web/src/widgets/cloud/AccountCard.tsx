@@ -7,7 +7,7 @@ import { toCloudError, useCloudSync, type CloudStatusAnswer } from "../../cloud"
 import { Banner } from "../../design";
 import { useI18n } from "../../i18n";
 import { useWorker } from "../../worker";
-import { SettingRow } from "../SettingRow";
+import { SettingRow, SettingSwitch } from "../SettingRow";
 import { useCloudServices } from "./services";
 
 const CANCELLED = "CANCELLED";
@@ -134,13 +134,10 @@ export function AccountCard() {
         label={t("cloud.acct.usage")}
         description={t("cloud.acct.usage_d")}
         control={
-          <button
-            type="button"
-            role="switch"
-            className="switch"
-            aria-checked={telemetry}
-            aria-label={t("cloud.acct.usage")}
-            onClick={() => void updateSettings({ telemetry: !telemetry })}
+          <SettingSwitch
+            on={telemetry}
+            label={t("cloud.acct.usage")}
+            onChange={(on) => void updateSettings({ telemetry: on })}
           />
         }
       />
