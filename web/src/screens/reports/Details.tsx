@@ -1,7 +1,7 @@
 // The hero analysis's detail tabs: the preflop matrix, play against opens,
 // results by group, postflop by position and the costliest hand classes.
 
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import type { SummaryAnswer } from "../../analysis/summary";
 import { navigate, routeHref, useRouteQuery } from "../../navigation";
 import { classNames } from "../../design";
@@ -37,35 +37,41 @@ import {
 
 const share = (count: number | undefined, n: number) => (n > 0 ? ((Number(count) || 0) / n) * 100 : 0);
 
-function PreflopMatrix({ matrix }: { matrix: readonly MatrixCell[] }) {
+interface MatrixProps<C extends MatrixCell | VsOpenCell> {
+  cells: readonly C[];
+  /** The column a cell stands in (its situation, or the opener's position). */
+  columnOf: (cell: C) => string;
+  columnOrder: readonly string[];
+  columnLabel: (column: string) => string;
+  head: ReactNode;
+  className: string;
+  /** The cell's whole description, read out and shown as its tooltip. */
+  cellLabel: (cell: C, pos: string, column: string) => string;
+  cellBody: (cell: C, n: number) => ReactNode;
+  open: (pos: string, column: string) => void;
+}
+
+/** Positions down, columns across; a cell opens its hands, a thin sample is marked. */
+function DecisionMatrix<C extends MatrixCell | VsOpenCell>(props: MatrixProps<C>) {
   const { t } = useI18n();
-  const format = useNumberFormat();
+  const { cells, columnOf, columnLabel } = props;
   const rows = presentInOrder(
-    matrix.map((cell) => cell.pos),
+    cells.map((cell) => cell.pos),
     POSITION_ORDER,
   );
-  const columns = presentInOrder(
-    matrix.map((cell) => cell.sit),
-    SITUATIONS,
-  );
-  const cellOf = new Map(matrix.map((cell) => [`${cell.pos}|${cell.sit}`, cell]));
-  if (matrix.length === 0) return <p className="muted">{t("an.empty")}</p>;
+  const columns = presentInOrder(cells.map(columnOf), props.columnOrder);
+  const cellOf = new Map(cells.map((cell) => [`${cell.pos}|${columnOf(cell)}`, cell]));
+  if (cells.length === 0) return <p className="muted">{t("an.empty")}</p>;
   return (
     <div className="rp-matrix-wrap">
-      <div className="rp-detail-head">
-        <div>
-          <h3 className="card-title">{t("rp.matrix")}</h3>
-          <p className="card-sub muted">{t("rp.matrix_sub")}</p>
-        </div>
-        <ActionLegend />
-      </div>
-      <table className="rp-matrix">
+      {props.head}
+      <table className={props.className}>
         <thead>
           <tr>
             <th scope="col" />
-            {columns.map((sit) => (
-              <th key={sit} scope="col">
-                {t(`rp.sit.${sit}`)}
+            {columns.map((column) => (
+              <th key={column} scope="col">
+                {columnLabel(column)}
               </th>
             ))}
           </tr>
@@ -74,31 +80,22 @@ function PreflopMatrix({ matrix }: { matrix: readonly MatrixCell[] }) {
           {rows.map((pos) => (
             <tr key={pos}>
               <th scope="row">{positionLabel(pos)}</th>
-              {columns.map((sit) => {
-                const cell = cellOf.get(`${pos}|${sit}`);
-                if (cell === undefined) return <td key={sit} className="rp-cell-gap" />;
+              {columns.map((column) => {
+                const cell = cellOf.get(`${pos}|${column}`);
+                if (cell === undefined) return <td key={column} className="rp-cell-gap" />;
                 const n = Number(cell.n) || 0;
-                const label = `${positionLabel(pos)} · ${t(`rp.sit.${sit}`)}: ${actionMix(cell, format.int, t)} · ${format.signed(
-                  cell.net_bb,
-                  0,
-                )} bb · EV ${format.signed(cell.ev_bb, 0)} bb. ${t("rp.open_hands")}`;
+                const label = props.cellLabel(cell, pos, column);
                 return (
-                  <td key={sit}>
+                  <td key={column}>
                     <button
                       type="button"
                       className={classNames("rp-cell", n < THIN_CELL_HANDS && "thin")}
                       aria-label={label}
                       title={label}
-                      onClick={() => navigate("hands", { pos, sit })}
+                      onClick={() => props.open(pos, column)}
                     >
                       <ActionBar cell={cell} />
-                      <span className="rp-cell-mix">
-                        R {format.int(share(cell.r, n))}% · C {format.int(share(cell.c, n))}%
-                      </span>
-                      <span className="rp-cell-foot">
-                        <span className="faint">n {format.int(n)}</span>
-                        <SignedNumber v={cell.net_bb} digits={0} />
-                      </span>
+                      {props.cellBody(cell, n)}
                     </button>
                   </td>
                 );
@@ -111,71 +108,78 @@ function PreflopMatrix({ matrix }: { matrix: readonly MatrixCell[] }) {
   );
 }
 
+function PreflopMatrix({ matrix }: { matrix: readonly MatrixCell[] }) {
+  const { t } = useI18n();
+  const format = useNumberFormat();
+  const situation = (sit: string) => t(`rp.sit.${sit}`);
+  return (
+    <DecisionMatrix
+      cells={matrix}
+      columnOf={(cell) => cell.sit}
+      columnOrder={SITUATIONS}
+      columnLabel={situation}
+      className="rp-matrix"
+      head={
+        <div className="rp-detail-head">
+          <div>
+            <h3 className="card-title">{t("rp.matrix")}</h3>
+            <p className="card-sub muted">{t("rp.matrix_sub")}</p>
+          </div>
+          <ActionLegend />
+        </div>
+      }
+      cellLabel={(cell, pos, sit) =>
+        `${positionLabel(pos)} · ${situation(sit)}: ${actionMix(cell, format.int, t)} · ${format.signed(
+          cell.net_bb,
+          0,
+        )} bb · EV ${format.signed(cell.ev_bb, 0)} bb. ${t("rp.open_hands")}`
+      }
+      cellBody={(cell, n) => (
+        <>
+          <span className="rp-cell-mix">
+            R {format.int(share(cell.r, n))}% · C {format.int(share(cell.c, n))}%
+          </span>
+          <span className="rp-cell-foot">
+            <span className="faint">n {format.int(n)}</span>
+            <SignedNumber v={cell.net_bb} digits={0} />
+          </span>
+        </>
+      )}
+      open={(pos, sit) => navigate("hands", { pos, sit })}
+    />
+  );
+}
+
 function VsOpenMatrix({ cells }: { cells: readonly VsOpenCell[] }) {
   const { t } = useI18n();
   const format = useNumberFormat();
-  const rows = presentInOrder(
-    cells.map((cell) => cell.pos),
-    POSITION_ORDER,
-  );
-  const columns = presentInOrder(
-    cells.map((cell) => cell.vs),
-    POSITION_ORDER,
-  );
-  const cellOf = new Map(cells.map((cell) => [`${cell.pos}|${cell.vs}`, cell]));
-  if (cells.length === 0) return <p className="muted">{t("an.empty")}</p>;
   return (
-    <div className="rp-matrix-wrap">
-      <div className="rp-detail-head">
-        <h3 className="card-title">{t("rp.vs_open")}</h3>
-        <ActionLegend check={false} />
-      </div>
-      <table className="rp-matrix vs">
-        <thead>
-          <tr>
-            <th scope="col" />
-            {columns.map((vs) => (
-              <th key={vs} scope="col">
-                {positionLabel(vs)}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((pos) => (
-            <tr key={pos}>
-              <th scope="row">{positionLabel(pos)}</th>
-              {columns.map((vs) => {
-                const cell = cellOf.get(`${pos}|${vs}`);
-                if (cell === undefined) return <td key={vs} className="rp-cell-gap" />;
-                const n = Number(cell.n) || 0;
-                const label = `${t("rp.vs_cell", { hero: positionLabel(pos), opener: positionLabel(vs) })}: ${actionMix(
-                  cell,
-                  format.int,
-                  t,
-                )} · ${format.signed(cell.net_bb, 0)} bb`;
-                return (
-                  <td key={vs}>
-                    <button
-                      type="button"
-                      className={classNames("rp-cell", n < THIN_CELL_HANDS && "thin")}
-                      aria-label={label}
-                      title={label}
-                      onClick={() => navigate("hands", { pos, sit: "vs_open", vs_pos: vs })}
-                    >
-                      <ActionBar cell={cell} />
-                      <span className="rp-cell-mix">
-                        3B {format.int(share(cell.r, n))}% · F {format.int(share(cell.f, n))}%
-                      </span>
-                    </button>
-                  </td>
-                );
-              })}
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    </div>
+    <DecisionMatrix
+      cells={cells}
+      columnOf={(cell) => cell.vs}
+      columnOrder={POSITION_ORDER}
+      columnLabel={positionLabel}
+      className="rp-matrix vs"
+      head={
+        <div className="rp-detail-head">
+          <h3 className="card-title">{t("rp.vs_open")}</h3>
+          <ActionLegend check={false} />
+        </div>
+      }
+      cellLabel={(cell, pos, vs) =>
+        `${t("rp.vs_cell", { hero: positionLabel(pos), opener: positionLabel(vs) })}: ${actionMix(
+          cell,
+          format.int,
+          t,
+        )} · ${format.signed(cell.net_bb, 0)} bb`
+      }
+      cellBody={(cell, n) => (
+        <span className="rp-cell-mix">
+          3B {format.int(share(cell.r, n))}% · F {format.int(share(cell.f, n))}%
+        </span>
+      )}
+      open={(pos, vs) => navigate("hands", { pos, sit: "vs_open", vs_pos: vs })}
+    />
   );
 }
 
