@@ -2,7 +2,7 @@
 // his showdowns, the hands against the hero and the identification evidence.
 
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { useState, type CSSProperties } from "react";
+import { useState, type CSSProperties, type ReactNode } from "react";
 import { classNames } from "../../design";
 import { hasString, useI18n } from "../../i18n";
 import { itemHref } from "../../navigation";
@@ -122,50 +122,48 @@ function situation(t: (key: string) => string, row: ShowdownRow): string {
   return row.pf_vs_pos ? `${label} (${positionLabel(row.pf_vs_pos)})` : label;
 }
 
-export function ShowdownsTable({ rows }: { rows: readonly ShowdownRow[] }) {
+interface HandsCardProps<R extends { id: string }> {
+  /** The card's class and the id its title is known by. */
+  className: string;
+  titleId: string;
+  /** The card's own string keys: "<prefix>.title", "<prefix>.sub" {n}, "<prefix>.none". */
+  prefix: string;
+  id?: string;
+  /** Column headers; `right` for numbers. */
+  columns: ReadonlyArray<{ label: string; right?: boolean }>;
+  rows: readonly R[];
+  /** A row's cells; the row opens its hand. */
+  cells: (row: R) => ReactNode;
+}
+
+/** A card of hands, one row each, a row opening its hand. */
+function HandsCard<R extends { id: string }>(props: HandsCardProps<R>) {
   const { t } = useI18n();
-  const format = useNumberFormat();
-  const timeText = useTimeText();
+  const { rows, prefix } = props;
   return (
-    <section className="card pl-sd" aria-labelledby="pl-sd-title">
-      <h2 id="pl-sd-title" className="card-title">
-        {t("pl.sd.title")}
+    <section className={`card ${props.className}`} id={props.id} aria-labelledby={props.titleId}>
+      <h2 id={props.titleId} className="card-title">
+        {t(`${prefix}.title`)}
       </h2>
-      <p className="muted">{t("pl.sd.sub", { n: rows.length })}</p>
+      <p className="muted">{t(`${prefix}.sub`, { n: rows.length })}</p>
       {rows.length === 0 ? (
-        <p className="muted">{t("pl.sd.none")}</p>
+        <p className="muted">{t(`${prefix}.none`)}</p>
       ) : (
         <div className="pl-table-wrap">
           <table className="dtable">
             <thead>
               <tr>
-                <th>{t("pl.hcol.time")}</th>
-                <th>{t("pl.hcol.position")}</th>
-                <th>{t("pl.hcol.cards")}</th>
-                <th>{t("pl.hcol.preflop")}</th>
-                <th>{t("pl.hcol.line")}</th>
-                <th>{t("pl.hcol.board")}</th>
-                <th className="r">{t("pl.hcol.stack")}</th>
-                <th className="r">{t("pl.hcol.net")}</th>
+                {props.columns.map(({ label, right }) => (
+                  <th key={label} className={right ? "r" : undefined}>
+                    {label}
+                  </th>
+                ))}
               </tr>
             </thead>
             <tbody>
               {rows.map((row) => (
                 <tr key={row.id} className="row-click" {...keyActivate(() => openHand(row.id))}>
-                  <td className="num">{timeText(row.played_at)}</td>
-                  <td>{positionLabel(row.position)}</td>
-                  <td>
-                    <InlineCards cards={row.cards ?? ""} />
-                  </td>
-                  <td>{situation(t, row)}</td>
-                  <td>{row.line || "—"}</td>
-                  <td>
-                    <InlineCards cards={[row.flop, row.turn, row.river].filter(Boolean).join(" ")} />
-                  </td>
-                  <td className="r num">{format.one(row.eff_stack_bb)}</td>
-                  <td className="r num">
-                    <SignedNumber v={row.net_bb} />
-                  </td>
+                  {props.cells(row)}
                 </tr>
               ))}
             </tbody>
@@ -176,52 +174,83 @@ export function ShowdownsTable({ rows }: { rows: readonly ShowdownRow[] }) {
   );
 }
 
+export function ShowdownsTable({ rows }: { rows: readonly ShowdownRow[] }) {
+  const { t } = useI18n();
+  const format = useNumberFormat();
+  const timeText = useTimeText();
+  return (
+    <HandsCard
+      className="pl-sd"
+      titleId="pl-sd-title"
+      prefix="pl.sd"
+      rows={rows}
+      columns={[
+        { label: t("pl.hcol.time") },
+        { label: t("pl.hcol.position") },
+        { label: t("pl.hcol.cards") },
+        { label: t("pl.hcol.preflop") },
+        { label: t("pl.hcol.line") },
+        { label: t("pl.hcol.board") },
+        { label: t("pl.hcol.stack"), right: true },
+        { label: t("pl.hcol.net"), right: true },
+      ]}
+      cells={(row) => (
+        <>
+          <td className="num">{timeText(row.played_at)}</td>
+          <td>{positionLabel(row.position)}</td>
+          <td>
+            <InlineCards cards={row.cards ?? ""} />
+          </td>
+          <td>{situation(t, row)}</td>
+          <td>{row.line || "—"}</td>
+          <td>
+            <InlineCards cards={[row.flop, row.turn, row.river].filter(Boolean).join(" ")} />
+          </td>
+          <td className="r num">{format.one(row.eff_stack_bb)}</td>
+          <td className="r num">
+            <SignedNumber v={row.net_bb} />
+          </td>
+        </>
+      )}
+    />
+  );
+}
+
 export function VsHeroTable({ rows }: { rows: readonly VsHeroRow[] }) {
   const { t } = useI18n();
   const format = useNumberFormat();
   const timeText = useTimeText();
   return (
-    <section className="card pl-vs" id="pl-vs-hero" aria-labelledby="pl-vs-title">
-      <h2 id="pl-vs-title" className="card-title">
-        {t("pl.vs.title")}
-      </h2>
-      <p className="muted">{t("pl.vs.sub", { n: rows.length })}</p>
-      {rows.length === 0 ? (
-        <p className="muted">{t("pl.vs.none")}</p>
-      ) : (
-        <div className="pl-table-wrap">
-          <table className="dtable">
-            <thead>
-              <tr>
-                <th>{t("pl.hcol.time")}</th>
-                <th>{t("pl.vs.col.them")}</th>
-                <th>{t("pl.vs.col.hero")}</th>
-                <th className="r">{t("pl.hcol.pot")}</th>
-                <th className="r">{t("pl.vs.col.hero_net")}</th>
-              </tr>
-            </thead>
-            <tbody>
-              {rows.map((row) => (
-                <tr key={row.id} className="row-click" {...keyActivate(() => openHand(row.id))}>
-                  <td className="num">{timeText(row.played_at)}</td>
-                  <td>
-                    {positionLabel(row.position)} <span className="muted">{row.opp_line || ""}</span>
-                  </td>
-                  <td>
-                    {positionLabel(row.hero_position)} <InlineCards cards={row.hero_cards ?? ""} />{" "}
-                    <span className="muted">{row.hero_line || ""}</span>
-                  </td>
-                  <td className="r num">{format.one(row.pot_bb)}</td>
-                  <td className="r num">
-                    <SignedNumber v={row.hero_net_bb} />
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
+    <HandsCard
+      className="pl-vs"
+      id="pl-vs-hero"
+      titleId="pl-vs-title"
+      prefix="pl.vs"
+      rows={rows}
+      columns={[
+        { label: t("pl.hcol.time") },
+        { label: t("pl.vs.col.them") },
+        { label: t("pl.vs.col.hero") },
+        { label: t("pl.hcol.pot"), right: true },
+        { label: t("pl.vs.col.hero_net"), right: true },
+      ]}
+      cells={(row) => (
+        <>
+          <td className="num">{timeText(row.played_at)}</td>
+          <td>
+            {positionLabel(row.position)} <span className="muted">{row.opp_line || ""}</span>
+          </td>
+          <td>
+            {positionLabel(row.hero_position)} <InlineCards cards={row.hero_cards ?? ""} />{" "}
+            <span className="muted">{row.hero_line || ""}</span>
+          </td>
+          <td className="r num">{format.one(row.pot_bb)}</td>
+          <td className="r num">
+            <SignedNumber v={row.hero_net_bb} />
+          </td>
+        </>
       )}
-    </section>
+    />
   );
 }
 
