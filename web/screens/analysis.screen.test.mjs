@@ -6,7 +6,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settled, settlesTo, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -17,7 +17,7 @@ describe("analysis screens", () => {
       await settled(page, ".ov-focus");
       await page.getByRole("heading", { name: "Form: last 30 days" }).waitFor();
       assert.match(await page.locator(".ov-focus .ov-eyebrow").textContent(), /Today’s focus/);
-      assert.ok((await page.locator(".line-chart polyline").count()) === 2, "both graph series drawn");
+      await settlesTo(() => page.locator(".line-chart polyline").count(), 2, "both graph series drawn");
       await shoot(page, "overview-en-light");
 
       await page.getByRole("link", { name: "Full check-up →" }).click();
@@ -26,7 +26,7 @@ describe("analysis screens", () => {
       await page.getByRole("radio", { name: "Results" }).click();
       await page.getByRole("radio", { name: "Buy-in" }).click();
       await page.waitForFunction(() => location.hash === "#/reports?rtab=buyin");
-      assert.ok((await page.locator(".rp-results-table tbody tr").count()) > 0, "results by buy-in");
+      await page.locator(".rp-results-table tbody tr").first().waitFor();
       await shoot(page, "reports-en-light");
 
       await page.goto(`${stack.baseUrl}/#/icm`);

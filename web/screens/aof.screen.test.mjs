@@ -6,7 +6,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settled, settlesTo, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -65,7 +65,11 @@ describe("All-in or Fold", () => {
       assert.deepEqual(await aofQuery(page), { route: "aof", stake: stakes[1], from: newest });
       await shown(page);
       assert.ok((await stripHands(page)) <= stakeHands);
-      assert.equal(await page.getByLabel("To", { exact: true }).getAttribute("min"), newest);
+      await settlesTo(
+        () => page.getByLabel("To", { exact: true }).getAttribute("min"),
+        newest,
+        "the last day's lower bound",
+      );
 
       // Clearing goes back to the bare route and all the hands.
       await page.getByRole("button", { name: "Clear filters" }).click();
@@ -82,17 +86,17 @@ describe("All-in or Fold", () => {
       const toggles = opponents.locator("button.aof-opp-toggle");
       const [first, second] = [toggles.nth(0), toggles.nth(1)];
       await first.click();
-      assert.equal(await first.getAttribute("aria-expanded"), "true");
+      await settlesTo(() => first.getAttribute("aria-expanded"), "true", "the first opponent open");
       const detail = opponents.locator("tr.aof-opp-open");
       await detail.getByRole("heading", { name: "By spot" }).waitFor();
-      assert.ok((await detail.locator("tbody tr").count()) > 0, "the opponent's spots");
+      await detail.locator("tbody tr").first().waitFor();
       await shoot(page, "aof-en-light");
       await second.click();
+      await settlesTo(() => second.getAttribute("aria-expanded"), "true", "the second opponent open");
       assert.equal(await first.getAttribute("aria-expanded"), "false");
-      assert.equal(await second.getAttribute("aria-expanded"), "true");
       assert.equal(await detail.count(), 1);
       await second.click();
-      assert.equal(await detail.count(), 0);
+      await settlesTo(() => detail.count(), 0, "no opponent open");
 
       // Sorting by player: names in ascending order, whatever their case.
       await opponents.getByRole("button", { name: "Player" }).click();

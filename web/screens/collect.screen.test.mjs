@@ -7,7 +7,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settlesTo, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -130,7 +130,7 @@ describe("collect screen", () => {
       stack.runUntil("end");
       await page.locator("h1", { hasText: "Collection finished" }).waitFor();
       await page.locator(".collect-title-pill", { hasText: "3 items to check" }).waitFor();
-      assert.equal(await page.locator(".collect-issue-row").count(), 3);
+      await settlesTo(() => page.locator(".collect-issue-row").count(), 3, "the items to check");
       await shoot(page, "collect-result-issues-en-light");
       await settle(page);
     });

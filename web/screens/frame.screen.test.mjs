@@ -6,7 +6,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, chip, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, chip, openPage, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -40,10 +40,15 @@ describe("app frame", () => {
       // A malformed escape in the hash leads to the default route.
       const page = await openPage(browser(), stack, { hash: "#/hands/%E0%A4%A" });
       await page.waitForFunction(() => location.hash === "#/overview");
-      assert.match((await waitForChip(page, "Data up to date")).sub, /· verified$/);
+      await waitForChip(page, "Data up to date");
+      await until(
+        async () => (await chip(page)).sub,
+        (sub) => /· verified$/.test(sub),
+        "the chip's line",
+      );
       assert.equal(await page.getAttribute("html", "lang"), "en");
       assert.equal(await page.locator('.nav-item[aria-current="page"]').textContent(), "Overview");
-      assert.equal(await page.locator("h1").textContent(), "Overview");
+      await settlesTo(() => page.locator("h1").textContent(), "Overview", "the page's title");
       await shoot(page, "connected-en-light");
 
       // The account menu.
@@ -104,7 +109,8 @@ describe("app frame", () => {
       await banner.waitFor();
       assert.match(await banner.textContent(), /download 1,204 hands/);
       assert.equal(await banner.getAttribute("role"), "alert");
-      assert.equal((await waitForStep(page, "Download ZIPs")).sub, "Download ZIPs · 0%");
+      await waitForStep(page, "Download ZIPs");
+      await settlesTo(async () => (await chip(page)).sub, "Download ZIPs · 0%", "the chip's line");
       await shoot(page, "collecting-download-en-light");
 
       // [stage, step text] in the order of the job.
@@ -199,8 +205,12 @@ describe("app frame", () => {
       await withStack({ scenario, control }, async (stack) => {
         await stack.request("settings.set", { patch: settings });
         const page = await openPage(browser(), stack);
-        const shown = await waitForChip(page, title);
-        assert.notEqual(shown.sub, "");
+        await waitForChip(page, title);
+        await until(
+          async () => (await chip(page)).sub,
+          (sub) => sub !== "",
+          "the chip's line",
+        );
         if (bannerText !== null) await page.locator(".banner", { hasText: bannerText }).first().waitFor();
         await shoot(page, shot);
         await settle(page);

@@ -5,7 +5,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -42,8 +42,11 @@ describe("hands", () => {
       await page.getByRole("group", { name: "Replayer controls" }).waitFor();
 
       // The replayer opens at the end; the keys step through the hand.
-      const [last, steps] = await stepOf(page);
-      assert.equal(last, steps);
+      const [, steps] = await until(
+        () => stepOf(page),
+        ([k, n]) => n > 1 && k === n,
+        "the replayer at the last step of the hand",
+      );
       await page.keyboard.press("Home");
       await waitForStep(page, 1);
       await page.keyboard.press("ArrowRight");
@@ -72,7 +75,7 @@ describe("hands", () => {
       await page.waitForFunction(() => location.hash === "#/hands?reviewed=1");
       const row = page.locator(".hd-table tbody tr").first();
       await row.locator(".hd-note-icon").waitFor();
-      assert.equal(await page.locator(".hd-table tbody tr").count(), 1);
+      await settlesTo(() => page.locator(".hd-table tbody tr").count(), 1, "the reviewed hands");
       assert.deepEqual(page.failures, [], "the page ran without errors");
       await page.context().close();
     });

@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { describe, it } from "node:test";
 import { useFakeShell } from "./fakeShell.mjs";
-import { TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settled, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -40,7 +40,12 @@ describe("data library", () => {
         await lead.getByRole("button", { name: /collect/i }).waitFor();
 
         await page.locator(".lib-strip .lib-cell").nth(3).waitFor();
-        const cells = await strip(page);
+        // The cells fill in as the worker's answers come in.
+        const cells = await until(
+          () => strip(page),
+          (shown) => shown[1]?.value === "Checked" && shown[2]?.tone !== "neutral",
+          "the health strip",
+        );
         assert.deepEqual(
           cells.map((cell) => cell.label),
           ["Opponent names", "Analysis", "Last collection", "Profit & payouts · 90 days"],
@@ -58,7 +63,7 @@ describe("data library", () => {
           "ThuyTien",
           "CaoNguyen",
         ]);
-        assert.equal(await cards.filter({ has: page.locator(".pill.good") }).count(), 1);
+        await settlesTo(() => cards.filter({ has: page.locator(".pill.good") }).count(), 1, "the accounts logged in");
         await cards.first().locator(".pill.good", { hasText: "Logged in" }).waitFor();
 
         // Tournaments of the last 90 days without a buy-in: fetched only by the logged-in owner.
@@ -102,7 +107,11 @@ describe("data library", () => {
 
         stack.runUntil("end");
         await analysis.locator(".pill.good", { hasText: "Checked against 2 stores" }).waitFor();
-        assert.equal(await analysis.getByRole("button", { name: "Rebuild from scratch…" }).isDisabled(), false);
+        await settlesTo(
+          () => analysis.getByRole("button", { name: "Rebuild from scratch…" }).isDisabled(),
+          false,
+          "the rebuild button off",
+        );
         assert.deepEqual(page.failures, [], "the page ran without errors");
       });
     },

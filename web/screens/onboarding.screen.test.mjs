@@ -66,7 +66,7 @@ describe("onboarding", () => {
 
         await page.getByRole("button", { name: "Choose hands to collect" }).click();
         await page.getByRole("navigation").waitFor();
-        assert.equal(new URL(page.url()).hash, "#/collect");
+        await page.waitForFunction(() => location.hash === "#/collect");
 
         // Onboarded is kept: the next start of the page goes straight to the main layout.
         await page.reload();

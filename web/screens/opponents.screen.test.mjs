@@ -5,7 +5,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, openPage, settlesTo, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -40,7 +40,7 @@ describe("opponents", () => {
       await page.getByRole("combobox", { name: "Tag" }).press("Enter");
       await page.waitForFunction(() => location.hash === "#/players?tag=screen-test");
       await page.locator(".pl-table tbody tr").filter({ hasText: nickname }).locator(".pl-note-icon").waitFor();
-      assert.equal(await page.locator(".pl-table tbody tr").count(), 1);
+      await settlesTo(() => page.locator(".pl-table tbody tr").count(), 1, "the opponents with the tag");
       assert.deepEqual(page.failures, [], "the page ran without errors");
       await page.context().close();
     });

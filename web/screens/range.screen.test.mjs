@@ -7,7 +7,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, handsListTotal, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { TEST_MS, handsListTotal, openPage, settled, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -61,7 +61,11 @@ describe("range", () => {
           await page.getByRole("radio", { name }).click();
           await page.waitForFunction((m) => location.hash.includes(`mode=${m}`), mode);
           const cell = grid.getByRole("gridcell", { name: /^AKo:/ });
-          assert.match((await cell.getAttribute("aria-label")) ?? "", new RegExp(` bb over ${n} hands$`));
+          await until(
+            async () => (await cell.getAttribute("aria-label")) ?? "",
+            (text) => new RegExp(` bb over ${n} hands$`).test(text),
+            `the cell coloured by ${mode}`,
+          );
         }
         await page.getByRole("radio", { name: "Action" }).click();
         await page.waitForFunction(() => !location.hash.includes("mode="));

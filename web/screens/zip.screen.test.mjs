@@ -12,7 +12,17 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { describe, it } from "node:test";
 import { useFakeShell } from "./fakeShell.mjs";
-import { TEST_MS, WEB_DIR, handsListTotal, openPage, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import {
+  TEST_MS,
+  WEB_DIR,
+  handsListTotal,
+  openPage,
+  settlesTo,
+  sharedBrowser,
+  shoot,
+  until,
+  withStack,
+} from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -100,7 +110,11 @@ describe("ZIP import", () => {
         const mekongStatus = page.locator(".zip-table tbody tr", { hasText: "MekongTide" }).locator(".zip-status");
         assert.equal((await mekongStatus.textContent()).trim(), "Valid · ready to import · confirmed when imported");
         const footer = page.locator(".zip-footer-text");
-        assert.match(await footer.textContent(), /^Will import 2 files · 57 hands into LotusPond’s store\. 1 files /);
+        await until(
+          () => footer.textContent(),
+          (text) => /^Will import 2 files · 57 hands into LotusPond’s store\. 1 files /.test(text),
+          "the footer",
+        );
         await shoot(page, "zip-inspected-en-light");
 
         // Files dragged over light the drop zone; a drop of a listed file and a
@@ -120,7 +134,11 @@ describe("ZIP import", () => {
         // The unassigned file leaves the queue at once: nothing waits any more.
         await page.locator(".zip-table tbody tr", { hasText: "SomeoneElse" }).getByRole("button").click();
         await rows(page, 4);
-        assert.match(await footer.textContent(), /^Will import 2 files · 57 hands into LotusPond’s store\. 0 files /);
+        await until(
+          () => footer.textContent(),
+          (text) => /^Will import 2 files · 57 hands into LotusPond’s store\. 0 files /.test(text),
+          "the footer",
+        );
 
         await page.getByRole("button", { name: "Import 57 hands" }).click();
         await page.waitForFunction(() => location.hash === "#/collect");
@@ -130,7 +148,7 @@ describe("ZIP import", () => {
         await shoot(page, "zip-imported-en-light");
 
         await page.evaluate(() => (location.hash = "#/hands"));
-        assert.equal(await handsListTotal(page), before + 57, "the analysis counts the imported hands");
+        await settlesTo(() => handsListTotal(page), before + 57, "the analysis counts the imported hands");
         await noFailures(page);
       });
     },
