@@ -154,7 +154,8 @@ export function warmReadings() {
       }
       mkdirSync(READINGS_HOME, { recursive: true });
       for (const old of readdirSync(READINGS_HOME)) {
-        if (old.startsWith("readings-")) rmSync(path.join(READINGS_HOME, old), { recursive: true, force: true });
+        if (old.startsWith("readings-") && old !== path.basename(folder))
+          rmSync(path.join(READINGS_HOME, old), { recursive: true, force: true });
       }
       const staging = mkdtempSync(path.join(READINGS_HOME, ".staging-"));
       cpSync(cache, staging, { recursive: true });
