@@ -374,5 +374,25 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["aof"]]})[0]["status"], "existing")
 
 
+class ZipResumeTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
+    def test_an_interrupted_import_resumes_without_the_browser(self):
+        files = self.make(Path(self._tmp.name))
+        self.write_control({"hold": True})
+        # Safari is not open: the import needs no login, when started or when resumed.
+        worker = self.start_worker({"TFW_SCENARIO": "browser_closed"})
+        job_id = worker.call("zip.import", {"paths": [files["ready"]]})["result"]["job_id"]
+        self.assertEqual(worker.close(), 0)
+        worker = self.start_worker({"TFW_SCENARIO": "browser_closed"})
+        snap = worker.call("app.snapshot", {})["result"]
+        self.assertEqual((snap["job"]["state"], snap["browser"]["status"]), ("interrupted", "closed"))
+        self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
+        job = worker.call("app.snapshot", {})["result"]["job"]
+        self.assertEqual((job["state"], job["issue"]), ("validating", None))
+        self.write_control({"hold": True, "until": "end"})
+        ended = worker.next_message(lambda m: m.get("event_code") == "job_finished")
+        self.assertEqual(ended["job"]["result"]["hands_imported"], 3)
+        self.assertEqual(worker.close(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
