@@ -279,6 +279,23 @@ class OpponentsTest(unittest.TestCase):
         self.assertEqual(routes.get(DB, "players", {"sort": "colour"})["status"], 400)
         self.assertEqual(routes.get(DB, "player/123456789", {})["status"], 404)
 
+    def test_ids_are_ascii_digits_only(self):
+        player = data("players", sort="hands", size=1)["items"][0]["id"]
+        other_digits = player.translate(str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩"))
+        for route in (f"player/{other_digits}", f"player/{other_digits}/profile", "player/²", "player/ 1", "player/" + "9" * 5000):
+            with self.subTest(route=route[:40]):
+                self.assertEqual(routes.get(DB, route, {})["status"], 404)
+        self.assertEqual(routes.post(DB, f"player/{other_digits}/note", {"notes": "x"})["status"], 404)
+        for route, params in (
+            ("hands", {"hero": "²"}),
+            ("hands", {"hero": "١"}),
+            ("hands", {"vs_player": other_digits}),
+            ("action_profit/matrix", {"ap_subject": "²"}),
+            ("action_profit/matrix", {"ap_subject": other_digits}),
+        ):
+            with self.subTest(route=route, params=params):
+                self.assertEqual(routes.get(DB, route, params)["status"], 400)
+
     def test_profile_texts_follow_the_language(self):
         player = data("players", sort="hands", size=1)["items"][0]["id"]
         en = data(f"player/{player}/profile", lang="en")
@@ -408,6 +425,11 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         body = {"tags": ["reg"], "notes": "Folds a lot."}
         saved = self.request(worker, "analysis.post", {"route": route, "body": body})
         self.assertEqual(saved["status"], 200)
+        # A tag that is no Unicode text (a lone surrogate) cannot be kept: refused, nothing kept.
+        line = '{"v":1,"id":"lone","method":"analysis.post","params":{"route":"%s","body":{"tags":["\\ud800"]}}}'
+        worker.send_raw((line % route).encode() + b"\n")
+        refused = worker.response("lone")["error"]
+        self.assertEqual((refused["error_code"], refused["message_args"]), ("BAD_REQUEST", {"detail": "body.tags"}))
         self.assertEqual(worker.close(), 0)
 
         again = self.start_worker({"TFW_SCENARIO": "connected"})

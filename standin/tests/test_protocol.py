@@ -79,12 +79,18 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
             b'{"v": 1, "id": "m1"}\n',
             b'{"v": 1, "id": "m2", "method": "app.snapshot", "params": null}\n',
             b'{"v": 2, "id": "m3", "method": "app.snapshot"}\n',
+            # Text that is no Unicode text (a lone surrogate), in a member's value or name.
+            b'{"v": 1, "id": "m4", "method": "app.snapshot", "params": {"q": ["ok", "\\udc00"]}}\n',
+            b'{"v": 1, "id": "m5", "method": "app.snapshot", "params": {"a": {"\\ud800": 1}}}\n',
         ]
         for line in bad_lines:
             worker.send_raw(line)
         self.assertEqual(worker.response("m1")["error"]["message_args"], {"detail": "method"})
         self.assertEqual(worker.response("m2")["error"]["message_args"], {"detail": "params"})
         self.assertEqual(worker.response("m3")["error"]["error_code"], "PROTOCOL_VERSION")
+        for request_id, place in (("m4", "q"), ("m5", "a")):
+            refused = worker.response(request_id)["error"]
+            self.assertEqual((refused["error_code"], refused["message_args"]), ("BAD_REQUEST", {"detail": place}))
         self.assertTrue(worker.call("app.snapshot")["ok"])
         self.assertEqual(worker.close(), 0)
 

@@ -41,6 +41,28 @@ def damage(path: str) -> None:
     Path(path).write_bytes(bytes(data))
 
 
+def truncate(path: str) -> None:
+    """Cuts the archive short, as a download that did not end."""
+    data = Path(path).read_bytes()
+    Path(path).write_bytes(data[: len(data) * 2 // 3])
+
+
+def lock(path: str) -> None:
+    """Marks every member as locked with a password (its data is then what a reader cannot use)."""
+    data = bytearray(Path(path).read_bytes())
+    with zipfile.ZipFile(path) as archive:
+        infos = archive.infolist()
+        directory = archive.start_dir
+    for info in infos:
+        data[info.header_offset + 6] |= 0x1  # the local header's flags
+    at = directory
+    while data[at : at + 4] == b"PK\x01\x02":
+        data[at + 8] |= 0x1  # the directory entry's flags
+        name, extra, comment = (int.from_bytes(data[at + k : at + k + 2], "little") for k in (28, 30, 32))
+        at += 46 + name + extra + comment
+    Path(path).write_bytes(bytes(data))
+
+
 class ArchiveFiles:
     def make(self, folder: Path) -> dict:
         files = {
@@ -54,6 +76,16 @@ class ArchiveFiles:
         damaged = write_zip(folder / "damaged.zip", {"h.txt": history("LotusPond", ["C1", "C2", "C3", "C4"]) * 3})
         damage(damaged)
         files["corrupt"] = damaged
+        files["truncated"] = write_zip(folder / "cut.zip", {"h.txt": history("LotusPond", ["T1", "T2"]) * 50})
+        truncate(files["truncated"])
+        files["encrypted"] = write_zip(folder / "locked.zip", {"h.txt": history("LotusPond", ["E1", "E2"])})
+        lock(files["encrypted"])
+        files["empty"] = write_zip(folder / "empty.zip", {})
+        # The same hands listed twice, and a hand in two members: each counts once.
+        files["repeats"] = write_zip(
+            folder / "repeats.zip",
+            {"1.txt": history("LotusPond", ["R1", "R2", "R1"]), "2.txt": history("LotusPond", ["R2", "R3"])},
+        )
         not_zip = folder / "fake.zip"
         not_zip.write_text("just text")
         files["not_zip"] = str(not_zip)
@@ -73,6 +105,10 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
                 ("other", "ready", 2, "SomeoneElse", False),
                 ("aof", "ready", 2, "LotusPond", True),
                 ("corrupt", "corrupt", None, None, False),
+                ("truncated", "corrupt", None, None, False),
+                ("encrypted", "corrupt", None, None, False),
+                ("empty", "existing", 0, None, False),
+                ("repeats", "ready", 3, "LotusPond", False),
                 ("no_history", "unreadable", None, None, False),
                 ("not_zip", "unreadable", None, None, False),
                 ("folder", "unreadable", None, None, False),
@@ -97,6 +133,23 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
                 self.assertEqual(read_archive(two).status, "unreadable")
             with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size):
                 self.assertEqual(read_archive(two).hands, 2)
+            with mock.patch("tfworker.methods.zip.MEMBERS_MAX", 1):
+                self.assertEqual(read_archive(two).status, "unreadable")
+            # An export of one file per tournament may well have thousands.
+            many = write_zip(Path(tmp) / "many.zip", {f"{k}.txt": history("N", [f"M{k}"]) for k in range(5001)})
+            self.assertEqual((read_archive(many).status, read_archive(many).hands), ("ready", 5001))
+
+    def test_lines_are_found_across_the_pieces_read(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            text = "\ufeff" + history("Bé Ba", ["A1"]) + "x" * 5000 + "\n" + history("Bé Ba", ["A2", "A3"], "All-in or Fold $1")
+            path = write_zip(Path(tmp) / "h.zip", {"h.txt": text.replace("\n", "\r\n")})
+            whole = read_archive(path)
+            for chunk in (7, 64, 1000):
+                with self.subTest(chunk=chunk), mock.patch("tfworker.methods.zip.READ_CHUNK", chunk):
+                    pieces = read_archive(path)
+                    self.assertEqual((pieces.hand_ids, pieces.nickname, pieces.lines), (whole.hand_ids, whole.nickname, whole.lines))
+            self.assertEqual((whole.hand_ids, whole.nickname, whole.aof), (["A1", "A2", "A3"], "Bé Ba", False))
+            self.assertEqual(whole.lines[0].name, "Daily Hyper $10")
 
 
 class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
@@ -133,6 +186,32 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         )
         self.assertEqual(entries[0]["owner"], {"nickname": "LotusPond", "evidence": "session"})
         self.assertIsNone(entries[2]["owner"])
+
+    def test_other_requests_are_answered_while_archives_are_read(self):
+        paths = [self.files["ready"], self.files["repeats"], self.files["truncated"]]
+        for method, answered in (
+            ("zip.inspect", lambda result: [(e["hands"], e["status"]) for e in result]),
+            ("zip.import", lambda result: (result["files"], result["hands"])),
+        ):
+            with self.subTest(method):
+                # The archives wait before they are read, as heavy ones take their time.
+                self.write_control({"hold": True, "hold_zip": True})
+                self.worker.send({"v": 1, "id": method, "method": method, "params": {"paths": paths}})
+                self.assertEqual(self.ok("app.snapshot", {})["job"], None)
+                self.worker.next_message(lambda m: m.get("type") == "heartbeat")
+                self.assertFalse([m for m in self.worker.seen if m.get("id") == method])
+                self.write_control({"hold": True})
+                answer = self.worker.response(method)
+                self.assertTrue(answer["ok"], answer)
+                expected = [(3, "ready"), (3, "ready"), (None, "corrupt")] if method == "zip.inspect" else (2, 6)
+                self.assertEqual(answered(answer["result"]), expected)
+
+    def test_closed_input_ends_the_worker_while_archives_are_read(self):
+        self.write_control({"hold": True, "hold_zip": True})
+        self.worker.send({"v": 1, "id": "held", "method": "zip.inspect", "params": {"paths": [self.files["ready"]]}})
+        self.ok("app.snapshot", {})
+        self.assertFalse([m for m in self.worker.seen if m.get("id") == "held"])
+        self.assertEqual(self.worker.close(), 0)
 
     def test_bad_paths_are_refused(self):
         for params in ({}, {"paths": []}, {"paths": "x.zip"}, {"paths": [1]}, {"paths": ["a\0.zip"]}):
@@ -247,10 +326,16 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.ok("zip.import", {"paths": [self.files["ready"]]})
         self.finish_job()
         base = self.hands_total(self.worker, "1")
-        overlap = write_zip(Path(self._tmp.name) / "more.zip", {"h.txt": history("LotusPond", ["A3", "A4", "A5"])})
-        self.assertEqual(self.ok("zip.inspect", {"paths": [overlap]})[0]["status"], "ready")
+        # One hand saved before, one listed twice and in two members: each hand counts once.
+        overlap = write_zip(
+            Path(self._tmp.name) / "more.zip",
+            {"h.txt": history("LotusPond", ["A3", "A4", "A4"]), "i.txt": history("LotusPond", ["A4", "A5"])},
+        )
+        offered = self.ok("zip.inspect", {"paths": [overlap]})[0]
+        self.assertEqual((offered["status"], offered["hands"]), ("ready", 3))
         self.assertEqual(self.ok("zip.import", {"paths": [overlap]})["hands"], 2)
-        self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 2)
+        result = self.finish_job()["job"]["result"]
+        self.assertEqual((result["hands_imported"], result["hands_duplicate"]), (2, 1))
         self.assertEqual(self.hands_total(self.worker, "1"), base + 2)
 
     def test_a_cancelled_import_can_be_made_again(self):
@@ -287,6 +372,26 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         )
         self.assertIsNone(self.ok("app.snapshot", {})["job"])
         self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["aof"]]})[0]["status"], "existing")
+
+
+class ZipResumeTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
+    def test_an_interrupted_import_resumes_without_the_browser(self):
+        files = self.make(Path(self._tmp.name))
+        self.write_control({"hold": True})
+        # Safari is not open: the import needs no login, when started or when resumed.
+        worker = self.start_worker({"TFW_SCENARIO": "browser_closed"})
+        job_id = worker.call("zip.import", {"paths": [files["ready"]]})["result"]["job_id"]
+        self.assertEqual(worker.close(), 0)
+        worker = self.start_worker({"TFW_SCENARIO": "browser_closed"})
+        snap = worker.call("app.snapshot", {})["result"]
+        self.assertEqual((snap["job"]["state"], snap["browser"]["status"]), ("interrupted", "closed"))
+        self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
+        job = worker.call("app.snapshot", {})["result"]["job"]
+        self.assertEqual((job["state"], job["issue"]), ("validating", None))
+        self.write_control({"hold": True, "until": "end"})
+        ended = worker.next_message(lambda m: m.get("event_code") == "job_finished")
+        self.assertEqual(ended["job"]["result"]["hands_imported"], 3)
+        self.assertEqual(worker.close(), 0)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 
 from __future__ import annotations
 
-from dataclasses import dataclass
+import threading
+from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Any
 
@@ -32,3 +33,5 @@ class Context:
     analysis: Any = None
     # The collection jobs and their courses (collect_state.py).
     collection: Any = None
+    # Set once the input has ended: work beside the request loop stops.
+    stopping: threading.Event = field(default_factory=threading.Event)

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import os
 import sys
+import threading
 import traceback
 from datetime import datetime, timezone
 from pathlib import Path
@@ -106,6 +107,15 @@ def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter
         return
     request = parsed.request
     assert request is not None
+    if registry.takes_own_lock(request.method):
+        # Slow work (reading the user's files) runs beside the request loop and takes the
+        # state lock only for the state it reads or changes; its answer comes when it is done.
+        threading.Thread(
+            target=lambda: writer.write_line(answer(ctx, registry, request)),
+            name=request.method,
+            daemon=True,
+        ).start()
+        return
     # A request is handled under the state lock, like a step of the scenario
     # script, and its answer is written before the lock is let go: the state
     # it reads or changes matches the events around it, and a snapshot's seq
@@ -170,6 +180,8 @@ def main() -> int:
     except KeyboardInterrupt:
         pass
     finally:
+        # Work still under way beside the request loop gives up (its threads end with the worker).
+        ctx.stopping.set()
         if runner is not None:
             runner.stop()
         beats.stop()

@@ -13,6 +13,7 @@ from __future__ import annotations
 
 import json
 import os
+import re
 import sys
 import threading
 from dataclasses import dataclass, field
@@ -24,6 +25,9 @@ from . import PROTOCOL_VERSION
 # Longest request line read whole (without its line feed): the native gate
 # passes at most 64 KiB.
 MAX_LINE_BYTES = 65_536
+
+# Text of a lone surrogate (UTF-16 half of a pair), which no UTF-8 text holds.
+SURROGATE = re.compile("[\ud800-\udfff]")
 
 # Python refuses to read an integer of more digits than this from a text.
 INT_DIGITS_READ_DIRECTLY = 4_300
@@ -163,6 +167,29 @@ def _parse_int(text: str) -> int:
     return int(Decimal(text))
 
 
+def _not_unicode(value: Any) -> str | None:
+    """Where a JSON value holds text that is no Unicode text (a lone surrogate, which a "\\ud800"
+    escape can give): the members leading to it, joined by ".", or None when it holds none.
+    Such text can be neither stored nor written back in UTF-8."""
+    pending: list[tuple[Any, str]] = [(value, "")]
+    while pending:
+        item, where = pending.pop()
+        if isinstance(item, str):
+            items = [(item, where)]
+        elif isinstance(item, dict):
+            items = [(key, where) for key in item]
+            pending.extend((member, f"{where}.{key}" if where else str(key)) for key, member in item.items())
+        elif isinstance(item, list):
+            pending.extend((member, where) for member in item)
+            continue
+        else:
+            continue
+        for text, place in items:
+            if SURROGATE.search(text):
+                return place or "params"
+    return None
+
+
 def parse_line(raw: bytes) -> ParsedLine | None:
     """Parse one request line; None for a blank line (nothing to answer)."""
     text = raw.decode("utf-8", errors="replace").strip()
@@ -177,6 +204,8 @@ def parse_line(raw: bytes) -> ParsedLine | None:
     request_id = value.get("id")
     if not isinstance(request_id, str) or not request_id:
         return ParsedLine(problem="no request id")
+    if SURROGATE.search(request_id):
+        return ParsedLine(problem="request id is not Unicode text")
     if "v" in value:
         version = value["v"]
         if type(version) is not int or version != PROTOCOL_VERSION:
@@ -190,4 +219,7 @@ def parse_line(raw: bytes) -> ParsedLine | None:
     params = value.get("params", {})
     if not isinstance(params, dict):
         return ParsedLine(request_id=request_id, error=bad_request("params"))
+    place = _not_unicode(params)
+    if place is not None:
+        return ParsedLine(request_id=request_id, error=bad_request(place))
     return ParsedLine(request=Request(request_id, method, params), request_id=request_id)

@@ -20,6 +20,7 @@ from typing import Callable, Iterable
 from .chart_pack import ChartPack, demo_pack
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
 from .generator import HeroHand, PlayedHand, entry_money, opponent_counts
+from .ids import decimal_id
 from .payouts import PayoutStore
 from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_first_index, batch_plan, demo_plan
 from .player_notes import PlayerNoteStore
@@ -408,9 +409,10 @@ def _cards_test(text: str) -> Callable[[HeroHand], bool]:
 def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | None = None) -> list[HeroHand]:
     hero = _text(params, "hero") or _text(params, "account")
     if hero:
-        if not hero.isdigit():
+        account = decimal_id(hero)
+        if account is None:
             raise BadParam("hero")
-        hands: Iterable[HeroHand] = view.by_account.get(int(hero), ())
+        hands: Iterable[HeroHand] = view.by_account.get(account, ())
         if _text(params, "account") and _text(params, "hero") and _text(params, "account") != hero:
             return []
         days = tuple(h.day for h in hands) if (_text(params, "date_from") or _text(params, "date_to")) else ()
@@ -505,9 +507,10 @@ def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | N
         tests.append(lambda h: h.line == line)
     vs_player = _text(params, "vs_player")
     if vs_player:
-        if not vs_player.isdigit():
+        wanted = decimal_id(vs_player)
+        if wanted is None:
             raise BadParam("vs_player")
-        wanted_player = int(vs_player)
+        wanted_player = wanted
         tests.append(lambda h: wanted_player in h.opponents)
     q = _text(params, "q").lower()
     if q:

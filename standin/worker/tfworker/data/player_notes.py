@@ -15,6 +15,7 @@ from typing import Mapping
 from .. import storage
 from ..protocol import log
 from .decisions import SeatHand
+from .ids import decimal_id
 
 NOTE_MAX = 5000
 TAGS_MAX = 20
@@ -199,14 +200,15 @@ class PlayerNoteStore:
         stored = storage.read_json_or_keep_aside(path, "opponent notes")
         if isinstance(stored, dict):
             for key, entry in stored.items():
-                if not str(key).isdigit() or not isinstance(entry, dict):
+                player_id = decimal_id(str(key))
+                if player_id is None or not isinstance(entry, dict):
                     continue
                 try:
                     tags, notes = check_note(entry)
                 except NoteError:
                     continue
                 saved_at = entry.get("saved_at") if isinstance(entry.get("saved_at"), str) else None
-                self._notes[int(key)] = {"tags": tags, "notes": notes, "saved_at": saved_at}
+                self._notes[player_id] = {"tags": tags, "notes": notes, "saved_at": saved_at}
 
     def get(self, player_id: int) -> dict | None:
         return self._notes.get(player_id)

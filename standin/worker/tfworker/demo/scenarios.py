@@ -57,7 +57,8 @@ laid over the scenario's; listed in demo/collection.py), e.g.
     {"hold": true, "collect": {"incident": "DISK_FULL", "at": "import"}}
     {"hold": true, "collect": {"retry": 3}}      three retries, then NETWORK_UNAVAILABLE
 and, read when the user checks an incident again, {"collect": {"recheck": "fail"}}
-makes the re-check fail (without it, it passes).
+makes the re-check fail (without it, it passes). With {"hold_zip": true} the ZIP archives of
+zip.inspect and zip.import wait before they are read (as heavy ones take their time).
 """
 
 from __future__ import annotations

@@ -263,9 +263,13 @@ def resume(ctx: Context, params: dict) -> None:
             saved.account_id = switched_to["account_id"]
             saved.job["account"] = {"nickname": switched_to["nickname"], "brand": switched_to["brand"]}
         owner = live.account(saved.account_id)
-        logged_in = live.browser.get("status") == "connected"
+        # A ZIP import reads the user's own files: it needs neither PokerCraft nor its owner's login.
+        from_files = saved.job.get("mode") == "zip"
+        logged_in = from_files or live.browser.get("status") == "connected"
         # Nobody logged in (the browser closed, say): the job resumes and asks the user to log in.
-        if owner is None or (live.active_account_id != saved.account_id and (logged_in or live.active_account_id)):
+        if owner is None or (
+            not from_files and live.active_account_id != saved.account_id and (logged_in or live.active_account_id)
+        ):
             nickname = saved.job["account"].get("nickname") or (owner or {}).get("nickname") or ""
             raise MethodError(WRONG_ACCOUNT, "error.login_as_owner", {"nickname": nickname})
         if others_state == "interrupted" and state.saved is not None and state.saved.job is current:

@@ -15,11 +15,19 @@ brought in is kept when its job finishes (zip_imports.py), and only then do its 
 "existing": a cancelled or failed import can be made again.
 
 Statuses of an entry:
-    ready        hands of a known account, not imported yet
-    existing     every hand is already imported (or listed by an earlier file of the request)
-    corrupt      a member fails its CRC check or cannot be inflated
+    ready        hands of a known account, not imported yet (each hand id counted once)
+    existing     every hand is already imported (or listed by an earlier file of the request),
+                 or the archive holds nothing at all
+    corrupt      a ZIP archive that cannot be read as it is: cut short (a download that did not
+                 end), a member that fails its CRC check or cannot be inflated, or locked with a
+                 password; a copy downloaded again reads
     unassigned   the owner is no account the worker knows: it is never imported by guess
-    unreadable   not a regular file, not a ZIP archive, too large, or no hand history inside
+    unreadable   not a regular file, not a ZIP archive, beyond the limits above, or no hand
+                 history inside
+
+Archives are read beside the request loop, never under the state lock (only what is found is
+then set against the accounts and the imports kept), and give up once the worker is ending. While
+the control file holds {"hold_zip": true}, each archive waits before it is read.
 
 Error codes:
     BAD_REQUEST        paths is not a list of 1 to PATHS_MAX texts (error.bad_request {detail})
@@ -35,6 +43,7 @@ from __future__ import annotations
 import os
 import re
 import stat
+import threading
 import zipfile
 import zlib
 from collections import Counter
@@ -45,20 +54,31 @@ from .. import zip_imports
 from ..context import Context
 from ..demo import collection
 from ..demo.jobs import JobEvents, new_job
-from ..protocol import MethodError, bad_request
+from ..protocol import MethodError, bad_request, internal_error
 from ..registry import Registry
 from .cloud import RESTORE_RUNNING, restore_running
 from .collect import SETTLED_STATES
 
 PATHS_MAX = 500
 ARCHIVE_MAX_BYTES = 256 * 1024 * 1024
-MEMBERS_MAX = 5000
+MEMBERS_MAX = 20_000
 MEMBER_MAX_BYTES = 32 * 1024 * 1024
 TOTAL_MAX_BYTES = 256 * 1024 * 1024  # inflated hand-history text read from one archive
 HISTORY_SUFFIX = ".txt"
+# The member of the control file that holds archives before they are read, and how often it is read.
+HOLD_MEMBER = "hold_zip"
+HOLD_POLL_SECONDS = 0.1
 
-HAND_LINE = re.compile(r"^Poker Hand #([A-Za-z0-9-]{1,40}):(.*)$", re.M)
-DEALT_LINE = re.compile(r"^Dealt to (.{1,40}?) \[", re.M)
+# Searched in text read from the start of a line, behind a line feed (a search that begins
+# with a fixed text is quick, also through long text that holds none of it).
+HAND_FIND = re.compile(rb"\nPoker Hand #([A-Za-z0-9-]{1,40}):([^\n]*)")
+HAND_ID_FIND = re.compile(rb"\nPoker Hand #([A-Za-z0-9-]{1,40}):")
+DEALT_FIND = re.compile(rb"\nDealt to ([^\n]{1,40}?) \[")
+READ_CHUNK = 64 * 1024
+LINE_KEPT = 4096  # the longest unfinished line carried on to the next chunk
+BOM = b"\xef\xbb\xbf"
+ZIP_START = (b"PK\x03\x04", b"PK\x05\x06")  # a first member, or the end record of an empty archive
+ENCRYPTED = 0x1  # the general-purpose flag of a member locked with a password
 DAY = re.compile(r"(\d{4})[/-](\d{2})[/-](\d{2})(?:[ T](\d{2}):(\d{2}))?")
 TOURNAMENT = re.compile(r"Tournament #(\d{1,15})(?:, (.{1,80}?) (?:Hold'em|Omaha|Short Deck))?")
 AOF_MARK = "All-in or Fold"
@@ -95,11 +115,11 @@ def hand_line(hand_id: str, rest: str) -> HandLine:
 class Archive:
     path: str
     status: str
-    hand_ids: list[str] = field(default_factory=list)
+    hand_ids: list[str] = field(default_factory=list)  # each hand once, in the file's order
     aof: bool = False
     nickname: str | None = None
     days: list[date] = field(default_factory=list)
-    lines: list[HandLine] = field(default_factory=list)
+    lines: list[HandLine] = field(default_factory=list)  # the first line of each hand
 
     @property
     def name(self) -> str:
@@ -111,7 +131,16 @@ class Archive:
 
 
 class _Unreadable(Exception):
-    pass
+    """Not an archive the worker reads: no ZIP archive, or beyond its limits."""
+
+
+class _Damaged(Exception):
+    """An archive that cannot be read as it is: cut short, a member that fails its check, or
+    locked with a password (a copy downloaded again reads)."""
+
+
+class Stopped(Exception):
+    """The worker is ending: the reading gave up."""
 
 
 def _open_regular(path: str):
@@ -131,55 +160,106 @@ def _open_regular(path: str):
         raise
 
 
-def _read_member(archive: zipfile.ZipFile, info: zipfile.ZipInfo) -> str:
-    if info.file_size > MEMBER_MAX_BYTES:
-        raise _Unreadable
-    with archive.open(info) as member:
-        data = member.read(MEMBER_MAX_BYTES + 1)
-    if len(data) > MEMBER_MAX_BYTES:
-        raise _Unreadable
-    return data.decode("utf-8-sig", errors="replace")
+def _member_count(handle) -> int | None:
+    """The members the archive's directory announces, read from its end record before the
+    directory itself is (None when there is no end record)."""
+    end_record = getattr(zipfile, "_EndRecData", None)  # the reader zipfile itself uses
+    if end_record is None:
+        return None
+    record = end_record(handle)
+    handle.seek(0)
+    return None if record is None else record[zipfile._ECD_ENTRIES_TOTAL]
 
 
-def read_archive(path: str) -> Archive:
-    """What one file holds; never raises for a bad file."""
+class _Reading:
+    """What the hand-history text of one archive holds, read a chunk at a time."""
+
+    def __init__(self, stopping: threading.Event | None):
+        self._stopping = stopping
+        self.inflated = 0
+        self.lines: dict[bytes, HandLine] = {}  # the first line of each hand, by hand id
+        self.aof = 0
+        self.owners: Counter[bytes] = Counter()
+
+    def member(self, archive: zipfile.ZipFile, info: zipfile.ZipInfo) -> None:
+        if info.file_size > MEMBER_MAX_BYTES:
+            raise _Unreadable
+        if info.flag_bits & ENCRYPTED:
+            raise _Damaged
+        size = 0
+        rest = b"\n"  # each piece is scanned from the start of a line, after a line feed
+        with archive.open(info) as member:
+            while True:
+                if self._stopping is not None and self._stopping.is_set():
+                    raise Stopped
+                chunk = member.read(READ_CHUNK)
+                if not chunk:
+                    break
+                if size == 0 and chunk.startswith(BOM):
+                    chunk = chunk[len(BOM) :]
+                size += len(chunk)
+                self.inflated += len(chunk)
+                if size > MEMBER_MAX_BYTES or self.inflated > TOTAL_MAX_BYTES:
+                    raise _Unreadable
+                text = rest + chunk
+                cut = text.rfind(b"\n")
+                self._scan(text, cut + 1)
+                rest = text[cut:] if cut >= 0 else text
+                if len(rest) > LINE_KEPT:
+                    # Longer than any line looked for: it begins none, only its end is carried on.
+                    rest = rest[-LINE_KEPT:]
+        self._scan(rest + b"\n", len(rest) + 1)
+
+    def _scan(self, text: bytes, end: int) -> None:
+        """Takes in the lines of text[:end] (from after its first line feed)."""
+        ids = HAND_ID_FIND.findall(text, 0, end)
+        if ids and not self.lines.keys() >= set(ids):
+            for match in HAND_FIND.finditer(text, 0, end):
+                hand_id = match.group(1)
+                if hand_id not in self.lines:
+                    rest = match.group(2).decode("utf-8", errors="replace")
+                    self.lines[hand_id] = hand_line(hand_id.decode("ascii"), rest)
+                    self.aof += AOF_MARK in rest
+        self.owners.update(DEALT_FIND.findall(text, 0, end))
+
+
+def read_archive(path: str, stopping: threading.Event | None = None) -> Archive:
+    """What one file holds; never raises for a bad file (only `Stopped`, once `stopping` is set).
+    A file is read a chunk at a time and never past the limits, whatever it claims."""
     try:
         handle = _open_regular(path)
     except _Unreadable:
         return Archive(path, "unreadable")
-    lines: list[HandLine] = []
-    owners: Counter[str] = Counter()
-    aof_hands = 0
-    inflated = 0
+    reading = _Reading(stopping)
+    is_zip = False
     try:
-        with handle, zipfile.ZipFile(handle) as archive:
-            members = archive.infolist()
-            if len(members) > MEMBERS_MAX:
+        with handle:
+            is_zip = handle.read(4) in ZIP_START
+            handle.seek(0)
+            count = _member_count(handle)
+            if count is not None and count > MEMBERS_MAX:
                 return Archive(path, "unreadable")
-            for info in members:
-                if info.is_dir() or not info.filename.lower().endswith(HISTORY_SUFFIX):
-                    continue
-                text = _read_member(archive, info)
-                inflated += len(text)
-                if inflated > TOTAL_MAX_BYTES:
-                    return Archive(path, "unreadable")
-                for match in HAND_LINE.finditer(text):
-                    lines.append(hand_line(match.group(1), match.group(2)))
-                    aof_hands += AOF_MARK in match.group(2)
-                owners.update(name.strip() for name in DEALT_LINE.findall(text))
-    except (zipfile.BadZipFile, zlib.error, EOFError) as exc:
-        # A damaged member ("Bad CRC-32", bad deflate data) inside a readable archive.
-        if isinstance(exc, zipfile.BadZipFile) and not str(exc).startswith("Bad CRC"):
-            return Archive(path, "unreadable")
-        return Archive(path, "corrupt")
+            with zipfile.ZipFile(handle) as archive:
+                members = [info for info in archive.infolist() if not info.is_dir()]
+                if not members:
+                    # An archive with nothing in it: no hand to import.
+                    return Archive(path, "existing")
+                for info in members:
+                    if info.filename.lower().endswith(HISTORY_SUFFIX):
+                        reading.member(archive, info)
+    except (zipfile.BadZipFile, zlib.error, EOFError, _Damaged):
+        # Cut short (a download that did not end), a member that fails its CRC check or cannot
+        # be inflated, or locked: a damaged archive; anything else is no archive at all.
+        return Archive(path, "corrupt" if is_zip else "unreadable")
     except (_Unreadable, OSError, NotImplementedError, RuntimeError, ValueError):
         return Archive(path, "unreadable")
-    if not lines:
+    if not reading.lines:
         return Archive(path, "unreadable")
-    owner = owners.most_common(1)[0][0] if owners else None
-    hand_ids = [line.hand_id for line in lines]
+    owners = reading.owners.most_common(1)
+    owner = owners[0][0].decode("utf-8", errors="replace").strip() if owners else None
+    lines = list(reading.lines.values())
     days = [line.day for line in lines if line.day is not None]
-    return Archive(path, "ready", hand_ids, aof_hands == len(lines), owner, days, lines)
+    return Archive(path, "ready", [line.hand_id for line in lines], reading.aof == len(lines), owner, days, lines)
 
 
 def archive_entries(archive: Archive, leave_out: set[str], today: date) -> list[dict]:
@@ -222,12 +302,26 @@ def _known_account(ctx: Context, nickname: str | None) -> dict | None:
     return next((a for a in ctx.live.accounts if a.get("nickname") == nickname), None)
 
 
-def _assess(ctx: Context, paths: list[str]) -> list[tuple[Archive, dict | None]]:
-    """Each file with its status and owning account; a later copy of the same hands is "existing"."""
+def _read_all(ctx: Context, paths: list[str]) -> list[Archive]:
+    """Each file read, off the state lock; given up once the worker is ending."""
+    archives = []
+    try:
+        for path in paths:
+            while ctx.control.read().get(HOLD_MEMBER) is True:
+                if ctx.stopping.wait(HOLD_POLL_SECONDS):
+                    raise Stopped
+            archives.append(read_archive(path, ctx.stopping))
+    except Stopped:
+        raise internal_error("stopping") from None
+    return archives
+
+
+def _assess(ctx: Context, archives: list[Archive]) -> list[tuple[Archive, dict | None]]:
+    """Each file with its status and owning account; a later copy of the same hands is "existing".
+    Called under the state lock."""
     seen = zip_imports.KeptImports.of(ctx).hand_ids()
     assessed = []
-    for path in paths:
-        archive = read_archive(path)
+    for archive in archives:
         account = None
         if archive.status == "ready":
             account = _known_account(ctx, archive.nickname)
@@ -258,8 +352,9 @@ def _entry(ctx: Context, archive: Archive, account: dict | None) -> dict:
 def inspect(ctx: Context, params: dict) -> list[dict]:
     """zip.inspect {paths}: one entry per path, in the order given."""
     paths = _paths(params)
+    archives = _read_all(ctx, paths)
     with ctx.events.lock:
-        return [_entry(ctx, archive, account) for archive, account in _assess(ctx, paths)]
+        return [_entry(ctx, archive, account) for archive, account in _assess(ctx, archives)]
 
 
 # -- the import --
@@ -269,34 +364,45 @@ def _job_id(now: datetime) -> str:
     return "job-" + now.strftime("%Y%m%d-%H%M%S-") + f"{now.microsecond // 1000:03d}-zip"
 
 
+def _refuse_while_busy(ctx: Context) -> None:
+    if restore_running(ctx):
+        raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
+    job = ctx.live.job
+    if job is not None and job.get("state") not in SETTLED_STATES:
+        raise MethodError("JOB_RUNNING", "error.job_running", {})
+
+
 def import_files(ctx: Context, params: dict) -> dict:
     """zip.import {paths}: the ready files are imported by a job of mode "zip", shown through
     events, each into its owner's store; files that are not ready are left alone."""
     paths = _paths(params)
     with ctx.events.lock:
-        if restore_running(ctx):
-            raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
-        job = ctx.live.job
-        if job is not None and job.get("state") not in SETTLED_STATES:
-            raise MethodError("JOB_RUNNING", "error.job_running", {})
+        _refuse_while_busy(ctx)
+    archives = _read_all(ctx, paths)
+    with ctx.events.lock:
+        # (Looked at again: another import may have begun while the files were read.)
+        _refuse_while_busy(ctx)
         kept = zip_imports.KeptImports.of(ctx)
-        ready = [(a, acc) for a, acc in _assess(ctx, paths) if a.status == "ready" and acc is not None]
+        ready = [(a, acc) for a, acc in _assess(ctx, archives) if a.status == "ready" and acc is not None]
         if not ready:
             raise MethodError("NOTHING_TO_IMPORT", "error.zip_nothing_ready", {})
         aof = [archive for archive, _ in ready if archive.aof]
         new_aof: set[str] = set()
         if aof:
-            new_aof = {hand for archive in aof for hand in archive.hand_ids}
+            new_aof = {hand for archive in aof for hand in archive.hand_ids} - kept.hand_ids()
             kept.add_aof(new_aof)
         now = datetime.now(timezone.utc)
-        # Each file's hands that no earlier import or earlier file of this one brought in.
+        # Each file's hands that no earlier import or earlier file of this one brought in; the
+        # others are counted as already saved, so that the hands offered are all accounted for.
         leave_out = kept.hand_ids()
         files = []
+        duplicates = 0
         for archive, account in ready:
             if archive.aof:
                 continue
             entries = archive_entries(archive, leave_out, now.date())
             hands = sum(len(entry["hand_ids"]) for entry in entries)
+            duplicates += len(archive.hand_ids) - hands
             leave_out.update(archive.hand_ids)
             if hands:
                 files.append((archive, account, entries, hands))
@@ -317,7 +423,8 @@ def import_files(ctx: Context, params: dict) -> dict:
             archives_planned=len(files),
             archives_done=len(files),
             discovery_complete=True,
-            hands_downloaded=hand_count,
+            hands_downloaded=hand_count + duplicates,
+            hands_duplicate=duplicates,
         )
         plan = collection.JobPlan(
             found=len(files),
@@ -325,7 +432,7 @@ def import_files(ctx: Context, params: dict) -> dict:
             archives=len(files),
             hands_new=hand_count,
             hands_named=0,  # the seats of a downloaded archive are anonymous
-            hands_duplicate=0,
+            hands_duplicate=duplicates,
             imports=[[archive.name, hands] for archive, _, _, hands in files],
             local=True,
             files=[
@@ -346,5 +453,5 @@ def import_files(ctx: Context, params: dict) -> dict:
 
 
 def register(registry: Registry) -> None:
-    registry.method("zip.inspect")(inspect)
-    registry.method("zip.import")(import_files)
+    registry.method("zip.inspect", own_locking=True)(inspect)
+    registry.method("zip.import", own_locking=True)(import_files)

@@ -22,6 +22,7 @@ from urllib.parse import unquote
 from ..data.database import SHARED_FILTERS, BadParam, Database
 from ..data.decision_index import BET_STREETS, DecisionIndex, after_warming, decision_index
 from ..data.decisions import ACT_ORDER, SPOTS, Decision
+from ..data.ids import decimal_id
 from .answers import bad_params, not_found, ok
 
 LATER = ("FLOP", "TURN", "RIVER")
@@ -82,7 +83,7 @@ class Query:
         if self.street not in BET_STREETS:
             raise BadParam("ap_street")
         subject = _text(params, "ap_subject")
-        if subject and subject != "pool" and subject != "hero" and not subject.isdigit():
+        if subject and subject != "pool" and subject != "hero" and decimal_id(subject) is None:
             raise BadParam("ap_subject")
         self.subject = subject or "hero"
         self.scope = {k: params[k] for k in SHARED_FILTERS + ("hero",) if params.get(k) not in (None, "")}

@@ -11,6 +11,7 @@ from collections import Counter
 
 from ..data.cards import RANKS
 from ..data.database import BadParam, Database
+from ..data.ids import decimal_id
 from ..data.opponents import Opponent, OpponentTable, opponent_table
 from ..data.player_notes import NOTE_GROWTH, NOTE_MIN_HANDS, NoteError, check_note, merge_ai_notes
 from ..protocol import log
@@ -155,9 +156,8 @@ def players(db: Database, params: dict) -> dict:
 
 
 def _opponent(table: OpponentTable, player_id: str) -> Opponent | None:
-    if not player_id.isdigit():
-        return None
-    return table.by_id.get(int(player_id))
+    number = decimal_id(player_id)
+    return None if number is None else table.by_id.get(number)
 
 
 def _by_position(o: Opponent) -> list[dict]:
