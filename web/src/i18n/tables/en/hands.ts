@@ -29,6 +29,7 @@ export const enHands = {
   "hd.f.date_to": "To",
   "hd.f.stack_min": "Stack at least",
   "hd.f.stack_max": "Stack at most",
+  "hd.f.sort": "Sort",
 
   "hd.presets": "Quick views",
   "hd.preset.all": "All",

@@ -29,6 +29,7 @@ export const viHands: TableLike<typeof enHands> = {
   "hd.f.date_to": "Đến",
   "hd.f.stack_min": "Stack tối thiểu",
   "hd.f.stack_max": "Stack tối đa",
+  "hd.f.sort": "Sắp xếp",
 
   "hd.presets": "Xem nhanh",
   "hd.preset.all": "Tất cả",
