@@ -111,6 +111,26 @@ describe("All-in or Fold", () => {
     });
   });
 
+  it("leaves out a date that names no day and keeps the filters to change it", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/aof?from=2026-13-45" });
+      await shown(page);
+      const warning = page.getByRole("alert").filter({ hasText: "2026-13-45" });
+      assert.equal(
+        (await warning.textContent())?.includes("From: “2026-13-45” is not a date, so it is left out."),
+        true,
+      );
+      await page.getByRole("combobox", { name: "Stake" }).waitFor();
+      await shoot(page, "aof-wrong-date-en-light");
+      await page.getByRole("button", { name: "Clear filters" }).click();
+      await page.waitForFunction(() => location.hash === "#/aof");
+      await shown(page);
+      assert.equal(await page.getByRole("alert").count(), 0);
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+
   it("reads in Vietnamese and dark", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
       const page = await openPage(browser(), stack, { hash: "#/aof", colorScheme: "dark", locale: "vi-VN" });

@@ -5,7 +5,7 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
+import { TEST_MS, handsListTotal, openPage, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -76,6 +76,35 @@ describe("hands", () => {
       const row = page.locator(".hd-table tbody tr").first();
       await row.locator(".hd-note-icon").waitFor();
       await settlesTo(() => page.locator(".hd-table tbody tr").count(), 1, "the reviewed hands");
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+
+  it("lists hands without the filters it cannot read and names them", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, {
+        hash: "#/hands?date_from=2026-13-45&stack_min=abc&sort=bogus&result=lost",
+      });
+      const all = await handsListTotal(page);
+      assert.ok(all > 0, "the list shows the hands of the readable filters");
+      const chips = page.getByRole("list", { name: "Active filters" });
+      assert.deepEqual(await chips.locator("li").allTextContents(), [
+        "From: 2026-13-45",
+        "Stack at least: abc",
+        "Result: Lost",
+      ]);
+      const warning = page.locator(".an-wrong-filters");
+      assert.deepEqual(await warning.locator("p").allTextContents(), [
+        "From: “2026-13-45” is not a date, so it is left out.",
+        "Stack at least: “abc” is not a number, so it is left out.",
+        "Sort: “bogus” is not one of the choices, so it is left out.",
+      ]);
+      await shoot(page, "hands-wrong-filters-en-light");
+      await warning.getByRole("button", { name: "Remove from the filters" }).click();
+      await page.waitForFunction(() => location.hash === "#/hands?result=lost");
+      assert.equal(await handsListTotal(page), all);
+      assert.equal(await warning.count(), 0);
       assert.deepEqual(page.failures, [], "the page ran without errors");
       await page.context().close();
     });

@@ -47,6 +47,62 @@ describe("opponents", () => {
   });
 });
 
+describe("one opponent", () => {
+  it("keeps a note and a tag saved one right after the other", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/players" });
+      const row = page.locator(".pl-table tbody tr a.row-open").first();
+      await row.click();
+      await page.waitForFunction(() => /^#\/players\/\d+$/.test(location.hash));
+      const card = page.getByRole("region", { name: "AI note" });
+      await card.getByRole("button", { name: /Write a note|Edit/ }).click();
+      await card.getByRole("textbox", { name: "My note" }).fill("Calls three-bets light.");
+      await card.getByRole("button", { name: "Save" }).click();
+      // The card shows the saved note at once; the tag is added right away, before the opponent is read again.
+      await card.getByText("Calls three-bets light.", { exact: true }).waitFor();
+      await card.getByRole("button", { name: "Add a tag" }).click();
+      await card.getByRole("combobox", { name: "New tag" }).fill("quick-tag");
+      await card.getByRole("combobox", { name: "New tag" }).press("Enter");
+      await card.getByRole("button", { name: "Remove the tag quick-tag" }).waitFor();
+      await card.getByRole("button", { name: "Add a tag" }).click();
+      await card.getByRole("combobox", { name: "New tag" }).fill("second-tag");
+      await card.getByRole("combobox", { name: "New tag" }).press("Enter");
+      await card.getByRole("button", { name: "Remove the tag second-tag" }).waitFor();
+
+      await page.reload();
+      await card.getByText("Calls three-bets light.", { exact: true }).waitFor();
+      await card.getByRole("button", { name: "Remove the tag quick-tag" }).waitFor();
+      await card.getByRole("button", { name: "Remove the tag second-tag" }).waitFor();
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+
+  it("opens an id with leading zeros, and says so of an opponent it does not know", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/players" });
+      const row = page.locator(".pl-table tbody tr a.row-open").first();
+      await row.waitFor();
+      const nickname = (await row.textContent())?.trim();
+      const id = /#\/players\/(\d+)/.exec((await row.getAttribute("href")) ?? "")?.[1];
+      assert.ok(id, "the row links to its opponent");
+      await page.evaluate((hash) => (location.hash = hash), `#/players/000${id}`);
+      await page.getByRole("heading", { level: 1, name: new RegExp(nickname) }).waitFor();
+
+      for (const hash of ["#/players/abc", "#/players/999999999"]) {
+        await page.evaluate((h) => (location.hash = h), hash);
+        await page.getByText("This opponent is not known: none of your hands has a player with this number.").waitFor();
+      }
+      await shoot(page, "player-unknown-en-light");
+      await page.getByRole("link", { name: "Back to the opponents" }).click();
+      await page.waitForFunction(() => location.hash === "#/players");
+      await page.locator(".pl-table tbody tr").first().waitFor();
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+});
+
 describe("Action Profit", () => {
   it("picks a spot of the matrix and opens one of its decisions in the replayer", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {

@@ -76,3 +76,5 @@ export { FilterPanel, type FilterPanelProps } from "./FilterPanel";
 export * from "./routes";
 export { NOTES_RELOAD_EVENTS, useNotesStatus, type NotesStatus, type NotesStatusRow } from "./notesStatus";
 export * from "./payoutCoverage";
+export { saveFailureOf, type SaveFailure } from "./saveFailure";
+export { WrongFilters, type WrongFilter, type WrongFilterKind, type WrongFiltersProps } from "./WrongFilters";

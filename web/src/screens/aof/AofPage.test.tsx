@@ -179,6 +179,35 @@ describe("All-in or Fold screen", () => {
     expect(window.location.hash).toBe("#/aof");
   });
 
+  it("leaves out a date that names no day, says which, and keeps the filters in view", async () => {
+    window.location.hash = "#/aof?from=2026-13-45&to=2026-03-02";
+    worker.summary = (params) => {
+      if (params.from !== undefined && !/^2026-0[1-9]-[0-3]\d$/.test(String(params.from))) {
+        throw new WorkerError({ error_code: "BAD_REQUEST", message_key: "error.bad_request", message_args: {} });
+      }
+      return SUMMARY;
+    };
+    openAof();
+    expect(await screen.findByText("Followed the chart")).toBeTruthy();
+    expect(worker.calls("aof.summary")[0]).toEqual({ to: "2026-03-02" });
+    expect(screen.getByRole("alert").textContent).toContain("From: “2026-13-45” is not a date, so it is left out.");
+    expect(screen.getByRole("combobox", { name: "Stake" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Clear filters" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Remove from the filters" }));
+    expect(window.location.hash).toBe("#/aof?to=2026-03-02");
+  });
+
+  it("keeps the filter bar with its Clear when the summary fails for a filtered view", async () => {
+    window.location.hash = "#/aof?stake=odd";
+    worker.summary = () => {
+      throw new WorkerError({ error_code: "BAD_REQUEST", message_key: "error.bad_request", message_args: {} });
+    };
+    openAof();
+    expect(await screen.findByText(/BAD_REQUEST/)).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Clear filters" }));
+    expect(window.location.hash).toBe("#/aof");
+  });
+
   it("shows the empty box without hands and a failure with a retry", async () => {
     worker.summary = () => ({ total: {}, stakes: [] });
     openAof();

@@ -5,7 +5,7 @@
 import "./aof.css";
 import { Database, Zap } from "lucide-react";
 import { Fragment, useState, type ReactNode } from "react";
-import { ErrorState, LoadingState } from "../../analysis";
+import { ErrorState, LoadingState, WrongFilters } from "../../analysis";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { go, navigate, useRouteQuery } from "../../navigation";
@@ -34,6 +34,7 @@ import {
   poolVerdict,
   readAofFilters,
   sortOpponents,
+  wrongAofFilters,
   spanDays,
   spotLabel,
   spotText,
@@ -52,12 +53,20 @@ function setFilter(filters: AofFilters, patch: Partial<AofFilters>): void {
   navigate("aof", { ...filters, ...patch });
 }
 
-function AofFiltersBar({ filters, stakes }: { filters: AofFilters; stakes: readonly string[] }) {
+function AofFiltersBar({
+  filters,
+  stakes,
+  anySet,
+}: {
+  filters: AofFilters;
+  stakes: readonly string[];
+  /** A filter is set in the route, one that could not be read included. */
+  anySet: boolean;
+}) {
   const { t } = useI18n();
   const options = [...stakes];
   if (filters.stake !== "" && !options.includes(filters.stake)) options.push(filters.stake);
   options.sort(stakeOrder);
-  const anySet = filters.stake !== "" || filters.from !== "" || filters.to !== "";
   return (
     <div className="aof-filters">
       <select
@@ -562,10 +571,13 @@ function SummaryBody({ summary, filters }: { summary: AofSummary; filters: AofFi
 export function AofPage() {
   const i18n = useI18n();
   const { t } = i18n;
-  const filters = readAofFilters(useRouteQuery());
+  const query = useRouteQuery();
+  const filters = readAofFilters(query);
+  const wrong = wrongAofFilters(query);
   const answer = useAofRequest("aof.summary", { ...filters }, normalizeAofSummary);
   const summary = answer.data;
-  const anyFilter = filters.stake !== "" || filters.from !== "" || filters.to !== "";
+  const filtered = filters.stake !== "" || filters.from !== "" || filters.to !== "";
+  const anyFilter = filtered || wrong.length > 0;
   const hasHands = summary !== null && summary.total.hands > 0;
 
   const subtitle = [t("aof.subtitle")];
@@ -580,13 +592,14 @@ export function AofPage() {
   }
   if (summary?.last_collected_at)
     subtitle.push(t("aof.last_collected", { when: i18n.when(summary.last_collected_at) }));
-  const showFilters = summary !== null && (hasHands || summary.stakes.length > 0 || anyFilter);
+  // With a filter set the bar stays, whatever the answer, so that it can always be changed or cleared.
+  const showFilters = anyFilter || (summary !== null && (hasHands || summary.stakes.length > 0));
 
   let body: ReactNode;
   if (answer.error !== null) body = <ErrorState code={answer.error} onRetry={answer.retry} />;
   else if (summary === null) body = <LoadingState />;
   else if (!hasHands) {
-    body = anyFilter && summary.stakes.length > 0 ? <p className="card muted">{t("aof.no_match")}</p> : <EmptyBox />;
+    body = filtered && summary.stakes.length > 0 ? <p className="card muted">{t("aof.no_match")}</p> : <EmptyBox />;
   } else body = <SummaryBody summary={summary} filters={filters} />;
 
   const busy = answer.loading && summary !== null;
@@ -595,7 +608,15 @@ export function AofPage() {
       <PageHeader
         title={t("aof.title")}
         subtitle={subtitle.join(" · ")}
-        actions={showFilters ? <AofFiltersBar filters={filters} stakes={summary?.stakes ?? []} /> : undefined}
+        actions={
+          showFilters ? (
+            <AofFiltersBar filters={filters} stakes={summary?.stakes ?? []} anySet={anyFilter} />
+          ) : undefined
+        }
+      />
+      <WrongFilters
+        wrong={wrong.map((key) => ({ key, label: t(`aof.${key}`), value: query[key], kind: "date" }))}
+        onDrop={() => navigate("aof", { ...filters })}
       />
       {body}
     </div>

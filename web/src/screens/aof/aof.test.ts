@@ -7,6 +7,7 @@ import {
   parseAofSpot,
   poolVerdict,
   readAofFilters,
+  wrongAofFilters,
   requestParams,
   sortOpponents,
   stakeOrder,
@@ -119,6 +120,13 @@ describe("filters", () => {
       to: "",
     });
     expect(requestParams({ to: "", stake: "$1", from: undefined })).toEqual({ stake: "$1" });
+  });
+
+  it("names the set dates that name no calendar day", () => {
+    const query = { from: "2026-13-45", to: "2026-02-30", stake: "$1" };
+    expect(readAofFilters(query)).toEqual({ stake: "$1", from: "", to: "" });
+    expect(wrongAofFilters(query)).toEqual(["from", "to"]);
+    expect(wrongAofFilters({ from: "2026-02-28", to: "" })).toEqual([]);
   });
 });
 

@@ -1,6 +1,8 @@
 // Pure logic of the All-in or Fold screen: reading the worker's answers,
 // spot texts and orders, the route's filters and the opponents' table.
 
+import { isCalendarDay } from "../../lib";
+
 export interface AofBlock {
   hands: number;
   net_bb: number;
@@ -286,21 +288,29 @@ export function poolVerdict(spot: { n: number; allin_pct: number | null; pool_pc
   return null;
 }
 
-const DAY = /^\d{4}-\d{2}-\d{2}$/;
-
 export interface AofFilters {
   stake: string;
   from: string;
   to: string;
 }
 
-/** The route's filters: a stake when not empty, dates only when they read YYYY-MM-DD. */
+/** The route's filters: a stake when not empty, dates only when they name a calendar day. */
 export function readAofFilters(query: Readonly<Record<string, string>>): AofFilters {
   return {
     stake: query.stake ?? "",
-    from: DAY.test(query.from ?? "") ? query.from : "",
-    to: DAY.test(query.to ?? "") ? query.to : "",
+    from: isCalendarDay(query.from ?? "") ? query.from : "",
+    to: isCalendarDay(query.to ?? "") ? query.to : "",
   };
+}
+
+export type AofDateFilter = "from" | "to";
+
+/** The route's date filters that are set but name no calendar day (left out of the request). */
+export function wrongAofFilters(query: Readonly<Record<string, string>>): AofDateFilter[] {
+  return (["from", "to"] as const).filter((key) => {
+    const value = query[key] ?? "";
+    return value !== "" && !isCalendarDay(value);
+  });
 }
 
 /** Params without absent or empty members, in name order. */

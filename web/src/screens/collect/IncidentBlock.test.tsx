@@ -129,7 +129,7 @@ describe("incident block", () => {
     expect(screen.getByText(/^Next try: /).textContent).toMatch(/10:15/);
     expect(document.querySelector(".guide")).toBeNull();
     expect(buttonNames()).toEqual(["Try now"]);
-    expect(screen.getByText(/Keep the app open and the Mac awake/)).toBeTruthy();
+    expect(screen.getByText(/Keep the app open and the computer awake/)).toBeTruthy();
   });
 
   it.each([

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearAnalysisCache, handReviewRoute, handRoute } from "../../analysis";
 import { deferred, ok, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
-import { useWorker, type WorkerTransport } from "../../worker";
+import { WorkerError, bridgeRecord, useWorker, type WorkerTransport } from "../../worker";
 import { HandPage } from "./HandPage";
 import { saveHandsListQuery } from "./listQuery";
 import { NOTE_SAVE_DELAY_MS } from "./reviewSaver";
@@ -207,6 +207,18 @@ describe("hand review", () => {
     fireEvent.blur(note);
     expect(await screen.findByText("Saved")).toBeTruthy();
     expect(worker.posts.map((p) => p.params.note)).toEqual(["Should fold", "Should fold"]);
+  });
+
+  it("says in words that a save failed because the collector restarted", async () => {
+    onPost(() => Promise.reject(new WorkerError(bridgeRecord("worker is not running"))));
+    await openHand();
+    const note = screen.getByRole("textbox", { name: "Note" });
+    fireEvent.change(note, { target: { value: "Should fold" } });
+    fireEvent.blur(note);
+    expect(
+      await screen.findByText("Not saved: the collector restarted. Your text is kept and saved with your next change."),
+    ).toBeTruthy();
+    expect((note as HTMLTextAreaElement).value).toBe("Should fold");
   });
 
   it("saves a pending note when the page is left, and reports a failure as a toast", async () => {

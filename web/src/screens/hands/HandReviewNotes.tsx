@@ -2,8 +2,8 @@
 
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { X } from "lucide-react";
-import { failureCode, handReviewRoute, postAnalysis } from "../../analysis";
-import { useI18n } from "../../i18n";
+import { failureCode, handReviewRoute, postAnalysis, saveFailureOf } from "../../analysis";
+import { useI18n, type I18n } from "../../i18n";
 import { useWorker } from "../../worker";
 import type { HandRecord } from "./handRecord";
 import { tagLabel } from "./labels";
@@ -19,6 +19,14 @@ function initialReview(hand: HandRecord): { tags: string[]; note: string } {
   const tags = Array.isArray(hand.review?.tags) ? hand.review.tags.filter((tag) => typeof tag === "string") : [];
   const note = typeof hand.review?.note === "string" ? hand.review.note : "";
   return { tags, note };
+}
+
+/** The failure line: what happened in words where it is known, else the code. */
+function failureText(t: I18n["t"], status: { code: string; failure: unknown }): string {
+  const failure = saveFailureOf(status.failure);
+  if (failure.kind === "restarted") return t("hd.r.save_restarted");
+  if (failure.kind === "too_long") return t("hd.r.save_too_long", { max: NOTE_MAX_LENGTH });
+  return t("hd.r.save_failed", { code: status.code });
 }
 
 export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
@@ -177,7 +185,7 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
       <p className="hd-save-status" role="status">
         {status.kind === "saving" && <span className="muted">{t("hd.r.saving")}</span>}
         {status.kind === "saved" && <span className="st-ok">{t("hd.r.saved")}</span>}
-        {status.kind === "failed" && <span className="st-crit">{t("hd.r.save_failed", { code: status.code })}</span>}
+        {status.kind === "failed" && <span className="st-crit">{failureText(t, status)}</span>}
       </p>
     </div>
   );

@@ -134,6 +134,25 @@ describe("hands list", () => {
     ]);
   });
 
+  it("leaves out the filters it cannot read, names them with their chips in view, and removes them", async () => {
+    answerHands(() => listAnswer([listItem("HD-7")], 1));
+    openList("#/hands?date_from=2026-13-45&stack_min=abc&sort=bogus&result=lost&page=2");
+    const chips = await screen.findByRole("list", { name: "Active filters" });
+    await waitFor(() => expect(mainListGets().length).toBeGreaterThan(0));
+    expect(mainListGets().at(-1)).toEqual({ lang: "en", result: "lost", sort: "time", dir: "desc", page: 2, size: 50 });
+    const items = within(chips).getAllByRole("listitem");
+    expect(items.map((item) => item.textContent)).toEqual(["From: 2026-13-45", "Stack at least: abc", "Result: Lost"]);
+    expect(items.map((item) => item.classList.contains("is-wrong"))).toEqual([true, true, false]);
+    const warning = screen.getByRole("alert");
+    expect([...warning.querySelectorAll("p")].map((line) => line.textContent)).toEqual([
+      "From: “2026-13-45” is not a date, so it is left out.",
+      "Stack at least: “abc” is not a number, so it is left out.",
+      "Sort: “bogus” is not one of the choices, so it is left out.",
+    ]);
+    fireEvent.click(within(warning).getByRole("button", { name: "Remove from the filters" }));
+    expect(window.location.hash).toBe("#/hands?result=lost");
+  });
+
   it("replaces the whole query with a quick view", async () => {
     answerHands(() => listAnswer([listItem("HD-7")], 1));
     openList("#/hands?q=HD-7&page=4");

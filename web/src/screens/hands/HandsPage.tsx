@@ -3,21 +3,24 @@
 
 import "./hands.css";
 import { useEffect } from "react";
-import { FilterMenu, analysisGate, useAnalysis, useScopeLabel } from "../../analysis";
+import { FilterMenu, WrongFilters, analysisGate, useAnalysis, useScopeLabel } from "../../analysis";
 import { navigate, useRouteQuery } from "../../app/router";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { useNumberFormat } from "../../widgets";
 import type { HandListAnswer } from "./handRecord";
+import { chipLabel } from "./filterChips";
 import { ActiveFilterChips, HandsToolbar } from "./HandsToolbar";
 import { HandsPager, HandsTable, ReviewProgress } from "./HandsTable";
 import {
   HAND_PAGE_SIZE,
+  changedQuery,
   handListParams,
   listOrder,
   pageCount,
   pageQuery,
   saveHandsListQuery,
+  wrongMembers,
   type HandsQuery,
 } from "./listQuery";
 import { useReviewTags } from "./meta";
@@ -33,6 +36,7 @@ export function HandsPage() {
   const format = useNumberFormat();
   const query = useRouteQuery();
   const order = listOrder(query);
+  const wrong = wrongMembers(query);
   const scope = useScopeLabel();
   const reviewTags = useReviewTags();
 
@@ -75,6 +79,12 @@ export function HandsPage() {
       >
         <HandsToolbar query={query} reviewTags={reviewTags} onChange={openHandsList} />
         <ActiveFilterChips query={query} onChange={openHandsList} />
+        <WrongFilters
+          wrong={wrong.map(({ key, value, kind }) => ({ key, value, kind, label: chipLabel(key, t) }))}
+          onDrop={() =>
+            openHandsList(changedQuery(query, Object.fromEntries(wrong.map(({ key }) => [key, undefined]))))
+          }
+        />
         {gate ??
           (data !== null && (
             <>

@@ -3,6 +3,7 @@
 
 import { useState } from "react";
 import { X } from "lucide-react";
+import { classNames } from "../../design";
 import { hasString, useI18n } from "../../i18n";
 import { positionLabel } from "../../widgets";
 import { shortDay } from "./dates";
@@ -107,7 +108,7 @@ export function ActiveFilterChips({ query, onChange }: ActiveFilterChipsProps) {
   return (
     <ul className="hd-active" aria-label={t("hd.active")}>
       {chips.map((chip) => (
-        <li key={chip.key} className="tag-chip hd-filter-chip">
+        <li key={chip.key} className={classNames("tag-chip hd-filter-chip", chip.wrong && "is-wrong")}>
           <span>
             {chip.label}: {chip.value}
           </span>

@@ -1,7 +1,7 @@
 // The active filter chips of the hands list: one per filter of the query,
 // read as "label: value".
 
-import { HAND_FILTER_KEYS, filterKeyOf, filterMembers, type HandsQuery } from "./listQuery";
+import { HAND_FILTER_KEYS, filterKeyOf, filterMembers, wrongValue, type HandsQuery } from "./listQuery";
 
 /** What the chip texts are made with (the screen's formatting context). */
 export interface ChipFormat {
@@ -17,6 +17,8 @@ export interface FilterChip {
   key: string;
   label: string;
   value: string;
+  /** The value cannot be read: the list leaves it out, and the chip shows it as it is. */
+  wrong: boolean;
 }
 
 const LABELLED: ReadonlySet<string> = new Set(HAND_FILTER_KEYS);
@@ -27,9 +29,11 @@ function keyed(format: ChipFormat, family: string, value: string): string {
   return format.hasString(key) ? format.t(key) : value;
 }
 
-export function chipLabel(key: string, format: ChipFormat): string {
+/** A query member's label: its filter's (`hd.f.<key>`), the list order's for `sort`, else the key itself. */
+export function chipLabel(key: string, t: ChipFormat["t"]): string {
+  if (key === "sort") return t("hd.f.sort");
   const filter = filterKeyOf(key);
-  return LABELLED.has(filter) ? format.t(`hd.f.${filter}`) : key;
+  return LABELLED.has(filter) ? t(`hd.f.${filter}`) : key;
 }
 
 export function chipValue(key: string, value: string, format: ChipFormat): string {
@@ -66,9 +70,8 @@ export function chipValue(key: string, value: string, format: ChipFormat): strin
 
 /** The chips of a query, in the query's order. */
 export function filterChips(query: HandsQuery, format: ChipFormat): FilterChip[] {
-  return Object.entries(filterMembers(query)).map(([key, value]) => ({
-    key,
-    label: chipLabel(key, format),
-    value: chipValue(key, value, format),
-  }));
+  return Object.entries(filterMembers(query)).map(([key, value]) => {
+    const wrong = wrongValue(key, value) !== null;
+    return { key, label: chipLabel(key, format.t), value: wrong ? value : chipValue(key, value, format), wrong };
+  });
 }

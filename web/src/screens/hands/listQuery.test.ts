@@ -14,6 +14,7 @@ import {
   savedHandListParams,
   sortQuery,
   withoutMember,
+  wrongMembers,
 } from "./listQuery";
 import { handsLeft, lastDayOf, leakQuery, workQueueTiles } from "./workQueue";
 
@@ -39,6 +40,11 @@ describe("list order", () => {
       { sort: "", page: "2.7" },
       { sort: "time", dir: "desc", page: 2 },
     ],
+    [{ sort: "bogus" }, { sort: "time", dir: "desc", page: 1 }],
+    [
+      { sort: "luck", dir: "asc" },
+      { sort: "luck", dir: "asc", page: 1 },
+    ],
   ])("of %j is %j", (query, order) => {
     expect(listOrder(query)).toEqual(order);
   });
@@ -57,6 +63,25 @@ describe("list parameters", () => {
         leak_key: "x",
       }),
     ).toEqual({ pos: "BTN,CO", sit: "vs_open", leak_key: "x" });
+  });
+
+  it("leave out the values that cannot be read, and name them", () => {
+    const query = {
+      date_from: "2026-13-45",
+      date_to: "2026-03-04",
+      stack_min: "abc",
+      stack_max: "25.5",
+      pot_min: "1e2",
+      sort: "bogus",
+      result: "lost",
+    };
+    expect(handListParams(query)).toEqual({ date_to: "2026-03-04", stack_max: "25.5", pot_min: "1e2", result: "lost" });
+    expect(wrongMembers(query)).toEqual([
+      { key: "date_from", value: "2026-13-45", kind: "date" },
+      { key: "stack_min", value: "abc", kind: "number" },
+      { key: "sort", value: "bogus", kind: "choice" },
+    ]);
+    expect(wrongMembers({ sort: "net", pot_min: " 30 ", date_from: "" })).toEqual([]);
   });
 
   it("follow the saved list with its sort and direction", () => {

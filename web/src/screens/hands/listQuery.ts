@@ -2,6 +2,8 @@
 // worker, how every change of the list is written back, and the copy kept in
 // session storage so that a hand page can return to the same list.
 
+import { isCalendarDay } from "../../lib";
+
 /** The route query as an object of texts. */
 export type HandsQuery = Readonly<Record<string, string>>;
 
@@ -40,6 +42,14 @@ export const HAND_FILTER_KEYS = [
   "stack_max",
 ] as const;
 
+/** The orders of the list: its sortable columns and the quick views' luck. */
+export const HAND_SORT_KEYS: readonly string[] = ["time", "stack", "pot", "net", "ev", "luck"];
+
+/** Filters whose value is a calendar day, and those whose value is a number. */
+const DAY_FILTERS: ReadonlySet<string> = new Set(["date_from", "date_to"]);
+const NUMBER_FILTERS: ReadonlySet<string> = new Set(["pot_min", "stack_min", "stack_max"]);
+const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+
 /** Query members that order and page the list rather than filter it. */
 const LIST_ORDER_KEYS: ReadonlySet<string> = new Set(["sort", "dir", "page"]);
 
@@ -67,9 +77,9 @@ export interface ListOrder {
   page: number;
 }
 
-/** Sort, direction and page of a query, with their defaults. */
+/** Sort, direction and page of a query, with their defaults (an unknown sort reads as the default). */
 export function listOrder(query: HandsQuery): ListOrder {
-  const sort = query.sort !== undefined && query.sort !== "" ? query.sort : "time";
+  const sort = query.sort !== undefined && HAND_SORT_KEYS.includes(query.sort) ? query.sort : "time";
   const dir = query.dir === "asc" ? "asc" : "desc";
   const asNumber = Math.trunc(Number(query.page));
   const page = query.page === undefined || query.page === "" || !Number.isFinite(asNumber) ? 1 : Math.max(1, asNumber);
@@ -91,11 +101,36 @@ export function filterMembers(query: HandsQuery): Record<string, string> {
   return members;
 }
 
-/** The filters to send: the non-empty members except sort, dir and page, `position` as `pos`, `pf_sit` as `sit`. */
+export type WrongMemberKind = "date" | "number" | "choice";
+
+/** What is wrong with a query member's value, or null when the page can read it. */
+export function wrongValue(key: string, value: string): WrongMemberKind | null {
+  if (value === "") return null;
+  if (key === "sort") return HAND_SORT_KEYS.includes(value) ? null : "choice";
+  const filter = filterKeyOf(key);
+  if (DAY_FILTERS.has(filter)) return isCalendarDay(value) ? null : "date";
+  if (NUMBER_FILTERS.has(filter)) return NUMBER.test(value.trim()) ? null : "number";
+  return null;
+}
+
+/** The members of a query whose values cannot be read: they are left out of the list's request. */
+export function wrongMembers(query: HandsQuery): Array<{ key: string; value: string; kind: WrongMemberKind }> {
+  const wrong: Array<{ key: string; value: string; kind: WrongMemberKind }> = [];
+  for (const [key, value] of Object.entries(query)) {
+    const kind = typeof value === "string" ? wrongValue(key, value) : null;
+    if (kind !== null) wrong.push({ key, value, kind });
+  }
+  return wrong;
+}
+
+/**
+ * The filters to send: the non-empty members except sort, dir and page, `position` as `pos`, `pf_sit` as `sit`;
+ * a value that cannot be read (a day that does not exist, a number with letters) is left out.
+ */
 export function handListParams(query: HandsQuery): Record<string, string> {
   const params: Record<string, string> = {};
   for (const [key, value] of Object.entries(filterMembers(query))) {
-    params[filterKeyOf(key)] = value;
+    if (wrongValue(key, value) === null) params[filterKeyOf(key)] = value;
   }
   return params;
 }
@@ -139,7 +174,7 @@ export function savedHandListParams(): Record<string, string> {
   const saved = loadHandsListQuery();
   return {
     ...handListParams(saved),
-    sort: saved.sort !== undefined && saved.sort !== "" ? saved.sort : "time",
+    sort: listOrder(saved).sort,
     dir: saved.dir !== undefined && saved.dir !== "" ? saved.dir : "desc",
   };
 }

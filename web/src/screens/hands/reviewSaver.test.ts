@@ -60,7 +60,7 @@ describe("review saver", () => {
     const first = saver.save({ tags: ["review"], note: "fold was wrong" });
     posts[0].settle.reject("TIMEOUT");
     await first;
-    expect(statuses.at(-1)).toEqual({ kind: "failed", code: "TIMEOUT" });
+    expect(statuses.at(-1)).toEqual({ kind: "failed", code: "TIMEOUT", failure: "TIMEOUT" });
     expect(saver.saved).toEqual({ tags: ["review"], note: "" });
     const again = saver.save({ tags: ["review"], note: "fold was wrong" });
     expect(posts).toHaveLength(2);

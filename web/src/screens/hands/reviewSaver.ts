@@ -9,7 +9,8 @@ export interface ReviewPair {
   note: string;
 }
 
-export type SaveStatus = { kind: "idle" } | { kind: "saving" } | { kind: "saved" } | { kind: "failed"; code: string };
+export type SaveStatus =
+  { kind: "idle" } | { kind: "saving" } | { kind: "saved" } | { kind: "failed"; code: string; failure: unknown };
 
 export interface ReviewSaverHooks {
   /** Stores the pair with the worker. */
@@ -69,7 +70,7 @@ export class ReviewSaver {
         if (this.#waiting === null) {
           const code = this.#hooks.codeOf(failure);
           if (final) this.#hooks.onLostOnLeave(code);
-          else this.#hooks.onStatus({ kind: "failed", code });
+          else this.#hooks.onStatus({ kind: "failed", code, failure });
         }
       } finally {
         this.#running = false;

@@ -7,7 +7,7 @@ import { useI18n } from "../../i18n";
 import { useWorker } from "../../worker";
 import { logFolderOf } from "./folders";
 import "./library.css";
-import { useRevealFolder } from "./useRevealFolder";
+import { useRevealFolder } from "../../widgets";
 
 export function HelpPage() {
   const { t } = useI18n();

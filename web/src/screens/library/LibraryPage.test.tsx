@@ -4,6 +4,7 @@ import { clearAnalysisCache, localDay } from "../../analysis";
 import { FakeAnalysisWorker, ok } from "../../analysis/testing/fakeAnalysisWorker";
 import { renderAnalysisScreen } from "../../analysis/testing/screen";
 import { getViewAccount, setViewAccount } from "../../navigation";
+import { Toast } from "../../app/Toast";
 import { revealPath } from "../../shell/native";
 import type { AccountRecord, JsonObject, WorkerSnapshot, WorkerTransport } from "../../worker";
 import { snapshot } from "../../worker/testing/fakeWorker";
@@ -290,5 +291,18 @@ describe("HelpPage", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Data folder" }));
     fireEvent.click(screen.getByRole("button", { name: "Log folder" }));
     expect(vi.mocked(revealPath).mock.calls).toEqual([["/data/root"], ["/data/root/logs"]]);
+  });
+
+  it.each(["Data folder", "Log folder"])("says the folder could not be opened when %s fails to open", async (name) => {
+    vi.mocked(revealPath).mockRejectedValueOnce(new Error("no file manager"));
+    renderAnalysisScreen(
+      libraryWorker(),
+      <>
+        <HelpPage />
+        <Toast />
+      </>,
+    );
+    fireEvent.click(await screen.findByRole("button", { name }));
+    expect((await screen.findByRole("alert")).textContent).toContain("The folder could not be opened.");
   });
 });

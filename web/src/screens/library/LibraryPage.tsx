@@ -16,7 +16,7 @@ import { PayoutGapsCard } from "./PayoutGapsCard";
 import { formatStorageSize } from "./health";
 import { followTracker, isRebuilding, startTracker, type RebuildTracker } from "./rebuild";
 import { usePayoutGaps } from "./usePayoutGaps";
-import { useRevealFolder } from "./useRevealFolder";
+import { useRevealFolder } from "../../widgets";
 import "./library.css";
 
 /** The usage figures are re-read at most this often while the page stays open (1 minute). */

@@ -3,8 +3,9 @@
 
 import { Check, Copy, Plus, X } from "lucide-react";
 import { useEffect, useId, useRef, useState } from "react";
+import type { SaveFailure } from "../../analysis";
 import { classNames } from "../../design";
-import { useI18n } from "../../i18n";
+import { useI18n, type I18n } from "../../i18n";
 import { NoteLabelBadge } from "../../widgets/opponents";
 import { TAG_PRESETS } from "./listQuery";
 import {
@@ -47,15 +48,26 @@ export function NoteCard({ player, editor }: NoteCardProps) {
         </p>
       )}
       <ShortNote text={player.note_short ?? ""} />
-      <LongNote player={player} editor={editor} />
-      <NoteTags tags={player.tags ?? []} editor={editor} />
+      <LongNote editor={editor} />
+      <NoteTags tags={editor.savedTags} editor={editor} />
       {editor.error !== null && (
         <p className="an-error-line" role="alert">
-          {t("pl.note.save_failed", { code: editor.error })}
+          {saveFailureText(t, editor.error)}
         </p>
       )}
     </section>
   );
+}
+
+function saveFailureText(t: I18n["t"], failure: SaveFailure): string {
+  switch (failure.kind) {
+    case "restarted":
+      return t("pl.note.save_restarted");
+    case "too_long":
+      return t("pl.note.save_too_long", { max: PLAYER_NOTE_MAX });
+    default:
+      return t("pl.note.save_failed", { code: failure.code });
+  }
 }
 
 function ShortNote({ text }: { text: string }) {
@@ -98,14 +110,14 @@ function ShortNote({ text }: { text: string }) {
   );
 }
 
-function LongNote({ player, editor }: NoteCardProps) {
+function LongNote({ editor }: { editor: NoteEditor }) {
   const { t } = useI18n();
   const areaId = useId();
   const area = useRef<HTMLTextAreaElement>(null);
   useEffect(() => {
     if (editor.editing) area.current?.focus();
   }, [editor.editing]);
-  const saved = player.notes ?? "";
+  const saved = editor.savedNote;
   if (editor.editing) {
     return (
       <div className="pl-long">

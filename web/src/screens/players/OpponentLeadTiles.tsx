@@ -36,7 +36,7 @@ export function OpponentLeadTiles({ query, onView }: OpponentLeadTilesProps) {
     <section className="pl-lead" aria-label={t("pl.lead.label")}>
       <h2 className="section-label">{t("pl.lead.label")}</h2>
       <div className="pl-lead-tiles">
-        <NotesTile />
+        <NotesTile active={active === "notes"} />
         <RecentTile pressed={active === "recent"} onView={onView} />
         <ExploitTile active={active} onView={onView} />
       </div>
@@ -44,12 +44,13 @@ export function OpponentLeadTiles({ query, onView }: OpponentLeadTilesProps) {
   );
 }
 
-function NotesTile() {
+/** Marked while the list shows the opponents without a note. */
+function NotesTile({ active }: { active: boolean }) {
   const { t } = useI18n();
   const status = useNotesStatus();
   const due = status?.due ?? [];
   return (
-    <article className="card pl-tile">
+    <article className={classNames("card pl-tile", active && "is-on")} aria-current={active ? "true" : undefined}>
       <h3 className="pl-tile-title">{t("pl.lead.notes")}</h3>
       <div className="pl-tile-count num">
         {status === null ? "…" : (status.due_new ?? 0) + (status.due_refresh ?? 0)}

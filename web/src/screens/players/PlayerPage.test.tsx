@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearAnalysisCache } from "../../analysis";
 import { deferred, ok, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
-import type { JsonObject, WorkerTransport } from "../../worker";
+import { WorkerError, bridgeRecord, type JsonObject, type WorkerTransport } from "../../worker";
 import { PlayerPage } from "./PlayerPage";
 import { playerAnswer } from "./testing/opponents";
 import type { PlayerAnswer } from "./types";
@@ -182,13 +182,111 @@ describe("opponent page", () => {
       ),
     );
     fireEvent.click(within(note).getByRole("button", { name: "Remove the tag aggro" }));
-    expect(posts[1]).toEqual({ tags: [], notes: "Limps a lot  " });
+    expect(posts[1]).toEqual({ tags: ["shover"], notes: "Limps a lot  " });
 
     fireEvent.click(screen.getByRole("button", { name: "Add to my note" }));
     const area = within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement;
     expect(area.value).toBe("Limps a lot\n\nMANIAC (n240) · raises everything");
     fireEvent.keyDown(area, { key: "Escape" });
     expect(within(note).queryByRole("textbox", { name: "My note" })).toBeNull();
+  });
+
+  it("builds every save on the last one and shows it at once, before the opponent is read again", async () => {
+    const posts: JsonObject[] = [];
+    worker.postHandlers.set("player/42/note", (body) => {
+      posts.push(body);
+      player = { ...player, notes: String(body.notes), tags: body.tags as string[] };
+      return ok({});
+    });
+    // After the first answer every read of the opponent waits: each answers
+    // later with the opponent as he was when it was asked.
+    const waiting: Array<() => void> = [];
+    let first = true;
+    worker.answer("player/42", () => {
+      const then = player;
+      if (first) {
+        first = false;
+        return ok(then);
+      }
+      return new Promise((resolve) => waiting.push(() => resolve(ok(then))));
+    });
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Write a note" }));
+    fireEvent.change(within(note).getByRole("textbox", { name: "My note" }), { target: { value: "Shoves any ace" } });
+    fireEvent.click(within(note).getByRole("button", { name: "Save" }));
+    expect(await within(note).findByText("Shoves any ace", { selector: "p" })).toBeTruthy();
+    await waitFor(() =>
+      expect(within(note).getByRole("button", { name: "Add a tag" })).toHaveProperty("disabled", false),
+    );
+
+    fireEvent.click(within(note).getByRole("button", { name: "Add a tag" }));
+    const field = within(note).getByRole("combobox", { name: "New tag" });
+    fireEvent.change(field, { target: { value: "shover" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await within(note).findByRole("button", { name: "Remove the tag shover" });
+    await waitFor(() =>
+      expect(within(note).getByRole("button", { name: "Remove the tag aggro" })).toHaveProperty("disabled", false),
+    );
+    fireEvent.click(within(note).getByRole("button", { name: "Remove the tag aggro" }));
+    await waitFor(() => expect(posts).toHaveLength(3));
+    expect(posts).toEqual([
+      { tags: ["aggro"], notes: "Shoves any ace" },
+      { tags: ["aggro", "shover"], notes: "Shoves any ace" },
+      { tags: ["shover"], notes: "Shoves any ace" },
+    ]);
+
+    // The answer asked after the first save arrives late: the card keeps the last save.
+    waiting.shift()?.();
+    await waitFor(() => expect(within(note).queryByRole("button", { name: "Remove the tag aggro" })).toBeNull());
+    expect(within(note).getByText("Shoves any ace", { selector: "p" })).toBeTruthy();
+    for (const answer of waiting.splice(0)) answer();
+    await waitFor(() => expect(within(note).getByRole("button", { name: "Remove the tag shover" })).toBeTruthy());
+    expect(within(note).queryByRole("button", { name: "Remove the tag aggro" })).toBeNull();
+  });
+
+  it.each([
+    [
+      "the worker is not running",
+      new WorkerError(bridgeRecord("worker is not running")),
+      "The note was not saved: the collector restarted meanwhile. Your text is still here; save it again.",
+    ],
+    [
+      "the worker ends while the save waits",
+      new WorkerError({ error_code: "WORKER_EXITED", message_key: "error.worker_exited", message_args: {} }),
+      "The note was not saved: the collector restarted meanwhile. Your text is still here; save it again.",
+    ],
+    [
+      "the shell refuses the line as too long",
+      new WorkerError(bridgeRecord("request rejected: size or line breaks")),
+      "This note is too long to save. Shorten it to at most 5,000 characters and save again.",
+    ],
+    ["another failure", new WorkerError(bridgeRecord("worker lock poisoned")), "The note could not be saved (BRIDGE)."],
+  ])("says in words that the save failed when %s, keeping the draft", async (_case, failure, text) => {
+    worker.postHandlers.set("player/42/note", () => Promise.reject(failure));
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Write a note" }));
+    fireEvent.change(within(note).getByRole("textbox", { name: "My note" }), { target: { value: "Shoves any ace" } });
+    fireEvent.click(within(note).getByRole("button", { name: "Save" }));
+    expect((await within(note).findByRole("alert")).textContent).toBe(text);
+    expect((within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement).value).toBe(
+      "Shoves any ace",
+    );
+  });
+
+  it("refuses a note over 5,000 characters without sending it, keeping the draft", async () => {
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Write a note" }));
+    const long = "x".repeat(70_000);
+    fireEvent.change(within(note).getByRole("textbox", { name: "My note" }), { target: { value: long } });
+    fireEvent.click(within(note).getByRole("button", { name: "Save" }));
+    expect((await within(note).findByRole("alert")).textContent).toBe(
+      "This note is too long to save. Shorten it to at most 5,000 characters and save again.",
+    );
+    expect(worker.posts).toEqual([]);
+    expect((within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement).value).toBe(long);
   });
 
   it("copies the short note, and says so when the clipboard refuses", async () => {
@@ -203,10 +301,24 @@ describe("opponent page", () => {
     expect(await within(note).findByRole("alert")).toHaveProperty("textContent", "The note could not be copied.");
   });
 
-  it("never asks the worker for an id with a letter", async () => {
-    openPlayer("42a");
-    expect(await screen.findByText("This page could not be loaded (not_found).")).toBeTruthy();
-    expect(worker.gets.filter((call) => call.route.startsWith("player/"))).toEqual([]);
+  it("opens an id written with leading zeros as the opponent the worker answers", async () => {
+    openPlayer("00042");
+    expect(await screen.findByRole("heading", { level: 1, name: /RiverRat/ })).toBeTruthy();
+    expect(worker.getsOf("player/42").length).toBeGreaterThan(0);
+  });
+
+  it.each([
+    ["an id with a letter, never asked of the worker", "42a"],
+    ["a number the worker does not know", "77"],
+  ])("says in a sentence that the opponent is not known, with a way back: %s", async (_case, id) => {
+    worker.answer("player/77", () => ({ status: 404, data: { error: "not found" } }));
+    openPlayer(id);
+    expect(
+      await screen.findByText("This opponent is not known: none of your hands has a player with this number."),
+    ).toBeTruthy();
+    expect(screen.getByRole("link", { name: "Back to the opponents" }).getAttribute("href")).toBe("#/players");
+    expect(screen.queryByRole("alert")).toBeNull();
+    if (id === "42a") expect(worker.gets.filter((call) => call.route.startsWith("player/"))).toEqual([]);
   });
 
   it("shows a profile failure inside its card only", async () => {

@@ -3,7 +3,7 @@
 // Action Profit, the hands against the hero and the identification evidence.
 
 import "./players.css";
-import { Swords } from "lucide-react";
+import { Swords, UserX } from "lucide-react";
 import { ErrorState, LoadingState, playerProfileRoute, playerRoute, useAnalysis } from "../../analysis";
 import { ApPlayerCard } from "../../analysis/actionprofit";
 import { PageHeader } from "../../design";
@@ -20,17 +20,27 @@ import type { PlayerAnswer, PlayersAnswer } from "./types";
 import { useNoteEditor } from "./useNoteEditor";
 
 const OPPONENT_ID = /^\d+$/;
+/** The worker's answers for an opponent it does not know. */
+const NOT_FOUND_CODES: ReadonlySet<string> = new Set(["not found", "HTTP_404"]);
 
-export function PlayerPage({ id }: { id: string }) {
+/**
+ * The opponent id of a route as the worker writes it (no leading zeros), or
+ * null when it is not a number.
+ */
+export function opponentIdOf(routeId: string): string | null {
+  return OPPONENT_ID.test(routeId) ? routeId.replace(/^0+(?=\d)/, "") : null;
+}
+
+export function PlayerPage({ id: routeId }: { id: string }) {
   const { t } = useI18n();
-  const valid = OPPONENT_ID.test(id);
-  const answer = useAnalysis<PlayerAnswer>(valid ? playerRoute(id) : null, {}, { scoped: false });
-  const crumbs = [{ label: t("pl.title"), href: routeHref("players") }, { label: answer.data?.nickname ?? id }];
+  const id = opponentIdOf(routeId);
+  const answer = useAnalysis<PlayerAnswer>(id !== null ? playerRoute(id) : null, {}, { scoped: false });
   const player = answer.data !== null && String(answer.data.id) === id ? answer.data : null;
 
-  if (!valid || answer.error !== null || player === null) {
-    const body = !valid ? (
-      <ErrorState code="not_found" />
+  if (id === null || answer.error !== null || player === null) {
+    const unknown = id === null || (answer.error !== null && NOT_FOUND_CODES.has(answer.error));
+    const body = unknown ? (
+      <UnknownOpponent />
     ) : answer.error !== null ? (
       <ErrorState code={answer.error} />
     ) : (
@@ -38,12 +48,30 @@ export function PlayerPage({ id }: { id: string }) {
     );
     return (
       <div className="an-page player-page">
-        <PageHeader title={t("pl.title")} crumbs={[crumbs[0], { label: id }]} />
+        <PageHeader
+          title={t("pl.title")}
+          crumbs={[{ label: t("pl.title"), href: routeHref("players") }, { label: routeId }]}
+        />
         {body}
       </div>
     );
   }
   return <PlayerView key={id} player={player} />;
+}
+
+function UnknownOpponent() {
+  const { t } = useI18n();
+  return (
+    <div className="card">
+      <div className="empty">
+        <UserX size={28} aria-hidden="true" />
+        <p role="status">{t("pl.unknown")}</p>
+        <a className="btn" href={routeHref("players")}>
+          {t("pl.unknown_back")}
+        </a>
+      </div>
+    </div>
+  );
 }
 
 function PlayerView({ player }: { player: PlayerAnswer }) {
@@ -78,7 +106,7 @@ function PlayerView({ player }: { player: PlayerAnswer }) {
   });
 
   const copyToNotes = (proposal: string) => {
-    const current = editor.editing ? editor.draft : (player.notes ?? "");
+    const current = editor.editing ? editor.draft : editor.savedNote;
     editor.start(appendNoteText(current, proposal));
   };
 

@@ -123,6 +123,10 @@ describe("opponents list", () => {
     ).toBe(true);
     expect((screen.getByRole("button", { name: "Next" }) as HTMLButtonElement).disabled).toBe(true);
     expect(screen.getByRole("button", { name: "No note yet" }).getAttribute("aria-pressed")).toBe("true");
+    const lead = screen.getByRole("region", { name: "What to act on" });
+    expect(
+      within(lead).getByRole("heading", { name: "Needs a note" }).closest("article")?.getAttribute("aria-current"),
+    ).toBe("true");
   });
 
   it("searches after typing stops or at once on Enter, and offers to clear filters on an empty list", async () => {
@@ -151,6 +155,9 @@ describe("opponents list", () => {
     expect(within(lead).getByText("+50%")).toBeTruthy();
     expect(within(lead).getByText("60 hands")).toBeTruthy();
     expect(within(lead).getByRole("link", { name: "Grower" }).getAttribute("href")).toBe("#/players/7");
+    expect(
+      within(lead).getByRole("heading", { name: "Needs a note" }).closest("article")?.hasAttribute("aria-current"),
+    ).toBe(false);
     const fish = await within(lead).findByRole("button", { name: /Fish.*1 player.*e\.g\. Alpha/ });
     fireEvent.click(fish);
     expect(window.location.hash).toBe("#/players?type=fish&min=50&sort=hands&dir=desc");

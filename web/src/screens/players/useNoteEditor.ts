@@ -1,16 +1,25 @@
 // Editing the player's own note and tags on an opponent: the draft, the
 // save through the analysis client, and its failure kept beside the card.
+//
+// The note and the tags are saved together, so every save builds on the
+// pair the last successful save stored: the opponent's answer is read again
+// after a save, and until it arrives it still holds the pair from before.
 
 import { useCallback, useState } from "react";
-import { failureCode, playerNoteRoute, postAnalysis } from "../../analysis";
+import { playerNoteRoute, postAnalysis, saveFailureOf, type SaveFailure } from "../../analysis";
+import { PLAYER_NOTE_MAX } from "./noteRules";
 
 export interface NoteEditor {
   editing: boolean;
   draft: string;
   setDraft: (text: string) => void;
   saving: boolean;
-  /** The failure's code of the last save, or null. */
-  error: string | null;
+  /** Why the last save failed, or null. */
+  error: SaveFailure | null;
+  /** The note as last saved: the opponent's, or that of a save his answer does not show yet. */
+  savedNote: string;
+  /** The tags as last saved, likewise. */
+  savedTags: string[];
   /** Opens the editor with `text`, or with the saved note. */
   start: (text?: string) => void;
   cancel: () => void;
@@ -26,21 +35,42 @@ export interface NoteOwner {
   tags?: string[] | null;
 }
 
+interface SavedPair {
+  notes: string;
+  tags: readonly string[];
+}
+
+function samePair(a: SavedPair, b: SavedPair): boolean {
+  return a.notes === b.notes && a.tags.length === b.tags.length && a.tags.every((tag, i) => tag === b.tags[i]);
+}
+
 export function useNoteEditor(opponent: NoteOwner): NoteEditor {
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState("");
   const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const savedNote = opponent.notes ?? "";
-  const savedTags = opponent.tags ?? [];
+  const [error, setError] = useState<SaveFailure | null>(null);
+  // The pair of the last successful save, kept until the opponent's answer shows it.
+  const [stored, setStored] = useState<SavedPair | null>(null);
+  const loaded: SavedPair = { notes: opponent.notes ?? "", tags: opponent.tags ?? [] };
+  if (stored !== null && samePair(stored, loaded)) setStored(null);
+  const saved = stored ?? loaded;
 
   const persist = useCallback(
-    (tags: string[], notes: string, then?: () => void) => {
+    (pair: SavedPair, then?: () => void) => {
+      // A longer note is refused here: the text box holds no more, but a
+      // value set otherwise (a script, an extension) must not reach the worker.
+      if (pair.notes.length > PLAYER_NOTE_MAX) {
+        setError({ kind: "too_long" });
+        return;
+      }
       setSaving(true);
       setError(null);
-      postAnalysis(playerNoteRoute(opponent.id), { tags, notes })
-        .then(() => then?.())
-        .catch((failure: unknown) => setError(failureCode(failure)))
+      postAnalysis(playerNoteRoute(opponent.id), { tags: [...pair.tags], notes: pair.notes })
+        .then(() => {
+          setStored(pair);
+          then?.();
+        })
+        .catch((failure: unknown) => setError(saveFailureOf(failure)))
         .finally(() => setSaving(false));
     },
     [opponent.id],
@@ -52,12 +82,14 @@ export function useNoteEditor(opponent: NoteOwner): NoteEditor {
     setDraft,
     saving,
     error,
+    savedNote: saved.notes,
+    savedTags: [...saved.tags],
     start: (text?: string) => {
-      setDraft(text ?? savedNote);
+      setDraft(text ?? saved.notes);
       setEditing(true);
     },
     cancel: () => setEditing(false),
-    save: () => persist(savedTags, draft, () => setEditing(false)),
-    saveTags: (tags: string[]) => persist(tags, savedNote),
+    save: () => persist({ notes: draft, tags: saved.tags }, () => setEditing(false)),
+    saveTags: (tags: string[]) => persist({ notes: saved.notes, tags }),
   };
 }

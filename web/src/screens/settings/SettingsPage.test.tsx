@@ -4,7 +4,10 @@ import { Toast } from "../../app/Toast";
 import { I18nProvider } from "../../i18n";
 import { WorkerError, WorkerProvider, type JsonObject, type SettingsRecord, type WorkerSnapshot } from "../../worker";
 import { FakeWorker, settingsFixture, snapshot } from "../../worker/testing/fakeWorker";
+import { revealPath } from "../../shell/native";
 import { SettingsPage } from "./SettingsPage";
+
+vi.mock("../../shell/native", () => ({ revealPath: vi.fn(async () => true) }));
 
 /** A worker whose `settings.set` answers the merged record, or fails while `failSaves` is set. */
 class SettingsWorker extends FakeWorker {
@@ -165,11 +168,20 @@ describe("SettingsPage", () => {
     expect(screen.getByRole("button", { name: "Show in Explorer" })).toBeTruthy();
   });
 
+  it("says the data folder could not be opened when the file manager fails", async () => {
+    vi.mocked(revealPath).mockRejectedValueOnce(new Error("org.freedesktop.FileManager1 is not available"));
+    renderPage(snapshot({ data_root: "/home/u/Feltcompass" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Show in the file manager" }));
+    expect(vi.mocked(revealPath)).toHaveBeenCalledWith("/home/u/Feltcompass");
+    expect((await screen.findByRole("alert")).textContent).toContain("The folder could not be opened.");
+    expect(screen.queryByText("Could not reach the collector.")).toBeNull();
+  });
+
   it("shows the data root, the unavailable actions and the version with its release date", async () => {
     renderPage(snapshot({ data_root: "/home/u/Feltcompass" }));
     await screen.findByRole("heading", { name: "Settings" });
     expect(screen.getByText("/home/u/Feltcompass")).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Show in Finder" }).hasAttribute("disabled")).toBe(false);
+    expect(screen.getByRole("button", { name: "Show in the file manager" }).hasAttribute("disabled")).toBe(false);
     for (const name of ["Log out", "Export…"]) {
       const button = screen.getByRole("button", { name });
       expect(button.hasAttribute("disabled")).toBe(true);

@@ -5,9 +5,7 @@ import { useCallback, useState } from "react";
 import { BrandMark, BrandName, PageHeader } from "../../design";
 import { detectLanguage, preferredLanguages, useI18n } from "../../i18n";
 import { appBuildNumber } from "../../lib/buildNumber";
-import { revealPath } from "../../shell/native";
 import {
-  bridgeError,
   useWorker,
   type AnalysisPolicy,
   type BrowserChoice,
@@ -17,7 +15,7 @@ import {
   type Theme,
 } from "../../worker";
 import { AccountCardsSlot } from "./AccountCardsSlot";
-import { SettingRow, SettingSwitch } from "../../widgets";
+import { SettingRow, SettingSwitch, useRevealFolder } from "../../widgets";
 import { SettingSelect } from "./SettingControls";
 import {
   autoBrowserKey,
@@ -32,7 +30,7 @@ import "./settings.css";
 import { UpdateSlot } from "./UpdateSlot";
 
 export function SettingsPage() {
-  const { state, updateSettings, reportError } = useWorker();
+  const { state, updateSettings } = useWorker();
   const { t, dateShort } = useI18n();
   // The platform's zones, taken once when the page opens.
   const [zones] = useState(timeZoneChoices);
@@ -43,9 +41,7 @@ export function SettingsPage() {
     },
     [updateSettings],
   );
-  const revealDataRoot = useCallback(() => {
-    revealPath(state.dataRoot).catch((failure: unknown) => reportError(bridgeError(failure).error));
-  }, [state.dataRoot, reportError]);
+  const reveal = useRevealFolder();
 
   const settings = state.settings;
   if (settings === null) return null;
@@ -203,7 +199,12 @@ export function SettingsPage() {
               label={t("set.folder")}
               description={<span className="set-path">{state.dataRoot}</span>}
               control={
-                <button type="button" className="link" disabled={state.dataRoot === ""} onClick={revealDataRoot}>
+                <button
+                  type="button"
+                  className="link"
+                  disabled={state.dataRoot === ""}
+                  onClick={() => reveal(state.dataRoot)}
+                >
                   {t(windows ? "set.show_explorer" : "set.show_finder")}
                 </button>
               }

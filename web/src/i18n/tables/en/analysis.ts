@@ -35,6 +35,10 @@ export const enAnalysis = {
   "an.loading": "Loading…",
   "an.failed": "This page could not be loaded ({code}).",
   "an.retry": "Retry",
+  "an.wrong.date": "{filter}: “{value}” is not a date, so it is left out.",
+  "an.wrong.number": "{filter}: “{value}” is not a number, so it is left out.",
+  "an.wrong.choice": "{filter}: “{value}” is not one of the choices, so it is left out.",
+  "an.wrong.drop": "Remove from the filters",
   "an.none_title": "No analysis yet",
   "an.none_body":
     "Collect your hand history from PokerCraft or import the ZIP files you downloaded; the analysis is built as soon as hands arrive.",

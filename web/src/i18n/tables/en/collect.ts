@@ -32,7 +32,7 @@ export const enCollect = {
   "needs.tech": "Technical details · {code}",
   "needs.next_try": "Next try: {at}",
   "needs.footer_hold":
-    "Keep the app open and the Mac awake to retry on time. If the Mac sleeps or the app is closed, it tries as soon as it is back.",
+    "Keep the app open and the computer awake to retry on time. If the computer sleeps or the app is closed, it tries as soon as it is back.",
   "needs.footer":
     "Each problem is reported once. After 5 minutes without progress the app stops sending requests and waits for you — it never retries forever.",
 

@@ -29,6 +29,7 @@ export const enHands = {
   "hd.f.date_to": "To",
   "hd.f.stack_min": "Stack at least",
   "hd.f.stack_max": "Stack at most",
+  "hd.f.sort": "Sort",
 
   "hd.presets": "Quick views",
   "hd.preset.all": "All",
@@ -163,6 +164,8 @@ export const enHands = {
   "hd.r.saving": "Saving…",
   "hd.r.saved": "Saved",
   "hd.r.save_failed": "Not saved ({code})",
+  "hd.r.save_restarted": "Not saved: the collector restarted. Your text is kept and saved with your next change.",
+  "hd.r.save_too_long": "Not saved: the note is too long. Shorten it to at most {max} characters.",
   "hd.r.save_lost": "The note for hand {id} could not be saved ({code}).",
 
   "hd.a.fold": "folds",

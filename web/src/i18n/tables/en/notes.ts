@@ -10,6 +10,8 @@ export const enNotes = {
   // The opponents list.
   "pl.title": "Opponents",
   "pl.subtitle": { one: "{count} identified opponent", other: "{count} identified opponents" },
+  "pl.unknown": "This opponent is not known: none of your hands has a player with this number.",
+  "pl.unknown_back": "Back to the opponents",
   "pl.subtitle_loading": "Counting identified opponents…",
   "pl.empty": "No opponent matches this view.",
   "pl.clear_filters": "Clear filters",
@@ -134,6 +136,9 @@ export const enNotes = {
   "pl.note.add_tag": "Add a tag",
   "pl.note.new_tag": "New tag",
   "pl.note.save_failed": "The note could not be saved ({code}).",
+  "pl.note.save_restarted":
+    "The note was not saved: the collector restarted meanwhile. Your text is still here; save it again.",
+  "pl.note.save_too_long": "This note is too long to save. Shorten it to at most {max} characters and save again.",
   "pl.note.label_hint": "PokerCraft: {color} label",
   "pl.note.color.green": "green",
   "pl.note.color.pink": "pink",

@@ -36,7 +36,7 @@ export const enSettings = {
   "policy.identified_only": "Only fully named hands",
 
   "set.data": "Data & backup",
-  "set.show_finder": "Show in Finder",
+  "set.show_finder": "Show in the file manager",
   "set.show_explorer": "Show in Explorer",
   "set.logout": "Log out of PokerCraft",
   "set.logout_d": "Ends the PokerCraft session the app uses in your browser.",

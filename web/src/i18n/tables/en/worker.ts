@@ -332,6 +332,7 @@ export const enWorker = {
   "error.timeout": "The collector did not answer in time.",
   "error.worker_exited": "The collector stopped.",
   "error.bridge": "Could not reach the collector.",
+  "error.reveal_failed": "The folder could not be opened.",
   "error.internal": "Unexpected error ({kind}). Saved data is safe.",
   "error.no_ready_files": "No file is ready to import.",
   "error.zip_real_pending": "Importing your own ZIP files with the real collector arrives in the next version.",

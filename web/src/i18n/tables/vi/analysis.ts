@@ -35,6 +35,10 @@ export const viAnalysis: TableLike<typeof enAnalysis> = {
   "an.loading": "Đang tải…",
   "an.failed": "Không tải được trang này ({code}).",
   "an.retry": "Thử lại",
+  "an.wrong.date": "{filter}: “{value}” không phải là ngày nên được bỏ qua.",
+  "an.wrong.number": "{filter}: “{value}” không phải là số nên được bỏ qua.",
+  "an.wrong.choice": "{filter}: “{value}” không nằm trong các lựa chọn nên được bỏ qua.",
+  "an.wrong.drop": "Bỏ khỏi bộ lọc",
   "an.none_title": "Chưa có phân tích",
   "an.none_body":
     "Thu thập lịch sử hand từ PokerCraft hoặc nhập các file ZIP bạn đã tải về; phân tích được dựng ngay khi có hand.",

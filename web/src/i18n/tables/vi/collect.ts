@@ -27,7 +27,7 @@ export const viCollect: TableLike<typeof enCollect> = {
   "needs.tech": "Chi tiết kỹ thuật · {code}",
   "needs.next_try": "Lần thử tiếp theo: {at}",
   "needs.footer_hold":
-    "Hãy để app mở và máy Mac không ngủ để thử lại đúng giờ. Nếu máy ngủ hoặc app bị đóng, app sẽ thử ngay khi hoạt động trở lại.",
+    "Hãy để app mở và máy tính không ngủ để thử lại đúng giờ. Nếu máy ngủ hoặc app bị đóng, app sẽ thử ngay khi hoạt động trở lại.",
   "needs.footer":
     "Mỗi sự cố chỉ báo một lần. Sau 5 phút không có tiến triển, app ngừng gửi yêu cầu và chờ bạn — không bao giờ thử lại mãi.",
 

@@ -29,6 +29,7 @@ export const viHands: TableLike<typeof enHands> = {
   "hd.f.date_to": "Đến",
   "hd.f.stack_min": "Stack tối thiểu",
   "hd.f.stack_max": "Stack tối đa",
+  "hd.f.sort": "Sắp xếp",
 
   "hd.presets": "Xem nhanh",
   "hd.preset.all": "Tất cả",
@@ -163,6 +164,9 @@ export const viHands: TableLike<typeof enHands> = {
   "hd.r.saving": "Đang lưu…",
   "hd.r.saved": "Đã lưu",
   "hd.r.save_failed": "Chưa lưu được ({code})",
+  "hd.r.save_restarted":
+    "Chưa lưu: bộ thu thập vừa khởi động lại. Nội dung vẫn còn và sẽ được lưu ở lần sửa tiếp theo.",
+  "hd.r.save_too_long": "Chưa lưu: note quá dài. Hãy rút gọn còn tối đa {max} ký tự.",
   "hd.r.save_lost": "Không lưu được note của hand {id} ({code}).",
 
   "hd.a.fold": "fold",

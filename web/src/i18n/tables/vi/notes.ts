@@ -9,6 +9,8 @@ export const viNotes: TableLike<typeof enNotes> = {
   },
   "pl.title": "Đối thủ",
   "pl.subtitle": { one: "{count} đối thủ đã nhận diện", other: "{count} đối thủ đã nhận diện" },
+  "pl.unknown": "Không tìm thấy đối thủ này: không hand nào của bạn có người chơi mang số này.",
+  "pl.unknown_back": "Quay lại danh sách đối thủ",
   "pl.subtitle_loading": "Đang đếm đối thủ đã nhận diện…",
   "pl.empty": "Không có đối thủ nào khớp với cách xem này.",
   "pl.clear_filters": "Xoá bộ lọc",
@@ -131,6 +133,9 @@ export const viNotes: TableLike<typeof enNotes> = {
   "pl.note.add_tag": "Thêm thẻ",
   "pl.note.new_tag": "Thẻ mới",
   "pl.note.save_failed": "Không lưu được note ({code}).",
+  "pl.note.save_restarted":
+    "Chưa lưu được note: bộ thu thập vừa khởi động lại. Nội dung của bạn vẫn còn đây, hãy lưu lại.",
+  "pl.note.save_too_long": "Note này quá dài để lưu. Hãy rút gọn còn tối đa {max} ký tự rồi lưu lại.",
   "pl.note.label_hint": "PokerCraft: nhãn {color}",
   "pl.note.color.green": "xanh lá",
   "pl.note.color.pink": "hồng",

@@ -36,7 +36,7 @@ export const viSettings = {
   "policy.identified_only": "Chỉ hand đủ tên",
 
   "set.data": "Dữ liệu & sao lưu",
-  "set.show_finder": "Mở trong Finder",
+  "set.show_finder": "Mở trong trình quản lý tệp",
   "set.show_explorer": "Mở trong Explorer",
   "set.logout": "Đăng xuất PokerCraft",
   "set.logout_d": "Kết thúc phiên PokerCraft mà app dùng trong trình duyệt của bạn.",

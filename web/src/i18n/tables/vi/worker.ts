@@ -307,6 +307,7 @@ export const viWorker: TableLike<typeof enWorker> = {
   "error.timeout": "Bộ thu thập không trả lời kịp.",
   "error.worker_exited": "Bộ thu thập đã dừng.",
   "error.bridge": "Không liên lạc được với bộ thu thập.",
+  "error.reveal_failed": "Không mở được thư mục.",
   "error.internal": "Lỗi ngoài dự kiến ({kind}). Dữ liệu đã lưu vẫn an toàn.",
   "error.no_ready_files": "Không có file nào sẵn sàng để nhập.",
   "error.zip_real_pending": "Việc nhập file ZIP của riêng bạn bằng bộ thu thập thật sẽ có ở phiên bản sau.",
