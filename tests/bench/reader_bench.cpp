@@ -17,12 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/unique_fd.h"
 #include "shell/app_handle.h"
 #include "worker/reader.h"
 
 namespace {
 
-using fc::worker::UniqueFd;
+using fc::UniqueFd;
 
 // Counts the messages it is given; nothing else.
 class CountingApp : public fc::shell::AppHandle {
