@@ -19,6 +19,10 @@ struct Transfer {
   std::string failure;  // set when the sink or the size limit stopped the transfer
 };
 
+std::string too_large(std::uint64_t max_bytes) {
+  return "the answer is larger than " + std::to_string(max_bytes) + " bytes";
+}
+
 void announce(Transfer& t) {
   if (t.started) return;
   t.started = true;
@@ -38,7 +42,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   announce(t);
   t.received += n;
   if (t.received > t.max_bytes) {
-    t.failure = "the answer is larger than " + std::to_string(t.max_bytes) + " bytes";
+    t.failure = too_large(t.max_bytes);
     return CURL_WRITEFUNC_ERROR;
   }
   if (n == 0 || !t.sink->chunk) return n;
@@ -47,6 +51,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return CURL_WRITEFUNC_ERROR;
   }
   return n;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (!t.sink->cancelled()) return 0;
+  t.failure = "the download was cancelled";
+  return 1;
 }
 
 }  // namespace
@@ -83,7 +94,7 @@ Status https_fetch(const std::string& url, const HttpsOptions& options, const Fe
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
   if (options.total_timeout_s > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, options.total_timeout_s);
   if (options.stall_timeout_s > 0) {
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, std::max(options.min_rate_bytes_per_s, 1L));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.stall_timeout_s);
   }
   if (!options.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options.user_agent.c_str());
@@ -91,11 +102,22 @@ Status https_fetch(const std::string& url, const HttpsOptions& options, const Fe
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  if (sink.cancelled) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
+  // An announced length over the limit is refused when the headers arrive,
+  // before any of the body is taken; a body without a length is counted in
+  // on_body.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::uint64_t>(max_bytes, INT64_MAX)));
   // A length that the body does not reach is an error, never a short file.
   curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 0L);
 
   const CURLcode rc = curl_easy_perform(c);
   if (!t.failure.empty()) return fail(t.failure);
+  if (rc == CURLE_FILESIZE_EXCEEDED) return fail(too_large(max_bytes));
   if (rc != CURLE_OK) {
     std::string text = error[0] != '\0' ? error : curl_easy_strerror(rc);
     return fail("fetching " + url + " failed: " + text);

@@ -16,8 +16,11 @@ namespace fc::platform {
 struct HttpsOptions {
   std::string ca_file;  // empty: the system's trust store
   long connect_timeout_s = 30;
-  long total_timeout_s = 0;   // 0: none (downloads rely on the stall limit)
-  long stall_timeout_s = 60;  // fails when under 1 byte/s for this long
+  long total_timeout_s = 0;  // 0: none (downloads rely on the rate limit)
+  // Fails when fewer than `min_rate_bytes_per_s` arrive per second, on
+  // average, for `stall_timeout_s` seconds (0: no such limit).
+  long stall_timeout_s = 60;
+  long min_rate_bytes_per_s = 1;
   std::string user_agent;
 #ifdef FC_TEST_AUTOMATION
   // Also trusted for loopback hosts; a fetch that uses it follows no
@@ -31,14 +34,18 @@ struct FetchSink {
   std::function<void(std::optional<std::uint64_t> content_length)> started;
   // Each received chunk; a failure stops the transfer with that error.
   std::function<Status(std::span<const char> chunk)> chunk;
+  // Asked often while the transfer runs, also while nothing arrives: true
+  // stops it as cancelled.
+  std::function<bool()> cancelled;
 };
 
 // Whether `url` is an https URL.
 bool is_https_url(const std::string& url);
 
 // GETs `url`, streaming the body into `sink`. Fails on a transport error, a
-// status outside 200..299, a body shorter than its announced length, or a
-// body longer than `max_bytes`.
+// status outside 200..299, a body shorter than its announced length, a body
+// longer than `max_bytes` (refused before any of it reaches the sink when
+// its announced length is), or a cancellation.
 Status https_fetch(const std::string& url, const HttpsOptions& options, const FetchSink& sink, std::uint64_t max_bytes);
 
 // GETs `url` whole into memory (at most `max_bytes`).

@@ -93,7 +93,7 @@ const std::map<std::string_view, Area>& catalogue() {
              "list_channels", "delete_channel", "create_channel", "permission_state", "remove_listener"});
     m["opener"] = {{"open_url", "open_path", "reveal_item_in_dir"}, {"reveal_item_in_dir"}};
     m["process"] = {{"exit", "restart"}, {"exit", "restart"}};
-    m["updater"] = all({"check", "download", "install", "download_and_install"});
+    m["updater"] = all({"check", "download", "install", "download_and_install", "cancel"});
     return m;
   }();
   return areas;

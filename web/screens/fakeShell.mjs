@@ -102,7 +102,11 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
     checks: 0,
     /** The checks waiting for their answers, oldest first. */
     pendingChecks: [],
-    /** The download under way: its progress callback and how it ends. */
+    /**
+     * The download under way: its progress callback and how it ends. Until
+     * its "Finished" event a cancellation stops it (it fails as cancelled);
+     * after it the shell installs, and a cancellation comes too late.
+     */
     download: null,
     /** The native commands of an update, in the order the page called them. */
     calls: [],
@@ -144,6 +148,7 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
     },
     finished() {
       update.send({ type: "Finished" });
+      update.download.installing = true;
     },
     /** Ends the download: installed, or failed with `failure`. */
     end(failure = null) {
@@ -164,8 +169,12 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
       case "plugin:updater|download_and_install":
         if (update.download !== null) throw "a download is already under way";
         return new Promise((resolve, reject) => {
-          update.download = { channel: args.onEvent.__channel, resolve, reject };
+          update.download = { channel: args.onEvent.__channel, resolve, reject, installing: false };
         });
+      case "plugin:updater|cancel":
+        if (update.download === null || update.download.installing) return false;
+        update.end("the download was cancelled");
+        return true;
       default:
         // "worker_stop" and "plugin:process|restart": noted only, the page stays.
         if (cmd in update.failing) throw update.failing[cmd];
@@ -175,6 +184,7 @@ function installFakeShell({ updater = false, programWorker = false } = {}) {
   const UPDATE_COMMANDS = [
     "plugin:updater|check",
     "plugin:updater|download_and_install",
+    "plugin:updater|cancel",
     "worker_stop",
     "plugin:process|restart",
   ];

@@ -41,6 +41,14 @@ async function answerCheck(page, nth, answer) {
   await page.evaluate((value) => window.__screenShell.updater.answerCheck(value), answer);
 }
 
+/** Answers the page's first check with the offer and starts installing it from the prompt. */
+async function installFromPrompt(page) {
+  await answerCheck(page, 1, OFFER);
+  const prompt = page.getByRole("alertdialog", { name: "Update available" });
+  await prompt.getByRole("button", { name: "Update now" }).click();
+  return prompt;
+}
+
 /** Waits for the download to be under way, then sends its events: [name, argument] pairs. */
 async function download(page, events) {
   await page.waitForFunction(() => window.__screenShell.updater.download !== null);
@@ -74,6 +82,7 @@ const record = (ok) => ({
 });
 const CHECK = { cmd: "plugin:updater|check" };
 const DOWNLOAD = { cmd: "plugin:updater|download_and_install" };
+const CANCEL = { cmd: "plugin:updater|cancel" };
 const STOP = { cmd: "worker_stop" };
 const RELAUNCH = { cmd: "plugin:process|restart" };
 
@@ -177,13 +186,11 @@ describe("self-update", () => {
     async () => {
       await withStack({ scenario: "connected" }, async (stack) => {
         const page = await openInShell(stack);
-        await answerCheck(page, 1, OFFER);
-        const prompt = page.getByRole("alertdialog", { name: "Update available" });
-        await prompt.getByRole("button", { name: "Update now" }).click();
+        const prompt = await installFromPrompt(page);
 
-        // Before the download tells its length: no percentage yet, and no buttons.
+        // Before the download tells its length: no percentage yet; only Cancel.
         await prompt.getByText("Downloading…", { exact: true }).waitFor();
-        assert.equal(await prompt.getByRole("button").count(), 0);
+        assert.deepEqual(await prompt.getByRole("button").allTextContents(), ["Cancel"]);
         assert.deepEqual(await progress(page, prompt), { text: "Downloading…", value: null });
 
         await download(page, [["started", 4_000_000]]);
@@ -199,16 +206,50 @@ describe("self-update", () => {
           ["finished", undefined],
         ]);
         await prompt.getByText("Downloading… 100%").waitFor();
-        // Escape does nothing while the update is under way.
+        // The package is in and the shell installs it: Escape comes too late
+        // and changes nothing.
         await page.keyboard.press("Escape");
+        assert.deepEqual(await updateCalls(page, 3), [CHECK, DOWNLOAD, CANCEL]);
 
         await endDownload(page);
         await prompt.getByText("Restarting…").waitFor();
         assert.equal(await prompt.getByRole("button").count(), 0);
         // The result is recorded (and answered) before the worker is stopped,
         // and the worker is stopped before the program relaunches.
-        assert.deepEqual(await updateCalls(page, 5), [CHECK, DOWNLOAD, record(true), STOP, RELAUNCH]);
+        assert.deepEqual(await updateCalls(page, 6), [CHECK, DOWNLOAD, CANCEL, record(true), STOP, RELAUNCH]);
         await shoot(page, "update-prompt-restarting-en-light");
+        await noFailures(page);
+      });
+    },
+  );
+
+  it(
+    "can be left while it downloads: Escape stops the download, and Settings offers the update again",
+    { timeout: TEST_MS },
+    async () => {
+      await withStack({ scenario: "connected" }, async (stack) => {
+        const page = await openInShell(stack);
+        const prompt = await installFromPrompt(page);
+        // A server that stops sending at 40 %.
+        await download(page, [
+          ["started", 1000],
+          ["progress", 400],
+        ]);
+        await prompt.getByText("Downloading… 40%").waitFor();
+        assert.equal(await page.evaluate(() => document.activeElement?.textContent), "Cancel", "Cancel has the focus");
+        await shoot(page, "update-prompt-downloading-cancel-en-light");
+
+        await page.keyboard.press("Escape");
+        await prompt.waitFor({ state: "detached" });
+        assert.equal(await page.evaluate(() => window.__screenShell.updater.download), null, "the download stopped");
+        assert.deepEqual(await updateCalls(page, 4), [CHECK, DOWNLOAD, CANCEL, record(false)]);
+        assert.equal(await page.getByRole("alertdialog").count(), 0, "a stopped download shows no failure");
+
+        const control = page.locator(".upd-control");
+        await control.getByRole("button", { name: "Check for updates" }).click();
+        await answerCheck(page, 2, OFFER);
+        await control.getByText("Version 20261029001 is available.").waitFor();
+        assert.equal(await control.getByRole("button", { name: "Install and restart" }).isEnabled(), true);
         await noFailures(page);
       });
     },
@@ -223,9 +264,7 @@ describe("self-update", () => {
         await page.evaluate(() => {
           window.__screenShell.updater.failing["plugin:process|restart"] = "restart refused";
         });
-        await answerCheck(page, 1, OFFER);
-        const prompt = page.getByRole("alertdialog", { name: "Update available" });
-        await prompt.getByRole("button", { name: "Update now" }).click();
+        const prompt = await installFromPrompt(page);
         await download(page, [["started", 10]]);
         await endDownload(page);
         await prompt

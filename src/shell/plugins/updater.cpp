@@ -213,6 +213,7 @@ Status Updater::fetch_and_verify(const Offer& offer, const fs::path& staging, co
     events({{"type", "Progress"}, {"chunkLength", chunk.size()}});
     return {};
   };
+  sink.cancelled = [this] { return cancelled_.load(); };
   if (auto s = platform::https_fetch(offer.manifest.url, options_.package_http, sink, options_.max_package_bytes); !s)
     return fail("downloading the update failed: " + s.error());
   if (auto s = out.close(); !s) return s;
@@ -244,17 +245,34 @@ Status Updater::download(const std::string& version, const DownloadEvents& event
       (void)platform::remove_tree(staged_->dir);
       staged_.reset();
     }
+    downloading_ = true;
+    cancelled_ = false;
   }
-  if (auto s = check_install_folder(options_.layout); !s) return s;
-  auto staging = make_staging();
-  if (!staging) return fail(staging.error());
-  if (auto s = fetch_and_verify(*offer, staging.value(), events); !s) {
-    (void)platform::remove_tree(staging.value());
-    return s;
+  Status result = check_install_folder(options_.layout);
+  std::optional<fs::path> staging;
+  if (result) {
+    auto made = make_staging();
+    if (made) staging = made.value();
+    else result = fail(made.error());
   }
+  if (result) result = fetch_and_verify(*offer, *staging, events);
   std::lock_guard lock(mutex_);
-  staged_ = Staged{version, staging.value()};
+  downloading_ = false;
+  // A cancellation that came after the last byte still wins: it was answered true.
+  if (result && cancelled_) result = fail("the download was cancelled");
+  if (!result) {
+    if (staging) (void)platform::remove_tree(*staging);
+    return result;
+  }
+  staged_ = Staged{version, *staging};
   return {};
+}
+
+bool Updater::cancel() {
+  std::lock_guard lock(mutex_);
+  if (!downloading_) return false;
+  cancelled_ = true;
+  return true;
 }
 
 Status Updater::unpack_and_swap(const fs::path& staging) {

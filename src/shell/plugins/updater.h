@@ -4,6 +4,7 @@
 // install folder in one step. docs/updates.md describes the formats.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,18 +22,23 @@
 
 namespace fc::shell::plugins {
 
-// HTTPS options with these limits (seconds; 0: none) and the system's trust store.
-inline platform::HttpsOptions https_limits(long connect_s, long total_s, long stall_s) {
+// HTTPS options with these limits (seconds; 0: none), failing under
+// `min_rate` bytes/s over `stall_s` seconds, and the system's trust store.
+inline platform::HttpsOptions https_limits(long connect_s, long total_s, long stall_s, long min_rate = 1) {
   platform::HttpsOptions o;
   o.connect_timeout_s = connect_s;
   o.total_timeout_s = total_s;
   o.stall_timeout_s = stall_s;
+  o.min_rate_bytes_per_s = min_rate;
   return o;
 }
 
 struct UpdaterOptions {
   platform::HttpsOptions manifest_http = https_limits(30, 60, 30);
-  platform::HttpsOptions package_http = https_limits(30, 0, 60);
+  // A package download has no total time limit (a slow line may take long)
+  // but fails once it averages under 1 KiB/s for 30 s: a server that
+  // trickles is given up on as one that sends nothing.
+  platform::HttpsOptions package_http = https_limits(30, 0, 30, 1024);
   InstallLayout layout;
   std::string target = std::string(kUpdateTarget);
   std::uint64_t max_manifest_bytes = 1 << 20;
@@ -69,6 +75,10 @@ class Updater {
   Result<nlohmann::json> check(const nlohmann::json& settings, const std::string& current_version);
   // Downloads and verifies the package of the offered `version`.
   Status download(const std::string& version, const DownloadEvents& events);
+  // Stops the download under way: true when there is one, which then fails
+  // as cancelled and leaves nothing to install; false otherwise (nothing
+  // runs, or an installation has begun and goes on).
+  bool cancel();
   // Installs the downloaded and verified package of `version`.
   Status install(const std::string& version);
 
@@ -93,6 +103,8 @@ class Updater {
   UpdaterOptions options_;
   std::mutex mutex_;
   bool busy_ = false;
+  bool downloading_ = false;
+  std::atomic<bool> cancelled_{false};
   std::optional<Offer> offer_;
   std::optional<Staged> staged_;
 };

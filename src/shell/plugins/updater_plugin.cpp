@@ -54,6 +54,8 @@ Plugin updater_plugin(std::shared_ptr<Updater> updater) {
   p.functions["download"] = downloading(updater, true, false);
   p.functions["install"] = downloading(updater, false, true);
   p.functions["download_and_install"] = downloading(updater, true, true);
+  // Answers whether a download was under way (it then fails as cancelled).
+  p.functions["cancel"] = [updater](Invocation& inv, const CallSource&) { inv.responder.resolve(updater->cancel()); };
   return p;
 }
 

@@ -1,5 +1,6 @@
-// The updater plugin: "plugin:updater|check", "download", "install" and
-// "download_and_install". Downloads report on the page's `onEvent` channel.
+// The updater plugin: "plugin:updater|check", "download", "install",
+// "download_and_install" and "cancel" (of a download under way). Downloads
+// report on the page's `onEvent` channel.
 #pragma once
 
 #include <memory>

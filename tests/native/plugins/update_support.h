@@ -10,12 +10,15 @@
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -222,12 +225,19 @@ class TestPki {
 // What the server answers for a path.
 struct Route {
   enum class Length { Exact, None, Claim };
+  // After the first `at_once` bytes of the body: the rest at once and the
+  // connection closed; nothing more, the connection held open until the
+  // client hangs up; or the rest one byte per 100 ms (at most 10 bytes/s,
+  // whatever the machine's load).
+  enum class Tail { Close, Silent, Trickle };
   Route(int s = 200, std::string b = "", Length l = Length::Exact, std::size_t c = 0)
       : status(s), body(std::move(b)), length(l), claimed(c) {}
   int status;
   std::string body;
   Length length;
   std::size_t claimed;  // Length::Claim: the announced length (longer than the body)
+  std::size_t at_once = std::string::npos;
+  Tail tail = Tail::Close;
 };
 
 // A loopback HTTPS server answering one request per connection.
@@ -306,10 +316,26 @@ class TlsServer {
     if (r.length == Route::Length::Exact) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     if (r.length == Route::Length::Claim) head += "Content-Length: " + std::to_string(r.claimed) + "\r\n";
     head += "\r\n";
-    const std::string all = head + r.body;
+    const std::size_t at_once = r.tail == Route::Tail::Close ? r.body.size() : std::min(r.at_once, r.body.size());
+    const std::string all = head + r.body.substr(0, at_once);
     SSL_write(ssl, all.data(), static_cast<int>(all.size()));
+    if (r.tail == Route::Tail::Silent) wait_for_hangup(c);
+    if (r.tail == Route::Tail::Trickle)
+      for (std::size_t i = at_once; i < r.body.size() && !stop_; ++i) {
+        if (SSL_write(ssl, r.body.data() + i, 1) <= 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
     SSL_shutdown(ssl);
     SSL_free(ssl);
+  }
+
+  // Until the client closes the connection (or the server stops).
+  void wait_for_hangup(int c) {
+    pollfd p{c, POLLIN, 0};
+    while (!stop_) {
+      if (::poll(&p, 1, 100) > 0) return;
+      p.revents = 0;
+    }
   }
 
   SSL_CTX* ctx_ = nullptr;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "plugins/fake_host.h"
 #include "plugins/update_support.h"
@@ -292,6 +295,113 @@ TEST_F(UpdaterTest, EveryBadPackageLeavesTheInstallationUntouched) {
     EXPECT_EQ(neighbours(), std::set<std::string>{"feltcompass"});
     EXPECT_FALSE(std::filesystem::exists(tmp_.path() / "escaped"));
   }
+}
+
+// A download that cannot end well fails without keeping what it got: a
+// server that stops or trickles after 40 % of the package is given up on
+// once the rate window (1 s here) passes, a package announced over the size
+// limit is refused before any of it is taken, and one without a length once
+// it passes the limit.
+TEST_F(UpdaterTest, GivesUpOnASlowOrOversizedDownload) {
+  const std::string good = testing::tar_gz(good_entries(kNext));
+  const std::size_t forty_percent = good.size() * 2 / 5;
+  auto after_forty_percent = [&](Route::Tail tail) {
+    Route r{200, good};
+    r.at_once = forty_percent;
+    r.tail = tail;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    Route route;
+    long stall_s;
+    std::uint64_t max_bytes;
+    const char* error;
+    std::size_t may_take;  // the most bytes the download may receive
+  };
+  const UpdaterOptions defaults;
+  const Case cases[] = {
+      {"silent after 40 %", after_forty_percent(Route::Tail::Silent), 1, defaults.max_package_bytes, "too slow",
+       forty_percent},
+      {"trickling after 40 %", after_forty_percent(Route::Tail::Trickle), 1, defaults.max_package_bytes, "too slow",
+       good.size() - 1},
+      {"announced at 3 GiB", Route{200, good, Route::Length::Claim, std::size_t{3} << 30}, 0,
+       defaults.max_package_bytes, "larger than", 0},
+      {"over the limit without a length", Route{200, good, Route::Length::None}, 0, good.size() / 2, "larger than",
+       good.size() / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.route("/updates/latest.json", Route{200, manifest(kNext, keys_.sign(good, trusted(kNext))).dump()});
+    server_.route("/pkg.tar.gz", c.route);
+    UpdaterOptions o = options();
+    if (c.stall_s > 0) o.package_http.stall_timeout_s = c.stall_s;
+    o.max_package_bytes = c.max_bytes;
+    Updater updater(o);
+    ASSERT_TRUE(updater.check(settings(), kCurrent));
+    std::size_t received = 0;
+    bool started = false;
+    Status status = updater.download(kNext, [&](const nlohmann::json& e) {
+      if (e["type"] == "Started") started = true;
+      if (e["type"] == "Progress") received += e["chunkLength"].get<std::size_t>();
+    });
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.error().find(c.error), std::string::npos) << status.error();
+    EXPECT_LE(received, c.may_take);
+    if (c.may_take == 0) EXPECT_FALSE(started);
+    EXPECT_FALSE(updater.install(kNext));
+    EXPECT_EQ(testing::snapshot(layout_.prefix), before_);
+    EXPECT_EQ(neighbours(), std::set<std::string>{"feltcompass"});
+  }
+}
+
+// Cancelling stops a download under way, also one that receives nothing,
+// and leaves nothing to install. With no download under way there is
+// nothing to cancel, and a finished download still installs.
+TEST_F(UpdaterTest, CancelStopsADownloadUnderWay) {
+  const std::string good = testing::tar_gz(good_entries(kNext));
+  Route silent{200, good};
+  silent.at_once = good.size() * 2 / 5;
+  silent.tail = Route::Tail::Silent;
+  serve(good, keys_.sign(good, trusted(kNext)));
+  server_.route("/pkg.tar.gz", silent);
+  UpdaterOptions o = options();
+  o.package_http.stall_timeout_s = 0;  // only the cancellation ends it
+  Updater updater(o);
+  ASSERT_TRUE(updater.check(settings(), kCurrent));
+  EXPECT_FALSE(updater.cancel());
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool receiving = false;
+  Status status;
+  std::thread download([&] {
+    status = updater.download(kNext, [&](const nlohmann::json& e) {
+      if (e["type"] != "Progress") return;
+      std::lock_guard lock(m);
+      receiving = true;
+      cv.notify_all();
+    });
+  });
+  {
+    std::unique_lock lock(m);
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(60), [&] { return receiving; }));
+  }
+  EXPECT_TRUE(updater.cancel());
+  download.join();
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.error().find("cancelled"), std::string::npos) << status.error();
+  EXPECT_FALSE(updater.install(kNext));
+  EXPECT_EQ(testing::snapshot(layout_.prefix), before_);
+  EXPECT_EQ(neighbours(), std::set<std::string>{"feltcompass"});
+
+  server_.route("/pkg.tar.gz", Route{200, good});
+  auto again = updater.download(kNext, [](const nlohmann::json&) {});
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_FALSE(updater.cancel());
+  auto installed = updater.install(kNext);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_NE(testing::snapshot(layout_.prefix), before_);
 }
 
 TEST_F(UpdaterTest, RefusesAnInstallFolderHoldingMoreThanTheProgram) {

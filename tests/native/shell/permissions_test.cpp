@@ -13,7 +13,7 @@ PermissionList shipped_list() {
   return list.value();
 }
 
-TEST(PermissionList, ShippedListGrants116Functions) { EXPECT_EQ(shipped_list().granted_functions().size(), 116u); }
+TEST(PermissionList, ShippedListGrants117Functions) { EXPECT_EQ(shipped_list().granted_functions().size(), 117u); }
 
 TEST(PermissionList, GrantsWhatThePageUsesAndRefusesTheRest) {
   const PermissionList list = shipped_list();
@@ -32,6 +32,7 @@ TEST(PermissionList, GrantsWhatThePageUsesAndRefusesTheRest) {
       {"plugin:notification|notify", true},
       {"plugin:updater|check", true},
       {"plugin:updater|download_and_install", true},
+      {"plugin:updater|cancel", true},
       {"plugin:process|restart", true},
       {"plugin:opener|open_url", false},
       {"plugin:opener|open_path", false},

@@ -66,6 +66,14 @@ export class Update {
     await invoke("plugin:updater|install", { version: this.version });
   }
 
+  /**
+   * Stops the download under way: true when there was one (it then fails and
+   * nothing is installed), false when an installation has already begun.
+   */
+  async cancel(): Promise<boolean> {
+    return (await invoke<boolean>("plugin:updater|cancel")) === true;
+  }
+
   /** `download` then `install`. */
   async downloadAndInstall(onEvent?: (event: DownloadEvent) => void): Promise<void> {
     await invoke("plugin:updater|download_and_install", {

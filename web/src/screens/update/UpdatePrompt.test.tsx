@@ -43,7 +43,11 @@ describe("automaticCheckDue", () => {
   });
 });
 
-/** A shell offering 2026.1029.1; the download waits until the test lets it finish. */
+/**
+ * A shell offering 2026.1029.1; the download waits until the test lets it
+ * finish. Cancelling stops it while `cancellable` (as the shell does until
+ * it starts installing).
+ */
 function offeringShell(notes: string | null = "Faster imports") {
   const shell = installFakeShell();
   shell.answers["plugin:updater|check"] = {
@@ -53,12 +57,27 @@ function offeringShell(notes: string | null = "Faster imports") {
     notes,
     rawJson: {},
   };
-  const download = { channel: 0, finish: (_ok: boolean) => {} };
+  const download = {
+    channel: 0,
+    underWay: false,
+    cancellable: true,
+    finish: (_ok: boolean, _failure = "signature mismatch") => {},
+  };
   shell.answers["plugin:updater|download_and_install"] = (args: { onEvent: { id: number } }) =>
     new Promise((resolve, reject) => {
       download.channel = args.onEvent.id;
-      download.finish = (ok) => (ok ? resolve(null) : reject("signature mismatch"));
+      download.underWay = true;
+      download.finish = (ok, failure = "signature mismatch") => {
+        download.underWay = false;
+        if (ok) resolve(null);
+        else reject(failure);
+      };
     });
+  shell.answers["plugin:updater|cancel"] = () => {
+    if (!download.underWay || !download.cancellable) return false;
+    download.finish(false, "the download was cancelled");
+    return true;
+  };
   return { shell, download };
 }
 
@@ -157,23 +176,56 @@ describe("UpdatePrompt", () => {
     await screen.findByRole("alertdialog");
     fireEvent.click(screen.getByRole("button", { name: "Update now" }));
     await screen.findByText("Downloading…");
-    expect(screen.queryByRole("button")).toBeNull();
-    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.getAllByRole("button").map((b) => b.textContent)).toEqual(["Cancel"]);
 
     act(() => {
       shell.deliver(download.channel, { type: "Started", contentLength: 1000 });
       shell.deliver(download.channel, { type: "Progress", chunkLength: 420 });
     });
     expect(screen.getByText("Downloading… 42%")).toBeTruthy();
+    // Once the shell installs, a cancellation comes too late and changes nothing.
+    download.cancellable = false;
+    fireEvent.keyDown(window, { key: "Escape" });
+    await waitUntil(() => expect(shell.invoke.mock.calls.map((c) => c[0])).toContain("plugin:updater|cancel"));
+    await settle();
+    expect(screen.getByText("Downloading… 42%")).toBeTruthy();
 
     act(() => download.finish(true));
     await screen.findByText("Restarting…");
+    expect(screen.queryByRole("button")).toBeNull();
     await waitUntil(() => expect(shell.invoke.mock.calls.map((c) => c[0])).toContain("plugin:process|restart"));
     expect(records(worker).map((r) => r.params)).toEqual([
       { name: "update_result", props: { from_build: appBuildNumber, to_build: "20261029001", ok: true } },
     ]);
     const order = shell.invoke.mock.calls.map((c) => c[0]);
     expect(order.indexOf("worker_stop")).toBeLessThan(order.indexOf("plugin:process|restart"));
+  });
+
+  it.each([
+    ["Cancel", () => fireEvent.click(screen.getByRole("button", { name: "Cancel" }))],
+    ["Escape", () => fireEvent.keyDown(window, { key: "Escape" })],
+  ])("can be left while it downloads, with %s: the download stops, unrecorded as done", async (_name, leave) => {
+    const { shell, download } = offeringShell();
+    const worker = renderPrompt();
+    await screen.findByRole("alertdialog");
+    fireEvent.click(screen.getByRole("button", { name: "Update now" }));
+    await screen.findByText("Downloading…");
+    act(() => {
+      shell.deliver(download.channel, { type: "Started", contentLength: 1000 });
+      shell.deliver(download.channel, { type: "Progress", chunkLength: 400 });
+    });
+    await waitUntil(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "Cancel" })));
+    expect(screen.getByText("Downloading… 40%")).toBeTruthy();
+
+    leave();
+    await waitUntil(() => expect(screen.queryByRole("alertdialog")).toBeNull());
+    expect(download.underWay).toBe(false);
+    await waitUntil(() => expect(records(worker)).toHaveLength(1));
+    expect(records(worker)[0]!.params.props).toMatchObject({ ok: false });
+    await settle();
+    // The stopped download is the user's choice, not a failure to show.
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(shell.invoke.mock.calls.map((c) => c[0])).not.toContain("worker_stop");
   });
 
   it("shows a failed installation, records ok false and closes", async () => {

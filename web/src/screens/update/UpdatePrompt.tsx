@@ -1,5 +1,6 @@
 // The update prompt of the main layout: after the page's one automatic
 // check finds a newer version, a modal alert offers to install it now.
+// While it downloads, Cancel or Escape stops the download and closes it.
 
 import { useEffect, useId, useLayoutEffect, useReducer, useRef } from "react";
 import { useI18n } from "../../i18n";
@@ -40,15 +41,18 @@ export function UpdatePrompt() {
 
   // In the same commit as the dialog: Escape works as soon as it shows.
   const closable = view.kind === "available" || view.kind === "failed";
+  const downloading = view.kind === "installing";
   useLayoutEffect(() => {
-    if (!closable) return;
+    if (!closable && !downloading) return;
     firstButton.current?.focus();
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") dispatch({ type: "dismissed" });
+      if (event.key !== "Escape") return;
+      if (downloading) install.cancel();
+      else dispatch({ type: "dismissed" });
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [closable]);
+  }, [closable, downloading, install]);
 
   if (view.kind === "hidden") return null;
   const dismiss = () => dispatch({ type: "dismissed" });
@@ -73,8 +77,15 @@ export function UpdatePrompt() {
             <button type="button" className="btn" ref={firstButton} onClick={dismiss}>
               {t("update.later")}
             </button>
-            <button type="button" className="btn primary" disabled={busy} onClick={() => install(view.update)}>
+            <button type="button" className="btn primary" disabled={busy} onClick={() => install.start(view.update)}>
               {t("update.now")}
+            </button>
+          </div>
+        )}
+        {view.kind === "installing" && (
+          <div className="actions">
+            <button type="button" className="btn" ref={firstButton} onClick={install.cancel}>
+              {t("update.cancel")}
             </button>
           </div>
         )}

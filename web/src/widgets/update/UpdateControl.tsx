@@ -55,7 +55,7 @@ function ShellUpdateControl() {
               className="btn primary"
               disabled={busy}
               title={busy ? t("set.update_busy") : undefined}
-              onClick={() => install(view.update)}
+              onClick={() => install.start(view.update)}
             >
               {t("set.update_install")}
             </button>

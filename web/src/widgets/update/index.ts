@@ -2,7 +2,7 @@
 
 export { appBuildNumber, readBuildNumber } from "../../lib/buildNumber";
 export { updateBusy } from "./busy";
-export { ReleaseNotes, UpdateProgressLine, useUpdateInstall } from "./parts";
+export { ReleaseNotes, UpdateProgressLine, useUpdateInstall, type UpdateInstall } from "./parts";
 export { progressPercent } from "./progress";
 export {
   CONTROL_START,

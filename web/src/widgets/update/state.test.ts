@@ -9,7 +9,7 @@ import {
 } from "./state";
 import type { UpdateOffer } from "./updater";
 
-const offer: UpdateOffer = { version: "2026.1029.1", notes: "", install: async () => {} };
+const offer: UpdateOffer = { version: "2026.1029.1", notes: "", install: async () => {}, cancel: async () => true };
 const available: UpdateView = { kind: "available", update: offer };
 const installing = (pct: number | null): UpdateView => ({ kind: "installing", pct });
 
@@ -27,6 +27,11 @@ describe("promptReducer", () => {
       "installing cannot be dismissed",
       [{ type: "checked", offer }, { type: "install_started" }, { type: "dismissed" }],
       installing(null),
+    ],
+    [
+      "a stopped download closes it",
+      [{ type: "checked", offer }, { type: "install_started" }, { type: "progress", pct: 40 }, { type: "cancelled" }],
+      PROMPT_START,
     ],
     [
       "progress, then restarting",

@@ -21,6 +21,7 @@ export type UpdateAction =
   | { type: "progress"; pct: number | null }
   | { type: "restarting" }
   | { type: "install_failed" }
+  | { type: "cancelled" }
   | { type: "dismissed" };
 
 export const PROMPT_START: UpdateView = { kind: "hidden" };
@@ -28,7 +29,8 @@ export const CONTROL_START: UpdateView = { kind: "idle" };
 
 /**
  * The prompt: found → available; nothing found or a failed check → stays
- * hidden; Later, Close and Escape → hidden (from available or failed only).
+ * hidden; Later, Close and Escape → hidden (from available or failed); a
+ * download the user stopped → hidden.
  */
 export function promptReducer(view: UpdateView, action: UpdateAction): UpdateView {
   switch (action.type) {
@@ -37,6 +39,8 @@ export function promptReducer(view: UpdateView, action: UpdateAction): UpdateVie
       return action.offer === null ? view : { kind: "available", update: action.offer };
     case "dismissed":
       return view.kind === "available" || view.kind === "failed" ? { kind: "hidden" } : view;
+    case "cancelled":
+      return view.kind === "installing" ? { kind: "hidden" } : view;
     case "check_started":
     case "check_failed":
       return view;

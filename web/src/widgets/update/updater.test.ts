@@ -154,6 +154,7 @@ describe("installUpdate", () => {
         onProgress(0, 100);
         throw "signature mismatch";
       },
+      cancel: async () => false,
     };
     // The worker never answers the record.
     const { calls, request } = recorder(() => new Promise(() => {}));

@@ -19,6 +19,11 @@ export interface UpdateOffer {
   notes: string;
   /** Downloads, verifies and installs the update; rejects on any failure. */
   install(onProgress: ProgressListener): Promise<void>;
+  /**
+   * Stops the download of `install`: true when it was under way (`install`
+   * then rejects and nothing changes), false when installing has begun.
+   */
+  cancel(): Promise<boolean>;
 }
 
 /** A worker request, as the transport makes it. */
@@ -42,6 +47,7 @@ export async function checkForUpdate(): Promise<UpdateOffer | null> {
         onProgress(received, total);
       });
     },
+    cancel: () => update.cancel(),
   };
 }
 

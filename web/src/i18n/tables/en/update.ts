@@ -9,6 +9,7 @@ export const enUpdate = {
   "update.failed":
     "The update could not be installed; this version keeps running unchanged. Try again in Settings → Check for updates, or download the newest version from the Feltcompass download page.",
   "update.close": "Close",
+  "update.cancel": "Cancel",
   "set.update_check": "Check for updates",
   "set.update_checking": "Checking for updates…",
   "set.update_found": "Version {version} is available.",

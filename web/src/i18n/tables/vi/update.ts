@@ -10,6 +10,7 @@ export const viUpdate = {
   "update.failed":
     "Không cài được bản cập nhật; phiên bản này vẫn chạy như cũ. Hãy thử lại trong Cài đặt → Kiểm tra cập nhật, hoặc tải phiên bản mới nhất từ trang tải xuống của Feltcompass.",
   "update.close": "Đóng",
+  "update.cancel": "Hủy",
   "set.update_check": "Kiểm tra cập nhật",
   "set.update_checking": "Đang kiểm tra cập nhật…",
   "set.update_found": "Đã có phiên bản {version}.",
