@@ -32,3 +32,9 @@ class Context:
     analysis: Any = None
     # The collection jobs and their courses (collect_state.py).
     collection: Any = None
+
+    @property
+    def has_analysis(self) -> bool:
+        """Whether there is an analysis to read: a first installation's set waits, empty, for
+        the hands of its first collection or import."""
+        return self.analysis is not None and self.live.analysis is not None
