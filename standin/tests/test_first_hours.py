@@ -7,14 +7,37 @@ at a short tick."""
 
 import json
 import shutil
+import tempfile
+import threading
 import unittest
 import zipfile
+from datetime import datetime, timezone
+from functools import cache
 from pathlib import Path
+from types import SimpleNamespace
+
+from tfworker import zip_imports
+from tfworker.data import codec
+from tfworker.data.database import Database
+from tfworker.data.service import AnalysisService
+from tfworker.demo import scenarios
+from tfworker.live import LiveState
 
 from .test_collect import CollectWorkerTest
 from .test_zip import history, write_zip
 
 HELD = {"hold": True}
+
+
+def world_day():
+    return datetime.now(timezone.utc).date()
+
+
+@cache
+def base_hands() -> int:
+    """The hands of the demo analysis set as it is packaged."""
+    return len(Database(codec.read_set(codec.PACKAGED_SET), world_day()).view.hands)
+
 # The login of the simulated browser takes one step per tick; a short one keeps the test quick.
 FAST = {"TFW_TICK_SECONDS": "0.05"}
 
@@ -177,6 +200,37 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
                 same = ("hands_imported", "account_total", "account_total_before", "analysis")
                 self.assertEqual({k: second["result"][k] for k in same}, {k: first["result"][k] for k in same})
             self.fresh_root()
+
+
+class CommitWhileTheSetIsReadTest(unittest.TestCase):
+    def test_an_import_kept_while_the_set_is_read_is_added_once(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = Path(tmp)
+            world = scenarios.build("connected", datetime.now(timezone.utc))
+            kept = zip_imports.imports_path(root, world.scenario)
+            service = AnalysisService(world_day(), root, extend=lambda db: zip_imports.add_kept_to(db, kept))
+            asked = threading.Event()
+            read = service.database
+
+            def database(*args):
+                asked.set()
+                return read(*args)
+
+            service.database = database
+            live = LiveState.from_world(world)
+            ctx = SimpleNamespace(data_root=root, scenario=world.scenario, live=live, analysis=service)
+            owner = {"nickname": "LotusPond", "brand": "NATURAL8"}
+            entry = {**owner, "tournament_id": 77, "name": "Daily Hyper $10", "day": "2026-03-14", "minute": 600}
+            hands = ["A1", "A2", "A3"]
+            files = [{**owner, "account_id": "natural8-lotuspond", "entries": [{**entry, "hand_ids": hands}]}]
+            job = {"job_id": "job-1-zip"}
+            done = threading.Thread(target=zip_imports.commit, args=(ctx, job, files, "2026-03-14T10:00:00.000Z"))
+            done.start()
+            # The import waits for the set, which is read only now.
+            self.assertTrue(asked.wait(60))
+            service.start()
+            done.join(60)
+            self.assertEqual(len(service.database().view.hands), base_hands() + 3)
 
 
 class BrowserRecordTest(WorkerSteps, unittest.TestCase):

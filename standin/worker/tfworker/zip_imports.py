@@ -285,14 +285,16 @@ def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Cr
     """A finished import job: its files are kept, their owners credited and the hands of the
     analysis set's accounts added to it; once per job (a job kept before was laid over the
     accounts and the set when the worker started: what it added is answered)."""
+    # The set is read (and has taken in what was kept before) before this import is kept:
+    # a set still being read would take it in from the kept file, and then once more here.
+    database = ctx.analysis.database() if ctx.analysis is not None else None
     numbered, new = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files)
-    credit = credit_accounts(ctx.live, numbered, finished_at, ctx.analysis is not None, lay_over=new)
+    credit = credit_accounts(ctx.live, numbered, finished_at, database is not None, lay_over=new)
     if not new:
         credit.fresh = False
         return credit
-    if ctx.analysis is not None:
+    if database is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
-        database = ctx.analysis.database()
         played = play(entries, database.anchor)
         if played is not None:
             database.add_part(*played)
