@@ -15,7 +15,7 @@ from tfworker.protocol import MethodError
 
 ANCHOR = date(2026, 3, 11)
 STORE: AofStore
-CTX = SimpleNamespace(analysis=SimpleNamespace(anchor=ANCHOR))
+CTX = SimpleNamespace(analysis=SimpleNamespace(anchor=ANCHOR), has_analysis=True)
 
 
 def setUpModule():
@@ -88,7 +88,7 @@ class TotalsAgreeTest(unittest.TestCase):
             self.assertIsNotNone(registry.get(name), name)
 
     def test_without_an_analysis_there_are_no_hands(self):
-        bare = SimpleNamespace(analysis=None)
+        bare = SimpleNamespace(analysis=None, has_analysis=False)
         answer = methods.summary(bare, {})
         self.assertEqual((answer["total"]["hands"], answer["stakes"], answer["last_collected_at"]), (0, [], None))
         self.assertEqual(methods.players(bare, {}), {"players": [], "naming": {"aliases": 0, "named": 0}})

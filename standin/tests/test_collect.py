@@ -593,7 +593,7 @@ class KeptImportsReplayTest(unittest.TestCase):
 
             # Part of the batch, a ZIP import, the rest of the batch: as a running worker adds them.
             collect("job-1", batch[:3])
-            files = kept.add_import("job-2", "2026-01-01T00:00:00Z", [{"entries": [entry]}])
+            files, _ = kept.add_import("job-2", "2026-01-01T00:00:00Z", [{"entries": [entry]}])
             running.add_part(*play([ImportedEntry.from_json(e) for e in files[0]["entries"]], today))
             collect("job-3", None)
             self.assertEqual(running.batch_entries(), frozenset())

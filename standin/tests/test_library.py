@@ -134,15 +134,17 @@ class RebuildScriptTest(unittest.TestCase):
             self.assertTrue(start_rebuild(ctx))
             self.assertEqual(writer.events, [])
 
-    def test_a_first_installation_gets_an_analysis_record(self):
+    def test_a_rebuild_without_a_set_to_read_verifies_nothing(self):
         with tempfile.TemporaryDirectory() as tmp:
             ctx, writer = context(tmp, "first_run")
             self.assertIsNone(ctx.live.analysis)
             self.assertTrue(start_rebuild(ctx))
             for _ in rebuild_script(ctx):
                 pass
-            self.assertEqual(ctx.live.analysis["status"], "verified")
-            self.assertEqual(ctx.live.analysis["hands_hero"], 0)
+            self.assertEqual(ctx.live.analysis["status"], "needs_attention")
+            codes = [e["event_code"] for e in writer.events]
+            self.assertIn("analysis_unverified", codes)
+            self.assertNotIn("analysis_verified", codes)
 
 
 class StorageUsageTest(unittest.TestCase):

@@ -39,24 +39,10 @@ const hold = (until) => writeControl(dataRoot, { hold: true, collect: COLLECT, .
 
 const go = (hash) => app.execute("location.hash = arguments[0];", [hash]);
 const shown = (what, script, args = []) => app.shown(what, script, args, SHOWN_MS);
-const clickShown = (what, script, args = []) => app.clickShown(what, script, args, SHOWN_MS);
 const screenshot = (name, t) => app.saveScreenshot(`collect-${name}`, t);
 
-/** Waits for a button whose trimmed text is `text` (inside `scope`) that can be pressed, and presses it. */
-const clickButton = (text, scope = "body") =>
-  clickShown(
-    `the button "${text}"`,
-    `return [...document.querySelectorAll(arguments[0] + " button")]
-       .find((b) => b.textContent.trim() === arguments[1] && !b.disabled) ?? null;`,
-    [scope, text],
-  );
-
-/** Waits until the element of `selector` shows and its text matches `pattern`; answers the text. */
-const textShown = (selector, pattern) =>
-  until(`${selector} to read ${pattern}`, SHOWN_MS, async () => {
-    const text = await app.execute("return document.querySelector(arguments[0])?.textContent ?? null;", [selector]);
-    return text !== null && pattern.test(text) ? text : undefined;
-  });
+const clickButton = (text, scope) => app.clickButton(text, scope, SHOWN_MS);
+const textShown = (selector, pattern) => app.textShown(selector, pattern, SHOWN_MS);
 
 /** Waits until `selector` is gone from the page. */
 const gone = (selector) =>

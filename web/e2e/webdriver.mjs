@@ -309,6 +309,25 @@ export class ProgramSession {
     await this.session("POST", `/element/${element[ELEMENT_KEY]}/value`, { text });
   }
 
+  /** Waits for a button whose trimmed text is `text` (inside `scope`) that can be pressed, and presses it. */
+  clickButton(text, scope = "body", timeoutMs = 60_000) {
+    return this.clickShown(
+      `the button "${text}"`,
+      `return [...document.querySelectorAll(arguments[0] + " button")]
+         .find((b) => b.textContent.trim() === arguments[1] && !b.disabled) ?? null;`,
+      [scope, text],
+      timeoutMs,
+    );
+  }
+
+  /** Waits until the element of `selector` shows and its text matches `pattern`; answers the text. */
+  textShown(selector, pattern, timeoutMs = 60_000) {
+    return until(`${selector} to read ${pattern}`, timeoutMs, async () => {
+      const text = await this.textOf(selector);
+      return text !== null && pattern.test(text) ? text : undefined;
+    });
+  }
+
   /** Moves the page to a route ("#/hands?…"). */
   go(hash) {
     return this.execute("location.hash = arguments[0];", [hash]);

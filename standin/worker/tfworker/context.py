@@ -35,3 +35,9 @@ class Context:
     collection: Any = None
     # Set once the input has ended: work beside the request loop stops.
     stopping: threading.Event = field(default_factory=threading.Event)
+
+    @property
+    def has_analysis(self) -> bool:
+        """Whether there is an analysis to read: a first installation's set waits, empty, for
+        the hands of its first collection or import."""
+        return self.analysis is not None and self.live.analysis is not None

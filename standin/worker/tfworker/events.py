@@ -13,7 +13,7 @@ import threading
 from collections import deque
 from datetime import datetime, timezone
 from pathlib import Path
-from typing import Any
+from typing import Any, Callable
 
 from . import storage
 from .protocol import LineWriter, encode, heartbeat, log
@@ -67,6 +67,10 @@ class EventSink:
     is held for one line at a time. A heartbeat takes only the output lock and
     carries the number of the last event already written, so it never waits
     for a slow request or step and never announces an event before its line.
+
+    A watched state member (`watch`) goes with the next event whenever it has
+    changed since an event last carried it, so no change of it is left unsaid
+    by a step that forgot to name it.
     """
 
     def __init__(self, writer: LineWriter, seq_store: SeqStore):
@@ -75,6 +79,15 @@ class EventSink:
         self._lock = threading.RLock()
         self._written_seq = seq_store.value
         self._activity: deque[dict] = deque(maxlen=ACTIVITY_KEPT)
+        self._watched: dict[str, Callable[[], Any]] = {}
+        self._carried: dict[str, Any] = {}
+
+    def watch(self, member: str, read: Callable[[], Any]) -> None:
+        """Has every event carry the state member `member` (its value: `read()`) when it
+        changed since the last event that carried it, or since now."""
+        with self._lock:
+            self._watched[member] = read
+            self._carried[member] = copy.deepcopy(read())
 
     @property
     def lock(self) -> threading.RLock:
@@ -115,8 +128,14 @@ class EventSink:
             }
             if job_id is not None:
                 event["job_id"] = job_id
+            for member, read in self._watched.items():
+                if member not in state and read() != self._carried[member]:
+                    state[member] = read()
             # Copies, so that later changes of the live state leave the kept activity alone.
             event.update(copy.deepcopy(state))
+            for member in self._watched:
+                if member in state:
+                    self._carried[member] = copy.deepcopy(state[member])
             line = encode(event)
             if activity:
                 self._activity.append(event)

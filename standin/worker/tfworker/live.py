@@ -46,6 +46,35 @@ class LiveState:
                 return account
         return None
 
+    def analysis_record(self) -> dict:
+        """The analysis record; an installation without one gets it with its first hands."""
+        if self.analysis is None:
+            self.analysis = {
+                "status": "verified",
+                "built_at": None,
+                "stores": [],
+                "hands_hero": 0,
+                "hands_opponents": 0,
+                "hands_unknown": 0,
+            }
+        return self.analysis
+
+    def known_account(self, account_id: str | None, nickname: object, brand: object) -> dict | None:
+        """The account of that id; one that this start of the worker does not know yet (its
+        hands were kept by an earlier start) is listed again, not logged in, with nothing
+        collected, when its nickname and brand are known."""
+        account = self.account(account_id)
+        if account is None and account_id and isinstance(nickname, str) and isinstance(brand, str):
+            account = {
+                "account_id": account_id,
+                "nickname": nickname,
+                "brand": brand,
+                "active": False,
+                "coverage": {"hands": 0, "hands_named": 0},
+            }
+            self.accounts.append(account)
+        return account
+
     def snapshot_members(self) -> dict:
         """The state members of `app.snapshot`, as copies."""
         return copy.deepcopy(

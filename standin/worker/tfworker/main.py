@@ -18,6 +18,7 @@ from .data.service import AnalysisService
 from .demo import scenarios as demo_scenarios
 from .events import EventSink, HeartbeatThread, SeqStore
 from .live import LiveState
+from .methods import browser as browser_methods
 from .methods import build_registry
 from .protocol import LineWriter, MethodError, Request, internal_error, log
 from .registry import Registry
@@ -63,19 +64,23 @@ def build_context(writer: LineWriter) -> Context:
     now = datetime.now(timezone.utc)
     world = demo_scenarios.build(name, now)
     imported = zip_imports.imports_path(root, name)
-    analysis = (
-        AnalysisService(
-            now.date(), root, chart_pack=world.chart_pack, extend=lambda db: zip_imports.add_kept_to(db, imported)
-        ).start()
-        if world.analysis is not None
-        else None
-    )
+    # A world without an analysis (a first installation) gets one of the hands its
+    # collections and imports bring in.
+    analysis = AnalysisService(
+        now.date(),
+        root,
+        chart_pack=world.chart_pack,
+        extend=lambda db: zip_imports.add_kept_to(db, imported),
+        collected_only=world.analysis is None,
+    ).start()
     live = LiveState.from_world(world)
     if live.chrome.get("dir") is None:
         live.chrome["dir"] = str(chrome_extension_dir(extension))
     zip_imports.restore(live, imported)
     settings = SettingsStore(own / "scenarios" / name / SETTINGS_FILE, world.settings_overrides)
     events = EventSink(writer, SeqStore(own / STATE_FILE))
+    # Every change of the browser reaches the page (its foreground most of all).
+    events.watch("browser", lambda: live.browser)
     fake = run_by_dev_bridge(os.environ)
     log(f"started: scenario {name}, data root {root}" + (", run by the development bridge" if fake else ""))
     ctx = Context(
@@ -92,6 +97,7 @@ def build_context(writer: LineWriter) -> Context:
     )
     ctx.collection = CollectState(root, name, tick_seconds(os.environ)).bind(ctx)
     ctx.collection.restore()
+    browser_methods.follow_kind(ctx, announce=False)
     return ctx
 
 

@@ -96,8 +96,12 @@ def read_json_or_keep_aside(path: Path, what: str) -> Any:
 
 def write_json_atomic(path: Path, value: Any) -> None:
     """Replace `path` with the JSON of `value`: a temporary file in the same folder, synced, then renamed."""
+    write_atomic(path, (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8"))
+
+
+def write_atomic(path: Path, payload: bytes) -> None:
+    """Replace `path` with `payload`: a temporary file in the same folder, synced, then renamed."""
     path.parent.mkdir(parents=True, exist_ok=True)
-    payload = (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8")
     fd, temp_name = tempfile.mkstemp(prefix="." + path.name + ".", suffix=".tmp", dir=path.parent)
     try:
         with os.fdopen(fd, "wb") as handle:

@@ -9,14 +9,18 @@ A ZIP import's record: {"job_id", "finished_at", "files": [{"account_id", "nickn
 "entries": [ImportedEntry records (data/imports.py)]}]}. Each file went into its owner's
 store; the entries of the analysis set's hero accounts are also hands of the analysis.
 
-A collection's record (kind "collection", see `CollectedHands`): the entries of the demo
-collection's import (data/database.py) it added to the analysis set, and what it credited to
-its owner's store and to the analysis status. It is kept when the collection finishes, and
-when it is stopped for good after importing hands.
+A collection's record (kind "collection", see `CollectedHands`): the entries of the batch
+(data/database.py) it added to the analysis set, and what it credited to its owner's store
+and to the analysis status. It is kept when the collection finishes, and when it is stopped
+for good after importing hands.
+
+A job is kept once: committing it again (a worker that ended after keeping it but before it
+removed the job's own file resumes it at its end) changes nothing and answers what was kept.
 
 At start the records are laid over the scenario's accounts (hands, days, last collection)
-and analysis status, and once the analysis set is read it takes their hands in again, in
-the order they came in, so the set is the same state as before (the same hands in the same
+and analysis status; an owner the scenario does not list is listed again, not logged in, so
+that logging in finds its hands. Once the analysis set is read it takes their hands in again,
+in the order they came in, so the set is the same state as before (the same hands in the same
 order: the decision readings kept for it, data/decision_cache.py, are used again).
 """
 
@@ -53,6 +57,8 @@ class CollectedHands:
     analysed: int  # of them added to the analysis status
     first_day: str | None = None  # the days it covered, when it ran to its end
     last_day: str | None = None
+    nickname: str | None = None  # the owner's, to list it again at the next start
+    brand: str | None = None
 
     def to_json(self) -> dict:
         value = dataclasses.asdict(self)
@@ -65,7 +71,7 @@ class CollectedHands:
         """Raises ValueError for a record that is not one."""
         entries = value.get("batch_entries")
         numbers = [value.get(k) for k in ("hands", "named", "analysed")]
-        texts = [value.get(k) for k in ("account_id", "first_day", "last_day")]
+        texts = [value.get(k) for k in ("account_id", "first_day", "last_day", "nickname", "brand")]
         if (
             not isinstance(value.get("job_id"), str)
             or not isinstance(value.get("finished_at"), str)
@@ -119,9 +125,14 @@ class KeptImports:
         kept["aof_hands"] = sorted(set(kept["aof_hands"]) | set(hand_ids))
         storage.write_json_atomic(self.path, kept)
 
-    def add_import(self, job_id: str, finished_at: str, files: list[dict]) -> list[dict]:
-        """Keeps one finished import; answers its files with the entries' indexes given."""
+    def add_import(self, job_id: str, finished_at: str, files: list[dict]) -> tuple[list[dict], bool]:
+        """Keeps one finished import, once; answers its files with the entries' indexes given,
+        and whether it was kept now (false: it had been kept before, and its files then are
+        answered)."""
         kept = self.read()
+        earlier = _record_of(kept["imports"], job_id)
+        if earlier is not None:
+            return [f for f in earlier.get("files") or [] if isinstance(f, dict)], False
         index = IMPORT_INDEX_BASE + sum(1 for _ in _entries(kept["imports"]))
         numbered = []
         for file in files:
@@ -132,12 +143,29 @@ class KeptImports:
             numbered.append({**file, "entries": entries})
         kept["imports"].append({"job_id": job_id, "finished_at": finished_at, "files": numbered})
         storage.write_json_atomic(self.path, kept)
-        return numbered
+        return numbered, True
+
+    def collection_of(self, job_id: str) -> CollectedHands | None:
+        """What the collection of that job brought in, when it was kept."""
+        record = _record_of(self.read()["imports"], job_id)
+        if record is None or record.get("kind") != COLLECTION:
+            return None
+        try:
+            return CollectedHands.from_json(record)
+        except (TypeError, ValueError):
+            return None
 
     def add_collection(self, collected: CollectedHands) -> None:
+        """Keeps what one collection brought in, once per job."""
         kept = self.read()
+        if _record_of(kept["imports"], collected.job_id) is not None:
+            return
         kept["imports"].append(collected.to_json())
         storage.write_json_atomic(self.path, kept)
+
+
+def _record_of(records: list[dict], job_id: str) -> dict | None:
+    return next((r for r in records if r.get("job_id") == job_id), None)
 
 
 def _entries(records: list[dict]):
@@ -162,12 +190,17 @@ class Credit:
     hands: int = 0
     analysed: int = 0
     by_account: dict = field(default_factory=dict)  # account id -> hands
+    analysed_by: list = field(default_factory=list)  # ids of the accounts whose hands the set took
+    fresh: bool = True  # false for a job committed before: nothing was added again
 
 
-def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, analysed: bool) -> Credit:
+def credit_accounts(
+    live: "LiveState", files: list[dict], finished_at: str, analysed: bool, lay_over: bool = True
+) -> Credit:
     """Lays one import over the accounts' coverage (hands, days, last collection); answers what
     it added, and how much of it the analysis set holds (`analysed`: the set is there). The
-    hands of a downloaded file are anonymous, so no named hand is added."""
+    hands of a downloaded file are anonymous, so no named hand is added. Without `lay_over`
+    it only answers what the import added (one laid over before)."""
     credit = Credit()
     for file in files:
         entries = [ImportedEntry.from_json(e) for e in file.get("entries") or []]
@@ -175,9 +208,10 @@ def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, anal
         if not hands:
             continue
         credit.hands += hands
-        account = live.account(file.get("account_id"))
+        account = live.known_account(file.get("account_id"), file.get("nickname"), file.get("brand"))
         if account is not None:
             credit.by_account[account["account_id"]] = credit.by_account.get(account["account_id"], 0) + hands
+        if account is not None and lay_over:
             coverage = account.setdefault("coverage", {})
             coverage["hands"] = int(coverage.get("hands") or 0) + hands
             days = sorted(e.day for e in entries)
@@ -186,12 +220,14 @@ def credit_accounts(live: "LiveState", files: list[dict], finished_at: str, anal
             coverage["last_collected_at"] = max(str(coverage.get("last_collected_at") or ""), finished_at)
         if analysed and hero_index(str(file.get("nickname")), str(file.get("brand"))) is not None:
             credit.analysed += hands
+            if account is not None and account["account_id"] not in credit.analysed_by:
+                credit.analysed_by.append(account["account_id"])
     return credit
 
 
 def credit_collection(live: "LiveState", collected: CollectedHands) -> None:
     """Lays one kept collection over its owner's coverage, as the collection did when it ended."""
-    account = live.account(collected.account_id)
+    account = live.known_account(collected.account_id, collected.nickname, collected.brand)
     if account is None:
         return
     coverage = account.setdefault("coverage", {})
@@ -204,11 +240,16 @@ def credit_collection(live: "LiveState", collected: CollectedHands) -> None:
         coverage.setdefault("from", collected.first_day)
 
 
-def lay_over_analysis(analysis: dict | None, analysed: int, built_at: str, named: int = 0) -> None:
-    """The analysis status with `analysed` more hands, `named` of them with every opponent
-    named, built no earlier than `built_at`."""
-    if analysis is None or not analysed:
+def lay_over_analysis(
+    live: "LiveState", analysed: int, built_at: str, named: int = 0, stores: Iterable[str] = ()
+) -> None:
+    """The analysis status with `analysed` more hands of these stores, `named` of them with
+    every opponent named, built no earlier than `built_at`."""
+    if not analysed:
         return
+    analysis = live.analysis_record()
+    known = list(analysis.get("stores") or [])
+    analysis["stores"] = known + [store for store in dict.fromkeys(stores) if store not in known]
     analysis["hands_hero"] = analysis.get("hands_hero", 0) + analysed
     analysis["hands_opponents"] = analysis.get("hands_opponents", 0) + named
     analysis["hands_unknown"] = analysis.get("hands_unknown", 0) + analysed - named
@@ -217,7 +258,7 @@ def lay_over_analysis(analysis: dict | None, analysed: int, built_at: str, named
 
 def restore(live: "LiveState", path: Path) -> None:
     """At start: the kept imports and collections laid over the scenario's accounts and
-    analysis status."""
+    analysis status (the worker always reads an analysis set, which takes their hands in)."""
     for record in KeptImports(path).read()["imports"]:
         if record.get("kind") == COLLECTION:
             try:
@@ -227,26 +268,33 @@ def restore(live: "LiveState", path: Path) -> None:
                 continue
             credit_collection(live, collected)
             named = min(collected.named, collected.analysed)
-            lay_over_analysis(live.analysis, collected.analysed, collected.finished_at, named)
+            stores = [collected.account_id] if collected.account_id else []
+            lay_over_analysis(live, collected.analysed, collected.finished_at, named, stores)
             continue
         finished_at = str(record.get("finished_at") or "")
         files = [f for f in record.get("files") or [] if isinstance(f, dict)]
         try:
-            credit = credit_accounts(live, files, finished_at, live.analysis is not None)
+            credit = credit_accounts(live, files, finished_at, True)
         except (TypeError, ValueError) as exc:
             log(f"a kept ZIP import cannot be read: {exc}")
             continue
-        lay_over_analysis(live.analysis, credit.analysed, finished_at)
+        lay_over_analysis(live, credit.analysed, finished_at, stores=credit.analysed_by)
 
 
 def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Credit:
     """A finished import job: its files are kept, their owners credited and the hands of the
-    analysis set's accounts added to it."""
-    numbered = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files)
-    credit = credit_accounts(ctx.live, numbered, finished_at, ctx.analysis is not None)
-    if ctx.analysis is not None:
+    analysis set's accounts added to it; once per job (a job kept before was laid over the
+    accounts and the set when the worker started: what it added is answered)."""
+    # The set is read (and has taken in what was kept before) before this import is kept:
+    # a set still being read would take it in from the kept file, and then once more here.
+    database = ctx.analysis.database() if ctx.analysis is not None else None
+    numbered, new = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files)
+    credit = credit_accounts(ctx.live, numbered, finished_at, database is not None, lay_over=new)
+    if not new:
+        credit.fresh = False
+        return credit
+    if database is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
-        database = ctx.analysis.database()
         played = play(entries, database.anchor)
         if played is not None:
             database.add_part(*played)

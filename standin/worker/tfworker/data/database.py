@@ -4,6 +4,11 @@ filter function every route counts with.
 The set is read once (see codec.py) and only ever grows by imports (`add_batch`, or part of
 it with `add_batch_entries`, and `add_part`);
 each change swaps in a new immutable view, so a query always reads one consistent set.
+
+The batch is what PokerCraft holds that the set does not yet: the demo collection's import
+for the demo analysis set; for a set of collected hands only (a first installation, which
+starts with no hands), every entry of the demo, so that the set holds exactly what its
+collections took from it.
 """
 
 from __future__ import annotations
@@ -138,6 +143,22 @@ def _merge_counts(*parts: dict) -> dict[int, list[int]]:
     return total
 
 
+_EMPTY_PART: dict = {"entries": {}, "hands": [], "opponents": {}}
+
+
+def _joined(*parts: dict) -> dict | None:
+    """One stored part of the entries of all these; None when they hold none."""
+    entries = {k: v for part in parts for k, v in part["entries"].items()}
+    if not entries:
+        return None
+    counts = _merge_counts(*(part["opponents"] for part in parts))
+    return {
+        "entries": entries,
+        "hands": [row for part in parts for row in part["hands"]],
+        "opponents": {str(k): v for k, v in counts.items()},
+    }
+
+
 def _view(hands, where, infos, stored, opponents) -> View:
     hands = sorted(hands, key=lambda h: (h.played_at, h.order))
     by_account: dict[int, list[HeroHand]] = {a.player_id: [] for a in HERO_ACCOUNTS}
@@ -165,9 +186,11 @@ class Database:
         notes: PlayerNoteStore | None = None,
         chart_pack: bool = True,
         payouts: PayoutStore | None = None,
+        collected_only: bool = False,
     ):
         """`data` is a stored set (codec.make_set / codec.read_set); `chart_pack`: whether the
-        reference charts are installed; `payouts`: the results fetched since the set was made."""
+        reference charts are installed; `payouts`: the results fetched since the set was made;
+        `collected_only`: the set starts empty and every stored entry waits in the batch."""
         self.anchor = anchor
         self.seed = seed
         self.reviews = reviews or ReviewStore(None)
@@ -178,17 +201,21 @@ class Database:
         self._plans = {p.index: p for p in demo_plan(seed)}
         self._plans.update({p.index: p for p in batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1)})
         # The stored set at start: the everyday entries and the final-table runs.
-        hands, where, infos, stored = _read_part(data["main"], self._plans, anchor, 0)
-        finals = data.get("finals") or {"entries": {}, "hands": [], "opponents": {}}
-        more = _read_part(finals, self._plans, anchor, len(hands))
-        self.view = _view(
-            hands + more[0],
-            {**where, **more[1]},
-            self._with_fetched_payouts({**infos, **more[2]}),
-            {**stored, **more[3]},
-            _merge_counts(data["main"]["opponents"], finals["opponents"]),
-        )
-        self._batch = data.get("batch")
+        finals = data.get("finals") or _EMPTY_PART
+        if collected_only:
+            self.view = _view([], {}, {}, {}, {})
+            self._batch = _joined(data["main"], finals, data.get("batch") or _EMPTY_PART)
+        else:
+            hands, where, infos, stored = _read_part(data["main"], self._plans, anchor, 0)
+            more = _read_part(finals, self._plans, anchor, len(hands))
+            self.view = _view(
+                hands + more[0],
+                {**where, **more[1]},
+                self._with_fetched_payouts({**infos, **more[2]}),
+                {**stored, **more[3]},
+                _merge_counts(data["main"]["opponents"], finals["opponents"]),
+            )
+            self._batch = data.get("batch")
         self._lock = threading.Lock()
         self._growth_listeners: list[Callable[[], object]] = []
         self._rows: dict[int, list] = {}  # entry index -> its hands, read on first use
@@ -220,7 +247,7 @@ class Database:
         return self._grown(hands)
 
     def batch_entries(self) -> frozenset[int]:
-        """The entries of the demo collection's import that are not added yet."""
+        """The entries of the batch that are not added yet."""
         with self._lock:
             return frozenset(int(k) for k in self._batch["entries"]) if self._batch is not None else frozenset()
 

@@ -39,10 +39,13 @@ class AnalysisService:
         packaged: Path = PACKAGED_SET,
         chart_pack: bool = True,
         extend: Callable[[Database], object] | None = None,
+        collected_only: bool = False,
     ):
         """`extend` is given the database once it is read, before anyone else, to add the
-        hands imported since the set was made."""
+        hands imported since the set was made; `collected_only`: the set holds only what the
+        collections and imports bring in (a first installation's analysis)."""
         self.anchor = anchor
+        self._collected_only = collected_only
         self._extend = extend
         self._chart_pack = chart_pack
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
@@ -73,6 +76,7 @@ class AnalysisService:
                 notes=PlayerNoteStore(self._notes_path, self._ai_notes_path),
                 chart_pack=self._chart_pack,
                 payouts=PayoutStore(self._payouts_path),
+                collected_only=self._collected_only,
             )
             if self._extend is not None:
                 self._extend(self._db)

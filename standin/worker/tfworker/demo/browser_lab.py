@@ -323,15 +323,7 @@ class BrowserLab:
         new = known is None
         account_id = account_id_for(nickname, brand) if known is None else known["account_id"]
         if new:
-            live.accounts.append(
-                {
-                    "account_id": account_id,
-                    "nickname": nickname,
-                    "brand": brand,
-                    "active": True,
-                    "coverage": {"hands": 0, "hands_named": 0},
-                }
-            )
+            live.known_account(account_id, nickname, brand)
         live.active_account_id = account_id
         for account in live.accounts:
             account["active"] = account["account_id"] == account_id

@@ -27,14 +27,14 @@ import dataclasses
 import math
 from dataclasses import dataclass, field
 from datetime import date, datetime, timedelta, timezone
-from typing import TYPE_CHECKING, Any, Iterator
+from typing import TYPE_CHECKING, Any, Callable, Iterator
 
 from ..data import aof_set
 from ..data.plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, EntryPlan, batch_first_index, batch_plan, demo_plan
 from .. import zip_imports
 from ..events import timestamp
 from ..job_files import SavedJob
-from . import incidents, jobs
+from . import incidents, jobs, originals
 from .jobs import JobEvents, enter_stage, finish_analysis, now_text, timeline_at
 
 if TYPE_CHECKING:
@@ -365,6 +365,9 @@ class Course:
 
     def _download(self, done: int):
         plan = self.plan
+        # The archive is kept with the others before the counters say it is in.
+        entries = plan.imports[(done - 1) * ARCHIVE_ENTRIES : done * ARCHIVE_ENTRIES]
+        originals.keep(self.ctx.data_root, self.job["job_id"], self.job["account"].get("nickname") or "", done, entries)
         share = lambda total: total * done // plan.archives  # noqa: E731
         self.counters.update(
             archives_done=done,
@@ -533,40 +536,24 @@ class Course:
     def _finish(self, _):
         ctx, plan, job, counters = self.ctx, self.plan, self.job, self.counters
         account = owner_account(ctx, job)
-        before = account["coverage"].get("hands", 0) if account else 0
+        finished_at = now_text()
         if plan.local:
             # A ZIP import: every file goes into its own owner's store.
-            credit = zip_imports.commit(ctx, job, plan.files, now_text())
-            added, named, analysed = credit.hands, 0, credit.analysed
+            credit = zip_imports.commit(ctx, job, plan.files, finished_at)
+            added, named, analysed, fresh = credit.hands, 0, credit.analysed, credit.fresh
             own = credit.by_account.get(account["account_id"], 0) if account else 0
+            stores = credit.analysed_by
         else:
-            added, named, batch_entries = add_to_analysis(ctx, plan)
-            analysed, own = added, added
-        finish_analysis(ctx, analysed, named)
+            collected, fresh = commit_collection(
+                ctx, job, account, finished_at, lambda: add_to_analysis(ctx, plan), to_end=True
+            )
+            added, named, analysed, own = collected.hands, collected.named, collected.analysed, collected.hands
+            stores = [account["account_id"]] if account is not None and analysed else []
+        before = account["coverage"].get("hands", 0) - own if account else 0
+        if fresh:
+            finish_analysis(ctx, analysed, named, stores)
         self.run.analysis_building(None)
         self.run.activity("analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success")
-        finished_at = now_text()
-        if account is not None and not plan.local:
-            coverage = account["coverage"]
-            coverage["hands"] = before + added
-            coverage["hands_named"] = coverage.get("hands_named", 0) + named
-            coverage["last_collected_at"] = finished_at
-            coverage["to"] = max(str(coverage.get("to") or ""), job["params"]["to"])
-            coverage.setdefault("from", job["params"]["from"])
-        if not plan.local:
-            # (A ZIP import's files were kept by `zip_imports.commit`.)
-            collected = zip_imports.CollectedHands(
-                job["job_id"],
-                finished_at,
-                account["account_id"] if account is not None else None,
-                tuple(batch_entries),
-                added,
-                named,
-                analysed,
-                job["params"]["from"],
-                job["params"]["to"],
-            )
-            zip_imports.keep_collection(ctx, collected)
         issues = result_issues(plan, self.saved.options)
         if issues:
             counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
@@ -621,15 +608,53 @@ def owner_account(ctx: "Context", job: dict) -> dict | None:
     return ctx.live.account(account_id)
 
 
-def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int, list[int]]:
-    """Adds the collected hands to the analysis set; answers (hands added, of them named, the
-    entries of the collected batch they came from)."""
+def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int, int, list[int]]:
+    """Adds the collected hands to the analysis set; answers (hands added, of them named, of
+    them in the analysis, the entries of the batch they came from)."""
     if ctx.analysis is None:
-        return plan.hands_new, plan.hands_named, []
-    if not plan.batch:
-        return 0, 0, []
+        return plan.hands_new, plan.hands_named, 0, []
+    if not plan.entries and not plan.batch:
+        return 0, 0, 0, []
     # The plan's own entries; a scenario's plan names none and collects the whole batch.
-    return add_batch_entries(ctx.analysis.database(), plan.entries or None)
+    added, named, entries = add_batch_entries(ctx.analysis.database(), plan.entries or None)
+    return added, named, added, entries
+
+
+def commit_collection(
+    ctx: "Context",
+    job: dict,
+    account: dict | None,
+    finished_at: str,
+    take: Callable[[], tuple[int, int, int, list]],
+    to_end: bool,
+) -> tuple[zip_imports.CollectedHands, bool]:
+    """Commits what a collection brought in, once per job: `take` adds its hands to the
+    analysis set and answers (hands, of them named, of them in the analysis, the entries of
+    the batch), then its owner is credited (with the days of the job when it ran `to_end`)
+    and it is kept for the next start. Answers what
+    was kept and whether it was kept now: a job kept before (by a worker that ended before it
+    removed the job's file), which that start laid over the accounts and the set already, is
+    not committed again."""
+    kept = zip_imports.KeptImports.of(ctx).collection_of(job["job_id"])
+    if kept is not None:
+        return kept, False
+    hands, named, analysed, entries = take()
+    days = (job["params"]["from"], job["params"]["to"]) if to_end else (None, None)
+    collected = zip_imports.CollectedHands(
+        job["job_id"],
+        finished_at,
+        account["account_id"] if account is not None else None,
+        tuple(entries),
+        hands,
+        named,
+        analysed,
+        *days,
+        nickname=account["nickname"] if account is not None else None,
+        brand=account["brand"] if account is not None else None,
+    )
+    zip_imports.credit_collection(ctx.live, collected)
+    zip_imports.keep_collection(ctx, collected)
+    return collected, True
 
 
 def add_batch_entries(database, wanted: list[int] | None) -> tuple[int, int, list[int]]:
@@ -656,39 +681,28 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
     while done < len(plan.imports) and sum(h for _, h in plan.imports[: done + 1]) <= imported:
         done += 1
     account = owner_account(ctx, job)
-    before = account["coverage"].get("hands", 0) if account else 0
     finished_at = now_text()
     if plan.local:
         # Each file goes into its own owner's store (credited there by the commit).
         credit = zip_imports.commit(ctx, job, plan.files[:done], finished_at) if done else zip_imports.Credit()
-        added, named, analysed = credit.hands, 0, credit.analysed
+        added, named, analysed, fresh = credit.hands, 0, credit.analysed, credit.fresh
         own = credit.by_account.get(account["account_id"], 0) if account else 0
+        stores = credit.analysed_by
     else:
-        batch_entries: list[int] = []
-        if ctx.analysis is not None and plan.entries:
-            added, named, batch_entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
-            analysed = added
-        else:
-            # Saved, but the analysis cannot take these in (none yet, or hands it does not know).
-            added, named, analysed = imported, counters.get("hands_named", 0), 0
-        own = added
-        if account is not None:
-            coverage = account["coverage"]
-            coverage["hands"] = before + added
-            coverage["hands_named"] = coverage.get("hands_named", 0) + named
-            coverage["last_collected_at"] = finished_at
-        collected = zip_imports.CollectedHands(
-            job["job_id"],
-            finished_at,
-            account["account_id"] if account is not None else None,
-            tuple(batch_entries),
-            added,
-            named,
-            analysed,
-        )
-        zip_imports.keep_collection(ctx, collected)
-    if analysed:
-        finish_analysis(ctx, analysed, named)
+
+        def take() -> tuple[int, int, int, list]:
+            if ctx.analysis is not None and plan.entries:
+                added, named, entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
+                return added, named, added, entries
+            # Saved, but the analysis cannot take these in (hands it does not know).
+            return imported, counters.get("hands_named", 0), 0, []
+
+        collected, fresh = commit_collection(ctx, job, account, finished_at, take, to_end=False)
+        added, named, analysed, own = collected.hands, collected.named, collected.analysed, collected.hands
+        stores = [account["account_id"]] if account is not None else []
+    before = account["coverage"].get("hands", 0) - own if account else 0
+    if analysed and fresh:
+        finish_analysis(ctx, analysed, named, stores)
         JobEvents(ctx).activity(
             "analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success"
         )

@@ -9,9 +9,10 @@ event carrying the changed member.
 from __future__ import annotations
 
 from datetime import datetime, timedelta, timezone
-from typing import TYPE_CHECKING, Iterator
+from typing import TYPE_CHECKING, Iterable, Iterator
 
 from ..events import timestamp
+from ..zip_imports import lay_over_analysis
 
 if TYPE_CHECKING:
     from ..context import Context
@@ -185,18 +186,17 @@ class JobEvents:
         self.ctx.events.emit("analysis_building", analysis_building=since)
 
 
-def finish_analysis(ctx: "Context", added: int, named: int | None = None) -> None:
-    """The analysis is verified again with `added` more hands of the hero, `named` of them
-    with every opponent named (all when not given)."""
+def finish_analysis(ctx: "Context", added: int, named: int | None = None, stores: Iterable[str] = ()) -> None:
+    """The analysis is verified again with `added` more hands of the hero from these stores,
+    `named` of them with every opponent named (all when not given). An installation without
+    an analysis gets one with its first hands."""
     named = added if named is None else named
-    analysis = ctx.live.analysis
-    if analysis is None:
+    if ctx.live.analysis is None and not added:
         return
+    analysis = ctx.live.analysis_record()
     analysis["status"] = "verified"
     analysis["built_at"] = now_text()
-    analysis["hands_hero"] = analysis.get("hands_hero", 0) + added
-    analysis["hands_opponents"] = analysis.get("hands_opponents", 0) + named
-    analysis["hands_unknown"] = analysis.get("hands_unknown", 0) + added - named
+    lay_over_analysis(ctx.live, added, analysis["built_at"], named, stores)
 
 
 def auth_issue(since: str, imported: int) -> dict:

@@ -1,6 +1,7 @@
 """The demo scenarios.
 
-"first_run": a fresh installation: no account, browser closed, no analysis, not onboarded.
+"first_run": a fresh installation: no account, browser closed, no analysis, not onboarded;
+its first collection (or import) builds the analysis of exactly the hands it brings in.
 "connected": two accounts (one logged in through Safari) with some months of collected
 hands and a verified analysis of them (the demo analysis set of data/).
 The others start from "connected" and show one situation of the frame:
@@ -29,7 +30,8 @@ and pauses, and goes on for the new account when resumed;
 Collections started by collect.start in any scenario (e.g. "connected") find the entries
 of the demo analysis set's account on PokerCraft and add the new ones to the analysis.
 Jobs are kept under standin/scenarios/<name>/jobs/ (job_files.py): a worker started again
-shows an unfinished job "interrupted" and resumable.
+shows an unfinished job "interrupted" and resumable. The archives a collection downloads are
+kept in the data root's "originals" folder (demo/originals.py).
 Dates are laid relative to the moment the worker starts, so the demo never looks stale.
 
 The scenario comes from the control file <data root>/standin/control.json

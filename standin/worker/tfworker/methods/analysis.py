@@ -22,12 +22,12 @@ def _route(params: dict) -> str:
 
 
 def _database(ctx: Context):
-    """The database, or None when this installation has no analysis yet."""
-    service = ctx.analysis
-    if service is None:
+    """The database, or None when this installation has no analysis yet (its set waits for
+    the hands of its first collection)."""
+    if not ctx.has_analysis:
         return None
     try:
-        return service.database()
+        return ctx.analysis.database()
     except AnalysisUnavailable:
         raise internal_error("analysis_unavailable") from None
 

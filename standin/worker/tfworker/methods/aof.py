@@ -29,7 +29,7 @@ class _NoHands:
 
 
 def _store(ctx: Context):
-    if ctx.analysis is None:
+    if not ctx.has_analysis:
         return _NoHands()
     return aof_set.store(ctx.analysis.anchor)
 

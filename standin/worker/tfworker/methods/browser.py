@@ -84,6 +84,18 @@ def driver(ctx: Context) -> BrowserDriver:
     return ctx.browser
 
 
+def follow_kind(ctx: Context, announce: bool = True) -> None:
+    """The browser record names the collecting browser as soon as the settings (or the
+    simulated machine) choose it, not only once it opens; the change is announced."""
+    with ctx.events.lock:
+        kind = driver(ctx).lab.kind()
+        if ctx.live.browser.get("kind") == kind:
+            return
+        ctx.live.browser["kind"] = kind
+        if announce:
+            ctx.events.emit("browser_changed", browser=ctx.live.browser)
+
+
 def preflight(ctx: Context, params: dict) -> dict:
     with ctx.events.lock:
         return driver(ctx).lab.checks()

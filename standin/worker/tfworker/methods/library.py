@@ -5,8 +5,9 @@ collection is unsettled or the analysis is already being built. The rebuild is a
 (see runner.py): its first step notes the rebuild in the activity and reports the analysis
 "building", its second verifies it again with a new build time and the counts of the set it
 rebuilt (the stores of its hero accounts and their hands, as the analysis routes count them)
-and sends "analysis_verified". When the set cannot be read, the analysis "needs_attention"
-and "analysis_unverified" says so.
+and sends "analysis_verified". When the set cannot be read (or there is none to read), the
+analysis "needs_attention" and "analysis_unverified" says so; a set that holds no hands
+leaves the analysis "empty", verified by nothing.
 
 storage.usage {}: the bytes of the data root's folders, by what they hold:
     stores     "accounts"                      the account hand stores
@@ -103,6 +104,11 @@ def rebuild_script(ctx: "Context") -> Iterator[None]:
             "analysis_unverified", message_key="activity.analysis_failed", severity="error", activity=True
         )
         return
+    if not hands:
+        # Nothing to verify: the analysis stays empty until hands come in.
+        analysis.update(status="empty", stores=[], hands_hero=0, hands_opponents=0, hands_unknown=0)
+        _announce_building(ctx, None)
+        return
     analysis.update(
         status="verified",
         built_at=now_text(),
@@ -123,10 +129,10 @@ def rebuild_script(ctx: "Context") -> Iterator[None]:
 
 def rebuilt_counts(ctx: "Context") -> tuple[list[str], int, int]:
     """(stores, hands, of them with every opponent named) of the analysis set: the accounts
-    whose hands it holds and those hands, as the analysis routes count them. A worker without
-    a set has none. Raises AnalysisUnavailable when the set cannot be read."""
+    whose hands it holds and those hands, as the analysis routes count them. Raises
+    AnalysisUnavailable when there is no set or it cannot be read."""
     if ctx.analysis is None:
-        return [], 0, 0
+        raise AnalysisUnavailable()
     db = ctx.analysis.database()
     stores, hands, named = [], 0, 0
     for hero in db.hero_accounts():
@@ -134,7 +140,7 @@ def rebuilt_counts(ctx: "Context") -> tuple[list[str], int, int]:
         hands += own
         named += own_named
         for account in ctx.live.accounts:
-            if (account.get("nickname"), account.get("brand")) == (hero["nickname"], hero["brand"]):
+            if own and (account.get("nickname"), account.get("brand")) == (hero["nickname"], hero["brand"]):
                 stores.append(account["account_id"])
                 break
     return stores, hands, named

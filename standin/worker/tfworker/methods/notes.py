@@ -23,7 +23,7 @@ NO_ANALYSIS = {
 
 def status(ctx: Context, params: dict) -> dict:
     """notes.status {}."""
-    if ctx.analysis is None:
+    if not ctx.has_analysis:
         return dict(NO_ANALYSIS)
     try:
         db = ctx.analysis.database()

@@ -5,6 +5,7 @@ from __future__ import annotations
 from ..context import Context
 from ..protocol import bad_request, internal_error, log
 from ..registry import Registry
+from .browser import follow_kind
 
 
 def set_settings(ctx: Context, params: dict) -> dict:
@@ -18,6 +19,7 @@ def set_settings(ctx: Context, params: dict) -> dict:
         raise internal_error("settings_write") from exc
     if changed:
         ctx.events.emit("settings_changed", settings=record)
+        follow_kind(ctx)
     return record
 
 

@@ -1,0 +1,283 @@
+"""A new user's first hours with the worker: the first collection of a fresh installation
+builds the analysis from exactly its hands and outlives the worker; a job committed before
+the worker ended is not committed again; the page hears of every change of the browser;
+downloaded archives are kept; the browser record follows the browser setting. Every step of
+a job is let go through the control file, and the login is taken by the worker's own steps
+at a short tick."""
+
+import json
+import shutil
+import tempfile
+import threading
+import unittest
+import zipfile
+from datetime import datetime, timezone
+from functools import cache
+from pathlib import Path
+from types import SimpleNamespace
+
+from tfworker import zip_imports
+from tfworker.data import codec
+from tfworker.data.database import Database
+from tfworker.data.service import AnalysisService
+from tfworker.demo import scenarios
+from tfworker.live import LiveState
+
+from .test_collect import CollectWorkerTest
+from .test_zip import history, write_zip
+
+HELD = {"hold": True}
+
+
+def world_day():
+    return datetime.now(timezone.utc).date()
+
+
+@cache
+def base_hands() -> int:
+    """The hands of the demo analysis set as it is packaged."""
+    return len(Database(codec.read_set(codec.PACKAGED_SET), world_day()).view.hands)
+
+# The login of the simulated browser takes one step per tick; a short one keeps the test quick.
+FAST = {"TFW_TICK_SECONDS": "0.05"}
+
+
+class WorkerSteps(CollectWorkerTest):
+    scenario = "first_run"
+
+    def start(self) -> object:
+        """A worker of the scenario, as the control file leaves it."""
+        return self.start_worker({"TFW_SCENARIO": self.scenario, **FAST})
+
+    def log_in(self, worker, event_code: str) -> dict:
+        """Opens PokerCraft and lets the user log in; answers the account that connected."""
+        self.write_control({})
+        self.ok(worker, "browser.open_login")
+        connected = self.event(worker, event_code)
+        self.write_control(HELD)
+        return connected["account"]
+
+    def collect_to_the_end(self, worker) -> dict:
+        self.write_control({"hold": True, "until": "end"})
+        self.ok(worker, "collect.start", {"mode": "new"})
+        return self.event(worker, "job_finished")["job"]
+
+    def counted(self, worker) -> dict:
+        """The collected hands as each part of the page reads them: the hands list, the
+        overview, the account (sidebar and library) and the analysis record."""
+        snap = self.ok(worker, "app.snapshot")
+        hands = self.ok(worker, "analysis.get", {"route": "hands", "params": {"size": 1}})
+        summary = self.ok(worker, "analysis.get", {"route": "summary", "params": {"hero": "1"}})
+        return {
+            "hands": hands["data"]["total"] if hands["status"] == 200 else hands["data"],
+            "summary": summary,
+            "accounts": {a["account_id"]: a["coverage"] for a in snap["accounts"]},
+            "analysis": {k: v for k, v in (snap["analysis"] or {}).items() if k != "built_at"},
+        }
+
+    def fresh_root(self) -> None:
+        """The next case starts from a data root of its own."""
+        shutil.rmtree(self.data_root, ignore_errors=True)
+
+
+class FirstCollectionTest(WorkerSteps, unittest.TestCase):
+    def test_the_first_collection_is_the_analysis_and_outlives_the_worker(self):
+        worker = self.start()
+        self.write_control(HELD)
+        self.assertEqual(self.ok(worker, "analysis.get", {"route": "hands", "params": {}})["status"], 409)
+        account = self.log_in(worker, "account_registered")
+        self.assertEqual((account["nickname"], account["coverage"]["hands"]), ("LotusPond", 0))
+
+        job = self.collect_to_the_end(worker)
+        result = job["result"]
+        imported = result["hands_imported"]
+        self.assertGreater(imported, 1000)
+        self.assertEqual(result["analysis"], {"verified": True, "pending": False, "added": imported})
+        self.assertEqual((result["account_total_before"], result["account_total"]), (0, imported))
+        counted = self.counted(worker)
+        # Hands list, account and analysis agree on exactly the collected hands.
+        self.assertEqual(counted["hands"], imported)
+        owner = counted["accounts"][account["account_id"]]
+        self.assertEqual(owner["hands"], imported)
+        self.assertEqual(owner["last_collected_at"][:10], job["params"]["started_at"][:10])
+        analysis = counted["analysis"]
+        self.assertEqual((analysis["status"], analysis["hands_hero"]), ("verified", imported))
+        self.assertEqual(analysis["stores"], [account["account_id"]])
+        self.assertEqual(counted["summary"]["status"], 200)
+        self.assertEqual(worker.close(), 0)
+
+        # Started again: the account is known (not logged in) with its hands, and the analysis too.
+        again = self.start()
+        before_login = self.counted(again)
+        self.assertEqual(before_login, counted)
+        snap = self.ok(again, "app.snapshot")
+        self.assertEqual((snap["account"], [a["active"] for a in snap["accounts"]]), (None, [False]))
+        # Logging in finds the account's kept hands, coverage and last collection.
+        found = self.log_in(again, "account_detected")
+        self.assertEqual((found["account_id"], found["coverage"]), (account["account_id"], owner))
+        self.assertEqual(self.counted(again)["accounts"], counted["accounts"])
+        # The collected entries are saved ones now.
+        totals = self.ok(again, "collect.preview", {"mode": "new"})["totals"]
+        self.assertEqual(totals["existing_entries"], result["entries"])
+        self.assertEqual(again.close(), 0)
+
+    def test_the_downloaded_archives_are_kept_in_originals(self):
+        self.scenario = "connected"
+        worker = self.start()
+        self.assertEqual(self.ok(worker, "storage.usage")["originals"], 0)
+        job = self.collect_to_the_end(worker)
+        kept = sorted(p.name for p in (self.data_root / "originals").iterdir())
+        archives = job["counters"]["archives_done"]
+        self.assertGreater(archives, 0)
+        self.assertEqual(kept, [f"{job['job_id']}-{n:02d}.zip" for n in range(1, archives + 1)])
+        with zipfile.ZipFile(self.data_root / "originals" / kept[0]) as first:
+            self.assertIn("LotusPond", first.read(first.namelist()[0]).decode())
+        # The storage figures count them.
+        self.assertGreater(self.ok(worker, "storage.usage")["originals"], 0)
+        self.assertEqual(worker.close(), 0)
+
+    def test_a_rebuild_never_verifies_a_set_it_did_not_read(self):
+        worker = self.start()
+        self.write_control({})  # the rebuild takes its steps
+        self.assertEqual(self.ok(worker, "analysis.rebuild"), {"started": True})
+        self.first(worker, lambda m: m.get("event_code") == "analysis_building" and m["analysis_building"] is None)
+        analysis = self.ok(worker, "app.snapshot")["analysis"]
+        self.assertEqual((analysis["status"], analysis["hands_hero"]), ("empty", 0))
+        self.assertFalse(any(m.get("event_code") == "analysis_verified" for m in worker.seen))
+        self.assertEqual(worker.close(), 0)
+
+
+class CommittedOnceTest(WorkerSteps, unittest.TestCase):
+    scenario = "connected"
+
+    def job_file(self, job_id: str) -> Path:
+        return self.data_root / "standin" / "scenarios" / self.scenario / "jobs" / f"{job_id}.json"
+
+    def kept_records(self) -> list[dict]:
+        path = self.data_root / "standin" / "scenarios" / self.scenario / "zip-imports.json"
+        return json.loads(path.read_text())["imports"]
+
+    def finish_twice(self, start) -> tuple[dict, dict, dict, dict]:
+        """Runs a job to its end, keeping its file as it was before the end; then a worker that
+        ended before it removed that file is started and resumes the job to its end again.
+        Answers the two ends and what the worker counted after each."""
+        worker = self.start()
+        self.write_control({"hold": True, "until": "analysis"})
+        job_id = start(worker)
+        self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "analysis")
+        self.ok(worker, "app.snapshot")  # the step that announced the stage, and saved it, is over
+        aside = Path(self._tmp.name) / "job.json"
+        shutil.copy(self.job_file(job_id), aside)
+        self.write_control({"hold": True, "until": "end"})
+        first = self.event(worker, "job_finished")["job"]
+        counted = self.counted(worker)
+        self.assertEqual(worker.close(), 0)
+
+        shutil.copy(aside, self.job_file(job_id))
+        again = self.start()
+        self.assertEqual(self.ok(again, "app.snapshot")["job"]["state"], "interrupted")
+        self.ok(again, "collect.resume", {"job_id": job_id})
+        second = self.event(again, "job_finished")["job"]
+        recounted = self.counted(again)
+        self.assertEqual(again.close(), 0)
+        self.assertEqual([r["job_id"] for r in self.kept_records()].count(job_id), 1)
+        return first, second, counted, recounted
+
+    def test_a_job_is_committed_once(self):
+        paths = [write_zip(Path(self._tmp.name) / "lotus.zip", {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])})]
+        cases = {
+            "collection": lambda w: self.ok(w, "collect.start", {"mode": "new"})["job_id"],
+            "zip import": lambda w: self.ok(w, "zip.import", {"paths": paths})["job_id"],
+        }
+        for name, start in cases.items():
+            with self.subTest(name):
+                first, second, counted, recounted = self.finish_twice(start)
+                self.assertGreater(first["result"]["hands_imported"], 0)
+                self.assertEqual(recounted["hands"], counted["hands"])
+                self.assertEqual(recounted["accounts"], counted["accounts"])
+                self.assertEqual(recounted["analysis"]["hands_hero"], counted["analysis"]["hands_hero"])
+                # The job resumed at its end tells what it brought in.
+                same = ("hands_imported", "account_total", "account_total_before", "analysis")
+                self.assertEqual({k: second["result"][k] for k in same}, {k: first["result"][k] for k in same})
+            self.fresh_root()
+
+
+class CommitWhileTheSetIsReadTest(unittest.TestCase):
+    def test_an_import_kept_while_the_set_is_read_is_added_once(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = Path(tmp)
+            world = scenarios.build("connected", datetime.now(timezone.utc))
+            kept = zip_imports.imports_path(root, world.scenario)
+            service = AnalysisService(world_day(), root, extend=lambda db: zip_imports.add_kept_to(db, kept))
+            asked = threading.Event()
+            read = service.database
+
+            def database(*args):
+                asked.set()
+                return read(*args)
+
+            service.database = database
+            live = LiveState.from_world(world)
+            ctx = SimpleNamespace(data_root=root, scenario=world.scenario, live=live, analysis=service)
+            owner = {"nickname": "LotusPond", "brand": "NATURAL8"}
+            entry = {**owner, "tournament_id": 77, "name": "Daily Hyper $10", "day": "2026-03-14", "minute": 600}
+            hands = ["A1", "A2", "A3"]
+            files = [{**owner, "account_id": "natural8-lotuspond", "entries": [{**entry, "hand_ids": hands}]}]
+            job = {"job_id": "job-1-zip"}
+            done = threading.Thread(target=zip_imports.commit, args=(ctx, job, files, "2026-03-14T10:00:00.000Z"))
+            done.start()
+            # The import waits for the set, which is read only now.
+            self.assertTrue(asked.wait(60))
+            service.start()
+            done.join(60)
+            self.assertEqual(len(service.database().view.hands), base_hands() + 3)
+
+
+class BrowserRecordTest(WorkerSteps, unittest.TestCase):
+    def last_browser(self, worker) -> dict:
+        """The browser as the page knows it: the snapshot's, then every event's that carries one."""
+        known = None
+        for message in worker.seen:
+            if message.get("type") == "response" and isinstance((message.get("result") or {}), dict):
+                known = message["result"].get("browser", known)
+            elif message.get("type") == "event" and "browser" in message:
+                known = message["browser"]
+        return known
+
+    def test_the_page_hears_of_the_foreground_ending(self):
+        self.scenario = "connected"
+        cases = {
+            "incident": ({"incident": "NETWORK_UNAVAILABLE", "at": "download"}, "needs_user"),
+            "failure": ({"fail": "download"}, "end"),
+        }
+        for name, (options, until) in cases.items():
+            with self.subTest(name):
+                self.write_control({"hold": True, "until": until, "collect": options})
+                worker = self.start()
+                self.ok(worker, "collect.start", {"mode": "new"})
+                self.first(worker, lambda m: (m.get("job") or {}).get("state") in ("needs_user", "failed"))
+                self.assertIn("foreground", json.dumps([m.get("browser") for m in worker.seen]))
+                now = self.ok(worker, "app.snapshot")["browser"]
+                worker.seen.pop()  # the snapshot's answer itself
+                self.assertNotIn("foreground", now)
+                self.assertEqual(self.last_browser(worker), now)
+                self.assertEqual(worker.close(), 0)
+            self.fresh_root()
+
+    def test_the_browser_record_follows_the_setting(self):
+        worker = self.start()
+        self.write_control(HELD)
+        self.assertEqual(self.ok(worker, "app.snapshot")["browser"]["kind"], "safari")
+        self.ok(worker, "settings.set", {"patch": {"browser": "chrome"}})
+        changed = self.event(worker, "browser_changed")["browser"]
+        self.assertEqual((changed["kind"], changed["status"]), ("chrome", "closed"))
+        self.assertEqual(self.ok(worker, "app.snapshot")["browser"]["kind"], "chrome")
+        self.assertEqual(worker.close(), 0)
+        # A worker started again follows the setting it keeps.
+        again = self.start()
+        self.assertEqual(self.ok(again, "app.snapshot")["browser"]["kind"], "chrome")
+        self.assertEqual(again.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
