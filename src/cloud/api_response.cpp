@@ -9,7 +9,7 @@ Result<ApiBody, CloudError> read_api_body(const HttpAnswer& answer) {
     e.status = status;
     return fail(std::move(e));
   };
-  if (answer.body_failure || answer.body_dropped) return bad_response();
+  if (answer.body_failure || answer.body_dropped || answer.body_too_large) return bad_response();
   auto parsed = parse_json(answer.body);
   if (!parsed) return bad_response();
 
@@ -38,7 +38,8 @@ Result<nlohmann::json, CloudError> read_api_response(const HttpAnswer& answer) {
   auto body = read_api_body(answer);
   if (!body) return fail(std::move(body).error());
   if (body->data == nullptr) return nlohmann::json(nullptr);
-  return nlohmann::json(*body->data);
+  // Taken out of the parsed body, not copied: a large answer is held once.
+  return std::move(body->parsed.value["data"]);
 }
 
 }  // namespace fc::cloud

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,8 @@ std::string_view exchange_dir_name(ExchangeDir dir) {
 Result<std::string, CloudError> resolve_cloud_file(std::string_view path, ExchangeDir dir, bool must_exist,
                                                    const EnvLookup& env) {
   const auto bad = fail(error(codes::BAD_PATH));
+  // Every system call below would read the path cut at a NUL byte.
+  if (path.find('\0') != std::string_view::npos) return bad;
   const auto root = data_root(env);
   if (!root) return bad;
 
@@ -200,7 +203,8 @@ Result<std::string, CloudError> read_upload_file(const std::string& resolved, st
   UniqueFd file(::openat(dir.get(), parts.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) return bad;
   struct stat st;
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return bad;
+  // A file with another name elsewhere (a hard link) may not be the worker's.
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return bad;
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size > max_size) return fail(error(too_large_code));
   if (before_read) before_read();
@@ -298,8 +302,18 @@ Result<void, CloudError> store_page(const std::string& dest, std::string_view by
 
   UniqueFd dir(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return failed;
+  // The sibling is always a file made here: one left by an earlier failed
+  // store goes first, and anything else under that name (a link, which could
+  // lead outside the folder) is refused rather than written through.
+  struct stat st;
+  if (::fstatat(dir.get(), sibling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return failed;
+    if (::unlinkat(dir.get(), sibling.c_str(), 0) != 0 && errno != ENOENT) return failed;
+  } else if (errno != ENOENT) {
+    return failed;
+  }
   UniqueFd file(
-      ::openat(dir.get(), sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+      ::openat(dir.get(), sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
   if (file.get() < 0) return failed;
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -34,7 +34,8 @@ Result<std::string, CloudError> resolve_cloud_file(std::string_view path, Exchan
                                                    const EnvLookup& env = process_env());
 
 // The contents of a resolved upload file: opened without following a link
-// put in its place, checked to be a regular file of at most `max_size` bytes
+// put in its place, checked to be a regular file with no other name (hard
+// link) and of at most `max_size` bytes
 // (else `too_large_code`), and read: exactly the checked size, or "BAD_PATH"
 // when its size changed meanwhile. Other failures are "BAD_PATH".
 // `before_read` runs between the check and the read (tests change the file
@@ -59,8 +60,10 @@ Result<NormalizedPage, CloudError> normalize_page(std::string_view body);
 std::optional<std::string> gzip_bytes(std::string_view text);
 
 // Writes `bytes` to the sibling "<name without its last extension>.part",
-// then renames it over `dest`. Neither name is followed if it is a symbolic
-// link. Failure "DISK_WRITE_FAILED", leaving the sibling in place.
+// created anew (a regular file of that name left by an earlier store is
+// removed first; a link or a file with other names is refused), then renames
+// it over `dest`. Neither name is followed if it is a symbolic link. Failure
+// "DISK_WRITE_FAILED", leaving the sibling in place.
 using RenameAtFn = int (*)(int, const char*, int, const char*);
 Result<void, CloudError> store_page(const std::string& dest, std::string_view bytes, RenameAtFn rename_at = nullptr);
 

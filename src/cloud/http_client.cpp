@@ -89,6 +89,7 @@ struct Exchange {
   int max_redirects = 0;
   std::optional<std::uint16_t> drop_status;
   bool drop_any = false;
+  std::size_t body_max = ANSWER_BODY_MAX;
 
   // How often libcurl was about to send the request (see on_before_send).
   int sends = 0;
@@ -97,7 +98,7 @@ struct Exchange {
   HttpHeaders headers;
   std::string body;
 
-  enum class Stop { None, Redirect, RedirectRefused, TooManyRedirects, DropBody } stop = Stop::None;
+  enum class Stop { None, Redirect, RedirectRefused, TooManyRedirects, DropBody, BodyTooLarge } stop = Stop::None;
   std::optional<UrlParts> redirect_to;
 };
 
@@ -167,8 +168,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& ex = *static_cast<Exchange*>(user);
-  ex.body.append(data, size * count);
-  return size * count;
+  const std::size_t len = size * count;
+  if (len > ex.body_max - ex.body.size()) {
+    // Nothing more is kept of a body over the bound, nor read.
+    ex.stop = Exchange::Stop::BodyTooLarge;
+    std::string().swap(ex.body);
+    return 0;
+  }
+  ex.body.append(data, len);
+  return len;
 }
 
 struct HeaderList {
@@ -287,6 +295,9 @@ HttpAnswer answer_of(Exchange& ex, CURLcode code, const TransportFailure& failur
   if (ex.stop == Exchange::Stop::DropBody) {
     answer.body.clear();
     answer.body_dropped = true;
+  } else if (ex.stop == Exchange::Stop::BodyTooLarge) {
+    answer.body.clear();
+    answer.body_too_large = true;
   } else if (code != CURLE_OK) {
     answer.body_failure = failure;
   }
@@ -421,6 +432,7 @@ Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request
     ex.max_redirects = settings_.max_redirects;
     ex.drop_status = request.drop_body_of_status;
     ex.drop_any = request.drop_body;
+    ex.body_max = request.body_max;
     auto performed = impl_->perform(settings_, hop, remaining, ex);
     if (!performed) return fail(std::move(performed).error());
     const auto [code, failure] = std::move(performed).value();
@@ -435,6 +447,7 @@ Result<HttpAnswer, TransportFailure> HttpClient::send(const HttpRequest& request
         }
         continue;
       case Exchange::Stop::DropBody:
+      case Exchange::Stop::BodyTooLarge:
       case Exchange::Stop::None: break;
     }
     if (!ex.head_done) return fail(failure);

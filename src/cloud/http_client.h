@@ -21,6 +21,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ inline constexpr std::chrono::milliseconds CONNECT_TIMEOUT{10'000};
 inline constexpr std::chrono::milliseconds REQUEST_TIMEOUT{30'000};
 inline constexpr std::chrono::seconds IDLE_CONNECTION_MAX_AGE{90};
 inline constexpr int REDIRECT_MAX = 10;
+// The largest answer body received by default (8 MiB): the service's ordinary
+// answers are far smaller; downloads of pages set their own bound.
+inline constexpr std::size_t ANSWER_BODY_MAX = 8'388'608;
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -58,6 +62,9 @@ struct HttpRequest {
   std::optional<std::uint16_t> drop_body_of_status;
   // The same for an answer of any status.
   bool drop_body = false;
+  // The most body bytes received: a longer body is not read further (the
+  // connection is closed) and the answer says so (`body_too_large`).
+  std::size_t body_max = ANSWER_BODY_MAX;
 };
 
 struct HttpAnswer {
@@ -67,6 +74,8 @@ struct HttpAnswer {
   // Set when the body could not be received in full after the head arrived.
   std::optional<TransportFailure> body_failure;
   bool body_dropped = false;
+  // Set (and the body left empty) when the body was longer than the request's `body_max`.
+  bool body_too_large = false;
 
   // The first header of that name (case-insensitive).
   std::optional<std::string> header(std::string_view name) const;

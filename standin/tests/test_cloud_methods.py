@@ -260,6 +260,55 @@ class RestoreTest(Temp):
         self.assertFalse(status["restoring"])
         self.assertEqual(status["accounts"][0]["backed_up"], 3)
 
+    def test_pages_handed_over_in_several_requests_are_imported_by_the_last(self):
+        ctx, writer = context(self.root)
+        files = []
+        for p in range(5):
+            write_page(self.inbox() / f"a0-p{p}.json.gz", {"hands": [{"hand_id": f"H1-{p}"}, {"hand_id": "H1-0"}]})
+            files.append({"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]})
+        cloud.restore(ctx, {"files": files[:2], "more": True}, False)
+        cloud.restore(ctx, {"files": files[2:4], "more": True}, False)
+        self.assertEqual(writer.events, [], "nothing starts while pages are still handed over")
+        self.assertEqual(len(list(self.inbox().iterdir())), 5)
+        cloud.restore(ctx, {"files": files[4:]}, False)
+        self.assertEqual(writer.events[0]["message_args"], {"files": 5})
+        # Hands are counted once, however many pages carry them.
+        self.assertEqual(writer.events[-1]["message_args"], {"hands": 5})
+        self.assertEqual(list(self.inbox().iterdir()), [])
+        # The next restore starts from nothing handed over.
+        write_page(self.inbox() / "b.json.gz", {"hands": [{"hand_id": "H1-9"}]})
+        cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "b.json.gz"), "account_key": "k"}]}, False)
+        self.assertEqual(writer.events[-1]["message_args"], {"hands": 1})
+
+    def test_an_abandoned_restore_is_discarded_with_its_pages(self):
+        ctx, writer = context(self.root)
+        write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
+        (self.inbox() / "a0-p1.json.part").write_bytes(b"half")
+        cloud.restore(
+            ctx, {"files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}], "more": True}, False
+        )
+        self.assertEqual(cloud.restore_discard(ctx, {}), {"removed": 2})
+        self.assertEqual(list(self.inbox().iterdir()), [])
+        write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
+        write_page(self.inbox() / "a1-p0.json.gz", {"hands": [{"hand_id": "H2-0"}]})
+        cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "a1-p0.json.gz"), "account_key": "k"}]}, False)
+        self.assertEqual(writer.events[0]["message_args"], {"files": 1}, "the discarded page is not imported")
+        cloud.cloud_state(ctx).restoring = True
+        with self.assertRaises(MethodError) as caught:
+            cloud.restore_discard(ctx, {})
+        self.assertEqual(caught.exception.error_code, "RESTORE_RUNNING")
+        self.assertTrue((self.inbox() / "a0-p0.json.gz").exists(), "a running restore keeps its pages")
+
+    def test_a_failed_restore_removes_its_pages(self):
+        ctx, writer = context(self.root)
+        write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
+        (self.inbox() / "a0-p1.json.gz").write_bytes(b"\x1f\x8b not really")
+        write_page(self.inbox() / "a0-p2.json.gz", {"hands": [{"hand_id": "H1-2"}]})
+        files = [{"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": "k"} for p in range(3)]
+        cloud.restore(ctx, {"files": files}, False)
+        self.assertEqual(writer.events[-1]["event_code"], "backup_restore_failed")
+        self.assertEqual(list(self.inbox().iterdir()), [])
+
     def test_a_page_that_is_not_gzip_json_fails_the_restore(self):
         ctx, writer = context(self.root)
         (self.inbox() / "a0-p0.json.gz").write_bytes(b"\x1f\x8b not really")

@@ -12,6 +12,10 @@
 //       GET  /_fake/state           what the service holds (see state())
 //       POST /_fake/notes/complete  writes every open notes request, or only
 //                                   {"request_id": id}; answers {"completed": n}
+//       POST /_fake/backup/seed     {"accounts": {account_key: hands, ...},
+//                                   "page_hands": n}: replaces the backup with
+//                                   made-up hands, n of them per page; answers
+//                                   {"seeded": hands in all}
 //
 //   fc_fake_cloud_service --ca-file FILE --browse URI
 //     A browser that signs the user in at once: fetches URI (a sign-in start
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -76,6 +81,26 @@ int serve(std::size_t page_hands) {
     std::string id;
     if (body.is_object() && body.contains("request_id") && body["request_id"].is_string()) id = body["request_id"];
     return Reply::json({{"completed", account.complete_notes_requests(id)}});
+  });
+
+  cloud.route("POST", "/_fake/backup/seed", [&account](const RecordedRequest& r) {
+    const auto body = nlohmann::json::parse(r.body, nullptr, false);
+    if (!body.is_object() || !body.contains("accounts") || !body["accounts"].is_object()) {
+      return Reply::error(400, "BAD_SEED", false);
+    }
+    std::map<std::string, std::size_t> hands;
+    std::size_t seeded = 0;
+    for (const auto& [key, count] : body["accounts"].items()) {
+      if (!count.is_number_unsigned()) return Reply::error(400, "BAD_SEED", false);
+      hands[key] = count.get<std::size_t>();
+      seeded += hands[key];
+    }
+    if (body.contains("page_hands")) {
+      if (!body["page_hands"].is_number_unsigned()) return Reply::error(400, "BAD_SEED", false);
+      account.set_backup_page_hands(body["page_hands"].get<std::size_t>());
+    }
+    account.seed_backup(hands);
+    return Reply::json({{"seeded", seeded}});
   });
 
   std::cout << nlohmann::json{{"base_url", cloud.base_url()}, {"ca_file", FakeCloud::ca_file()}}.dump() << std::endl;

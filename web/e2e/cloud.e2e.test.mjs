@@ -36,8 +36,10 @@ import { ARTIFACTS, ProgramSession, e2eRequirements, sessionForTheFile, until } 
 
 // Only guards against a driver or program that stops answering altogether;
 // the machine running the tests may be busy.
-const WHOLE_FILE_MS = 600_000;
+const WHOLE_FILE_MS = 900_000;
 const TEST_MS = 240_000;
+// A restore of thousands of pages, each one download through the program.
+const RESTORE_MS = 480_000;
 // How long the page may take to show what a step asked for.
 const SHOWN_MS = 120_000;
 // Hands per downloaded backup page, so that a restore reads several pages.
@@ -238,9 +240,9 @@ const clickButton = (scope, text, exact = true) =>
   app.clickShown(`the button "${text}" in ${scope}`, BUTTON_BY_TEXT, [scope, text, exact], SHOWN_MS);
 
 /** Waits until `probe` gives something; a time-out tells what was last seen (`seen` ()). */
-async function untilSeen(what, probe, seen) {
+async function untilSeen(what, probe, seen, timeoutMs = SHOWN_MS) {
   try {
-    return await until(what, SHOWN_MS, probe);
+    return await until(what, timeoutMs, probe);
   } catch (e) {
     throw new Error(`${e.message}\n--- last seen ---\n${seen()}`, { cause: e });
   }
@@ -425,6 +427,39 @@ if (missing.length > 0 && required) {
       );
       await app.saveScreenshot("cloud-deleted", t);
     });
+
+    // More pages than one request line to the worker can name: the most the
+    // page downloads of one account, then a backup of several accounts.
+    for (const [what, accounts] of [
+      ["2,000 pages of one account", { "big-account": 2000 }],
+      ["several accounts", { "acct-a": 400, "acct-b": 300, "acct-c": 250 }],
+    ]) {
+      it(`restores a backup of ${what}, leaving nothing in restore-in`, { timeout: RESTORE_MS }, async (t) => {
+        const hands = Object.values(accounts).reduce((sum, n) => sum + n, 0);
+        // One hand per page: as many pages as hands.
+        const seeded = await fakeRequest("POST", "/_fake/backup/seed", { accounts, page_hands: 1 });
+        assert.equal(seeded.seeded, hands);
+        await go("#/settings");
+        await clickButton("#backup", "Restore");
+        await textMatching(".confirm", /Restore your hands from the backup\?/);
+        await clickButton(".confirm .actions", "Restore");
+        // Downloading and importing thousands of pages takes a while on a busy machine.
+        let last = "";
+        await untilSeen(
+          `"Restored ${hands} hands"`,
+          async () => {
+            last = (await textOf("#backup")) ?? "";
+            const found = new RegExp(`Restored ${COUNT} hands`).exec(last);
+            return found !== null && number(found[1]) === hands ? true : undefined;
+          },
+          () => last,
+          RESTORE_MS,
+        );
+        const left = path.join(dataRoot, "cloud", "restore-in");
+        assert.deepEqual(existsSync(left) ? readdirSync(left) : [], [], "every page was imported and removed");
+        await app.saveScreenshot(`cloud-restored-${Object.keys(accounts).length}`, t);
+      });
+    }
 
     it("requests AI notes in several requests and imports them once written", { timeout: TEST_MS }, async (t) => {
       await go("#/ainotes");

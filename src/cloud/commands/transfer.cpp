@@ -35,6 +35,7 @@ Result<StoredPage, CloudError> download_page(Cloud& cloud, std::string_view dest
 
   HttpRequest request = cloud.request("GET", route);
   request.timeout = cloud.timeouts().transfer;
+  request.body_max = max_size;
   auto answer = send_authenticated(cloud, request);
   if (!answer) return fail(std::move(answer).error());
   const HttpAnswer& page = answer.value();
@@ -45,8 +46,10 @@ Result<StoredPage, CloudError> download_page(Cloud& cloud, std::string_view dest
     return fail(read ? CloudError::from_server(codes::SERVER_ERROR, page.status, page.status >= 500)
                      : std::move(read).error());
   }
+  if (page.body_too_large || page.body.size() > max_size) {
+    return fail(CloudError::make(std::string(codes::PAGE_TOO_LARGE)));
+  }
   if (page.body_failure) return fail(CloudError::from_transport(*page.body_failure));
-  if (page.body.size() > max_size) return fail(CloudError::make(std::string(codes::PAGE_TOO_LARGE)));
 
   auto normalized = normalize_page(page.body);
   if (!normalized) return fail(std::move(normalized).error());

@@ -383,6 +383,21 @@ void FakeAccountService::set_backup_page_hands(std::size_t n) {
   page_hands_ = std::max<std::size_t>(n, 1);
 }
 
+void FakeAccountService::seed_backup(const std::map<std::string, std::size_t>& hands) {
+  std::lock_guard lock(mutex_);
+  backup_.clear();
+  batch_records_.clear();
+  for (const auto& [key, count] : hands) {
+    BackupAccount& account = backup_[key];
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string id = key + "-" + std::to_string(i);
+      account.hand_ids.insert(id);
+      account.hands.push_back({{"hand_id", std::move(id)}});
+    }
+    account.updated_at = now_text();
+  }
+}
+
 nlohmann::json FakeAccountService::state() const {
   std::lock_guard lock(mutex_);
   nlohmann::json backup = nlohmann::json::object();

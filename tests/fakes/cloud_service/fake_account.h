@@ -61,6 +61,9 @@ class FakeAccountService {
 
   // Hands per page of GET /v1/backup/hands (at least 1).
   void set_backup_page_hands(std::size_t n);
+  // Replaces the backup with made-up hands: `hands` of them for each account
+  // key, with hand ids "<key>-<n>" (a large backup without uploading it).
+  void seed_backup(const std::map<std::string, std::size_t>& hands);
   // Every open notes request (or only `request_id`) is written: it and its
   // opponents become "done". The number of requests completed.
   int complete_notes_requests(const std::string& request_id = {});

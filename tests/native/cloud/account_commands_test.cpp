@@ -64,6 +64,15 @@ TEST(AccountCommands, MeAnswersTheDataAndRemembersAReadableUser) {
   EXPECT_EQ(rig.run("cloud_me", id_args("x")).value, error_json("BAD_INSTALLATION", false));
 }
 
+TEST(AccountCommands, AnAnswerOverTheBoundIsRefused) {
+  // Well-formed, but far larger than any answer of the service.
+  const std::string body = R"({"data":{"user":{"email":"a@x"},"pad":")" + std::string(ANSWER_BODY_MAX, 'x') + "\"}}";
+  CloudRig rig;
+  rig.remember_sign_in();
+  rig.service.script("GET", "/v1/me", Reply::raw(200, body, "application/json"));
+  EXPECT_EQ(rig.run("cloud_me", id_args()).value, error_json("BAD_RESPONSE", false, 200));
+}
+
 TEST(AccountCommands, SignOutIsLocalWhateverTheService) {
   {  // with an access token: the logout goes out once, then the item goes
     CloudRig rig;

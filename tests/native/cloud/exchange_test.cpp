@@ -126,6 +126,20 @@ TEST_F(ExchangeTest, FileNames) {
   expect_bad_path("/", ExchangeDir::NotesIn, false);
 }
 
+TEST_F(ExchangeTest, PathsWithANulByteAreRefused) {
+  using namespace std::string_literals;
+  const std::string dir = root_.string() + "/cloud/";
+  // The name, or the folder part, cut at the NUL would pass the checks.
+  for (const auto& [path, exchange] : {
+           std::pair{dir + "restore-in/z\0evil.json.gz"s, ExchangeDir::RestoreIn},
+           std::pair{dir + "restore-in/a.json.gz\0"s, ExchangeDir::RestoreIn},
+           std::pair{dir + "backup-out\0/../../x/b.json.gz"s, ExchangeDir::BackupOut},
+       }) {
+    expect_bad_path(path, exchange, false);
+  }
+  EXPECT_FALSE(fs::exists(root_ / "cloud" / "restore-in" / "z"));
+}
+
 TEST_F(ExchangeTest, Folders) {
   const std::string notes_in = root_.string() + "/cloud/notes-in/x.json.gz";
   EXPECT_TRUE(resolve(notes_in, ExchangeDir::NotesIn, false).ok());
@@ -175,6 +189,19 @@ TEST_F(ExchangeTest, UploadsMustNameAnExistingRegularFile) {
   expect_bad_path((dir / "pipe.json.gz").string(), ExchangeDir::BackupOut, true);
   // Downloads may name a file that does not exist yet.
   EXPECT_TRUE(resolve((root_ / "cloud" / "restore-in" / "missing.json.gz").string(), ExchangeDir::RestoreIn, false));
+}
+
+TEST_F(ExchangeTest, AnUploadWithAnotherNameIsNotRead) {
+  // A batch hard-linked into the folder from outside is not the worker's.
+  write_file(tmp_ / "outside", "secret");
+  const fs::path linked = root_ / "cloud" / "backup-out" / "h.json.gz";
+  fs::create_hard_link(tmp_ / "outside", linked);
+  auto resolved = resolve(linked.string(), ExchangeDir::BackupOut, true);
+  ASSERT_TRUE(resolved.ok());
+  EXPECT_EQ(read_upload_file(resolved.value(), 1000, "TOO_LARGE").error().code, "BAD_PATH");
+  // Its only name left: it is read.
+  fs::remove(tmp_ / "outside");
+  EXPECT_EQ(read_upload_file(resolved.value(), 1000, "TOO_LARGE").value(), "secret");
 }
 
 TEST_F(ExchangeTest, ReadsUploadsUpToTheCheckedSize) {
@@ -358,6 +385,21 @@ TEST_F(ExchangeTest, StorePageFollowsNoLinkAndNeedsItsFolder) {
   EXPECT_EQ(read_file(tmp_ / "target"), "untouched");
 
   EXPECT_EQ(store_page((root_ / "gone" / "x.json.gz").string(), "x").error().code, "DISK_WRITE_FAILED");
+}
+
+TEST_F(ExchangeTest, StorePageNeverWritesThroughAHardLink) {
+  const fs::path dir = root_ / "cloud" / "restore-in";
+  write_file(tmp_ / "outside", "untouched");
+  fs::create_hard_link(tmp_ / "outside", dir / "h.json.part");
+  EXPECT_EQ(store_page((dir / "h.json.gz").string(), "x").error().code, "DISK_WRITE_FAILED");
+  EXPECT_EQ(read_file(tmp_ / "outside"), "untouched");
+  EXPECT_FALSE(fs::exists(dir / "h.json.gz"));
+
+  // A sibling an earlier store left behind is the program's own: replaced.
+  write_file(dir / "s.json.part", "stale and longer");
+  ASSERT_TRUE(store_page((dir / "s.json.gz").string(), "new").ok());
+  EXPECT_EQ(read_file(dir / "s.json.gz"), "new");
+  EXPECT_FALSE(fs::exists(dir / "s.json.part"));
 }
 
 }  // namespace

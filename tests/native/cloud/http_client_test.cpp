@@ -361,6 +361,37 @@ TEST_F(HttpClientTest, ConnectionLostBeforeOrDuringTheAnswer) {
   EXPECT_EQ(read_api_response(during.value()).error(), (CloudError{"BAD_RESPONSE", 200, false}));
 }
 
+TEST_F(HttpClientTest, BodiesAreReceivedUpToTheirBound) {
+  struct Case {
+    std::size_t body;
+    std::optional<std::size_t> body_max;  // none: the default bound
+    bool kept;
+  };
+  const Case cases[] = {
+      {1000, 1000, true},
+      {1001, 1000, false},
+      {ANSWER_BODY_MAX, std::nullopt, true},
+      {ANSWER_BODY_MAX + 1, std::nullopt, false},
+      // Far over the bound: what arrives later is not read at all.
+      {64 * 1024 * 1024, 1000, false},
+  };
+  for (const auto& c : cases) {
+    fake.script("GET", "/v1/me", Reply::raw(200, std::string(c.body, 'x')));
+    HttpRequest req = cloud->request("GET", "/v1/me");
+    if (c.body_max) req.body_max = *c.body_max;
+    auto answer = cloud->send(req);
+    ASSERT_TRUE(answer.ok()) << answer.error().detail;
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body_too_large, !c.kept) << c.body;
+    EXPECT_EQ(answer->body.size(), c.kept ? c.body : 0) << c.body;
+    EXPECT_FALSE(answer->body_failure.has_value()) << c.body;
+    // An ordinary answer over the bound is unreadable.
+    if (!c.kept) {
+      EXPECT_EQ(read_api_response(answer.value()).error(), (CloudError{"BAD_RESPONSE", 200, false}));
+    }
+  }
+}
+
 TEST_F(HttpClientTest, DroppedStatusIsHandedBackAtItsHead) {
   // The body never comes: waiting for it would last the whole limit.
   Reply refused = Reply::error(401, "TOKEN_EXPIRED");

@@ -45,6 +45,19 @@ TEST(JsonReadTest, AcceptsOneValueWithWhiteSpaceOnly) {
   }
 }
 
+TEST(JsonReadTest, NumbersADoubleCannotHoldAreRefused) {
+  // The JSON library refuses a number that would overflow to infinity (its
+  // out_of_range.406 rule) rather than keep a value that cannot be written
+  // back as JSON: such an answer reads as BAD_RESPONSE. Large numbers within
+  // range, and underflow to zero, are read.
+  for (const char* text : {"1e999", "-1e999", R"({"data": {"bytes": 1e400}})"}) {
+    EXPECT_FALSE(parse_json(text).has_value()) << text;
+  }
+  EXPECT_EQ(parse_json("1e308")->value.get<double>(), 1e308);
+  EXPECT_EQ(parse_json("1e-999")->value.get<double>(), 0.0);
+  EXPECT_EQ(parse_json("18446744073709551616")->value.get<double>(), 18446744073709551616.0);
+}
+
 TEST(JsonReadTest, LimitsNesting) {
   auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_TRUE(parse_json(nested(JSON_DEPTH_MAX)).has_value());

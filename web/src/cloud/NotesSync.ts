@@ -14,6 +14,8 @@ export interface NotesSyncStatus {
   at: number | null;
   /** Notes imported or queued by the worker since the engine started. */
   imported: number;
+  /** Requests whose notes could not be brought in at the last poll: request id -> failure code. */
+  failed: Readonly<Record<string, string>>;
 }
 
 export const INITIAL_NOTES_SYNC_STATUS: NotesSyncStatus = Object.freeze({
@@ -22,6 +24,7 @@ export const INITIAL_NOTES_SYNC_STATUS: NotesSyncStatus = Object.freeze({
   error: null,
   at: null,
   imported: 0,
+  failed: Object.freeze({}),
 });
 
 export interface NotesSyncDeps {
@@ -97,17 +100,27 @@ export class NotesSync {
       const id = await this.#deps.installationId();
       const requests = (await this.#deps.list(id)).requests ?? [];
       let total = 0;
+      let tried = false;
+      // One request that cannot be brought in does not hold up the others.
+      const failed: Record<string, string> = {};
       for (const request of requests) {
         if (this.#stopped) break;
         if (!notesToImport(request, local)) continue;
-        const file = await this.#deps.download(id, request.request_id, notesInboxPath(mine.in_dir, request.request_id));
-        const answer = await this.#deps.importFiles([file.path], request.request_id);
-        total += answer?.imported ? answer.imported : (answer?.queued ?? 0);
+        tried = true;
+        try {
+          const dest = notesInboxPath(mine.in_dir, request.request_id);
+          const file = await this.#deps.download(id, request.request_id, dest);
+          const answer = await this.#deps.importFiles([file.path], request.request_id);
+          total += answer?.imported ? answer.imported : (answer?.queued ?? 0);
+        } catch (failure) {
+          failed[request.request_id] = toCloudError(failure).code;
+        }
       }
-      if (total !== 0) local = (await this.#deps.local()).requests ?? [];
+      // The worker's records changed with every import, even one that brought in nothing.
+      if (tried) local = (await this.#deps.local()).requests ?? [];
       const now = this.#deps.now();
       this.#due = nextPollAfterSuccess(now, requests);
-      this.#update({ requests, local, error: null, at: now, imported: this.#status.imported + total });
+      this.#update({ requests, local, error: null, at: now, imported: this.#status.imported + total, failed });
     } catch (failure) {
       const now = this.#deps.now();
       this.#due = nextPollAfterFailure(now, local);

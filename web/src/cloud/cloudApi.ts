@@ -4,6 +4,8 @@
 
 import { isInShell } from "../shell/presence";
 import { NO_SHELL, UNKNOWN, toCloudError, type CloudFailure } from "./errors";
+import { readNotesRequests } from "./serviceData";
+import { cloudWorkerApi, type CloudWorkerApi } from "./cloudWorkerApi";
 
 export type CommandInvoker = <T>(cmd: string, args: Record<string, unknown>) => Promise<T>;
 
@@ -74,7 +76,8 @@ export interface CloudApi {
   download(id: string, accountKey: string, cursor: string | null, dest: string): Promise<BackupDownloadAnswer>;
   deleteBackup(id: string): Promise<{ deleted_hands?: number; [key: string]: unknown }>;
   notesRequest(id: string, path: string): Promise<unknown>;
-  notesRequests(id: string): Promise<{ requests?: NotesRequest[] | null; [key: string]: unknown }>;
+  /** The service's requests; any of a shape the page cannot read are left out and reported. */
+  notesRequests(id: string): Promise<{ requests: NotesRequest[] }>;
   notesDownload(id: string, requestId: string, dest: string): Promise<{ path: string; [key: string]: unknown }>;
   notesCancel(id: string, requestId: string): Promise<unknown>;
 }
@@ -88,12 +91,20 @@ function commandFailure(failure: unknown): CloudFailure {
 // The core binding module is loaded on the first command.
 const shellInvoke: CommandInvoker = async (cmd, args) => (await import("../bindings/core")).invoke(cmd, args);
 
+/** Told what was left out of an answer: the command and a line per record. */
+export type BadDataReporter = (command: string, skipped: string[]) => void;
+
 export interface CloudApiOptions {
   invoke?: CommandInvoker;
   inShell?: () => boolean;
+  onBadData?: BadDataReporter;
 }
 
-export function createCloudApi({ invoke = shellInvoke, inShell = isInShell }: CloudApiOptions = {}): CloudApi {
+export function createCloudApi({
+  invoke = shellInvoke,
+  inShell = isInShell,
+  onBadData = () => {},
+}: CloudApiOptions = {}): CloudApi {
   async function run<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
     if (!inShell()) throw { code: NO_SHELL } satisfies CloudFailure;
     try {
@@ -116,12 +127,24 @@ export function createCloudApi({ invoke = shellInvoke, inShell = isInShell }: Cl
       run("cloud_backup_download", { installationId, accountKey, cursor, dest }),
     deleteBackup: (installationId) => run("cloud_backup_delete", { installationId }),
     notesRequest: (installationId, path) => run("cloud_notes_request", { installationId, path }),
-    notesRequests: (installationId) => run("cloud_notes_requests", { installationId }),
+    async notesRequests(installationId) {
+      const { records, skipped } = readNotesRequests(await run("cloud_notes_requests", { installationId }));
+      if (skipped.length > 0) onBadData("cloud_notes_requests", skipped);
+      return { requests: records };
+    },
     notesDownload: (installationId, requestId, dest) =>
       run("cloud_notes_download", { installationId, requestId, dest }),
     notesCancel: (installationId, requestId) => run("cloud_notes_cancel", { installationId, requestId }),
   };
 }
 
+/** Reports records of the service that the page left out with the worker's problem reports. */
+export function badDataReporter(workerApi: Pick<CloudWorkerApi, "report">): BadDataReporter {
+  return (command, skipped) => {
+    const detail = `${command}: ${skipped.length} records left out\n${skipped.join("\n")}`.slice(0, 3000);
+    workerApi.report("CLOUD_BAD_DATA", detail).catch(() => undefined);
+  };
+}
+
 /** The page's cloud commands. */
-export const cloudApi: CloudApi = createCloudApi();
+export const cloudApi: CloudApi = createCloudApi({ onBadData: badDataReporter(cloudWorkerApi) });

@@ -1,7 +1,7 @@
 // Worker methods that prepare and absorb cloud data. They go through the
 // transport's request, so a failure is a worker failure and shows no toast.
 
-import { getTransport } from "../worker";
+import { getTransport, partsThatFit } from "../worker";
 
 export type WorkerRequest = <T>(method: string, params: Record<string, unknown>) => Promise<T>;
 
@@ -34,6 +34,12 @@ export interface BackupStatus {
   [key: string]: unknown;
 }
 
+/** A downloaded backup page and the account it belongs to. */
+export interface RestoreFile {
+  path: string;
+  account_key: string;
+}
+
 export interface PreparedNotesRequest {
   request_id: string;
   path: string;
@@ -51,7 +57,10 @@ export interface CloudWorkerApi {
   ackBackup(batchId: string, results: unknown, account: unknown): Promise<unknown>;
   backupStatus(): Promise<BackupStatus>;
   forgetBackup(): Promise<unknown>;
-  restore(files: string[]): Promise<unknown>;
+  /** Hands the pages to the worker, in as many requests as the line limit needs; the last starts the import. */
+  restore(files: readonly RestoreFile[]): Promise<unknown>;
+  /** Drops the pages of a restore that will not start (those handed over and those left in the inbox). */
+  discardRestore(): Promise<unknown>;
   notesPrepare(opponents: unknown[]): Promise<PreparedNotesRequest>;
   notesSent(requestId: string): Promise<unknown>;
   notesDiscard(requestId: string): Promise<unknown>;
@@ -84,7 +93,13 @@ export function createCloudWorkerApi(request: WorkerRequest = transportRequest):
     ackBackup: (batchId, results, account) => request("backup.ack", { batch_id: batchId, results, account }),
     backupStatus: () => request("backup.status", {}),
     forgetBackup: () => request("backup.forget", {}),
-    restore: (files) => request("backup.restore", { files }),
+    async restore(files) {
+      const parts = partsThatFit(files, (part) => ({ files: part, more: true }));
+      if (parts.length === 0) return request("backup.restore", { files: [] });
+      for (const part of parts.slice(0, -1)) await request("backup.restore", { files: part, more: true });
+      return request("backup.restore", { files: parts[parts.length - 1] });
+    },
+    discardRestore: () => request("backup.restore_discard", {}),
     notesPrepare: (opponents) => request("notes.request_prepare", { opponents }),
     notesSent: (requestId) => request("notes.request_sent", { request_id: requestId }),
     notesDiscard: (requestId) => request("notes.request_discard", { request_id: requestId }),

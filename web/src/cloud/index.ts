@@ -5,6 +5,7 @@ export * from "./constants";
 export * from "./errors";
 export * from "./cloudApi";
 export * from "./cloudWorkerApi";
+export * from "./serviceData";
 export * from "./retry";
 export * from "./schedule";
 export * from "./screenNames";

@@ -66,6 +66,8 @@ INFLATE_MAX = 64 * 1024 * 1024
 OPPONENTS_MAX = 500
 NAME_MAX = 200
 FILES_MAX = 10_000
+# Pages one restore imports at most, over all the requests that hand them over.
+RESTORE_FILES_MAX = 100_000
 RESTORE_RUNNING = "RESTORE_RUNNING"
 JOB_RUNNING = "JOB_RUNNING"
 NOTES_PAYLOAD_TOO_LARGE = "NOTES_PAYLOAD_TOO_LARGE"
@@ -172,6 +174,8 @@ class CloudState:
         self.path = root / STATE_FILE
         self.lock = threading.RLock()
         self.restoring = False
+        # Pages handed over for the restore the next request without `more` starts.
+        self.restore_staged: list[tuple[Path, str]] = []
         self.data = self._load()
 
     def _load(self) -> dict:
@@ -432,9 +436,11 @@ def _restore_failed(ctx: "Context", state: CloudState, code: str) -> None:
 
 
 def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]) -> None:
-    """Imports the downloaded pages one by one with progress events; ends with finished or failed."""
+    """Imports the downloaded pages one by one with progress events; ends with finished or failed.
+    The pages are removed either way: a failed restore is downloaded again whole."""
     total = len(files)
-    hands_seen = 0
+    hands_seen: set[str] = set()
+    failure = None
     try:
         with ctx.events.lock:
             ctx.events.emit(
@@ -447,11 +453,11 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
             try:
                 data = read_page(path, RESTORE_PAGE_MAX)
             except PageError as exc:
-                _restore_failed(ctx, state, str(exc))
-                return
+                failure = str(exc)
+                break
             hands = data.get("hands") if isinstance(data, dict) else None
             ids = [h["hand_id"] for h in hands or [] if isinstance(h, dict) and isinstance(h.get("hand_id"), str)]
-            hands_seen += len(hands) if isinstance(hands, list) else 0
+            hands_seen.update(ids)
             with ctx.events.lock, state.lock:
                 if account and ids:
                     kept = state.data["backed_up"].setdefault(account, [])
@@ -459,14 +465,19 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
                     kept.extend(i for i in ids if i not in known)
                     state.save()
                 ctx.events.emit("backup_restore_progress", message_args={"done": done, "total": total})
-        for path, _account in files:
-            _remove(path, "restored page")
-        _end_restore(
-            ctx, state, "backup_restore_finished", "activity.restore_finished", {"hands": hands_seen}, "success"
-        )
     except Exception as exc:  # the page waits for one of the two ending events
         log(f"restore failed: {exc!r}")
-        _restore_failed(ctx, state, "INTERNAL")
+        failure = "INTERNAL"
+    try:
+        for path, _account in files:
+            _remove(path, "restored page")
+        if failure is None:
+            _end_restore(
+                ctx, state, "backup_restore_finished", "activity.restore_finished", {"hands": len(hands_seen)},
+                "success",
+            )
+        else:
+            _restore_failed(ctx, state, failure)
     finally:
         with state.lock:
             state.restoring = False
@@ -486,6 +497,12 @@ def _collection_at_work(ctx: "Context") -> bool:
 
 
 def restore(ctx: "Context", params: dict, background: bool = True) -> None:
+    """Imports downloaded pages. A request with `more` true only hands its pages over; the next
+    one without it starts the import of every page handed over, so that any number of pages
+    reaches the worker in request lines of bounded size."""
+    more = params.get("more", False)
+    if not isinstance(more, bool):
+        raise bad_request("more")
     checked = []
     for item in _files(params):
         if not isinstance(item, dict):
@@ -499,14 +516,39 @@ def restore(ctx: "Context", params: dict, background: bool = True) -> None:
     with ctx.events.lock, state.lock:
         if state.restoring:
             raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
+        if len(state.restore_staged) + len(checked) > RESTORE_FILES_MAX:
+            raise bad_request("files")
+        if more:
+            state.restore_staged.extend(checked)
+            return None
         if _collection_at_work(ctx):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
+        files = list({path: (path, account) for path, account in state.restore_staged + checked}.values())
+        state.restore_staged = []
         state.restoring = True
     if background:
-        threading.Thread(target=run_restore, args=(ctx, state, checked), name="restore", daemon=True).start()
+        threading.Thread(target=run_restore, args=(ctx, state, files), name="restore", daemon=True).start()
     else:
-        run_restore(ctx, state, checked)
+        run_restore(ctx, state, files)
     return None
+
+
+def restore_discard(ctx: "Context", params: dict) -> dict:
+    """Forgets the pages handed over for a restore that will not start, and removes every page
+    left in the inbox (refused while a restore imports them)."""
+    state = cloud_state(ctx)
+    with state.lock:
+        if state.restoring:
+            raise MethodError(RESTORE_RUNNING, "error.restore_running", {})
+        state.restore_staged = []
+        folder = exchange_dir(ctx.data_root, "restore-in")
+        try:
+            left = [e for e in folder.iterdir() if e.name.endswith((".json.gz", ".part"))]
+        except OSError:
+            left = []
+        for entry in left:
+            _remove(entry, "abandoned restore page")
+    return {"removed": len(left)}
 
 
 # notes.request*
@@ -690,6 +732,7 @@ def register(registry: Registry) -> None:
     registry.method("backup.ack")(backup_ack)
     registry.method("backup.status")(backup_status)
     registry.method("backup.restore")(restore)
+    registry.method("backup.restore_discard")(restore_discard)
     registry.method("backup.forget")(forget)
     registry.method("notes.requests")(requests)
     registry.method("notes.request_prepare")(request_prepare)

@@ -3,7 +3,7 @@
 // worker's cloud methods. Each answers from handlers the test sets by name
 // and records every call; a handler may throw to fail the call.
 
-import { createCloudApi } from "../cloudApi";
+import { badDataReporter, createCloudApi } from "../cloudApi";
 import { createCloudWorkerApi } from "../cloudWorkerApi";
 
 export type Handler = (args: Record<string, unknown>) => unknown;
@@ -44,8 +44,8 @@ export function fakeCloud(inShell = true) {
   const worker = new FakeEndpoint();
   worker.handlers["cloud.identity"] = () => ({ installation_id: "inst-1" });
   worker.handlers["notes.requests"] = () => ({ requests: [], in_dir: "/data/cloud/in" });
-  const api = createCloudApi({ invoke: shell.call, inShell: () => inShell });
   const workerApi = createCloudWorkerApi(worker.call);
+  const api = createCloudApi({ invoke: shell.call, inShell: () => inShell, onBadData: badDataReporter(workerApi) });
   return { shell, worker, api, workerApi };
 }
 

@@ -207,6 +207,58 @@ describe("AiRequestsCard on the page", () => {
     await act(settle);
   });
 
+  it("skips requests of a shape it cannot read, lists the rest and shows a status it has no text for as given", async () => {
+    const harness = page(notesStatus(), (h) => {
+      h.shell.handlers["cloud_notes_requests"] = () => ({
+        requests: [
+          { request_id: "bad1", status: "queued", opponents: "N9" },
+          { request_id: "bad2", status: "in_progress", opponents: [null] },
+          "not a request",
+          { request_id: "odd", status: "expired", opponents: [{ nickname: "Odd", status: "done" }], reason: {} },
+          ...requests.slice(0, 2),
+        ],
+      });
+    });
+    await waitFor(() => expect(screen.getAllByRole("listitem")).toHaveLength(3));
+    expect(screen.getByText("N1")).toBeTruthy();
+    const chip = screen.getByText("expired");
+    expect(chip.className).toBe("pill neutral");
+    expect(screen.getByRole("button", { name: "Refresh" })).toBeTruthy();
+    // The skipped records are reported, each with what was wrong.
+    await waitFor(() => expect(harness.worker.count("telemetry.report")).toBe(1));
+    const report = harness.worker.named("telemetry.report")[0].args;
+    expect(report.code).toBe("CLOUD_BAD_DATA");
+    expect(report.detail).toMatch(/#0: opponents is not a list\n#1: .*\n#2: not an object/);
+  });
+
+  it("brings in the other requests when one cannot be downloaded, and shows the worker's list after", async () => {
+    const done = (id: string) => ({
+      request_id: id,
+      status: "done",
+      opponents: [{ nickname: `N-${id}`, status: "done" }],
+      created_at: "2026-12-01T10:00:00Z",
+    });
+    const imported = new Set<string>();
+    const harness = page(notesStatus(), (h) => {
+      h.shell.handlers["cloud_notes_requests"] = () => ({ requests: [done("bad-id"), done("good"), done("empty")] });
+      h.shell.handlers["cloud_notes_download"] = (args) => {
+        if (args.requestId === "bad-id") throw cloudFailure("BAD_REQUEST_ID");
+        return { path: args.dest };
+      };
+      h.worker.handlers["notes.request_import"] = (args) => {
+        imported.add(String(args.request_id));
+        return { imported: 0, queued: 0 };
+      };
+      h.worker.handlers["notes.requests"] = () => ({
+        requests: [...imported].map((id) => ({ request_id: id, status: "imported", imported_at: "2026-12-01" })),
+        in_dir: "/in",
+      });
+    });
+    await waitFor(() => expect(screen.getAllByText("Added to your notes")).toHaveLength(2));
+    expect(screen.getByText("Could not be added: BAD_REQUEST_ID")).toBeTruthy();
+    expect(harness.worker.named("notes.request_import").map((c) => c.args.request_id)).toEqual(["good", "empty"]);
+  });
+
   it.each([
     ["SIGNED_OUT", "Sign in to Feltcompass to see your requests."],
     ["OFFLINE", "Requests could not be read (OFFLINE)."],

@@ -2,7 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { useNotesSync, type NotesRequest } from "../../cloud";
-import { useI18n } from "../../i18n";
+import { hasString, useI18n } from "../../i18n";
 import type { StripItem } from "../../widgets";
 import { SIGN_IN_CODES, useCloudServices } from "../../widgets/cloud";
 import { REQUESTS_SHOWN, aiStatView, requestProgress } from "./notesList";
@@ -71,6 +71,7 @@ export function AiRequestsCard() {
             key={request.request_id}
             request={request}
             local={status.local.find((item) => item.request_id === request.request_id)}
+            failure={status.failed[request.request_id]}
             cancelling={cancelling.has(request.request_id)}
             onCancel={() => void cancel(request.request_id)}
             dateText={(at) => dateTime(at)}
@@ -101,6 +102,8 @@ export function AiRequestsCard() {
 interface RequestItemProps {
   request: NotesRequest;
   local?: { imported_at?: string | null; import_error?: string | null };
+  /** Why the last poll could not bring the request's notes in. */
+  failure?: string;
   cancelling: boolean;
   onCancel: () => void;
   dateText: (at: string) => string;
@@ -108,14 +111,19 @@ interface RequestItemProps {
 
 const STATUS_TONES: Record<string, string> = { done: "good", failed: "crit", in_progress: "ai", queued: "neutral" };
 
-function RequestItem({ request, local, cancelling, onCancel, dateText }: RequestItemProps) {
+function RequestItem({ request, local, failure, cancelling, onCancel, dateText }: RequestItemProps) {
   const { t } = useI18n();
   const opponents = request.opponents ?? [];
   const { done, total } = requestProgress(request);
+  const importError = local?.import_error || failure;
+  // A status this page has no text for is shown as the service gave it.
+  const statusKey = `ai.status.${request.status}`;
   return (
     <li className="ai-request">
       <div className="ai-request-head">
-        <span className={`pill ${STATUS_TONES[request.status] ?? "neutral"}`}>{t(`ai.status.${request.status}`)}</span>
+        <span className={`pill ${STATUS_TONES[request.status] ?? "neutral"}`}>
+          {hasString(statusKey) ? t(statusKey) : request.status}
+        </span>
         <span className="num">
           {t("ai.req_line", { date: request.created_at ? dateText(request.created_at) : "—", count: opponents.length })}
         </span>
@@ -129,9 +137,7 @@ function RequestItem({ request, local, cancelling, onCancel, dateText }: Request
       <div className="ai-request-notes muted">
         {done > 0 && <span>{t("ai.req_done", { done, total })}</span>}
         {local?.imported_at && <span>{t("ai.req_imported")}</span>}
-        {local?.import_error && (
-          <span className="notes-error">{t("ai.req_import_error", { reason: local.import_error })}</span>
-        )}
+        {importError && <span className="notes-error">{t("ai.req_import_error", { reason: importError })}</span>}
         {request.reason && <span>{t("ai.req_reason", { reason: request.reason })}</span>}
       </div>
     </li>

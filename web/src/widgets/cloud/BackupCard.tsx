@@ -3,8 +3,8 @@
 
 import { useCallback, useEffect, useState } from "react";
 import { toCloudError, useCloudSync, type BackupManifestAnswer, type BackupStatus } from "../../cloud";
-import { useI18n } from "../../i18n";
-import { useWorker } from "../../worker";
+import { hasString, useI18n } from "../../i18n";
+import { WorkerError, useWorker } from "../../worker";
 import { workerTimeText } from "../labels";
 import { backupCounts, quotaFigures, restoreBackup } from "./backup";
 import { SettingRow } from "../SettingRow";
@@ -15,6 +15,14 @@ interface Message {
   key: string;
   args?: Record<string, unknown>;
   crit?: boolean;
+  /** What failed, in words, after the line. */
+  detail?: { key: string; args: Record<string, unknown> };
+}
+
+/** The worker's own words for its failure, when it has any. */
+function failureWords(failure: unknown): Message["detail"] {
+  if (!(failure instanceof WorkerError) || !hasString(failure.error.message_key)) return undefined;
+  return { key: failure.error.message_key, args: failure.error.message_args };
 }
 
 /** The word typed to confirm a deletion. */
@@ -104,7 +112,12 @@ export function BackupCard() {
       );
       if (hands === 0) setMessage({ key: "cloud.bk.empty" });
     } catch (failure) {
-      setMessage({ key: "cloud.bk.restore_failed", args: { code: toCloudError(failure).code }, crit: true });
+      setMessage({
+        key: "cloud.bk.restore_failed",
+        args: { code: toCloudError(failure).code },
+        crit: true,
+        detail: failureWords(failure),
+      });
     }
     setBusy(false);
   };
@@ -177,6 +190,7 @@ export function BackupCard() {
       {message !== null && (
         <p className={message.crit ? "cloud-message crit" : "cloud-message"} role={message.crit ? "alert" : "status"}>
           {t(message.key, message.args)}
+          {message.detail !== undefined && ` ${t(message.detail.key, message.detail.args)}`}
         </p>
       )}
       {dialog === "restore" && (

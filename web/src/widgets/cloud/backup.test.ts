@@ -81,6 +81,36 @@ describe("restoreBackup", () => {
     );
   });
 
+  it("hands 2,000 pages of each of two accounts to the worker in lines the gate takes", async () => {
+    const cloud = backup([2000, 2000]);
+    cloud.worker.handlers["backup.status"] = () => ({
+      accounts: [],
+      inbox: `/home/${"long-name".repeat(8)}/restore-in`,
+    });
+    expect(await restoreBackup(cloud, () => {})).toBe(40_000);
+    const restores = cloud.worker.named("backup.restore");
+    expect(restores.length).toBeGreaterThan(1);
+    for (const call of restores) {
+      const line = JSON.stringify({ v: 1, id: "i".repeat(64), method: "backup.restore", params: call.args });
+      expect(new TextEncoder().encode(line).length).toBeLessThanOrEqual(65_536);
+    }
+    // Every part but the last only hands its pages over; the last starts the import.
+    expect(restores.map((call) => call.args.more === true)).toEqual(restores.map((_, i) => i < restores.length - 1));
+    const handed = restores.flatMap((call) => call.args.files as { path: string }[]);
+    expect(handed).toHaveLength(4000);
+    expect(handed[0].path).toMatch(/a0-p0\.json\.gz$/);
+    expect(handed[3999].path).toMatch(/a1-p1999\.json\.gz$/);
+  });
+
+  it("downloads an account named twice in the manifest once", async () => {
+    const cloud = backup([2, 1]);
+    cloud.shell.handlers["cloud_backup_manifest"] = () => ({
+      accounts: [{ account_key: "k0" }, { account_key: "k1" }, { account_key: "k0" }, { account_key: 7 }, null],
+    });
+    expect(await restoreBackup(cloud, () => {})).toBe(30);
+    expect(cloud.shell.named("cloud_backup_download").map((c) => c.args.accountKey)).toEqual(["k0", "k0", "k1"]);
+  });
+
   it("restores nothing when the backup holds no hands", async () => {
     const cloud = backup([1]);
     cloud.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 0 });
@@ -98,6 +128,20 @@ describe("restoreBackup", () => {
     };
     await expect(restoreBackup(cloud, () => {})).rejects.toMatchObject({ code: "OFFLINE" });
     expect(cloud.worker.count("backup.restore")).toBe(0);
+    // The pages of the abandoned run are dropped, as are any of an earlier one first.
+    expect(cloud.worker.calls.map((c) => c.name).filter((n) => n.startsWith("backup.restore"))).toEqual([
+      "backup.restore_discard",
+      "backup.restore_discard",
+    ]);
+  });
+
+  it("downloads nothing while the worker imports an earlier restore", async () => {
+    const cloud = backup([3]);
+    cloud.worker.handlers["backup.restore_discard"] = () => {
+      throw cloudFailure("RESTORE_RUNNING");
+    };
+    await expect(restoreBackup(cloud, () => {})).rejects.toMatchObject({ code: "RESTORE_RUNNING" });
+    expect(cloud.shell.count("cloud_backup_download")).toBe(0);
   });
 
   it("keeps a download path the service gives over the destination", async () => {

@@ -1,5 +1,6 @@
 // The backup card's figures and the restore run: every backed-up page is
-// downloaded into the worker's inbox, then the worker imports them all at once.
+// downloaded into the worker's inbox, then the worker imports them all in one
+// restore (handed over in as many requests as the request line limit needs).
 
 import {
   notesInboxPath,
@@ -9,6 +10,7 @@ import {
   type BackupStatus,
   type CloudApi,
   type CloudWorkerApi,
+  type RestoreFile,
   type Sleep,
 } from "../../cloud";
 
@@ -44,44 +46,65 @@ export function restorePagePath(inbox: string, account: number, page: number): s
 
 export interface RestoreOperations {
   api: Pick<CloudApi, "manifest" | "download">;
-  workerApi: Pick<CloudWorkerApi, "installationId" | "backupStatus" | "restore">;
+  workerApi: Pick<CloudWorkerApi, "installationId" | "backupStatus" | "restore" | "discardRestore">;
   sleep?: Sleep;
+}
+
+/** The manifest's account keys, each once, in the manifest's order. */
+function accountKeys(manifest: BackupManifestAnswer): string[] {
+  const keys = (Array.isArray(manifest.accounts) ? manifest.accounts : []).map((account: unknown) =>
+    typeof account === "object" && account !== null ? (account as { account_key?: unknown }).account_key : null,
+  );
+  return [...new Set(keys.filter((key): key is string => typeof key === "string" && key !== ""))];
 }
 
 /**
  * Downloads every page of every backed-up account and hands them to the
- * worker; the result is the number of hands restored (0: nothing imported).
- * A failure halfway leaves the pages already downloaded and imports none.
+ * worker; the result is the number of hands downloaded (0: nothing imported).
+ * Pages left in the inbox by an earlier run are dropped first; a failure
+ * halfway imports none of the pages and drops them too, so that nothing
+ * stays behind in the inbox.
  */
 export async function restoreBackup(ops: RestoreOperations, onProgress: (hands: number) => void): Promise<number> {
   const id = await ops.workerApi.installationId();
   const manifest = await ops.api.manifest(id);
   const inbox = (await ops.workerApi.backupStatus()).inbox;
   if (typeof inbox !== "string" || inbox === "") throw { code: "NO_INBOX" };
-  const files: { path: string; account_key: string }[] = [];
-  let total = 0;
-  const accounts = manifest.accounts ?? [];
-  for (let a = 0; a < accounts.length; a += 1) {
-    const accountKey = accounts[a].account_key;
-    let cursor: string | null = null;
-    for (let p = 0; p < RESTORE_PAGES_MAX; p += 1) {
-      const dest = restorePagePath(inbox, a, p);
-      const from: string | null = cursor;
-      const page: BackupDownloadAnswer = await withRateLimitRetry(
-        () => ops.api.download(id, accountKey, from, dest),
-        ops.sleep,
-      );
-      files.push({
-        path: typeof page.path === "string" && page.path !== "" ? page.path : dest,
-        account_key: accountKey,
-      });
-      total += positive(page.hands);
-      onProgress(total);
-      cursor = typeof page.next_cursor === "string" && page.next_cursor !== "" ? page.next_cursor : null;
-      if (cursor === null) break;
+  // Refused while the worker imports a restore: then nothing is downloaded.
+  await ops.workerApi.discardRestore();
+  try {
+    const files: RestoreFile[] = [];
+    let total = 0;
+    const keys = accountKeys(manifest);
+    for (let a = 0; a < keys.length; a += 1) {
+      const accountKey = keys[a];
+      let cursor: string | null = null;
+      for (let p = 0; p < RESTORE_PAGES_MAX; p += 1) {
+        const dest = restorePagePath(inbox, a, p);
+        const from: string | null = cursor;
+        const page: BackupDownloadAnswer = await withRateLimitRetry(
+          () => ops.api.download(id, accountKey, from, dest),
+          ops.sleep,
+        );
+        files.push({
+          path: typeof page.path === "string" && page.path !== "" ? page.path : dest,
+          account_key: accountKey,
+        });
+        total += positive(page.hands);
+        onProgress(total);
+        cursor = typeof page.next_cursor === "string" && page.next_cursor !== "" ? page.next_cursor : null;
+        if (cursor === null) break;
+      }
     }
+    if (files.length === 0 || total === 0) {
+      await ops.workerApi.discardRestore();
+      return 0;
+    }
+    await ops.workerApi.restore(files);
+    return total;
+  } catch (failure) {
+    // Refused (and so harmless) when the worker did start the import.
+    await ops.workerApi.discardRestore().catch(() => undefined);
+    throw failure;
   }
-  if (files.length === 0 || total === 0) return 0;
-  await ops.workerApi.restore(files as unknown as string[]);
-  return total;
 }

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { cloudFailure, settle } from "../../cloud/testing/fakeCloud";
+import { WorkerError } from "../../worker";
 import { AccountCard } from "./AccountCard";
 import { BackupCard } from "./BackupCard";
 import { ConfirmDialog } from "./ConfirmDialog";
@@ -210,11 +211,21 @@ describe("BackupCard", () => {
   it.each([
     ["a failed download", "download", "The restore failed (OFFLINE)."],
     ["a failed import", "event", "The restore failed (PAGE_DAMAGED)."],
+    ["a refused hand-over", "worker", "The restore failed (RESTORE_RUNNING). A restore is already running."],
   ])("%s shows the failure", async (_, where, text) => {
     const harness = backup();
     if (where === "download") {
       harness.shell.handlers["cloud_backup_download"] = () => {
         throw cloudFailure("OFFLINE");
+      };
+    }
+    if (where === "worker") {
+      harness.worker.handlers["backup.restore"] = () => {
+        throw new WorkerError({
+          error_code: "RESTORE_RUNNING",
+          message_key: "error.restore_running",
+          message_args: {},
+        });
       };
     }
     const { rerender } = render(harness.view(<BackupCard />));
