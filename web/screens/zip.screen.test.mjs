@@ -100,7 +100,10 @@ describe("ZIP import", () => {
         const mekongStatus = page.locator(".zip-table tbody tr", { hasText: "MekongTide" }).locator(".zip-status");
         assert.equal((await mekongStatus.textContent()).trim(), "Valid · ready to import · confirmed when imported");
         const footer = page.locator(".zip-footer-text");
-        assert.match(await footer.textContent(), /^Will import 2 files · 57 hands into LotusPond’s store\. 1 files /);
+        assert.match(
+          await footer.textContent(),
+          /^Will import into LotusPond’s store: files 2 · hands 57\. Files waiting for account confirmation \(1\) /,
+        );
         await shoot(page, "zip-inspected-en-light");
 
         // Files dragged over light the drop zone; a drop of a listed file and a
@@ -120,7 +123,10 @@ describe("ZIP import", () => {
         // The unassigned file leaves the queue at once: nothing waits any more.
         await page.locator(".zip-table tbody tr", { hasText: "SomeoneElse" }).getByRole("button").click();
         await rows(page, 4);
-        assert.match(await footer.textContent(), /^Will import 2 files · 57 hands into LotusPond’s store\. 0 files /);
+        assert.match(
+          await footer.textContent(),
+          /^Will import into LotusPond’s store: files 2 · hands 57\. Files waiting for account confirmation \(0\) /,
+        );
 
         await page.getByRole("button", { name: "Import 57 hands" }).click();
         await page.waitForFunction(() => location.hash === "#/collect");
