@@ -69,6 +69,23 @@ async function focusCardLayout(page) {
   });
 }
 
+/** Whether the dealer button of the hand shown shows whole: nothing covers its middle or its edges. */
+async function dealerShown(page) {
+  return page.evaluate(() => {
+    const dealer = document.querySelector(".hd-dealer");
+    const box = dealer.getBoundingClientRect();
+    const inset = 3;
+    const points = [
+      [box.left + box.width / 2, box.top + box.height / 2],
+      [box.left + inset, box.top + box.height / 2],
+      [box.right - inset, box.top + box.height / 2],
+      [box.left + box.width / 2, box.top + inset],
+      [box.left + box.width / 2, box.bottom - inset],
+    ];
+    return points.every(([x, y]) => dealer.contains(document.elementFromPoint(x, y)));
+  });
+}
+
 /** Checks the screen shown now, under `name`, and keeps its picture. */
 async function checkScreen(page, name, ready) {
   await settled(page, ready);
@@ -99,6 +116,14 @@ describe("layout", () => {
         await page.locator(".hd-table tbody tr a.row-open").first().click();
         await page.waitForFunction(() => /^#\/hands\/[^?]+/.test(location.hash));
         await checkScreen(page, `hand-${language}`, ".hd-table-box");
+        // The dealer button shows whole on every table, whichever seat has it.
+        for (let step = 0; step < 6; step += 1) {
+          const hand = await page.evaluate(() => location.hash);
+          await settled(page, ".hd-table-box .hd-dealer");
+          assert.ok(await dealerShown(page), `the dealer button of ${hand} is covered`);
+          await page.locator(".hd-nav button").last().click();
+          await page.waitForFunction((shown) => location.hash !== shown, hand);
+        }
         await page.goto(`${stack.baseUrl}/#/players`);
         await settled(page, ".main tbody tr");
         await page.locator(".main tbody tr").first().click();
