@@ -8,8 +8,8 @@ import { useI18n } from "../i18n";
 import { dayWithin, parseTypedDay } from "./dayField";
 
 export interface DayFieldProps {
-  /** The accessible name. */
-  label: string;
+  /** The accessible name, when no label element names the box. */
+  label?: string;
   /** The day, YYYY-MM-DD, or "" for none. */
   value: string;
   /** The earliest and latest day the box takes (YYYY-MM-DD). */
@@ -21,7 +21,8 @@ export interface DayFieldProps {
 
 export function DayField({ label, value, min, max, onChange }: DayFieldProps) {
   const { t, day, locale } = useI18n();
-  const shown = value === "" ? "" : day(value);
+  // A value that names no day (from a hand-written route) shows as it is, marked.
+  const shown = value === "" || parseTypedDay(locale, value) === null ? value : day(value);
   const [draft, setDraft] = useState<{ text: string; of: string } | null>(null);
   // A draft belongs to the value it was typed over: a new value (a cleared filter) shows as it is.
   const text = draft !== null && draft.of === value ? draft.text : shown;
