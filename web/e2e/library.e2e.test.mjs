@@ -126,7 +126,12 @@ if (missing.length > 0 && required) {
       ]);
       assert.match(rows[2][3], /\S/, "the unassigned file says why it waits");
       const footer = await textShown(".zip-footer-text", /^Will import/);
-      assert.match(footer, new RegExp(`^Will import 2 files · ${READY_HANDS} hands into LotusPond’s store\\. 1 files`));
+      assert.match(
+        footer,
+        new RegExp(
+          `^Will import into LotusPond’s store: files 2 · hands ${READY_HANDS}\\. Files waiting for account confirmation \\(1\\)`,
+        ),
+      );
       await screenshot("zip-inspected", t);
 
       // Choosing the same files again sends nothing new: the rows stay as they are.

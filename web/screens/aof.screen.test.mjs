@@ -61,15 +61,20 @@ describe("All-in or Fold", () => {
           .textContent()
       ).slice(0, 10);
       await page.getByLabel("From", { exact: true }).fill(newest);
+      await page.getByLabel("From", { exact: true }).press("Enter");
       await page.waitForFunction(() => location.hash.includes("from="));
       assert.deepEqual(await aofQuery(page), { route: "aof", stake: stakes[1], from: newest });
       await shown(page);
       assert.ok((await stripHands(page)) <= stakeHands);
+      // The boxes write days as the rest of the page does; an empty one stays empty.
+      const [year, month, day] = newest.split("-");
       await settlesTo(
-        () => page.getByLabel("To", { exact: true }).getAttribute("min"),
-        newest,
-        "the last day's lower bound",
+        () => page.getByLabel("From", { exact: true }).inputValue(),
+        `${month}/${day}/${year}`,
+        "the from day",
       );
+      assert.equal(await page.getByLabel("To", { exact: true }).inputValue(), "");
+      assert.equal(await page.getByLabel("To", { exact: true }).getAttribute("placeholder"), "mm/dd/yyyy");
 
       // Clearing goes back to the bare route and all the hands.
       await page.getByRole("button", { name: "Clear filters" }).click();

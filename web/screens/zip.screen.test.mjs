@@ -112,7 +112,10 @@ describe("ZIP import", () => {
         const footer = page.locator(".zip-footer-text");
         await until(
           () => footer.textContent(),
-          (text) => /^Will import 2 files · 57 hands into LotusPond’s store\. 1 files /.test(text),
+          (text) =>
+            /^Will import into LotusPond’s store: files 2 · hands 57\. Files waiting for account confirmation \(1\) /.test(
+              text,
+            ),
           "the footer",
         );
         await shoot(page, "zip-inspected-en-light");
@@ -136,7 +139,10 @@ describe("ZIP import", () => {
         await rows(page, 4);
         await until(
           () => footer.textContent(),
-          (text) => /^Will import 2 files · 57 hands into LotusPond’s store\. 0 files /.test(text),
+          (text) =>
+            /^Will import into LotusPond’s store: files 2 · hands 57\. Files waiting for account confirmation \(0\) /.test(
+              text,
+            ),
           "the footer",
         );
 

@@ -4,6 +4,7 @@
 import { X } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useI18n } from "../i18n";
+import { DayField } from "../widgets";
 import {
   PERIOD_PRESETS,
   STACK_PRESETS,
@@ -151,21 +152,11 @@ export function FilterPanel({ filters, onClose, id }: FilterPanelProps) {
         <div className="an-filter-row">
           <label>
             <span>{t("an.f.from")}</span>
-            <input
-              className="input"
-              type="date"
-              value={filters.date_from ?? ""}
-              onChange={(e) => setAnalysisFilters({ date_from: e.target.value })}
-            />
+            <DayField value={filters.date_from ?? ""} onChange={(date_from) => setAnalysisFilters({ date_from })} />
           </label>
           <label>
             <span>{t("an.f.to")}</span>
-            <input
-              className="input"
-              type="date"
-              value={filters.date_to ?? ""}
-              onChange={(e) => setAnalysisFilters({ date_to: e.target.value })}
-            />
+            <DayField value={filters.date_to ?? ""} onChange={(date_to) => setAnalysisFilters({ date_to })} />
           </label>
         </div>
       </section>

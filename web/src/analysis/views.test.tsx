@@ -116,6 +116,17 @@ describe("FilterMenu", () => {
     expect(getAnalysisFilters()).toEqual({});
   });
 
+  it("shows the period's days as the page writes them and takes a typed one on Enter", async () => {
+    setAnalysisFilters({ date_from: "2026-03-04" });
+    await openPanel();
+    const from = screen.getByRole("textbox", { name: "From" }) as HTMLInputElement;
+    const to = screen.getByRole("textbox", { name: "To" }) as HTMLInputElement;
+    expect([from.value, to.value, to.placeholder]).toEqual(["03/04/2026", "", "mm/dd/yyyy"]);
+    fireEvent.change(to, { target: { value: "03/31/2026" } });
+    fireEvent.keyDown(to, { key: "Enter" });
+    expect(getAnalysisFilters()).toEqual({ date_from: "2026-03-04", date_to: "2026-03-31" });
+  });
+
   it("stores stack and table choices as min and max pairs at once", async () => {
     await openPanel();
     const stack = screen.getByRole("combobox", { name: "Effective stack" }) as HTMLSelectElement;

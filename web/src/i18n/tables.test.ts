@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { STRING_TABLES, TABLE_PARTS } from "./tables";
+import { translate } from "./translate";
 import type { TextEntry } from "./types";
 
 const en = STRING_TABLES.en;
@@ -83,6 +84,17 @@ describe("string tables", () => {
 
   it("have plural entries only for the texts that take a plural form", () => {
     expect(enKeys.filter((key) => isPlural(en[key]) && !PLURAL_KEYS.has(key))).toEqual([]);
+  });
+
+  // Counted texts without a plural entry are worded so that any count reads right in English.
+  it.each([
+    ["pl.profile_sub", { hands: 1, tours: 1, last: "06/10/2026" }],
+    ["pl.auto.partial", { n: 1, min: 30 }],
+    ["pl.note.written_hands", { day: "06/10/2026", hands: 1 }],
+    ["icm.tile_mistakes", { n: 1 }],
+    ["zip.footer", { files: 1, hands: 1, nick: "Rock", waiting: 1 }],
+  ])("word %s for a count of one", (key, args) => {
+    expect(translate("en", key, args)).not.toMatch(/\b1\+? (hands|tournaments|mistakes|files)\b/);
   });
 
   it.each(Object.entries(TABLE_PARTS))("keep each %s key in exactly one table file", (_language, parts) => {

@@ -18,7 +18,7 @@ export interface LeadCardProps {
 
 export function LeadCard({ tone, eyebrow, icon, title, children, actions, busy = false }: LeadCardProps) {
   return (
-    <section className={classNames("lead-card", tone ?? "neutral")} aria-busy={busy}>
+    <section className={classNames("lead-card lead-card-row", tone ?? "neutral")} aria-busy={busy}>
       {icon !== undefined && icon !== null && (
         <span className="lead-card-icon" aria-hidden="true">
           {icon}

@@ -37,6 +37,8 @@ export {
 } from "./LineChart";
 export { ChipRow, SegmentedChoice, type ChipRowProps, type ChoiceOption, type SegmentedChoiceProps } from "./choices";
 export { RowLink, keyActivate, rowClick, type RowLinkProps } from "./rows";
+export { DayField, type DayFieldProps } from "./DayField";
+export { dayWithin, parseTypedDay } from "./dayField";
 export { PAGER_DEFAULT_SIZE, Pager, pageWindow, type PageWindow, type PagerProps } from "./Pager";
 export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from "./mixes";
 export { LeadCard, type LeadCardProps } from "./LeadCard";

@@ -56,10 +56,10 @@ afterEach(() => {
   fakes.transport = null;
 });
 
-function openAof() {
+function openAof(locale: "en" | "vi" = "en") {
   render(
     <WorkerProvider transport={worker}>
-      <I18nProvider locale="en" timeZone="UTC">
+      <I18nProvider locale={locale} timeZone="UTC">
         <AofPage />
       </I18nProvider>
     </WorkerProvider>,
@@ -207,6 +207,30 @@ describe("All-in or Fold screen", () => {
     fireEvent.click(screen.getByRole("button", { name: "Clear filters" }));
     expect(window.location.hash).toBe("#/aof");
   });
+
+  it.each([
+    ["en", "From", "To", "03/01/2026", "mm/dd/yyyy", "03/15/2026"],
+    ["vi", "Từ ngày", "Đến ngày", "01/03/2026", "dd/mm/yyyy", "15/03/2026"],
+  ] as const)(
+    "writes the date filters in the order of %s, leaves an empty one empty and takes a typed day",
+    async (locale, fromName, toName, fromText, placeholder, typed) => {
+      window.location.hash = "#/aof?from=2026-03-01";
+      worker.summary = () => SUMMARY;
+      openAof(locale);
+      const from = (await screen.findByRole("textbox", { name: fromName })) as HTMLInputElement;
+      const to = screen.getByRole("textbox", { name: toName }) as HTMLInputElement;
+      expect([from.value, to.value, to.placeholder]).toEqual([fromText, "", placeholder]);
+
+      // A day before the from day is refused and marked; a later one is taken.
+      fireEvent.change(to, { target: { value: "28/02/2026" } });
+      fireEvent.keyDown(to, { key: "Enter" });
+      expect(to.getAttribute("aria-invalid")).toBe("true");
+      expect(window.location.hash).toBe("#/aof?from=2026-03-01");
+      fireEvent.change(to, { target: { value: typed } });
+      fireEvent.blur(to);
+      expect(window.location.hash).toBe("#/aof?from=2026-03-01&to=2026-03-15");
+    },
+  );
 
   it("shows the empty box without hands and a failure with a retry", async () => {
     worker.summary = () => ({ total: {}, stakes: [] });

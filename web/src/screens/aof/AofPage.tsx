@@ -11,6 +11,7 @@ import { useI18n } from "../../i18n";
 import { go, navigate, useRouteQuery } from "../../navigation";
 import {
   CompareBar,
+  DayField,
   MINUS,
   MISSING,
   SignedNumber,
@@ -82,22 +83,18 @@ function AofFiltersBar({
           </option>
         ))}
       </select>
-      <input
-        className="input"
-        type="date"
-        aria-label={t("aof.from")}
+      <DayField
+        label={t("aof.from")}
         value={filters.from}
         max={filters.to || undefined}
-        onChange={(event) => setFilter(filters, { from: event.target.value })}
+        onChange={(from) => setFilter(filters, { from })}
       />
       <span aria-hidden="true">→</span>
-      <input
-        className="input"
-        type="date"
-        aria-label={t("aof.to")}
+      <DayField
+        label={t("aof.to")}
         value={filters.to}
         min={filters.from || undefined}
-        onChange={(event) => setFilter(filters, { to: event.target.value })}
+        onChange={(to) => setFilter(filters, { to })}
       />
       {anySet && (
         <button type="button" className="btn" onClick={() => navigate("aof")}>

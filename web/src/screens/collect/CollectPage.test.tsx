@@ -206,13 +206,17 @@ describe("setup view", () => {
     const request = fakes.requests.at(-1);
     expect(request?.params).toMatchObject({ mode: "range" });
     expect((button("Start collecting") as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.change(screen.getByLabelText("From"), { target: { value: "2026-01-01" } });
+    const from = screen.getByLabelText("From") as HTMLInputElement;
+    fireEvent.change(from, { target: { value: "01/31/2026" } });
+    fireEvent.blur(from);
+    // The box writes the day as the page does.
+    expect(from.value).toBe("01/31/2026");
     expect(screen.queryByText("No finished tournaments in these days.")).toBeNull();
     expect((button("Start collecting") as HTMLButtonElement).disabled).toBe(false);
     fireEvent.click(button("Start collecting"));
     expect(fakes.requests.at(-1)).toMatchObject({
       method: "collect.start",
-      params: { mode: "range", from: "2026-01-01" },
+      params: { mode: "range", from: "2026-01-31" },
     });
   });
 

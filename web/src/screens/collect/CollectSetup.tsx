@@ -7,7 +7,7 @@ import { useRef, useState, type ReactNode } from "react";
 import { Banner, KeyValue, PageHeader, classNames } from "../../design";
 import { useI18n, type I18n } from "../../i18n";
 import type { Go } from "../../navigation";
-import { LeadCard } from "../../widgets";
+import { DayField, LeadCard } from "../../widgets";
 import { WorkerError, getTransport, useWorker } from "../../worker";
 import { useClock } from "./hooks";
 import { IdentityPanel } from "./IdentityPanel";
@@ -217,23 +217,11 @@ export function CollectSetup({ go }: CollectSetupProps) {
         <div className="collect-dates">
           <label>
             <span>{t("scope.from")}</span>
-            <input
-              type="date"
-              className="input"
-              value={range.from}
-              max={range.to}
-              onChange={(event) => setDate("from", event.target.value)}
-            />
+            <DayField value={range.from} max={range.to} onChange={(day) => setDate("from", day)} />
           </label>
           <label>
             <span>{t("scope.to")}</span>
-            <input
-              type="date"
-              className="input"
-              value={range.to}
-              min={range.from}
-              onChange={(event) => setDate("to", event.target.value)}
-            />
+            <DayField value={range.to} min={range.from} onChange={(day) => setDate("to", day)} />
           </label>
         </div>
       )}

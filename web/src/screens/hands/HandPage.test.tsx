@@ -56,7 +56,7 @@ describe("hand page", () => {
   it("shows the hand's title, the way back to the saved list and its place in that list", async () => {
     saveHandsListQuery({ result: "lost", sort: "net", page: "2" });
     await openHand();
-    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Sunday Warm-up · Level 7 · 03/10 18:40");
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Sunday Warm-up · Level 7 · 10/03/2026 18:40");
     expect(screen.getByRole("link", { name: "Hands" }).getAttribute("href")).toBe(
       "#/hands?result=lost&sort=net&page=2",
     );

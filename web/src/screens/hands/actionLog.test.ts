@@ -126,16 +126,15 @@ describe("action texts", () => {
 });
 
 describe("hand dates", () => {
-  const at = "2026-03-10T18:40";
-
   it.each([
-    ["en", "03/10 18:40"],
-    ["vi", "10-03 18:40"],
-  ] as const)("write the played time as the hands list does in %s", (language, text) => {
-    // The worker's local time, shown in the computer's zone.
-    const i18n = buildI18n(language);
-    expect(playedTimeText(i18n, at, "raw")).toBe(text);
-    expect(playedTimeText(i18n, at, "raw")).toBe(i18n.dateTime(at));
+    ["en", undefined, "2026-03-10T18:40", "10/03/2026 18:40"],
+    ["vi", undefined, "2026-03-10T18:40", "10/03/2026 18:40"],
+    // The display zone decides the day: 23:30 UTC is the next morning in Ho Chi Minh City.
+    ["en", "Asia/Ho_Chi_Minh", "2026-10-05T23:30:00Z", "06/10/2026 06:30"],
+    ["vi", "UTC", "2026-10-06T16:51:00Z", "06/10/2026 16:51"],
+  ] as const)("write the played time day first with the year in %s (zone %s)", (language, zone, instant, text) => {
+    // Without a zone: the worker's local time, shown in the computer's zone.
+    expect(playedTimeText(buildI18n(language, zone), instant, "raw")).toBe(text);
   });
 
   it("keep the worker's text when it does not parse", () => {

@@ -14,13 +14,26 @@ export function shortDay(locale: I18n["locale"], day: string): string {
   );
 }
 
+/** Day, month and year in the order of each language: British in English, the Vietnamese locale's in Vietnamese. */
+const FULL_DATE_LOCALES: Readonly<Record<I18n["locale"], string>> = { en: "en-GB", vi: "vi-VN" };
+
 /**
- * When a hand was played, for its page's title: the same day, month and time
- * as the hands list shows (`dateTime` of the display zone); the worker's text
- * as it is when it does not parse.
+ * When a hand was played, for its page's title: day/month/year with two-digit
+ * day and month in the display zone, a space and the time ("06/10/2026
+ * 16:51"); the worker's text as it is when it does not parse.
  */
-export function playedTimeText(i18n: Pick<I18n, "dateTime">, instant: string | undefined, raw: string): string {
+export function playedTimeText(
+  i18n: Pick<I18n, "locale" | "timeZone" | "time">,
+  instant: string | undefined,
+  raw: string,
+): string {
   const date = instant === undefined ? null : new Date(instant);
   if (date === null || Number.isNaN(date.getTime())) return raw;
-  return i18n.dateTime(date.getTime());
+  const day = new Intl.DateTimeFormat(FULL_DATE_LOCALES[i18n.locale], {
+    day: "2-digit",
+    month: "2-digit",
+    year: "numeric",
+    timeZone: i18n.timeZone,
+  }).format(date);
+  return `${day} ${i18n.time(date.getTime())}`;
 }

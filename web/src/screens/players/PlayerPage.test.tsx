@@ -99,7 +99,7 @@ describe("opponent page", () => {
     openPlayer();
     expect(await screen.findByRole("heading", { level: 1, name: /RiverRat/ })).toBeTruthy();
     expect(screen.getByText("Maniac")).toBeTruthy();
-    expect(screen.getByText("240 hands together · 17 tournaments · last seen 03/09/2026")).toBeTruthy();
+    expect(screen.getByText("Hands together: 240 · tournaments: 17 · last seen 03/09/2026")).toBeTruthy();
     expect(screen.getByRole("link", { name: "Hands together" }).getAttribute("href")).toBe("#/hands?vs_player=42");
     const stats = screen.getByRole("region", { name: "Statistics" });
     await within(stats).findByText("pool 24.5% · n = 240");
@@ -108,7 +108,7 @@ describe("opponent page", () => {
 
     const auto = screen.getByRole("region", { name: "Automatic profile" });
     expect(within(auto).getByText("Compared with the pool of 812 opponents")).toBeTruthy();
-    expect(within(auto).getByText("Only 240 hands together; the profile reads well from 300 hands.")).toBeTruthy();
+    expect(within(auto).getByText("Hands together so far: 240; the profile reads well from 300 hands.")).toBeTruthy();
     expect(within(auto).getByText("Above the pool (clear) — Plays half his hands")).toBeTruthy();
     expect(within(auto).getByText("Above the pool (tentative) — Bets every flop")).toBeTruthy();
     expect(within(auto).queryByText("Limp")).toBeNull();
@@ -117,7 +117,7 @@ describe("opponent page", () => {
     expect(within(auto).getByText("Close to the pool")).toBeTruthy();
 
     const note = screen.getByRole("region", { name: "AI note" });
-    expect(within(note).getByText("Written on 03/01/2026, after 180 hands together")).toBeTruthy();
+    expect(within(note).getByText("Written on 03/01/2026, with hands together: 180")).toBeTruthy();
     expect(within(note).getByText("MANIAC")).toBeTruthy();
     expect(within(note).getByText("33 / 1,000 characters")).toBeTruthy();
 

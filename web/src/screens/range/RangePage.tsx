@@ -43,8 +43,12 @@ import {
   readComparison,
   readRangeCells,
   readRangeCharts,
+  inkClasses,
+  plainInkClasses,
+  resultInk,
   resultTint,
   shareGradient,
+  shareSegments,
   sharePct,
   situationText,
   type ChartComparison,
@@ -176,18 +180,15 @@ function HeroView({
     const cell = byClass.get(cls);
     if (cell === undefined) return null;
     if (q.mode === "action") {
-      const background = shareGradient(
-        [
-          { colour: ACTION_COLOURS.raise, count: cell.r },
-          { colour: ACTION_COLOURS.call, count: cell.c },
-          { colour: ACTION_COLOURS.check, count: cell.x },
-          { colour: ACTION_COLOURS.fold, count: cell.f },
-        ],
-        cell.n,
-      );
+      const shares = [
+        { colour: ACTION_COLOURS.raise, count: cell.r },
+        { colour: ACTION_COLOURS.call, count: cell.c },
+        { colour: ACTION_COLOURS.check, count: cell.x },
+        { colour: ACTION_COLOURS.fold, count: cell.f },
+      ];
       return {
-        style: { background },
-        className: (cell.r + cell.c) / cell.n >= 0.5 ? "strong" : undefined,
+        style: { background: shareGradient(shares, cell.n) },
+        className: classNames((cell.r + cell.c) / cell.n >= 0.5 && "strong", inkClasses(shareSegments(shares, cell.n))),
         corner: fmt.int(cell.n),
         label: actionMix({ ...cell }, (share) => fmt.int(share), t),
       };
@@ -196,7 +197,7 @@ function HeroView({
     const tint = resultTint(value, max);
     return {
       style: { background: tint.background },
-      className: tint.strong ? "strong" : undefined,
+      className: classNames(tint.strong && "strong", resultInk(tint.strong)),
       corner: fmt.signed(value, 0),
       label: t("rg.cell_result", { v: fmt.signed(value, 1), n: cell.n }),
     };
@@ -318,9 +319,10 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
     const colour = letterColour(letters[0]);
     const mark = heroPlayed ? markOf(cls) : null;
     const first = labels[letters[0]] ?? letters[0];
+    const fill = letters.length > 1 ? `color-mix(in srgb, ${colour} 55%, var(--tf-surface))` : colour;
     return {
-      style: { background: letters.length > 1 ? `color-mix(in srgb, ${colour} 55%, var(--tf-surface))` : colour },
-      className: classNames(STRONG_LETTERS.has(letters[0]) && "strong", mark?.className),
+      style: { background: fill },
+      className: classNames(STRONG_LETTERS.has(letters[0]) && "strong", plainInkClasses(fill), mark?.className),
       corner: mark?.corner,
       label: mark !== null && mark.label !== "" ? `${first} · ${mark.label}` : first,
     };
@@ -330,14 +332,14 @@ function ChartCompare({ chart }: { chart: ChartHead }) {
     if (cell === undefined || cell.n === 0) return null;
     const played = [...STRONG_LETTERS].reduce((s, l) => s + (cell.acts[l] ?? 0), 0);
     const mark = markOf(cls);
+    const shares = heroLegend.map((a) => ({ colour: a.colour, count: cell.acts[a.letter] ?? 0 }));
     return {
-      style: {
-        background: shareGradient(
-          heroLegend.map((a) => ({ colour: a.colour, count: cell.acts[a.letter] ?? 0 })),
-          cell.n,
-        ),
-      },
-      className: classNames(played / cell.n >= 0.5 && "strong", mark.className),
+      style: { background: shareGradient(shares, cell.n) },
+      className: classNames(
+        played / cell.n >= 0.5 && "strong",
+        inkClasses(shareSegments(shares, cell.n)),
+        mark.className,
+      ),
       corner: mark.corner ?? fmt.int(cell.n),
       label: mark.label !== "" ? `n=${cell.n} · ${mark.label}` : `n=${cell.n}`,
     };

@@ -9,8 +9,12 @@ import {
   handGroup,
   mainVerdict,
   pickChart,
+  ACTION_COLOURS,
+  inkClasses,
+  plainInkClasses,
   resultTint,
   shareGradient,
+  shareSegments,
   unusualFrequencies,
   type ChartHead,
   type RangeCell,
@@ -79,6 +83,52 @@ describe("colours", () => {
     [[{ colour: "F", count: 0 }], 3, "var(--tf-surface-2)"],
   ])("shareGradient(%j, %s)", (shares, n, background) => {
     expect(shareGradient(shares, n)).toBe(background);
+  });
+
+  const { raise, call, check, fold } = ACTION_COLOURS;
+  it.each([
+    // A hand raised 6 times of 10 and folded 4 (A6o): its label lies across both fills.
+    [
+      [
+        { colour: raise, count: 6 },
+        { colour: fold, count: 4 },
+      ],
+      10,
+      "ink-plate corner-plain",
+    ],
+    [[{ colour: raise, count: 6 }], 10, "ink-plate corner-plain"],
+    [
+      [
+        { colour: raise, count: 9 },
+        { colour: fold, count: 1 },
+      ],
+      10,
+      "ink-accent corner-plate",
+    ],
+    [[{ colour: raise, count: 4 }], 4, "ink-accent corner-accent"],
+    [[{ colour: "var(--rp-allin)", count: 4 }], 4, "ink-accent corner-accent"],
+    [[{ colour: call, count: 4 }], 4, "ink-light corner-light"],
+    [[{ colour: "var(--rp-limp)", count: 4 }], 4, "ink-dark corner-dark"],
+    [
+      [
+        { colour: check, count: 1 },
+        { colour: fold, count: 1 },
+      ],
+      2,
+      "ink-plain corner-plain",
+    ],
+    [[{ colour: fold, count: 0 }], 3, "ink-plain corner-plain"],
+  ])("gives the label and corner of %j over %s a readable ink: %s", (shares, n, classes) => {
+    expect(inkClasses(shareSegments(shares, n))).toBe(classes);
+  });
+
+  it.each([
+    ["var(--rp-raise)", "ink-accent corner-accent"],
+    ["var(--rp-call)", "ink-light corner-light"],
+    // Several letters: the colour mixed into the surface.
+    ["color-mix(in srgb, var(--rp-raise) 55%, var(--tf-surface))", "ink-plain corner-plain"],
+  ])("gives a chart cell of %s the ink %s", (colour, classes) => {
+    expect(plainInkClasses(colour)).toBe(classes);
   });
 
   it.each([

@@ -141,14 +141,14 @@ describe("ZIP import", () => {
     expect(within(row("who.zip")).getByText("Unknown")).toBeTruthy();
     expect(
       screen.getByText(
-        "Will import 2 files · 100 hands into LotusPond’s store. 1 files waiting for account confirmation stay in the queue and are never assigned by guess.",
+        "Will import into LotusPond’s store: files 2 · hands 100. Files waiting for account confirmation (1) stay in the queue and are never assigned by guess.",
       ),
     ).toBeTruthy();
 
     // Removing the unassigned row lowers the waiting count; "Download again" asks for the login page.
     fireEvent.click(within(row("who.zip")).getByRole("button", { name: "Remove from queue" }));
     expect(screen.queryByText("who.zip")).toBeNull();
-    expect(screen.getByText(/ 0 files waiting for account confirmation/)).toBeTruthy();
+    expect(screen.getByText(/Files waiting for account confirmation \(0\)/)).toBeTruthy();
     fireEvent.click(within(row("bad.zip")).getByRole("button", { name: "Download again from PokerCraft" }));
     await waitFor(() => expect(worker.calls("browser.open_login")).toEqual([{}]));
     expect(screen.getByText("bad.zip")).toBeTruthy();

@@ -14,6 +14,7 @@ export const enAnalysis = {
   "an.f.days_today": "Periods end today.",
   "an.f.from": "From",
   "an.f.to": "To",
+  "an.day_ph": "mm/dd/yyyy",
   "an.f.tournament": "Tournament",
   "an.f.tournament_ph": "Tournament name",
   "an.f.stack": "Effective stack",

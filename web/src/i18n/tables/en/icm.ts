@@ -89,7 +89,7 @@ export const enIcm = {
 
   "icm.stages": "Stages",
   "icm.tile_spots": { one: "{count} spot", other: "{count} spots" },
-  "icm.tile_mistakes": "{n} mistakes",
+  "icm.tile_mistakes": "Mistakes: {n}",
   "icm.tile_lost": "−{usd}",
   "icm.tile_none": "No spots",
 

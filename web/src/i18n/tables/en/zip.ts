@@ -13,7 +13,7 @@ export const enZip = {
   "zip.empty": "No files yet.",
   "zip.unknown_nick": "Unknown",
   "zip.footer":
-    "Will import {files} files · {hands} hands into {nick}’s store. {waiting} files waiting for account confirmation stay in the queue and are never assigned by guess.",
+    "Will import into {nick}’s store: files {files} · hands {hands}. Files waiting for account confirmation ({waiting}) stay in the queue and are never assigned by guess.",
   "zip.footer_none": "Nothing ready to import yet.",
   "zip.cancel": "Cancel",
   "zip.import": "Import {hands} hands",

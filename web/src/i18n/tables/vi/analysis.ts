@@ -14,6 +14,7 @@ export const viAnalysis: TableLike<typeof enAnalysis> = {
   "an.f.days_today": "Khoảng thời gian tính đến hôm nay.",
   "an.f.from": "Từ",
   "an.f.to": "Đến",
+  "an.day_ph": "dd/mm/yyyy",
   "an.f.tournament": "Giải",
   "an.f.tournament_ph": "Tên giải",
   "an.f.stack": "Stack hiệu dụng",

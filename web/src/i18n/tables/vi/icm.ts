@@ -89,7 +89,7 @@ export const viIcm: TableLike<typeof enIcm> = {
 
   "icm.stages": "Giai đoạn",
   "icm.tile_spots": { one: "{count} spot", other: "{count} spot" },
-  "icm.tile_mistakes": "{n} lỗi",
+  "icm.tile_mistakes": "Lỗi: {n}",
   "icm.tile_lost": "−{usd}",
   "icm.tile_none": "Không có spot",
 

@@ -12,7 +12,7 @@ export const viZip = {
   "zip.empty": "Chưa có file nào.",
   "zip.unknown_nick": "Chưa rõ",
   "zip.footer":
-    "Sẽ nhập {files} file · {hands} hand vào kho của {nick}. {waiting} file đang chờ xác nhận tài khoản vẫn nằm trong hàng đợi và không bao giờ được gán theo phỏng đoán.",
+    "Sẽ nhập vào kho của {nick}: file {files} · hand {hands}. File đang chờ xác nhận tài khoản ({waiting}) vẫn nằm trong hàng đợi và không bao giờ được gán theo phỏng đoán.",
   "zip.footer_none": "Chưa có file nào sẵn sàng để nhập.",
   "zip.cancel": "Hủy",
   "zip.import": "Nhập {hands} hand",

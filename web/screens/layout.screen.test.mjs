@@ -1,0 +1,137 @@
+// Screen test of the main screens' layout on the stand-in worker's demo
+// analysis: at the main window's size no screen scrolls sideways, neither the
+// document nor the main area, in either language. Screenshots:
+// test-artifacts/screens/layout-<screen>-<language>.png.
+//
+//   cd web && npm run test:screens
+
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
+
+const browser = sharedBrowser();
+
+/** The main screens: a name, the hash, and what shows once the screen has its data. */
+const SCREENS = [
+  ["overview", "#/overview", ".main h1"],
+  ["hands", "#/hands", ".hd-table tbody tr"],
+  ["reports", "#/reports", ".main h1"],
+  ["actionprofit", "#/actionprofit", ".main h1"],
+  ["icm", "#/icm", ".main h1"],
+  ["range", "#/range", ".rg-hero .rgrid"],
+  ["range-charts", "#/range?view=charts", ".rg-compare"],
+  ["players", "#/players", ".main h1"],
+  ["ainotes", "#/ainotes", ".main h1"],
+  ["tournaments", "#/tournaments", ".main h1"],
+  ["aof", "#/aof", ".main h1"],
+  ["collect", "#/collect", ".main h1"],
+  ["zip", "#/collect/zip", ".main h1"],
+  ["library", "#/library", ".main h1"],
+  ["help", "#/help", ".main h1"],
+  ["settings", "#/settings", ".main h1"],
+];
+
+/** How far the document and the main area scroll sideways (0 when they don't). */
+async function sidewaysOverflow(page) {
+  return page.evaluate(() => {
+    const doc = document.scrollingElement ?? document.documentElement;
+    const main = document.querySelector("main");
+    return {
+      document: doc.scrollWidth - doc.clientWidth,
+      main: main === null ? 0 : main.scrollWidth - main.clientWidth,
+    };
+  });
+}
+
+/** The cells of the tables' last body rows that draw a bottom border (a table ends with its card's edge). */
+async function lastRowBorders(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll("main :is(.table, .dtable) > tbody > tr:last-child > *")]
+      .filter((cell) => getComputedStyle(cell).borderBottomWidth !== "0px")
+      .map((cell) => cell.textContent.trim()),
+  );
+}
+
+/**
+ * How the overview's focus card lays out its parts: the share of the card's
+ * width its value line takes, and whether its parts follow each other downwards.
+ */
+async function focusCardLayout(page) {
+  return page.evaluate(() => {
+    const card = document.querySelector(".ov-focus");
+    if (card === null) return null;
+    const parts = [...card.children].map((part) => part.getBoundingClientRect());
+    const text = card.querySelector(".ov-focus-text, .ov-focus-title");
+    return {
+      textShare: Math.round((100 * text.getBoundingClientRect().width) / card.clientWidth) >= 60,
+      inLines: parts.every((box, i) => i === 0 || box.top >= parts[i - 1].bottom - 1),
+    };
+  });
+}
+
+/** Whether the dealer button of the hand shown shows whole: nothing covers its middle or its edges. */
+async function dealerShown(page) {
+  return page.evaluate(() => {
+    const dealer = document.querySelector(".hd-dealer");
+    const box = dealer.getBoundingClientRect();
+    const inset = 3;
+    const points = [
+      [box.left + box.width / 2, box.top + box.height / 2],
+      [box.left + inset, box.top + box.height / 2],
+      [box.right - inset, box.top + box.height / 2],
+      [box.left + box.width / 2, box.top + inset],
+      [box.left + box.width / 2, box.bottom - inset],
+    ];
+    return points.every(([x, y]) => dealer.contains(document.elementFromPoint(x, y)));
+  });
+}
+
+/** Checks the screen shown now, under `name`, and keeps its picture. */
+async function checkScreen(page, name, ready) {
+  await settled(page, ready);
+  await page.evaluate(() => document.fonts.ready);
+  assert.deepEqual(await sidewaysOverflow(page), { document: 0, main: 0 }, `${name} scrolls sideways`);
+  assert.deepEqual(await lastRowBorders(page), [], `${name}: a table's last row draws a border`);
+  const focus = await focusCardLayout(page);
+  if (focus !== null)
+    assert.deepEqual(focus, { textShare: true, inLines: true }, `${name}: the focus card reads in lines`);
+  await shoot(page, `layout-${name}`);
+}
+
+describe("layout", () => {
+  for (const [language, locale, colorScheme] of [
+    ["en", "en-US", "light"],
+    ["vi", "vi-VN", "dark"],
+  ]) {
+    it(`no main screen scrolls sideways at the window's size (${language})`, { timeout: TEST_MS * 2 }, async () => {
+      await withStack({ scenario: "connected" }, async (stack) => {
+        const page = await openPage(browser(), stack, { hash: "#/overview", locale, colorScheme });
+        for (const [name, hash, ready] of SCREENS) {
+          await page.goto(`${stack.baseUrl}/${hash}`);
+          await checkScreen(page, `${name}-${language}`, ready);
+        }
+        // A hand and an opponent, opened from their lists.
+        await page.goto(`${stack.baseUrl}/#/hands`);
+        await settled(page, ".hd-table tbody tr a.row-open");
+        await page.locator(".hd-table tbody tr a.row-open").first().click();
+        await page.waitForFunction(() => /^#\/hands\/[^?]+/.test(location.hash));
+        await checkScreen(page, `hand-${language}`, ".hd-table-box");
+        // The dealer button shows whole on every table, whichever seat has it.
+        for (let step = 0; step < 6; step += 1) {
+          const hand = await page.evaluate(() => location.hash);
+          await settled(page, ".hd-table-box .hd-dealer");
+          assert.ok(await dealerShown(page), `the dealer button of ${hand} is covered`);
+          await page.locator(".hd-nav button").last().click();
+          await page.waitForFunction((shown) => location.hash !== shown, hand);
+        }
+        await page.goto(`${stack.baseUrl}/#/players`);
+        await settled(page, ".main tbody tr");
+        await page.locator(".main tbody tr").first().click();
+        await page.waitForFunction(() => /^#\/players\/[^?]+/.test(location.hash));
+        await checkScreen(page, `player-${language}`, ".main h1");
+        assert.deepEqual(page.failures, [], "the pages ran without errors");
+        await page.context().close();
+      });
+    });
+  }
+});
