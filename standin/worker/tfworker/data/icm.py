@@ -9,7 +9,7 @@ exponential race (each player's "finishing time" is exponential with his stack a
 rate; the earlier the time, the better the place), with the unseen players of the other
 tables at one average stack: one integral over the player's own time, taken by adaptive
 Gauss-Kronrod quadrature until its error estimate is below RELATIVE_TOLERANCE of the
-prizes (the players' values then add up to the prizes to well within a cent).
+prizes (see `harville_equity` for the whole bound).
 """
 
 from __future__ import annotations
@@ -103,12 +103,16 @@ def _kronrod(f, a: float, b: float) -> tuple[float, float]:
     return kronrod * half, abs(kronrod - gauss) * half
 
 
-def integrate(f, a: float, b: float, tolerance: float, max_intervals: int = 2000) -> float:
-    """The integral of f over [a, b] by adaptive Gauss-Kronrod: the interval with the
-    largest error estimate is halved until the estimates add up to at most `tolerance`."""
-    value, error = _kronrod(f, a, b)
-    parts = [(error, a, b, value)]
-    total_value, total_error = value, error
+def integrate(f, points: Sequence[float], tolerance: float, max_intervals: int = 2000) -> float:
+    """The integral of f from points[0] to points[-1] by adaptive Gauss-Kronrod, starting
+    from the intervals between the points: the interval with the largest error estimate is
+    halved until the estimates add up to at most `tolerance`."""
+    parts = []
+    for a, b in zip(points, points[1:]):
+        value, error = _kronrod(f, a, b)
+        parts.append((error, a, b, value))
+    total_value = sum(v for _, _, _, v in parts)
+    total_error = sum(e for e, _, _, _ in parts)
     while total_error > tolerance and len(parts) < max_intervals:
         parts.sort()
         error, lo, hi, value = parts.pop()
@@ -186,10 +190,13 @@ def harville_equity(
     """One player's expected prize among `opponents` (each with his own stack) and `others`
     more players of `other_stack` chips each, by the exponential race.
 
-    Error: the adaptive quadrature's estimate is held below RELATIVE_TOLERANCE of the
-    prizes in play, and the stretch left out (where the other tables' players are so far
-    ahead that the player cannot reach a paid place) holds less than exp(-TAIL_EXPONENT) of
-    first prize; both far below a cent of any prize pool here."""
+    Error, as a share of the prizes in play: the quadrature's error estimate (the
+    difference of its 15- and 7-point rules, added over the intervals) is held below
+    RELATIVE_TOLERANCE (1e-8), the stretch left out (where the other tables' players are so
+    far ahead that no paid place is left to him) holds less than exp(-TAIL_EXPONENT), and
+    the binomial terms left out less than 2 * others * TERM_FLOOR. A 1e-8 share of the
+    largest pool here (some 36,000 dollars) is under a tenth of a cent; the estimate is
+    pessimistic: a field of 428 adds up to its prizes to about 1e-13 of them."""
     if stack <= 0 or not payouts:
         return 0.0
     rivals = [s / stack for s in opponents if s > 0]
@@ -215,9 +222,14 @@ def harville_equity(
             ahead = nxt[:room]
         return math.fsum(v * pay for v, pay in zip(ahead, pays[lo:]))
 
-    # Below `start` the others are so far ahead that no paid place is left to him.
-    start = (1.0 - _far_behind(others, length)) ** (1.0 / ratio) if others else 0.0
-    return integrate(at, start, 1.0, RELATIVE_TOLERANCE * sum(pays))
+    if not others:
+        return integrate(at, (0.0, 1.0), RELATIVE_TOLERANCE * sum(pays))
+    # Below the first point the others are so far ahead that no paid place is left to him;
+    # the others' count ahead passes the paid places about where p = length / others.
+    far = _far_behind(others, length)
+    shares = sorted({far, *(min(far, c * length / others) for c in (0.25, 0.5, 0.75, 1.0, 1.5))}, reverse=True)
+    points = [(1.0 - p) ** (1.0 / ratio) for p in shares] + [1.0]
+    return integrate(at, points, RELATIVE_TOLERANCE * sum(pays))
 
 
 # -- ranges --
