@@ -1,12 +1,14 @@
 """Writes the packaged demo analysis set (tfworker/data/demo_set.json.gz).
 
-Run it after any change to the plan, the players, the simulator or the stored form (and
-raise plan.DATA_VERSION when the stored form changes):
+Run it after any change to the plan, the players, the simulator, the equity workings or the
+stored form (and raise plan.DATA_VERSION when the stored form or its numbers change):
 
     python3 standin/bench/make_demo_set.py
 
 The worker reads this file at start instead of playing some 13,000 hands (which takes
 far longer than its start-up allows); the tests check that it still matches the code.
+Most of the time goes into the hero's all-in equity, worked out exactly (some 300 all-ins
+before the flop at about half a second each): several minutes on a few cores.
 """
 
 from __future__ import annotations

@@ -9,7 +9,7 @@ from tfworker.data import codec
 from tfworker.data.cards import hand_class, parse_cards
 from tfworker.data.database import Database
 from tfworker.data.equity import expected_shares, preflop_heads_up
-from tfworker.data.evaluator import CATEGORY_NAMES, category, evaluate
+from tfworker.data.evaluator import CATEGORY_NAMES, RANK_KEY, SUIT_KEY, category, evaluate, seven_card_tables
 from tfworker.data.generator import summarize
 from tfworker.data.plan import (
     BATCH_DAYS,
@@ -88,6 +88,22 @@ class EvaluatorTest(unittest.TestCase):
         self.assertEqual(hand_class(*parse_cards("7h 7c")), "77")
 
 
+class SevenCardTablesTest(unittest.TestCase):
+    def test_the_tables_score_seven_cards_as_the_evaluator_does(self):
+        rank_values, flush_values, flush_suit = seven_card_tables()
+        rng = random.Random(5)
+        hands = [rng.sample(range(52), 7) for _ in range(20000)]
+        # And hands with five or more of a suit, which random deals seldom give.
+        hands += [rng.sample(range(0, 52, 4), 5) + rng.sample(range(1, 52, 4), 2) for _ in range(2000)]
+        for cards in hands:
+            suit = flush_suit[sum(SUIT_KEY[c] for c in cards)]
+            if suit < 0:
+                value = rank_values[sum(RANK_KEY[c] for c in cards)]
+            else:
+                value = flush_values[sum(1 << (c >> 2) for c in cards if c & 3 == suit)]
+            self.assertEqual(value, evaluate(cards), cards)
+
+
 class EquityTest(unittest.TestCase):
     def test_preflop_table_knows_the_classic_matchups(self):
         for a, b, low, high in [
@@ -101,18 +117,17 @@ class EquityTest(unittest.TestCase):
                 self.assertTrue(low <= e <= high, e)
 
     def test_exact_on_the_turn_and_river(self):
-        rng = random.Random(1)
         pots = [(1000, (0, 1))]
         # Aces against a flush draw on the turn: nine hearts of 44 cards win for the draw.
         holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kh Qh"))]
-        shares = expected_shares(holes, parse_cards("2h 7h 9c 3s"), pots, rng)
+        shares = expected_shares(holes, parse_cards("2h 7h 9c 3s"), pots)
         self.assertAlmostEqual(shares[1], 1000 * 9 / 44)
         self.assertAlmostEqual(sum(shares), 1000)
         # On the river the result is certain; a split shares the pot.
-        river = expected_shares(holes, parse_cards("2h 7h 9c 3s 4h"), pots, rng)
+        river = expected_shares(holes, parse_cards("2h 7h 9c 3s 4h"), pots)
         self.assertEqual(river, [0.0, 1000.0])
         split = expected_shares(
-            [tuple(parse_cards("2c 3d")), tuple(parse_cards("2d 3c"))], parse_cards("Ac Kd Qh Js Tc"), pots, rng
+            [tuple(parse_cards("2c 3d")), tuple(parse_cards("2d 3c"))], parse_cards("Ac Kd Qh Js Tc"), pots
         )
         self.assertEqual(split, [500.0, 500.0])
 
@@ -121,7 +136,7 @@ class EquityTest(unittest.TestCase):
         holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kc Kd")), tuple(parse_cards("7h 2s"))]
         pots = side_pots([100, 300, 1000], [0, 1, 2])
         self.assertEqual(pots, [(300, (0, 1, 2)), (400, (1, 2)), (700, (2,))])
-        shares = expected_shares(holes, parse_cards("Ah Kh 9c 4d 3s"), pots, random.Random(1))
+        shares = expected_shares(holes, parse_cards("Ah Kh 9c 4d 3s"), pots)
         self.assertEqual(shares, [300.0, 400.0, 700.0])
 
 
@@ -172,7 +187,8 @@ class PlayedHandsTest(unittest.TestCase):
             hero = next(i for i, p in enumerate(r.players) if p.is_hero)
             with self.subTest(hand=summary.hand_id):
                 self.assertEqual(summary.account, r.players[hero].player_id)
-                self.assertAlmostEqual(summary.net_bb, round((r.won[hero] - r.committed[hero]) / r.bb, 2))
+                # Unrounded: totals round once.
+                self.assertEqual(summary.net_bb, (r.won[hero] - r.committed[hero]) / r.bb)
                 self.assertEqual(summary.players, len(r.players))
                 if summary.equity is None:
                     self.assertEqual(summary.ev_bb, summary.net_bb)

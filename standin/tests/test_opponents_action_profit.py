@@ -10,6 +10,7 @@ from pathlib import Path
 
 from tfworker import routes, storage
 from tfworker.data import codec
+from tfworker.data.cards import hand_class
 from tfworker.data.database import Database
 from tfworker.data.decision_index import decision_index
 from tfworker.data.decisions import PAYOUT_MISMATCH, read_hand
@@ -17,7 +18,7 @@ from tfworker.data.player_notes import ImportedAiNotes, PlayerNoteStore, importe
 from tfworker.data.players import Player
 from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import (
-    BET, CALL, CHECK, COLLECT, FLOP, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, RETURN, Action, HandResult,
+    BET, CALL, CHECK, COLLECT, FLOP, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, RETURN, SHOWS, Action, HandResult,
 )
 from tfworker.routes import action_profit
 from tfworker.routes.players import notes_status
@@ -312,6 +313,52 @@ class OpponentsTest(unittest.TestCase):
         self.assertNotEqual([e["text"] for e in en["exploits"]], [e["text"] for e in vi["exploits"]])
         self.assertTrue(all(e["conf"] in ("rõ", "tạm") for e in en["exploits"]))
         self.assertNotEqual(en["notes_text"], vi["notes_text"])
+
+    def test_shown_hands_and_results_from_his_hands_themselves(self):
+        # Worked out from the played hands: per class he showed, how often he raised before
+        # the flop and how often he called there without raising; and his unrounded bb/100.
+        items = data("players", sort="hands", size=500, min_hands=1)["items"]
+        for item in items[:2]:
+            with self.subTest(player=item["id"]):
+                pid = int(item["id"])
+                grid, net, hands = {}, 0.0, 0
+                for h in DB.view.hands:
+                    if pid not in h.opponents:
+                        continue
+                    r = DB.played_hand(h).result
+                    seat = next(k for k, p in enumerate(r.players) if p.player_id == pid)
+                    hands += 1
+                    net += (r.won[seat] - r.committed[seat]) / r.bb
+                    if not any(a.kind == SHOWS and a.seat == seat for a in r.actions):
+                        continue
+                    mine = {a.kind for a in r.actions if a.seat == seat and a.street == PREFLOP}
+                    cell = grid.setdefault(hand_class(*r.holes[seat]), [0, 0, 0])
+                    cell[0] += 1
+                    cell[1] += RAISE in mine
+                    cell[2] += CALL in mine and RAISE not in mine
+                self.assertEqual(item["hands"], hands)
+                self.assertEqual(item["stats"]["bb100"]["v"], round(100 * net / hands, 2))
+                shown = data(f"player/{pid}")["shown_grid"]
+                self.assertTrue(shown)
+                self.assertEqual({c["cls"]: [c["n"], c["r"], c["c"]] for c in shown}, grid)
+
+    def test_profile_rows_say_whether_they_are_judged_close(self):
+        items = data("players", sort="hands", size=500, min_hands=1)["items"]
+        seen = set()
+        for item in (items[0], items[len(items) // 2], items[-1]):
+            rows = [r for rows in data(f"player/{item['id']}/profile")["sections"].values() for r in rows]
+            for row in rows:
+                with self.subTest(player=item["id"], row=row["key"]):
+                    if row["key"] == "bb100":
+                        self.assertIs(row["near"], False)  # never read against the pool
+                        continue
+                    small = row["n"] < row["min_n"]
+                    if small:
+                        self.assertEqual((row["level"], row["near"]), ("normal", False))
+                    if row["near"]:
+                        self.assertEqual(row["level"], "normal")
+                    seen.add("small" if small else "near" if row["near"] else row["level"])
+        self.assertTrue({"small", "near"} <= seen, seen)
 
     def test_notes_status_counts_its_rows(self):
         status = notes_status(DB)

@@ -152,13 +152,41 @@ class LeaksTest(unittest.TestCase):
                     continue
                 with self.subTest(key=leak["key"], scope=leak["scope"]):
                     self.assertTrue(all(isinstance(v, str) and v for v in leak["filter"].values()))
-                    self.assertGreater(data("hands", size=1, **scope, **leak["filter"])["total"], 0)
+                    opened = data("hands", size=1, **scope, **leak["filter"])["total"]
+                    self.assertGreater(opened, 0)
+                    # The count on its button is the count its link opens (not its sample).
+                    self.assertEqual(leak["review_n"], opened)
 
     def test_few_hands_are_insufficient(self):
         one_day = data("summary", date_from="2026-03-10", date_to="2026-03-10")
         self.assertTrue(any(l["status"] == "insufficient" for l in one_day["leaks"]))
         nothing = data("summary", name="no such tournament")
         self.assertTrue(all(l["status"] == "insufficient" and l["value"] is None for l in nothing["leaks"]))
+
+
+class RawSumsTest(unittest.TestCase):
+    """Totals add the hands' unrounded results and round once: a folded ante of 1/8 bb is
+    -0.125 bb, not -0.12."""
+
+    def test_bb100_and_positions_from_the_hands_themselves(self):
+        for scope in ({"hero": "2"}, {"hero": "1", "date_from": "2026-02-01"}):
+            with self.subTest(scope=scope):
+                hands = DB.select(scope)
+                raw = {}
+                for h in hands:
+                    r = DB.played_hand(h).result
+                    hero = next(i for i, p in enumerate(r.players) if p.is_hero)
+                    net = (r.won[hero] - r.committed[hero]) / r.bb
+                    raw.setdefault(h.position, []).append(net)
+                total = sum(sum(v) for v in raw.values())
+                summary = data("summary", **scope)
+                self.assertEqual(summary["stats"]["bb100"]["v"], round(100 * total / len(hands), 2))
+                self.assertEqual(summary["net_bb"], round(total, 2))
+                for row in summary["by_position"]:
+                    self.assertEqual(row["net_bb"], round(sum(raw[row["key"]]), 2), row["key"])
+        # The demo set has such antes, so rounding each hand first would move the totals.
+        rounded = sum(round(v, 2) for v in raw["UTG"])
+        self.assertNotEqual(round(rounded, 2), round(sum(raw["UTG"]), 2))
 
 
 class ReportsAgreeTest(unittest.TestCase):

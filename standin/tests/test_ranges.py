@@ -54,7 +54,11 @@ class RangeAgreesTest(unittest.TestCase):
                     cells = data("range", pos=row["pos"], sit=row["sit"], **scope)["cells"]
                     for member in ("n", "r", "c", "x", "f", "allin"):
                         self.assertEqual(sum(c[member] for c in cells), row[member], member)
-                    self.assertAlmostEqual(sum(c["net_bb"] for c in cells), row["net_bb"], delta=0.05)
+                    # Each cell and the row round their own unrounded sums: at most half a
+                    # hundredth apart per cell.
+                    self.assertAlmostEqual(
+                        sum(c["net_bb"] for c in cells), row["net_bb"], delta=0.005 * (len(cells) + 1) + 1e-9
+                    )
             with self.subTest(scope=scope, sit="all"):
                 every = data("range", **scope)["cells"]
                 self.assertEqual(sum(c["n"] for c in every), sum(r["n"] for r in matrix))

@@ -35,6 +35,8 @@ export interface Leak {
   advice?: string | null;
   /** A hands-list query that shows the hands of this leak. */
   filter?: Record<string, unknown> | null;
+  /** How many hands that query shows (its sample `n` may count others). */
+  review_n?: number | null;
   [member: string]: unknown;
 }
 

@@ -364,6 +364,12 @@ class Database:
         """The hero hands that pass every filter in `params`, in time order."""
         return select(view or self.view, params, self.reviews, self.charts)
 
+    def count_passing(self, hands: list[HeroHand], params: dict, view: View | None = None) -> int:
+        """How many of `hands` pass the hands list's own filters in `params` (the entry,
+        stack, situation, flag ... filters; not the account and days, which chose `hands`)."""
+        test = hand_test(view or self.view, params, self.reviews, self.charts)
+        return len(hands) if test is None else sum(1 for h in hands if test(h))
+
     def played_hand(self, hand: HeroHand, view: View | None = None) -> PlayedHand:
         view = view or self.view
         info = view.entries[hand.entry]
@@ -451,6 +457,15 @@ def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | N
         lo = bisect.bisect_left(days, date_from) if date_from else 0
         hi = bisect.bisect_right(days, date_to) if date_to else len(days)
         hands = hands[lo:hi]
+    test = hand_test(view, params, reviews, charts)
+    return list(hands) if test is None else [h for h in hands if test(h)]
+
+
+def hand_test(
+    view: View, params: dict, reviews: ReviewStore, charts: ChartPack | None = None
+) -> Callable[[HeroHand], bool] | None:
+    """The test a hand must pass for the filters of `params` other than the account and the
+    days; None when there is none."""
     tests: list[Callable[[HeroHand], bool]] = []
 
     # Filters on the entry: checked once per entry.
@@ -558,8 +573,7 @@ def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | N
         tests.append(lambda h: (reviews.get(h.hand_id) is not None) == want_reviewed)
 
     if not tests:
-        return list(hands)
+        return None
     if len(tests) == 1:
-        only = tests[0]
-        return [h for h in hands if only(h)]
-    return [h for h in hands if all(t(h) for t in tests)]
+        return tests[0]
+    return lambda h: all(t(h) for t in tests)

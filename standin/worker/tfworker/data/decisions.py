@@ -248,10 +248,6 @@ def board_texture(board: list[int]) -> dict:
     return out
 
 
-def _bb(chips: float, bb: int) -> float:
-    return round(chips / bb, 2)
-
-
 def check_hand(r: HandResult) -> str | None:
     """Why a hand's decisions cannot be counted, or None."""
     if r.bb <= 0:
@@ -559,7 +555,7 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                 position=r.positions[i],
                 flags=frozenset(flags[i]),
                 line=line,
-                net_bb=_bb(won[i] - committed[i], bb),
+                net_bb=(won[i] - committed[i]) / bb,  # unrounded: totals round once
                 eff_stack_bb=round(eff_stack[i], 1),
                 pf_sit=pf_sit[i],
                 pf_vs_pos=pf_vs[i],

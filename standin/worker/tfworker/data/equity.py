@@ -1,21 +1,22 @@
 """All-in equity: each player's expected share of the pots once no more betting can happen.
 
-Exact enumeration when at most one board card is still to come; the committed
-class-against-class table for two players all-in preflop; seeded Monte Carlo
-otherwise (flop all-ins, several players preflop).
+Exact: every way of dealing the rest of the board is counted once, with the seven-card
+tables of the evaluator (a flop all-in takes some 10 ms, a heads-up one before the flop
+about half a second, three players before the flop about three seconds; the demo set
+pays that once, when it is made). The committed class-against-class table is a model of
+ranges (a class's share against a class, suits and card removal averaged in by sampling),
+not the equity of any dealt hands.
 """
 
 from __future__ import annotations
 
-import random
 from functools import lru_cache
 from pathlib import Path
 
 from .cards import all_classes, hand_class
-from .evaluator import evaluate
+from .evaluator import RANK_KEY, SUIT_KEY, seven_card_tables
 
 PREFLOP_TABLE_PATH = Path(__file__).resolve().parent / "preflop_hu.txt"
-MONTE_CARLO_SAMPLES = 240
 
 Pot = tuple[int, tuple[int, ...]]  # chips, indexes of the players who can win it
 
@@ -56,46 +57,119 @@ def class_strength() -> dict[str, float]:
     return place
 
 
-def _award(scores: list[int], pots: list[Pot], shares: list[float], weight: float) -> None:
-    for amount, eligible in pots:
-        best = max(scores[i] for i in eligible)
-        winners = [i for i in eligible if scores[i] == best]
-        part = amount * weight / len(winners)
-        for i in winners:
-            shares[i] += part
+def _pot_winners(values: list[int], pots: list[Pot]) -> tuple[int, ...]:
+    """For each pot, the bit mask of the players who take it (ties share)."""
+    out = []
+    for _, eligible in pots:
+        best = max(values[i] for i in eligible)
+        mask = 0
+        for i in eligible:
+            if values[i] == best:
+                mask |= 1 << i
+        out.append(mask)
+    return tuple(out)
 
 
-def expected_shares(
-    holes: list[tuple[int, int]], board: list[int], pots: list[Pot], rng: random.Random
-) -> list[float]:
-    """Expected chips each player takes from `pots`, with `board` the cards already out."""
-    n = len(holes)
-    shares = [0.0] * n
-    missing = 5 - len(board)
-    if missing == 0:
-        _award([evaluate(list(h) + board) for h in holes], pots, shares, 1.0)
-        return shares
-    if missing == 5 and n == 2:
-        e = preflop_heads_up(holes[0], holes[1])
-        for amount, eligible in pots:
-            if len(eligible) == 1:
-                shares[eligible[0]] += amount
-            else:
-                shares[0] += amount * e
-                shares[1] += amount * (1 - e)
-        return shares
+def _flush_value(cards, suit: int) -> int:
+    mask = 0
+    for c in cards:
+        if c & 3 == suit:
+            mask |= 1 << (c >> 2)
+    return seven_card_tables()[1][mask]
+
+
+@lru_cache(maxsize=256)
+def _outcomes(holes: tuple[tuple[int, int], ...], board: tuple[int, ...], eligible: tuple[tuple[int, ...], ...]) -> tuple[dict, int]:
+    """Every way the board can be completed: (how many completions give each outcome, all
+    completions). An outcome is the tuple of `_pot_winners` masks of the `eligible` sets.
+    Kept for the latest cases: an entry played again asks the same."""
+    board = list(board)
+    pots = [(0, e) for e in eligible]
+    rank_values, _, flush_suit = seven_card_tables()
     dead = set(board)
     for h in holes:
         dead.update(h)
     rest = [c for c in range(52) if c not in dead]
-    if missing == 1:
-        weight = 1.0 / len(rest)
-        for c in rest:
-            full = board + [c]
-            _award([evaluate(list(h) + full) for h in holes], pots, shares, weight)
+    missing = 5 - len(board)
+    base_rank = sum(RANK_KEY[c] for c in board)
+    base_suit = sum(SUIT_KEY[c] for c in board)
+    hole_rank = [base_rank + RANK_KEY[a] + RANK_KEY[b] for a, b in holes]
+    hole_suit = [base_suit + SUIT_KEY[a] + SUIT_KEY[b] for a, b in holes]
+    rank_of = [RANK_KEY[c] for c in rest]
+    suit_of = [SUIT_KEY[c] for c in rest]
+    players = range(len(holes))
+    # Two players and one pot between them: the outcome is just who has the better hand.
+    heads_up = len(holes) == 2 and len(pots) == 1
+    counts: dict = {}
+    total = 0
+
+    def finish(first: int, rank: int, suit: int, cards: tuple) -> None:
+        # The last card of the board, from rest[first:]: the hot loop.
+        nonlocal total
+        a_rank, b_rank = hole_rank[0] + rank, hole_rank[1] + rank
+        for j in range(first, len(rest)):
+            r = rank_of[j]
+            s = suit + suit_of[j]
+            if heads_up:
+                fa = flush_suit[s + hole_suit[0]]
+                fb = flush_suit[s + hole_suit[1]]
+                if fa < 0 and fb < 0:
+                    va = rank_values[a_rank + r]
+                    vb = rank_values[b_rank + r]
+                else:
+                    full = board + list(cards) + [rest[j]]
+                    va = rank_values[a_rank + r] if fa < 0 else _flush_value(full + list(holes[0]), fa)
+                    vb = rank_values[b_rank + r] if fb < 0 else _flush_value(full + list(holes[1]), fb)
+                key = 1 if va > vb else 2 if vb > va else 3
+            else:
+                values = []
+                for i in players:
+                    f = flush_suit[s + hole_suit[i]]
+                    if f < 0:
+                        values.append(rank_values[hole_rank[i] + rank + r])
+                    else:
+                        values.append(_flush_value(board + list(cards) + [rest[j]] + list(holes[i]), f))
+                key = _pot_winners(values, pots)
+            counts[key] = counts.get(key, 0) + 1
+        total += len(rest) - first
+
+    def deal(first: int, left: int, rank: int, suit: int, cards: tuple) -> None:
+        if left == 1:
+            finish(first, rank, suit, cards)
+            return
+        for j in range(first, len(rest) - left + 1):
+            deal(j + 1, left - 1, rank + rank_of[j], suit + suit_of[j], cards + (rest[j],))
+
+    if missing == 0:
+        values = [
+            rank_values[hole_rank[i]] if flush_suit[hole_suit[i]] < 0
+            else _flush_value(board + list(holes[i]), flush_suit[hole_suit[i]])
+            for i in players
+        ]
+        return {_pot_winners(values, pots): 1}, 1
+    deal(0, missing, 0, 0, ())
+    if heads_up:
+        # Back to masks: 1 the first player, 2 the second, 3 both.
+        counts = {(k,): v for k, v in counts.items()}
+    return counts, total
+
+
+def expected_shares(holes: list[tuple[int, int]], board: list[int], pots: list[Pot]) -> list[float]:
+    """Expected chips each player takes from `pots`, with `board` the cards already out: every
+    way of dealing the rest of the board counted once (exact)."""
+    shares = [0.0] * len(holes)
+    contested = [(amount, eligible) for amount, eligible in pots if len(eligible) > 1]
+    for amount, eligible in pots:
+        if len(eligible) == 1:
+            shares[eligible[0]] += amount
+    if not contested:
         return shares
-    weight = 1.0 / MONTE_CARLO_SAMPLES
-    for _ in range(MONTE_CARLO_SAMPLES):
-        full = board + rng.sample(rest, missing)
-        _award([evaluate(list(h) + full) for h in holes], pots, shares, weight)
+    counts, total = _outcomes(tuple(map(tuple, holes)), tuple(board), tuple(e for _, e in contested))
+    for key, count in counts.items():
+        weight = count / total
+        for (amount, _), mask in zip(contested, key):
+            winners = [i for i in range(len(holes)) if mask >> i & 1]
+            part = amount * weight / len(winners)
+            for i in winners:
+                shares[i] += part
     return shares

@@ -110,3 +110,62 @@ def evaluate(cards) -> int:
 
 def category(score: int) -> int:
     return score >> CATEGORY_SHIFT
+
+
+# -- seven-card tables, for enumerating many boards --
+#
+# Seven cards hold a flush only when five or more share a suit, and then nothing better
+# than the flush (or straight flush) of that suit is possible (quads or a full house
+# beside five suited cards would take eight cards). So a seven-card hand's value is
+# either the value of the flush suit's ranks or the value of its rank multiset alone.
+# Each card adds 5 ** rank to a rank key (at most four of a rank) and 8 ** suit to a
+# suit key (at most seven of a suit); a hand's keys are the sums of its cards' keys.
+
+RANK_KEY = tuple(5 ** (c >> 2) for c in range(52))
+SUIT_KEY = tuple(8 ** (c & 3) for c in range(52))
+
+
+def _flush_suit(key: int) -> int:
+    for s in range(4):
+        if key // 8**s % 8 >= 5:
+            return s
+    return -1
+
+
+def _rank_values() -> dict[int, int]:
+    """The value of each multiset of seven ranks (no flush), by its rank key."""
+    values = {}
+
+    def walk(rank: int, left: int, key: int, cards: list[int]) -> None:
+        if left == 0:
+            # Suits in turn over the cards: no suit is held more than twice.
+            values[key] = evaluate([r * 4 + k % 4 for k, r in enumerate(cards)])
+            return
+        if rank < 0:
+            return
+        for n in range(min(4, left), -1, -1):
+            walk(rank - 1, left - n, key + n * 5**rank, cards + [rank] * n)
+
+    walk(12, 7, 0, [])
+    return values
+
+
+def _flush_values() -> list[int]:
+    """The value of a flush (or straight flush) by the rank mask of its suit's cards."""
+    out = [0] * (1 << 13)
+    for mask in range(1 << 13):
+        if len(TOP_RANKS[mask]) >= 5:
+            out[mask] = evaluate([r * 4 for r in TOP_RANKS[mask]])
+    return out
+
+
+_TABLES: tuple | None = None
+
+
+def seven_card_tables() -> tuple[dict[int, int], list[int], tuple[int, ...]]:
+    """(value by rank key, value by a flush suit's rank mask, flush suit by suit key or -1),
+    built on first use (some 0.3 s)."""
+    global _TABLES
+    if _TABLES is None:
+        _TABLES = (_rank_values(), _flush_values(), tuple(_flush_suit(k) for k in range(8**4)))
+    return _TABLES

@@ -228,10 +228,10 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
             unmapped = frozenset(opponents)
         else:
             unmapped = frozenset(rng.sample(opponents, min(len(opponents), rng.randint(1, 2))))
-        shares = result.expected_shares(random.Random(plan.seed ^ (i + 1)))
         equity = ev_net = None
         hero_in = result.committed[hero_index]
-        if shares is not None and hero_index in result.allin_players:
+        if result.allin_board is not None and hero_index in result.allin_players:
+            shares = result.expected_shares()
             eligible_total = sum(a for a, e in result.allin_pots if hero_index in e)
             equity = shares[hero_index] / eligible_total if eligible_total else None
             ev_net = shares[hero_index] - hero_in
@@ -392,8 +392,9 @@ def summarize(played: PlayedEntry, k: int, hand_id: str, order: int) -> HeroHand
         line=line,
         flags=frozenset(flags),
         pot_bb=round(r.total_pot / bb, 2),
-        net_bb=round(net / bb, 2),
-        ev_bb=round(hand.ev_net / bb, 2),
+        # Unrounded: totals add these up and round once.
+        net_bb=net / bb,
+        ev_bb=hand.ev_net / bb,
         equity=None if hand.equity is None else round(hand.equity, 4),
         flop=cards_text(board[:3]) if len(board) >= 3 else "",
         turn=cards_text(board[3:4]) if len(board) >= 4 else "",

@@ -72,7 +72,7 @@ def _build(db: Database, index: DecisionIndex) -> OpponentTable:
             last_seen=max(h.played_at for h in hands),
             postflop_aggressive=aggressive,
             postflop_calls=calls,
-            net_bb=round(net, 2),
+            net_bb=net,
         )
     played_at = {order: h.played_at for order, h in index.hands.items()}
     kinds = {pid: o.type for pid, o in by_id.items()}

@@ -12,7 +12,7 @@ import random
 from dataclasses import dataclass
 from functools import lru_cache
 
-DATA_VERSION = 3
+DATA_VERSION = 4
 SEED = 0x5EED_2026
 HISTORY_DAYS = 120  # hands are played on the days anchor-HISTORY_DAYS ... anchor-1
 # What the demo collection brings in: hands of the first account in the last days.

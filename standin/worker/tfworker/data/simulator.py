@@ -86,13 +86,13 @@ class HandResult:
     def final_stacks(self) -> list[int]:
         return [s - c + w for s, c, w in zip(self.stacks, self.committed, self.won)]
 
-    def expected_shares(self, rng: random.Random) -> list[float] | None:
+    def expected_shares(self) -> list[float] | None:
         if self.allin_board is None:
             return None
         holes = [self.holes[i] for i in self.allin_players]
         local = {p: k for k, p in enumerate(self.allin_players)}
         pots = [(amount, tuple(local[i] for i in eligible)) for amount, eligible in self.allin_pots]
-        shares = expected_shares(holes, self.board[: self.allin_board], pots, rng)
+        shares = expected_shares(holes, self.board[: self.allin_board], pots)
         out = [0.0] * len(self.players)
         for k, p in enumerate(self.allin_players):
             out[p] = shares[k]

@@ -236,7 +236,9 @@ def _severity(value, n: int, rule: Rule, status: str) -> float:
     return round(100 * distance / (rule.high - rule.low) * math.sqrt(min(1.0, n / (3 * rule.min_n))), 1)
 
 
-def leaks(hands: list[HeroHand], lang: str) -> list[dict]:
+def leaks(hands: list[HeroHand], lang: str, count: Callable[[dict], int]) -> list[dict]:
+    """The leaks over `hands`; `count`(filter) tells how many of them a leak's hands-list
+    filter shows (the count its review link opens, which need not be its sample)."""
     t = tally(hands)
     labels, advice = LABELS[lang], ADVICE[lang]
     out = []
@@ -260,5 +262,6 @@ def leaks(hands: list[HeroHand], lang: str) -> list[dict]:
         if status in ("high", "low"):
             leak["advice"] = advice[(rule.key, status)]
             leak["filter"] = dict(rule.filters[status])
+            leak["review_n"] = count(leak["filter"])
         out.append(leak)
     return out

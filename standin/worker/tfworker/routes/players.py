@@ -9,7 +9,6 @@ from __future__ import annotations
 import threading
 from collections import Counter
 
-from ..data.cards import RANKS
 from ..data.database import BadParam, Database
 from ..data.ids import decimal_id
 from ..data.opponents import Opponent, OpponentTable, opponent_table
@@ -25,7 +24,6 @@ DEFAULT_PAGE_SIZE = 100
 MAX_PAGE_SIZE = 500
 LIST_LIMIT = 200  # showdowns and hands against the hero listed, newest first
 POSITION_ORDER = ("UTG", "UTG1", "UTG2", "LJ", "HJ", "CO", "BTN", "SB", "BB")
-GRID_RANKS = RANKS[::-1]  # "AKQJT98765432"
 
 
 def rate(flags: Counter, count: str, base: str | int) -> dict:
@@ -184,21 +182,19 @@ def _by_position(o: Opponent) -> list[dict]:
     return out
 
 
-def grid_cell(cls: str) -> tuple[int, int]:
-    """Row and column of a class in the 13 x 13 grid: pairs on the diagonal, suited above it."""
-    i, j = GRID_RANKS.index(cls[0]), GRID_RANKS.index(cls[1])
-    if len(cls) == 2 or cls[2] == "s":
-        return i, j
-    return j, i
-
-
 def _shown_grid(o: Opponent) -> list[dict]:
-    counts = Counter(s.cls for s in o.seats if s.cls)
-    out = []
-    for cls, n in sorted(counts.items()):
-        r, c = grid_cell(cls)
-        out.append({"cls": cls, "n": n, "r": r, "c": c})
-    return out
+    """Per class he showed: how often (n), in how many of those hands he raised before the
+    flop (r) and in how many he called there without raising (c)."""
+    counts: dict[str, list[int]] = {}
+    for s in o.seats:
+        if s.cls:
+            row = counts.setdefault(s.cls, [0, 0, 0])
+            row[0] += 1
+            if "pfr" in s.flags:
+                row[1] += 1
+            elif "vpip" in s.flags:
+                row[2] += 1
+    return [{"cls": cls, "n": n, "r": r, "c": c} for cls, (n, r, c) in sorted(counts.items())]
 
 
 def player(db: Database, player_id: str) -> dict:
@@ -219,7 +215,7 @@ def player(db: Database, player_id: str) -> dict:
                 "id": h.hand_id, "played_at": h.played_at, "position": s.position, "cards": s.cards,
                 "pf_sit": s.pf_sit, "pf_vs_pos": s.pf_vs_pos, "line": s.line,
                 "flop": h.flop, "turn": h.turn, "river": h.river,
-                "eff_stack_bb": s.eff_stack_bb, "net_bb": s.net_bb,
+                "eff_stack_bb": s.eff_stack_bb, "net_bb": round(s.net_bb, 2),
             })
         hero = index.hero_seats.get(s.hand)
         took_part = lambda seat: "vpip" in seat.flags or "saw_flop" in seat.flags  # noqa: E731
@@ -227,7 +223,7 @@ def player(db: Database, player_id: str) -> dict:
             vs_hero.append({
                 "id": h.hand_id, "played_at": h.played_at, "position": s.position, "opp_line": s.line,
                 "hero_position": h.position, "hero_cards": h.cards, "hero_line": h.line,
-                "pot_bb": h.pot_bb, "hero_net_bb": h.net_bb,
+                "pot_bb": h.pot_bb, "hero_net_bb": round(h.net_bb, 2),
             })
     return ok({
         "id": str(o.player_id),

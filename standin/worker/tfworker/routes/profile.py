@@ -210,6 +210,7 @@ def profile_answer(o: Opponent, pool: PoolTotals, hand_ids: dict[int, str], lang
         pool_value, _ = _rate(pool.flags, rule.count, rule.base, pool.seats)
         level, conf = _level(value, pool_value, n, rule.min_n, rule.gap)
         row = _row(rule.key, rule.label[lang], value, None, pool_value, n, level, conf, lang, rule.filter)
+        _judged(row, rule.min_n, value is not None and pool_value is not None and abs(value - pool_value) < rule.gap)
         sections[rule.section].append(row)
         if level != "normal":
             exploits.append(_exploit(rule.key, level, conf, row, lang))
@@ -221,12 +222,15 @@ def profile_answer(o: Opponent, pool: PoolTotals, hand_ids: dict[int, str], lang
         af_level = "high" if af > pool_af else "low"
         af_conf = CLEAR if af_n >= 2 * AF_MIN else TENTATIVE
     row = _row("af", "AF", af, "x", pool_af, af_n, af_level, af_conf, lang, "saw_flop")
+    _judged(row, AF_MIN, af is not None and pool_af is not None and abs(af - pool_af) < 0.35 * pool_af)
     sections["Postflop"].append(row)
     if af_level != "normal":
         exploits.append(_exploit("af", af_level, af_conf, row, lang))
     bb100 = 100 * o.net_bb / o.hands if o.hands else None
     pool_bb100 = 100 * pool.net_bb / pool.seats if pool.seats else None
-    sections["Showdown"].append(_row("bb100", "bb/100", bb100, "bb/100", pool_bb100, o.hands, "normal", None, lang, ""))
+    row = _row("bb100", "bb/100", bb100, "bb/100", pool_bb100, o.hands, "normal", None, lang, "")
+    row["near"] = False  # results swing too much to be read against the pool
+    sections["Showdown"].append(row)
     exploits.sort(key=lambda e: e["conf"] != CLEAR)
     ranges = _ranges(o, hand_ids, lang)
     full = o.hands >= PROFILE_MIN_HANDS
@@ -259,6 +263,13 @@ def _row(key, label, value, unit, pool, n, level, conf, lang, flags) -> dict:
     if pool is not None:
         row["pool"] = round(pool, 1 if unit != "x" else 2)
     return row
+
+
+def _judged(row: dict, min_n: int, close: bool) -> None:
+    """The row's sample needed (`min_n`) and whether, judged on enough hands, it is close to
+    the pool (`near`). Rows left without them (bb/100) are not judged against the pool."""
+    row["min_n"] = min_n
+    row["near"] = row["n"] >= min_n and close
 
 
 def _exploit(key: str, level: str, conf: str | None, row: dict, lang: str) -> dict:

@@ -130,18 +130,18 @@ def summary(db: Database, params: dict) -> dict:
         return bad_params(str(exc))
     lang = language(params)
     if len(hands) != len(view.hands):
-        return ok(_summary(view, hands, lang))
+        return ok(_summary(db, view, hands, lang))
     # Filters that leave every hand (the summary's first look) give the same answer until
     # the state of the set changes: worked out once per state and language.
     for (seen, seen_lang), data in _WHOLE_SET:
         if seen is view and seen_lang == lang:
             return ok(data)
-    data = _summary(view, hands, lang)
+    data = _summary(db, view, hands, lang)
     _WHOLE_SET[:] = [((view, lang), data)] + _WHOLE_SET[: _WHOLE_SET_KEPT - 1]
     return ok(data)
 
 
-def _summary(view: View, hands: list, lang: str) -> dict:
+def _summary(db: Database, view: View, hands: list, lang: str) -> dict:
     # The entries in the order first met.
     entries = dict.fromkeys(map(attrgetter("entry"), hands))
     n = len(hands)
@@ -181,7 +181,7 @@ def _summary(view: View, hands: list, lang: str) -> dict:
         "stats": stats,
         "graph": graph,
         "money": _money(view, entries),
-        "leaks": leaks(hands, lang),
+        "leaks": leaks(hands, lang, lambda query: db.count_passing(hands, query, view)),
         "by_position": [_group_row(p, by_position[p], False) for p in POSITION_ORDER if p in by_position],
         "by_stack": [_group_row(k, by_stack[k], True) for _, _, k in STACK_BANDS if k in by_stack],
         "by_table": [_group_row(k, by_table[k], True) for _, _, k in TABLE_BANDS if k in by_table],

@@ -95,7 +95,7 @@ export function LeakFocusCard({ leaks }: { leaks: readonly Leak[] | undefined })
       <div className="ov-focus-actions">
         {query !== null && (
           <button type="button" className="btn primary" onClick={() => navigate("hands", query)}>
-            {t("ov.focus_review", { n: leak.n ?? 0 })}
+            {t("ov.focus_review", { n: leak.review_n ?? leak.n ?? 0 })}
           </button>
         )}
         {checkup}

@@ -109,6 +109,7 @@ describe("overview", () => {
             stack_band: [10, 20],
             advice: "Defend wider.",
             filter: { pos: "BB", sit: "vs_open" },
+            review_n: 372,
           }),
           leak("vpip", { severity: 1 }),
         ],
@@ -117,7 +118,7 @@ describe("overview", () => {
     renderAnalysisScreen(worker, <OverviewPage />);
     expect(await screen.findByText("All accounts · 10,000 hands · 11/02 → 03/10")).toBeTruthy();
 
-    // Equal severity: the leak with more hands is today's focus.
+    // Equal severity: the leak with more hands is today's focus; its button counts the hands it opens.
     const focus = screen.getByRole("region", { name: "Today’s focus" });
     expect(within(focus).getByRole("heading", { name: /^Folds in the big blind\s*too low$/ })).toBeTruthy();
     expect(
@@ -125,7 +126,7 @@ describe("overview", () => {
     ).toBeTruthy();
     expect(within(focus).getByText("Defend wider.")).toBeTruthy();
     expect(within(focus).getByText("2 more leaks in the check-up")).toBeTruthy();
-    fireEvent.click(within(focus).getByRole("button", { name: "Review these 400 hands" }));
+    fireEvent.click(within(focus).getByRole("button", { name: "Review these 372 hands" }));
     expect(window.location.hash).toBe("#/hands?pos=BB&sit=vs_open");
 
     // The recent window starts 30 days before the last hand's day and keeps the hero and filters.

@@ -136,6 +136,7 @@ function ProfileRowView({ row }: { row: ProfileRow }) {
     noteText = `${t(note.direction === "above" ? "pl.auto.above" : "pl.auto.below")} (${note.sure ? t("pl.conf.sure") : t("pl.conf.tent")}) — ${note.text}`;
   } else if (note?.kind === "text") noteText = note.text;
   else if (note?.kind === "near") noteText = t("pl.auto.near");
+  else if (note?.kind === "few") noteText = t("pl.auto.few", { n: note.n, min: note.min });
   return (
     <li className={classNames("pl-auto-row", row.level !== "normal" && "is-unusual")}>
       <div className="pl-auto-line">

@@ -49,6 +49,15 @@ describe("automatic profile rows", () => {
     expect(rowNote(row({}))).toBeNull();
   });
 
+  it.each([
+    ["judged close", { pool: 20, n: 40, min_n: 30, near: true }, { kind: "near" }],
+    ["far but not judged", { pool: -2.1, n: 40, near: false }, null],
+    ["too small to judge", { pool: 24, n: 1, min_n: 30, near: false }, { kind: "few", n: 1, min: 30 }],
+    ["enough hands, yet not close", { pool: 24, n: 40, min_n: 30, near: false }, null],
+  ] as const)("a normal row %s reads %j", (_name, over, note) => {
+    expect(rowNote(row(over))).toEqual(note);
+  });
+
   it("finds the strip's pool rows by label or by the filter's flags, and none for AF", () => {
     const profile = {
       sections: {

@@ -17,6 +17,10 @@ export interface ProfileRow {
   conf?: string | null;
   text?: string | null;
   filter?: { flags?: string | null } | null;
+  /** The sample the row is judged from. */
+  min_n?: number | null;
+  /** Judged on enough hands and close to the pool; false for a row not judged against the pool. */
+  near?: boolean | null;
 }
 
 export interface ProfileAnswer {
@@ -66,6 +70,7 @@ export type RowNote =
   | { kind: "judged"; direction: "above" | "below"; sure: boolean; text: string }
   | { kind: "text"; text: string }
   | { kind: "near" }
+  | { kind: "few"; n: number; min: number }
   | null;
 
 /** The line under a row. */
@@ -82,7 +87,12 @@ export function rowNote(row: ProfileRow): RowNote {
     }
     return { kind: "text", text: row.text };
   }
-  if (!unusual && hasValue(row.pool)) return { kind: "near" };
+  if (unusual) return null;
+  if (hasValue(row.min_n) && (row.n ?? 0) < row.min_n) return { kind: "few", n: row.n ?? 0, min: row.min_n };
+  // A worker that does not say whether the row is near reads as near whenever it has a pool.
+  if (row.near === true || ((row.near === undefined || row.near === null) && hasValue(row.pool))) {
+    return { kind: "near" };
+  }
   return null;
 }
 

@@ -167,7 +167,7 @@ export function FixList({ leaks, withRecent }: { leaks: readonly PairedLeak[]; w
                     {leak.advice && <p className="rp-advice">{leak.advice}</p>}
                     {query !== null && (
                       <a className="link" href={routeHref("hands", query)}>
-                        {t("rp.ck.review_hands", { n: leak.n ?? 0 })}
+                        {t("rp.ck.review_hands", { n: leak.review_n ?? leak.n ?? 0 })}
                       </a>
                     )}
                   </div>

@@ -43,6 +43,8 @@ const LEAKS = [
     severity: 9,
     advice: "Call more.",
     filter: { flags: "saw_flop" },
+    // The hands its filter opens, more than its sample.
+    review_n: 140,
   }),
   leak("vpip", { label: "VPIP", severity: 4, stack_band: [10, 20] }),
   leak("pfr", { label: "PFR", status: "ok", value: 20 }),
@@ -155,7 +157,7 @@ describe("hero analysis", () => {
       "Your value in the last 30 days of play",
     );
     expect(within(items[0]).getByRole("img", { name: "2.35 against a target of 1.50–2.00" })).toBeTruthy();
-    expect(within(items[0]).getByRole("link", { name: "Review the 100 hands" }).getAttribute("href")).toBe(
+    expect(within(items[0]).getByRole("link", { name: "Review the 140 hands" }).getAttribute("href")).toBe(
       "#/hands?flags=saw_flop",
     );
     expect(items[1].textContent).toContain("6.0% off the target 18.0–24.0%");

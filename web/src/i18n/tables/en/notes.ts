@@ -103,6 +103,7 @@ export const enNotes = {
   "pl.auto.above": "Above the pool",
   "pl.auto.below": "Below the pool",
   "pl.auto.near": "Close to the pool",
+  "pl.auto.few": "Too few hands to judge ({n} of {min})",
   "pl.conf.sure": "clear",
   "pl.conf.tent": "tentative",
   "pl.conf.sure_title": "Enough hands to read this clearly",

@@ -100,6 +100,7 @@ export const viNotes: TableLike<typeof enNotes> = {
   "pl.auto.above": "Cao hơn pool",
   "pl.auto.below": "Thấp hơn pool",
   "pl.auto.near": "Gần với pool",
+  "pl.auto.few": "Chưa đủ hand để đánh giá ({n}/{min})",
   "pl.conf.sure": "rõ",
   "pl.conf.tent": "tạm",
   "pl.conf.sure_title": "Đủ hand để đọc rõ",
