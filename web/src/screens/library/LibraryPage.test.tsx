@@ -285,11 +285,24 @@ describe("LibraryPage", () => {
 });
 
 describe("HelpPage", () => {
+  /**
+   * The folder button named `name` once it can be clicked: it shows at once
+   * but stays disabled until the first snapshot brings the data root, and a
+   * click on a disabled button does nothing.
+   */
+  function folderButton(name: string): Promise<HTMLButtonElement> {
+    return waitFor(() => {
+      const button = screen.getByRole<HTMLButtonElement>("button", { name });
+      expect(button.disabled).toBe(false);
+      return button;
+    });
+  }
+
   it("opens the data folder and its logs folder", async () => {
     const worker = libraryWorker();
     renderAnalysisScreen(worker, <HelpPage />);
-    fireEvent.click(await screen.findByRole("button", { name: "Data folder" }));
-    fireEvent.click(screen.getByRole("button", { name: "Log folder" }));
+    fireEvent.click(await folderButton("Data folder"));
+    fireEvent.click(await folderButton("Log folder"));
     expect(vi.mocked(revealPath).mock.calls).toEqual([["/data/root"], ["/data/root/logs"]]);
   });
 
@@ -302,7 +315,7 @@ describe("HelpPage", () => {
         <Toast />
       </>,
     );
-    fireEvent.click(await screen.findByRole("button", { name }));
+    fireEvent.click(await folderButton(name));
     expect((await screen.findByRole("alert")).textContent).toContain("The folder could not be opened.");
   });
 });
