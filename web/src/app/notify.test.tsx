@@ -1,4 +1,4 @@
-import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../bindings/testing";
 import type { CollectJob } from "../worker";
@@ -26,6 +26,26 @@ function shown(): unknown[] {
   return shell.invoke.mock.calls
     .filter(([cmd]) => cmd === "plugin:notification|notify")
     .map(([, args]) => args.options);
+}
+
+/**
+ * Runs `then` in the very turn `text` first shows on the page, before any
+ * other task of the page can run, and resolves after it.
+ */
+function onceShown(text: string, then: () => void): Promise<void> {
+  return new Promise((resolve) => {
+    const check = () => {
+      if (!document.body.textContent?.includes(text)) return false;
+      then();
+      resolve();
+      return true;
+    };
+    if (check()) return;
+    const observer = new MutationObserver(() => {
+      if (check()) observer.disconnect();
+    });
+    observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
 }
 
 const issue = {
@@ -67,10 +87,12 @@ describe("desktop notifications", () => {
       worker.snap = { ...worker.snap, job };
       act(() => worker.event({ job }));
     };
-    // Seen while the window has the focus: nothing is sent and nothing remembered.
-    await screen.findByText("Needs you");
+    // Seen while the window has the focus: nothing is sent and nothing
+    // remembered, even when the window loses the focus as soon as the chip shows.
+    await onceShown("Needs you", () => {
+      focused = false;
+    });
 
-    focused = false;
     jobEvent(needsUser(3, diskFull));
     await waitFor(() => expect(shown()).toHaveLength(1));
 

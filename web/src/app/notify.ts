@@ -2,7 +2,7 @@
 // collection, each told once, and only while the window is in the
 // background.
 
-import { useEffect, useEffectEvent, useRef } from "react";
+import { useEffectEvent, useLayoutEffect, useRef } from "react";
 import { isInShell } from "../shell/presence";
 import { incidentTextKeys, useI18n } from "../i18n";
 import { useWorker } from "../worker";
@@ -35,8 +35,12 @@ export function useDesktopNotifications(): void {
   const job = state.job;
   const lastEvent = state.lastEvent;
 
+  // Focus is judged in the commit that puts the change on screen: a passive
+  // effect can run later, once the user has already seen the change in the
+  // foreground and switched away, and would then tell it anyway.
+
   // A job that waits for the user.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!notify || job === null || job.state !== "needs_user") return;
     const issue = job.issue;
     if (issue === null || issue === undefined) return;
@@ -48,7 +52,7 @@ export function useDesktopNotifications(): void {
   }, [job, job?.issue, notify]);
 
   // A finished collection.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!notify || lastEvent === null || lastEvent.event_code !== "job_finished") return;
     const messageKey = lastEvent.message_key;
     if (typeof messageKey !== "string" || messageKey === "") return;

@@ -91,6 +91,20 @@ afterEach(() => {
   fakes.transport = null;
 });
 
+/**
+ * The button named `name` once it can be clicked. Some buttons show at once
+ * but stay disabled until the first snapshot is in (the folder buttons want
+ * the data root, the rebuild a live worker), and a click on a disabled
+ * button does nothing.
+ */
+function enabledButton(name: string, container: HTMLElement = document.body): Promise<HTMLButtonElement> {
+  return waitFor(() => {
+    const button = within(container).getByRole<HTMLButtonElement>("button", { name });
+    expect(button.disabled).toBe(false);
+    return button;
+  });
+}
+
 describe("LibraryPage", () => {
   it("with no data: the first collection is offered, no strip, and the storage with its folder", async () => {
     const worker = libraryWorker();
@@ -241,7 +255,7 @@ describe("LibraryPage", () => {
     worker.methods.set("analysis.rebuild", () => ({ started: false }));
     renderLibrary(worker);
     const card = await screen.findByRole("region", { name: "Analysis" });
-    fireEvent.click(within(card).getByRole("button", { name: "Rebuild from scratch…" }));
+    fireEvent.click(await enabledButton("Rebuild from scratch…", card));
     fireEvent.click(within(card).getByRole("button", { name: "Rebuild now" }));
     expect(await within(card).findByText(/Not now: a collection is running/)).toBeTruthy();
     expect(within(card).getByText("Checked against 1 store")).toBeTruthy();
@@ -288,8 +302,8 @@ describe("HelpPage", () => {
   it("opens the data folder and its logs folder", async () => {
     const worker = libraryWorker();
     renderAnalysisScreen(worker, <HelpPage />);
-    fireEvent.click(await screen.findByRole("button", { name: "Data folder" }));
-    fireEvent.click(screen.getByRole("button", { name: "Log folder" }));
+    fireEvent.click(await enabledButton("Data folder"));
+    fireEvent.click(await enabledButton("Log folder"));
     expect(vi.mocked(revealPath).mock.calls).toEqual([["/data/root"], ["/data/root/logs"]]);
   });
 
@@ -302,7 +316,7 @@ describe("HelpPage", () => {
         <Toast />
       </>,
     );
-    fireEvent.click(await screen.findByRole("button", { name }));
+    fireEvent.click(await enabledButton(name));
     expect((await screen.findByRole("alert")).textContent).toContain("The folder could not be opened.");
   });
 });
