@@ -4,7 +4,8 @@
 # clang-format (dry run, any difference fails) over the C++ files of src/,
 # tests/ and tools/, and clang-tidy over those of src/ and tools/ with the
 # compile commands of <build-dir> (configure it first; CMake writes
-# compile_commands.json there). The settings are .clang-format and
+# compile_commands.json there), and no include of src/ or tools/ that climbs
+# out of its folder with "..". The settings are .clang-format and
 # .clang-tidy at the top of the tree. To reformat instead of checking:
 #   git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' | xargs clang-format -i
 set -euo pipefail
@@ -19,6 +20,15 @@ status=0
 echo "clang-format"
 git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' |
   xargs -0 clang-format --dry-run --Werror || status=1
+
+# Each layer's include root lets it name only its own and lower layers'
+# headers; a path climbing with ".." would get around that, so none may.
+echo "includes"
+if git ls-files -z 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' |
+  xargs -0 grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?\.\./' ; then
+  echo "includes climb out of their folder with \"..\": name the header from its layer's root" >&2
+  status=1
+fi
 
 # Headers are checked through the sources that include them (HeaderFilterRegex).
 echo "clang-tidy"
