@@ -54,6 +54,9 @@ struct WorkerOptions {
   // How long one request line may wait for a worker that does not read its
   // input before the request fails.
   std::chrono::milliseconds write_limit{5000};
+  // How long a stop waits for the worker to end after closing its input,
+  // before it kills it.
+  std::chrono::milliseconds stop_grace{10000};
 };
 
 struct Interpreter {

@@ -101,7 +101,7 @@ void Worker::stop() {
     running->reset();
   }
   taken->input.reset();  // the worker's request to end
-  const WatchResult watch = watch_for_end(taken->pid, kStopGrace, kWorkerPoll, /*stop_on_failure=*/false);
+  const WatchResult watch = watch_for_end(taken->pid, options_.stop_grace, kWorkerPoll, /*stop_on_failure=*/false);
   if (!watch.ended && !watch.gone) kill_and_reap(taken->pid);
 }
 

@@ -20,8 +20,6 @@
 
 namespace fc::worker {
 
-inline constexpr std::chrono::milliseconds kStopGrace{10000};
-
 // The started worker. Whoever takes it out of the Worker owns it: closes its
 // input and reaps its process.
 struct RunningWorker {
@@ -52,8 +50,8 @@ class Worker {
   // caller shows ("no python3 found (set TFD_PYTHON)", ...).
   Status start(const shell::AppHandlePtr& app);
 
-  // Takes the running worker out, closes its input and waits up to 10 s for
-  // it to end before killing it; always reaps it. Never fails.
+  // Takes the running worker out, closes its input and waits up to the stop
+  // grace (10 s) for it to end before killing it; always reaps it. Never fails.
   void stop();
 
   // Whether a worker is recorded (false when the lock is poisoned).

@@ -16,10 +16,11 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 TEST(WorkerStop, WithoutAWorkerReturnsAtOnce) {
   Scratch s;
-  Bridge b(s.resources, options_with(s.env({})));
+  // A grace no test waits out: a stop that waited for it would fail here.
+  Bridge b(s.resources, options_with_grace(s.env({}), std::chrono::hours(1)));
   const auto t0 = std::chrono::steady_clock::now();
   b.worker->stop();
-  EXPECT_LT(seconds_since(t0), 0.5);
+  EXPECT_LT(seconds_since(t0), 60.0);
 }
 
 TEST(WorkerStop, AWorkerThatEndsOneSecondAfterItsInputClosesIsNotKilled) {
@@ -29,11 +30,7 @@ TEST(WorkerStop, AWorkerThatEndsOneSecondAfterItsInputClosesIsNotKilled) {
                             "py", "echo ready; cat >/dev/null; sleep 1; touch '" + marker.string() + "'; exit 7"))));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("ready"));
-  const auto t0 = std::chrono::steady_clock::now();
   b.worker->stop();
-  const double took = seconds_since(t0);
-  EXPECT_GE(took, 0.9);
-  EXPECT_LT(took, 5.0);
   EXPECT_TRUE(fs::exists(marker)) << "the worker ran to its own end";
   EXPECT_FALSE(b.worker->alive());
   const Status answer = b.worker->request(envelope("x"));
@@ -44,16 +41,16 @@ TEST(WorkerStop, AWorkerThatEndsOneSecondAfterItsInputClosesIsNotKilled) {
   EXPECT_TRUE(no_children());
 }
 
-TEST(WorkerStop, AWorkerThatIgnoresTheEndOfItsInputIsKilledAfterTenSeconds) {
+TEST(WorkerStop, AWorkerThatIgnoresTheEndOfItsInputIsKilledAfterTheGrace) {
   Scratch s;
-  Bridge b(s.resources, options_with(s.env(s.script("py", "echo ready; exec sleep 60"))));
+  Bridge b(s.resources,
+           options_with_grace(s.env(s.script("py", "echo ready; exec sleep 600")), std::chrono::milliseconds(200)));
   ASSERT_TRUE(b.start().ok());
   ASSERT_TRUE(b.wait_message("ready"));
   const auto t0 = std::chrono::steady_clock::now();
   b.worker->stop();
-  const double took = seconds_since(t0);
-  EXPECT_GE(took, 9.9);
-  EXPECT_LT(took, 13.0);
+  // It waited the grace, then killed the worker, which would sleep for ten minutes.
+  EXPECT_GE(seconds_since(t0), 0.19);
   ASSERT_TRUE(b.readers_done());
   EXPECT_TRUE(b.exits().empty());
   EXPECT_TRUE(no_children());

@@ -110,6 +110,13 @@ inline fc::worker::WorkerOptions options_with(fc::worker::Environment env,
   return options;
 }
 
+// The same with a stop grace of its own.
+inline fc::worker::WorkerOptions options_with_grace(fc::worker::Environment env, std::chrono::milliseconds stop_grace) {
+  auto options = options_with(std::move(env));
+  options.stop_grace = stop_grace;
+  return options;
+}
+
 // An application with a Worker in its managed state.
 struct Bridge {
   std::shared_ptr<FakeApp> app;
