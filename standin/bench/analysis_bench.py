@@ -39,7 +39,17 @@ CASES = [
     ("hands", {**LANG, "sort": "time", "dir": "desc", "page": 1, "size": 50}),
     ("hands", {**LANG, "sort": "net", "dir": "asc", "page": 40, "size": 50}),
     ("hands", {**LANG, "result": "lost", "pot_min": "30", "sort": "net", "dir": "asc", "size": 50}),
-    ("hands", {**LANG, "hero": "1", "stack_min": "10", "stack_max": "25", "flags": "showdown", "size": 50}),
+    (
+        "hands",
+        {
+            **LANG,
+            "hero": "1",
+            "stack_min": "10",
+            "stack_max": "25",
+            "flags": "showdown",
+            "size": 50,
+        },
+    ),
     ("hands", {**LANG, "reviewed": "1", "size": 1}),
     ("hand_ids", {**LANG, "sort": "time", "dir": "desc"}),
     ("hand_ids", {**LANG, "allin": "1", "sort": "luck", "dir": "asc"}),
@@ -50,24 +60,58 @@ CASES = [
     ("range_compare/open-UTG1-100", LANG),
     ("range_compare/vs_open-BB-CO-25", {**LANG, "hero": "1"}),
     ("tournaments", LANG),
-    ("players", {**LANG, "min_hands": "10", "sort": "hands", "dir": "desc", "page": 1, "size": 100}),
+    (
+        "players",
+        {**LANG, "min_hands": "10", "sort": "hands", "dir": "desc", "page": 1, "size": 100},
+    ),
     ("players", {**LANG, "min_hands": "10", "sort": "vpip", "dir": "asc", "page": 3, "size": 100}),
-    ("players", {**LANG, "min_hands": "30", "sort": "last_seen", "dir": "desc", "page": 1, "size": 500}),
+    (
+        "players",
+        {**LANG, "min_hands": "30", "sort": "last_seen", "dir": "desc", "page": 1, "size": 500},
+    ),
     ("players", {**LANG, "min_hands": "50", "type": "fish", "sort": "hands", "size": 3}),
     ("players", {**LANG, "q": "ka", "tag": "fish", "size": 100}),
     ("action_profit/matrix", {**LANG, "ap_street": "FLOP"}),
     ("action_profit/matrix", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool"}),
     ("action_profit/matrix", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "hero": "1"}),
-    ("action_profit/matrix", {**LANG, "ap_street": "FLOP", "ap_subject": "pool", "ap_eff": "e20_35", "pos": "BB"}),
+    (
+        "action_profit/matrix",
+        {**LANG, "ap_street": "FLOP", "ap_subject": "pool", "ap_eff": "e20_35", "pos": "BB"},
+    ),
     ("action_profit/summary", {**LANG, "ap_street": "FLOP"}),
     ("action_profit/summary", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool"}),
-    ("action_profit/summary", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "ap_group": "position"}),
-    ("action_profit/summary", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "hero": "2", "ap_group": "eff"}),
-    ("action_profit/summary", {**LANG, "ap_street": "FLOP", "ap_subject": "pool", "ap_group": "strength"}),
-    ("action_profit/summary", {**LANG, "ap_street": "TURN", "ap_spot": "vs_barrel", "ap_group": "month"}),
-    ("action_profit/occurrences", {**LANG, "ap_street": "FLOP", "sort": "time", "dir": "desc", "page": 1, "size": 50}),
-    ("action_profit/occurrences", {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "sort": "ap", "dir": "asc",
-                                   "page": 3, "size": 50}),
+    (
+        "action_profit/summary",
+        {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "ap_group": "position"},
+    ),
+    (
+        "action_profit/summary",
+        {**LANG, "ap_street": "PREFLOP", "ap_subject": "pool", "hero": "2", "ap_group": "eff"},
+    ),
+    (
+        "action_profit/summary",
+        {**LANG, "ap_street": "FLOP", "ap_subject": "pool", "ap_group": "strength"},
+    ),
+    (
+        "action_profit/summary",
+        {**LANG, "ap_street": "TURN", "ap_spot": "vs_barrel", "ap_group": "month"},
+    ),
+    (
+        "action_profit/occurrences",
+        {**LANG, "ap_street": "FLOP", "sort": "time", "dir": "desc", "page": 1, "size": 50},
+    ),
+    (
+        "action_profit/occurrences",
+        {
+            **LANG,
+            "ap_street": "PREFLOP",
+            "ap_subject": "pool",
+            "sort": "ap",
+            "dir": "asc",
+            "page": 3,
+            "size": 50,
+        },
+    ),
 ]
 
 
@@ -84,12 +128,17 @@ def main() -> None:
         data = read_set(PACKAGED_SET)
         assert data is not None, "the packaged set is missing or stale: run make_demo_set.py"
         db = Database(
-            data, date.today(), ReviewStore(Path(tmp) / "reviews.json"), notes=PlayerNoteStore(Path(tmp) / "notes.json")
+            data,
+            date.today(),
+            ReviewStore(Path(tmp) / "reviews.json"),
+            notes=PlayerNoteStore(Path(tmp) / "notes.json"),
         )
         print(f"ready: {len(db.view.hands)} hands in {time.perf_counter() - started:.2f} s")
         started = time.perf_counter()
         spots = icm.spot_index(db, db.view).spots
-        print(f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s (once per state of the set)")
+        print(
+            f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s (once per state of the set)"
+        )
         started = time.perf_counter()
         decision_index(db)
         took = time.perf_counter() - started
@@ -97,7 +146,9 @@ def main() -> None:
         started = time.perf_counter()
         warm(db).join()
         took = time.perf_counter() - started
-        print(f"warming: whole-street Action Profit summaries in {took:.2f} s (in the background after the index)")
+        print(
+            f"warming: whole-street Action Profit summaries in {took:.2f} s (in the background after the index)"
+        )
         hand_ids = routes.get(db, "hand_ids", {})["data"]
         opponent = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
         cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
@@ -113,7 +164,10 @@ def main() -> None:
         for route, params in cases:
             times = [timed(lambda: routes.get(db, route, params)) for _ in range(rounds)]
             label = route
-            for prefix, name in (("hand/", "hand/<id>"), ("action_profit/hand/", "action_profit/hand/<id>")):
+            for prefix, name in (
+                ("hand/", "hand/<id>"),
+                ("action_profit/hand/", "action_profit/hand/<id>"),
+            ):
                 if route.startswith(prefix):
                     label = name
             if route.startswith("player/"):
@@ -121,14 +175,22 @@ def main() -> None:
             shown = {k: v for k, v in params.items() if k != "lang"}
             print(f"{label:<26} {statistics.median(times):>10.2f} {max(times):>8.2f}  {shown}")
         review = f"hand/{hand_ids[3]}/review"
-        times = [timed(lambda: routes.post(db, review, {"tags": ["review"], "note": str(i)})) for i in range(rounds)]
+        times = [
+            timed(lambda: routes.post(db, review, {"tags": ["review"], "note": str(i)}))
+            for i in range(rounds)
+        ]
         print(f"{'review post':<26} {statistics.median(times):>10.2f} {max(times):>8.2f}")
         note = f"player/{opponent}/note"
-        times = [timed(lambda: routes.post(db, note, {"tags": ["reg"], "notes": str(i)})) for i in range(rounds)]
+        times = [
+            timed(lambda: routes.post(db, note, {"tags": ["reg"], "notes": str(i)}))
+            for i in range(rounds)
+        ]
         print(f"{'note post':<26} {statistics.median(times):>10.2f} {max(times):>8.2f}")
         started = time.perf_counter()
         store = aof_set.store(date.today())
-        print(f"all-in or fold: {len(store.hands)} hands played in {time.perf_counter() - started:.2f} s (on first use)")
+        print(
+            f"all-in or fold: {len(store.hands)} hands played in {time.perf_counter() - started:.2f} s (on first use)"
+        )
         aof_cases = [
             ("aof.summary", lambda: aof.summary(store, None, None, None)),
             ("aof.summary 1/2", lambda: aof.summary(store, "1/2", None, None)),

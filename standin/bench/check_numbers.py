@@ -49,9 +49,11 @@ def main() -> None:
         again = independent_spots(db, list(worker))
         wrong = compare_spots(worker, again)
         worst = max(abs(again[k]["req_equity_icm"] - worker[k]["req_equity_icm"]) for k in worker)
-        print(f"ICM: {len(worker)} spots, largest need gap {worst:.1f} points (rounded to 0.1), "
-              f"{len(wrong)} beyond {ICM_NEED_POINTS} or with another verdict "
-              f"({time.perf_counter() - started:.0f} s)")
+        print(
+            f"ICM: {len(worker)} spots, largest need gap {worst:.1f} points (rounded to 0.1), "
+            f"{len(wrong)} beyond {ICM_NEED_POINTS} or with another verdict "
+            f"({time.perf_counter() - started:.0f} s)"
+        )
         for line in wrong:
             print("  " + line)
 
@@ -67,9 +69,11 @@ def main() -> None:
             results = list(pool.map(exact_equity, later + preflop, chunksize=4))
         off = [(k, mine, exact) for k, mine, exact in results if abs(mine - exact) > EQUITY_POINTS]
         worst = max(abs(mine - exact) for _, mine, exact in results)
-        print(f"All-in equity: {len(later)} after the flop's deal and {len(preflop)} of "
-              f"{sum(1 for c in cases if c[1] == 0)} before the flop checked, largest gap {worst:.4f} "
-              f"points, {len(off)} beyond {EQUITY_POINTS} ({time.perf_counter() - started:.0f} s)")
+        print(
+            f"All-in equity: {len(later)} after the flop's deal and {len(preflop)} of "
+            f"{sum(1 for c in cases if c[1] == 0)} before the flop checked, largest gap {worst:.4f} "
+            f"points, {len(off)} beyond {EQUITY_POINTS} ({time.perf_counter() - started:.0f} s)"
+        )
         for k, mine, exact in off:
             print(f"  {k}: {mine:.2f} against exact {exact:.2f}")
         if wrong or off:

@@ -16,7 +16,9 @@ RANKS = "23456789TJQKA"
 SUITS = "cdhs"
 
 
-def hand_text(rng: random.Random, hand_id: str, hero: str, table: str, day: str, minute: int) -> str:
+def hand_text(
+    rng: random.Random, hand_id: str, hero: str, table: str, day: str, minute: int
+) -> str:
     deck = [r + s for r in RANKS for s in SUITS]
     rng.shuffle(deck)
     seats = [hero] + [f"{rng.getrandbits(24):06x}" for _ in range(5)]
@@ -25,7 +27,10 @@ def hand_text(rng: random.Random, hand_id: str, hero: str, table: str, day: str,
         f"{day} {18 + minute // 60:02d}:{minute % 60:02d}:00",
         f"Table '{table} 12' 6-max Seat #1 is the button",
     ]
-    lines += [f"Seat {n}: {name} ({rng.randrange(800, 4000):,} in chips)" for n, name in enumerate(seats, 1)]
+    lines += [
+        f"Seat {n}: {name} ({rng.randrange(800, 4000):,} in chips)"
+        for n, name in enumerate(seats, 1)
+    ]
     lines.append("*** HOLE CARDS ***")
     lines.append(f"Dealt to {hero} [{deck[0]} {deck[1]}]")
     lines += [f"Dealt to {name} " for name in seats[1:]]
@@ -35,7 +40,14 @@ def hand_text(rng: random.Random, hand_id: str, hero: str, table: str, day: str,
     return "\n".join(lines) + "\n\n"
 
 
-def history(seed: int, prefix: str, hero: str, count: int, table: str = "Daily Hyper $10", day: str = "2026/03/14"):
+def history(
+    seed: int,
+    prefix: str,
+    hero: str,
+    count: int,
+    table: str = "Daily Hyper $10",
+    day: str = "2026/03/14",
+):
     rng = random.Random(seed)
     return "".join(hand_text(rng, f"{prefix}{n:05d}", hero, table, day, n) for n in range(count))
 
@@ -61,16 +73,30 @@ def main() -> None:
     OUT.mkdir(parents=True, exist_ok=True)
     lotus = {
         "GG20260314-1800 - Daily Hyper $10.txt": history(1, "ZD1", "LotusPond", 24),
-        "GG20260314-1930 - Bounty Hunters $5.txt": history(2, "ZD2", "LotusPond", 18, "Bounty Hunters $5"),
+        "GG20260314-1930 - Bounty Hunters $5.txt": history(
+            2, "ZD2", "LotusPond", 18, "Bounty Hunters $5"
+        ),
     }
     write("LotusPond-2026-03-14.zip", lotus)
     write("LotusPond-2026-03-14 (copy).zip", lotus)
-    write("MekongTide-2026-03-12.zip", {"GG20260312.txt": history(3, "ZM1", "MekongTide", 15, day="2026/03/12")})
-    write("SomeoneElse-2026-03-10.zip", {"GG20260310.txt": history(4, "ZS1", "SomeoneElse", 12, day="2026/03/10")})
+    write(
+        "MekongTide-2026-03-12.zip",
+        {"GG20260312.txt": history(3, "ZM1", "MekongTide", 15, day="2026/03/12")},
+    )
+    write(
+        "SomeoneElse-2026-03-10.zip",
+        {"GG20260310.txt": history(4, "ZS1", "SomeoneElse", 12, day="2026/03/10")},
+    )
     aof = history(5, "ZF1", "LotusPond", 20, "All-in or Fold $1", "2026/03/13")
     write("AllinOrFold-2026-03-13.zip", {"GG20260313 - All-in or Fold.txt": aof})
-    write("Screenshots.zip", {"readme.txt": "Screenshots of my session.\n", "table.png": bytes(range(256)) * 4})
-    damaged = write("Damaged-2026-03-11.zip", {"GG20260311.txt": history(6, "ZX1", "LotusPond", 30, day="2026/03/11")})
+    write(
+        "Screenshots.zip",
+        {"readme.txt": "Screenshots of my session.\n", "table.png": bytes(range(256)) * 4},
+    )
+    damaged = write(
+        "Damaged-2026-03-11.zip",
+        {"GG20260311.txt": history(6, "ZX1", "LotusPond", 30, day="2026/03/11")},
+    )
     damage(damaged)
     (OUT / "README.txt").write_text(
         "Demo archives for the ZIP import of the stand-in worker (made by standin/bench/make_demo_zips.py):\n"

@@ -73,7 +73,9 @@ def main() -> int:
         folder = Path(tmp)
         paths = [heavy_archive(folder / f"heavy-{k}.zip") for k in range(3)]
         size = Path(paths[0]).stat().st_size
-        print(f"3 archives of {size / 1e6:.2f} MB, each inflating to {MEMBERS * MEMBER_BYTES / 2**20:.0f} MiB")
+        print(
+            f"3 archives of {size / 1e6:.2f} MB, each inflating to {MEMBERS * MEMBER_BYTES / 2**20:.0f} MiB"
+        )
         worker = WorkerProcess(folder / "data", {"TFW_SCENARIO": "connected"})
         watch = Watch(worker)
         worker.send({"v": 1, "id": "ready", "method": "app.snapshot", "params": {}})
@@ -101,7 +103,9 @@ def main() -> int:
         closed = time.monotonic()
         worker.proc.stdin.close()
         worker.proc.wait(timeout=60)
-        print(f"input closed during an inspection: the worker ended after {time.monotonic() - closed:.2f} s")
+        print(
+            f"input closed during an inspection: the worker ended after {time.monotonic() - closed:.2f} s"
+        )
         worker.kill()
     return 0
 

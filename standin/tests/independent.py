@@ -56,11 +56,16 @@ def harville_exact(stacks: Sequence[float], payouts: Sequence[float]) -> list[fl
     return list(rest(frozenset(i for i in range(n) if stacks[i] > 0), 0))
 
 
-def _ahead_distribution(rivals: Sequence[float], others: int, other_ratio: float, tau: float, length: int):
+def _ahead_distribution(
+    rivals: Sequence[float], others: int, other_ratio: float, tau: float, length: int
+):
     """P(m players ahead of the player) for m < length, at the player's own time tau (in
     units of his stack: a rival with stack ratio r is ahead with chance 1 - exp(-r tau))."""
     p = -math.expm1(-other_ratio * tau)
-    dist = [math.comb(others, m) * p**m * (1 - p) ** (others - m) if m <= others else 0.0 for m in range(length)]
+    dist = [
+        math.comb(others, m) * p**m * (1 - p) ** (others - m) if m <= others else 0.0
+        for m in range(length)
+    ]
     for r in rivals:
         q = -math.expm1(-r * tau)
         dist = [dist[m] * (1 - q) + (dist[m - 1] * q if m else 0.0) for m in range(length)]
@@ -68,7 +73,11 @@ def _ahead_distribution(rivals: Sequence[float], others: int, other_ratio: float
 
 
 def harville_race(
-    stack: float, opponents: Sequence[float], payouts: Sequence[float], others: int, other_stack: float
+    stack: float,
+    opponents: Sequence[float],
+    payouts: Sequence[float],
+    others: int,
+    other_stack: float,
 ) -> float:
     """One player's expected prize among `opponents` and `others` players of `other_stack`."""
     rivals = [s / stack for s in opponents if s > 0]
@@ -183,7 +192,9 @@ def allins(db: Database) -> list[tuple]:
         local = {p: k for k, p in enumerate(r.allin_players)}
         holes = [r.holes[i] for i in r.allin_players]
         pots = [(amount, tuple(local[i] for i in eligible)) for amount, eligible in r.allin_pots]
-        out.append((h.hand_id, r.allin_board, h.equity, holes, r.board[: r.allin_board], pots, local[hero]))
+        out.append(
+            (h.hand_id, r.allin_board, h.equity, holes, r.board[: r.allin_board], pots, local[hero])
+        )
     return out
 
 

@@ -20,7 +20,13 @@ from tfworker.control import control_path
 WAIT = 60.0
 
 # Variables of the surroundings that would change what the worker plays.
-WORKER_VARIABLES = ("TFW_SCENARIO", "TFD_DATA_ROOT", "TFW_TICK_SECONDS", "TFW_DEV_BRIDGE", "TFW_BROWSER")
+WORKER_VARIABLES = (
+    "TFW_SCENARIO",
+    "TFD_DATA_ROOT",
+    "TFW_TICK_SECONDS",
+    "TFW_DEV_BRIDGE",
+    "TFW_BROWSER",
+)
 
 
 class WorkerProcess:
@@ -41,7 +47,9 @@ class WorkerProcess:
         self.seen: list[dict] = []  # every message read so far, in order
         self._next_id = 0
         threading.Thread(target=self._read_stdout, daemon=True).start()
-        self._stderr_reader = threading.Thread(target=lambda: self.stderr.extend(self.proc.stderr), daemon=True)
+        self._stderr_reader = threading.Thread(
+            target=lambda: self.stderr.extend(self.proc.stderr), daemon=True
+        )
         self._stderr_reader.start()
 
     def _read_stdout(self) -> None:
@@ -62,13 +70,17 @@ class WorkerProcess:
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise AssertionError("no matching message in time; stderr:\n" + b"".join(self.stderr).decode())
+                raise AssertionError(
+                    "no matching message in time; stderr:\n" + b"".join(self.stderr).decode()
+                )
             try:
                 line = self.lines.get(timeout=left)
             except queue.Empty:
                 continue
             if line is None:
-                raise AssertionError("worker output ended; stderr:\n" + b"".join(self.stderr).decode())
+                raise AssertionError(
+                    "worker output ended; stderr:\n" + b"".join(self.stderr).decode()
+                )
             assert line.endswith("\n"), line
             message = json.loads(line)
             assert isinstance(message, dict), line
@@ -83,7 +95,9 @@ class WorkerProcess:
         return self.response(request_id)
 
     def response(self, request_id: str) -> dict:
-        return self.next_message(lambda m: m.get("type") == "response" and m.get("id") == request_id)
+        return self.next_message(
+            lambda m: m.get("type") == "response" and m.get("id") == request_id
+        )
 
     def close(self, timeout: float = WAIT) -> int:
         """Ends the input and waits for the worker to exit; answers its exit status."""

@@ -9,7 +9,14 @@ from tfworker.data import codec
 from tfworker.data.cards import hand_class, parse_cards
 from tfworker.data.database import Database
 from tfworker.data.equity import expected_shares, preflop_heads_up
-from tfworker.data.evaluator import CATEGORY_NAMES, RANK_KEY, SUIT_KEY, category, evaluate, seven_card_tables
+from tfworker.data.evaluator import (
+    CATEGORY_NAMES,
+    RANK_KEY,
+    SUIT_KEY,
+    category,
+    evaluate,
+    seven_card_tables,
+)
 from tfworker.data.generator import summarize
 from tfworker.data.plan import (
     BATCH_DAYS,
@@ -34,7 +41,9 @@ DB: Database
 def setUpModule():
     global DB
     data = codec.read_set(codec.PACKAGED_SET)
-    assert data is not None, "the packaged demo set is missing or stale: run standin/bench/make_demo_set.py"
+    assert (
+        data is not None
+    ), "the packaged demo set is missing or stale: run standin/bench/make_demo_set.py"
     DB = Database(data, ANCHOR)
 
 
@@ -59,7 +68,7 @@ ORDERINGS = [
     ("Ah Kh Qh Jh Th", "9c 9d 9h 9s Ac"),  # royal flush over quads
     ("2c 3c 4c 5c 6c", "Ac 2c 3c 4c 5c"),  # six-high straight flush over the steel wheel
     ("Ac Ad Ah Kc Kd", "Kc Kd Kh Ac Ad"),  # aces full over kings full
-    ("Ac 2d 3h 4s 5c", "Kc Qd Jh 9s 8c") ,  # the wheel is a straight
+    ("Ac 2d 3h 4s 5c", "Kc Qd Jh 9s 8c"),  # the wheel is a straight
     ("6c 2d 3h 4s 5c", "Ac 2d 3h 4s 5c"),  # six-high straight over the wheel
     ("Ac Ad Kh Ks 3c", "Ac Ad Qh Qs Jc"),  # two pair by the second pair
     ("Ac Ad Kh Ks 4c", "Ac Ad Kh Ks 3c"),  # two pair by the kicker
@@ -83,7 +92,9 @@ class EvaluatorTest(unittest.TestCase):
     def test_best_five_of_seven_ties(self):
         # The board plays for both: the hole cards are too small to count.
         board = "Ac Kd Qh Js 9c"
-        self.assertEqual(evaluate(parse_cards(board + " 2d 3h")), evaluate(parse_cards(board + " 2s 4c")))
+        self.assertEqual(
+            evaluate(parse_cards(board + " 2d 3h")), evaluate(parse_cards(board + " 2s 4c"))
+        )
         self.assertEqual(hand_class(*parse_cards("Kd As")), "AKo")
         self.assertEqual(hand_class(*parse_cards("7h 7c")), "77")
 
@@ -94,7 +105,9 @@ class SevenCardTablesTest(unittest.TestCase):
         rng = random.Random(5)
         hands = [rng.sample(range(52), 7) for _ in range(20000)]
         # And hands with five or more of a suit, which random deals seldom give.
-        hands += [rng.sample(range(0, 52, 4), 5) + rng.sample(range(1, 52, 4), 2) for _ in range(2000)]
+        hands += [
+            rng.sample(range(0, 52, 4), 5) + rng.sample(range(1, 52, 4), 2) for _ in range(2000)
+        ]
         for cards in hands:
             suit = flush_suit[sum(SUIT_KEY[c] for c in cards)]
             if suit < 0:
@@ -127,13 +140,19 @@ class EquityTest(unittest.TestCase):
         river = expected_shares(holes, parse_cards("2h 7h 9c 3s 4h"), pots)
         self.assertEqual(river, [0.0, 1000.0])
         split = expected_shares(
-            [tuple(parse_cards("2c 3d")), tuple(parse_cards("2d 3c"))], parse_cards("Ac Kd Qh Js Tc"), pots
+            [tuple(parse_cards("2c 3d")), tuple(parse_cards("2d 3c"))],
+            parse_cards("Ac Kd Qh Js Tc"),
+            pots,
         )
         self.assertEqual(split, [500.0, 500.0])
 
     def test_side_pots_go_only_to_players_who_reached_them(self):
         # Three players all in for 100, 300 and 1000; the short stack holds the best hand.
-        holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kc Kd")), tuple(parse_cards("7h 2s"))]
+        holes = [
+            tuple(parse_cards("Ac Ad")),
+            tuple(parse_cards("Kc Kd")),
+            tuple(parse_cards("7h 2s")),
+        ]
         pots = side_pots([100, 300, 1000], [0, 1, 2])
         self.assertEqual(pots, [(300, (0, 1, 2)), (400, (1, 2)), (700, (2,))])
         shares = expected_shares(holes, parse_cards("Ah Kh 9c 4d 3s"), pots)
@@ -169,9 +188,14 @@ class PlayedHandsTest(unittest.TestCase):
             r = played.result
             if not r.showdown:
                 continue
-            live = [i for i in range(len(r.players)) if any(a.seat == i and a.kind == SHOWS for a in r.actions)
-                    or r.won[i] > 0]
-            pots = side_pots(r.committed, [i for i in range(len(r.players)) if r.committed[i] and i in live])
+            live = [
+                i
+                for i in range(len(r.players))
+                if any(a.seat == i and a.kind == SHOWS for a in r.actions) or r.won[i] > 0
+            ]
+            pots = side_pots(
+                r.committed, [i for i in range(len(r.players)) if r.committed[i] and i in live]
+            )
             if len(pots) != 1:
                 continue
             scores = {i: evaluate(list(r.holes[i]) + r.board) for i in live}
@@ -209,7 +233,11 @@ class PlanAndDeterminismTest(unittest.TestCase):
                 # Through JSON, as stored.
                 self.assertEqual(json.loads(json.dumps(encoded)), stored)
                 # The hero's summaries too (the lists count from them).
-                rows = [r for r in data["main"]["hands"] if r[1 + codec.SUMMARY_FIELDS.index("entry")] == plan.index]
+                rows = [
+                    r
+                    for r in data["main"]["hands"]
+                    if r[1 + codec.SUMMARY_FIELDS.index("entry")] == plan.index
+                ]
                 id_field = 1 + codec.SUMMARY_FIELDS.index("hand_id")
                 for k, row in enumerate(rows):
                     summary = codec.encode_summary(summarize(first, k, row[id_field], 0))
@@ -224,8 +252,14 @@ class PlanAndDeterminismTest(unittest.TestCase):
                 self.assertEqual((planned.hands, planned.hands_named), (hands, named))
                 self.assertLess(named, hands)
                 own = DB.view.by_account[account.player_id]
-                self.assertEqual(own[0].day, (ANCHOR.fromordinal(ANCHOR.toordinal() - planned.first_day)).isoformat())
-                self.assertEqual(own[-1].day, (ANCHOR.fromordinal(ANCHOR.toordinal() - planned.last_day)).isoformat())
+                self.assertEqual(
+                    own[0].day,
+                    (ANCHOR.fromordinal(ANCHOR.toordinal() - planned.first_day)).isoformat(),
+                )
+                self.assertEqual(
+                    own[-1].day,
+                    (ANCHOR.fromordinal(ANCHOR.toordinal() - planned.last_day)).isoformat(),
+                )
 
     def test_entries_end_as_planned(self):
         for index, info in list(DB.view.entries.items())[:60]:
@@ -243,7 +277,10 @@ class PlanAndDeterminismTest(unittest.TestCase):
 
     def test_entries_carry_stacks_from_hand_to_hand(self):
         for index, info in list(DB.view.entries.items())[:50]:
-            hands = [codec.decode_hand(row, info.day, DB.players).result for row in codec.entry_hands(DB.view.stored[index])]
+            hands = [
+                codec.decode_hand(row, info.day, DB.players).result
+                for row in codec.entry_hands(DB.view.stored[index])
+            ]
             with self.subTest(entry=index):
                 for before, after in zip(hands, hands[1:]):
                     ends = {p.player_id: v for p, v in zip(before.players, before.final_stacks())}
@@ -285,12 +322,16 @@ class PlanAndDeterminismTest(unittest.TestCase):
         everyday = [p.index for p in account_plan()]
         batch = [p.index for p in batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index())]
         finals = [p.index for p in final_table_plan()]
-        self.assertEqual(everyday + batch + finals, list(range(len(everyday) + len(batch) + len(finals))))
+        self.assertEqual(
+            everyday + batch + finals, list(range(len(everyday) + len(batch) + len(finals)))
+        )
         self.assertEqual({p.index for p in demo_plan()}, set(everyday + finals))
         data = codec.read_set(codec.PACKAGED_SET)
         id_field = 1 + codec.SUMMARY_FIELDS.index("hand_id")
         first_ids = {part: data[part]["hands"][0][id_field] for part in ("main", "finals", "batch")}
-        self.assertEqual(first_ids, {"main": "HD100000001", "finals": "HD300000001", "batch": "HD500000001"})
+        self.assertEqual(
+            first_ids, {"main": "HD100000001", "finals": "HD300000001", "batch": "HD500000001"}
+        )
 
     def test_the_collection_batch_is_added_once(self):
         db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)

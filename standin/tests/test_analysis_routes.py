@@ -19,7 +19,9 @@ TMP: tempfile.TemporaryDirectory
 def setUpModule():
     global DB, TMP
     TMP = tempfile.TemporaryDirectory()
-    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json"))
+    DB = Database(
+        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
+    )
 
 
 def tearDownModule():
@@ -73,7 +75,9 @@ class CountsAgreeTest(unittest.TestCase):
 
     def test_a_scope_narrows_the_whole(self):
         everything = data("hands", size=1)["total"]
-        per_account = [data("hands", size=1, hero=h["id"])["total"] for h in data("meta")["hero_accounts"]]
+        per_account = [
+            data("hands", size=1, hero=h["id"])["total"] for h in data("meta")["hero_accounts"]
+        ]
         self.assertEqual(sum(per_account), everything)
         self.assertGreater(min(per_account), 1000)
         recent = data("hands", size=1, date_from="2026-03-01")["total"]
@@ -90,13 +94,18 @@ class CountsAgreeTest(unittest.TestCase):
                 self.assertEqual(account.coverage.hands, listed["total"])
                 own = DB.view.by_account[int(hero)]
                 self.assertEqual(account.coverage.hands_named, sum(h.named for h in own))
-                self.assertEqual((account.coverage.first_day, account.coverage.last_day), (own[0].day, own[-1].day))
+                self.assertEqual(
+                    (account.coverage.first_day, account.coverage.last_day),
+                    (own[0].day, own[-1].day),
+                )
         self.assertEqual(world.analysis.hands_hero, data("hands", size=1)["total"])
 
     def test_meta_describes_the_set(self):
         meta = data("meta")
-        self.assertEqual([(h["nickname"], h["brand"]) for h in meta["hero_accounts"]],
-                         [("LotusPond", "NATURAL8"), ("MekongTide", "GGPOKER")])
+        self.assertEqual(
+            [(h["nickname"], h["brand"]) for h in meta["hero_accounts"]],
+            [("LotusPond", "NATURAL8"), ("MekongTide", "GGPOKER")],
+        )
         self.assertEqual(meta["currencies"], ["EUR", "USD"])
         self.assertTrue(meta["first_hand"] < meta["last_hand"])
         self.assertEqual(meta["last_hand"][:10], "2026-03-10")
@@ -111,9 +120,16 @@ LIST_FILTERS = [
     ({"result": "lost", "pot_min": "30"}, lambda i: i["net_bb"] < 0 and i["pot_bb"] >= 30),
     ({"allin": "1"}, lambda i: i["equity"] is not None),
     ({"allin": "0"}, lambda i: i["equity"] is None),
-    ({"cards": "AKo"}, lambda i: sorted(c[0] for c in i["cards"].split()) == ["A", "K"] and i["cards"][1] != i["cards"][4]),
+    (
+        {"cards": "AKo"},
+        lambda i: sorted(c[0] for c in i["cards"].split()) == ["A", "K"]
+        and i["cards"][1] != i["cards"][4],
+    ),
     ({"cards": "QQ"}, lambda i: [c[0] for c in i["cards"].split()] == ["Q", "Q"]),
-    ({"sit": "vs_open", "vs_pos": "BTN"}, lambda i: i["pf_sit"] == "vs_open" and i["pf_vs_pos"] == "BTN"),
+    (
+        {"sit": "vs_open", "vs_pos": "BTN"},
+        lambda i: i["pf_sit"] == "vs_open" and i["pf_vs_pos"] == "BTN",
+    ),
     ({"stack_max": "10"}, lambda i: i["eff_stack_bb"] < 10),
     ({"line": "R-B"}, lambda i: i["line"] == "R-B"),
     ({"tournament": None}, lambda i: True),  # filled in below with a real tournament id
@@ -124,8 +140,14 @@ class HandsListTest(unittest.TestCase):
     def test_list_filters(self):
         entry = data("tournaments", hero="2")[0]
         cases = LIST_FILTERS[:-1] + [
-            ({"tournament": entry["tournament_id"], "source": entry["source_id"], "account": "2"},
-             lambda i: i["tournament"] == entry["name"]),
+            (
+                {
+                    "tournament": entry["tournament_id"],
+                    "source": entry["source_id"],
+                    "account": "2",
+                },
+                lambda i: i["tournament"] == entry["name"],
+            ),
         ]
         for params, check in cases:
             with self.subTest(params=params):
@@ -133,7 +155,10 @@ class HandsListTest(unittest.TestCase):
                 self.assertGreater(answer["total"], 0)
                 for item in answer["items"]:
                     self.assertTrue(check(item), item)
-        self.assertEqual(data("hands", size=1, tournament=entry["tournament_id"], account="2")["total"], entry["hands"])
+        self.assertEqual(
+            data("hands", size=1, tournament=entry["tournament_id"], account="2")["total"],
+            entry["hands"],
+        )
 
     def test_flags_need_every_flag(self):
         both = data("hand_ids", flags="saw_flop,showdown")
@@ -149,12 +174,18 @@ class HandsListTest(unittest.TestCase):
                     two = data("hands", sort=sort, dir=direction, size=40, hero="1")
                     first = data("hands", sort=sort, dir=direction, size=20, page=1, hero="1")
                     second = data("hands", sort=sort, dir=direction, size=20, page=2, hero="1")
-                    self.assertEqual([i["id"] for i in two["items"]], [i["id"] for i in first["items"] + second["items"]])
+                    self.assertEqual(
+                        [i["id"] for i in two["items"]],
+                        [i["id"] for i in first["items"] + second["items"]],
+                    )
                     ids = data("hand_ids", sort=sort, dir=direction, hero="1")
                     self.assertEqual(ids[:40], [i["id"] for i in two["items"]])
         values = [i["net_bb"] for i in data("hands", sort="net", dir="asc", size=300)["items"]]
         self.assertEqual(values, sorted(values))
-        luck = [i["net_bb"] - i["ev_bb"] for i in data("hands", sort="luck", dir="asc", allin="1", size=50)["items"]]
+        luck = [
+            i["net_bb"] - i["ev_bb"]
+            for i in data("hands", sort="luck", dir="asc", allin="1", size=50)["items"]
+        ]
         self.assertEqual(luck, sorted(luck))
         past_the_end = data("hands", page=10_000)
         self.assertEqual(past_the_end["items"], [])
@@ -197,7 +228,9 @@ class HandPageTest(unittest.TestCase):
         self.assertEqual(routes.post(DB, "hands", {})["data"], {"error": "unknown endpoint"})
 
     def test_a_hand_as_the_replayer_reads_it(self):
-        shown_down = data("hand_ids", flags="showdown", hero="2")[:40] + data("hand_ids", allin="1")[:40]
+        shown_down = (
+            data("hand_ids", flags="showdown", hero="2")[:40] + data("hand_ids", allin="1")[:40]
+        )
         for hand_id in shown_down + data("hand_ids")[:40]:
             with self.subTest(hand=hand_id):
                 h = data("hand/" + hand_id)
@@ -215,7 +248,9 @@ class HandPageTest(unittest.TestCase):
                 self.assertEqual(collected, h["total_pot"])
                 put_in = sum(a["contribution"] for a in h["actions"] if a["kind"] != "collect")
                 self.assertEqual(put_in, h["total_pot"])
-                self.assertEqual([a["seq"] for a in h["actions"]], list(range(1, len(h["actions"]) + 1)))
+                self.assertEqual(
+                    [a["seq"] for a in h["actions"]], list(range(1, len(h["actions"]) + 1))
+                )
                 self.assertIn(h["button_seat"], [s["seat"] for s in h["seats"]])
                 self.assertLessEqual(len(h["seats"]), h["max_seats"])
 
@@ -228,9 +263,14 @@ class ReviewTest(unittest.TestCase):
     def test_a_review_is_listed_and_can_be_cleared(self):
         hand_id = data("hand_ids", hero="2")[7]
         route = f"hand/{hand_id}/review"
-        answer = routes.post(DB, route, {"tags": ["mistake", "icm", "mistake"], "note": "Shoved too light."})
+        answer = routes.post(
+            DB, route, {"tags": ["mistake", "icm", "mistake"], "note": "Shoved too light."}
+        )
         self.assertEqual(answer["status"], 200)
-        self.assertEqual(data("hand/" + hand_id)["review"], {"tags": ["mistake", "icm"], "note": "Shoved too light."})
+        self.assertEqual(
+            data("hand/" + hand_id)["review"],
+            {"tags": ["mistake", "icm"], "note": "Shoved too light."},
+        )
         self.assertIn(hand_id, data("hand_ids", reviewed="1"))
         self.assertIn(hand_id, data("hand_ids", tag="icm", hero="2"))
         item = next(i for i in data("hands", q=hand_id)["items"])
@@ -242,10 +282,19 @@ class ReviewTest(unittest.TestCase):
     def test_bad_reviews_change_nothing(self):
         hand_id = data("hand_ids")[3]
         route = f"hand/{hand_id}/review"
-        for body in [None, [], {"tags": "mistake"}, {"tags": ["nope"]}, {"note": 5}, {"note": "x" * 5001}]:
+        for body in [
+            None,
+            [],
+            {"tags": "mistake"},
+            {"tags": ["nope"]},
+            {"note": 5},
+            {"note": "x" * 5001},
+        ]:
             with self.subTest(body=body):
                 self.assertEqual(routes.post(DB, route, body)["status"], 400)
-        self.assertEqual(routes.post(DB, "hand/HD1/review", {"tags": []})["data"], {"error": "not found"})
+        self.assertEqual(
+            routes.post(DB, "hand/HD1/review", {"tags": []})["data"], {"error": "not found"}
+        )
         self.assertEqual(data("hand/" + hand_id)["review"], {"tags": [], "note": ""})
 
     def test_an_unreadable_review_file_is_kept_aside(self):
@@ -256,4 +305,6 @@ class ReviewTest(unittest.TestCase):
             self.assertIsNone(store.get("HD100000001"))
             self.assertEqual((Path(tmp) / "reviews.json.unreadable").read_text(), "{not json")
             store.set("HD100000001", ["good"], "")
-            self.assertEqual(ReviewStore(path).review_of("HD100000001"), {"tags": ["good"], "note": ""})
+            self.assertEqual(
+                ReviewStore(path).review_of("HD100000001"), {"tags": ["good"], "note": ""}
+            )

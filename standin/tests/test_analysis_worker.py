@@ -17,8 +17,17 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
         key = "body" if method == "analysis.post" else "params"
         worker._next_id += 1
         request_id = f"a{worker._next_id}"
-        worker.send({"v": 1, "id": request_id, "method": method, "params": {"route": route, key: params or {}}})
-        message = worker.next_message(lambda m: m.get("type") == "response" and m.get("id") == request_id, timeout)
+        worker.send(
+            {
+                "v": 1,
+                "id": request_id,
+                "method": method,
+                "params": {"route": route, key: params or {}},
+            }
+        )
+        message = worker.next_message(
+            lambda m: m.get("type") == "response" and m.get("id") == request_id, timeout
+        )
         self.assertTrue(message["ok"], message)
         return message["result"]
 
@@ -26,10 +35,17 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
         worker = self.start_worker({"TFW_SCENARIO": "first_run"})
         for route in ("meta", "hands", "summary", "tournaments", "hand_ids", "hand/HD100000001"):
             with self.subTest(route=route):
-                self.assertEqual(self.analysis(worker, route), {"status": 409, "data": {"error": "ANALYSIS_EMPTY"}})
-        post = self.analysis(worker, "hand/HD100000001/review", {"tags": []}, method="analysis.post")
+                self.assertEqual(
+                    self.analysis(worker, route),
+                    {"status": 409, "data": {"error": "ANALYSIS_EMPTY"}},
+                )
+        post = self.analysis(
+            worker, "hand/HD100000001/review", {"tags": []}, method="analysis.post"
+        )
         self.assertEqual(post["data"]["error"], "ANALYSIS_EMPTY")
-        self.assertEqual(self.analysis(worker, "no/such/route")["data"], {"error": "unknown endpoint"})
+        self.assertEqual(
+            self.analysis(worker, "no/such/route")["data"], {"error": "unknown endpoint"}
+        )
         refused = worker.call("analysis.get", {"params": {}})
         self.assertFalse(refused["ok"])
         self.assertEqual(refused["error"]["error_code"], "BAD_REQUEST")
@@ -40,8 +56,12 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
     def test_a_review_survives_a_restart(self):
         worker = self.start_worker({"TFW_SCENARIO": "connected"})
         hand_id = self.analysis(worker, "hand_ids", {"hero": "2"})["data"][5]
-        saved = self.analysis(worker, f"hand/{hand_id}/review", {"tags": ["cooler"], "note": "Set over set."},
-                              method="analysis.post")
+        saved = self.analysis(
+            worker,
+            f"hand/{hand_id}/review",
+            {"tags": ["cooler"], "note": "Set over set."},
+            method="analysis.post",
+        )
         self.assertEqual(saved["status"], 200)
         self.assertEqual(worker.close(), 0)
 
@@ -55,7 +75,10 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
     def test_an_account_without_analysis(self):
         worker = self.start_worker({"TFW_SCENARIO": "unanalysed_account"})
         snap = worker.call("app.snapshot")["result"]
-        heroes = {(h["nickname"], h["brand"]) for h in self.analysis(worker, "meta")["data"]["hero_accounts"]}
+        heroes = {
+            (h["nickname"], h["brand"])
+            for h in self.analysis(worker, "meta")["data"]["hero_accounts"]
+        }
         outside = [a for a in snap["accounts"] if (a["nickname"], a["brand"]) not in heroes]
         self.assertEqual([a["nickname"] for a in outside], ["SongHuong"])
         self.assertGreater(outside[0]["coverage"]["hands"], 0)
@@ -79,5 +102,7 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(end["accounts"][0]["coverage"]["hands"], after)
         everything = self.analysis(worker, "summary")["data"]["hands"]
         self.assertEqual(end["analysis"]["hands_hero"], everything)
-        self.assertEqual(sum(e["hands"] for e in self.analysis(worker, "tournaments")["data"]), everything)
+        self.assertEqual(
+            sum(e["hands"] for e in self.analysis(worker, "tournaments")["data"]), everything
+        )
         self.assertEqual(worker.close(), 0)

@@ -28,9 +28,13 @@ def summary(**params):
 
 
 class TotalsAgreeTest(unittest.TestCase):
-    def assertBlocksAddUp(self, blocks: dict, total: dict, members=("hands", "net_bb", "ev_bb", "money")):
+    def assertBlocksAddUp(
+        self, blocks: dict, total: dict, members=("hands", "net_bb", "ev_bb", "money")
+    ):
         for member in members:
-            self.assertAlmostEqual(sum(b[member] for b in blocks.values()), total[member], delta=0.05, msg=member)
+            self.assertAlmostEqual(
+                sum(b[member] for b in blocks.values()), total[member], delta=0.05, msg=member
+            )
 
     def test_by_stake_position_and_spot(self):
         for params in ({}, {"stake": "0.25/0.50"}, {"from": "2026-02-01", "to": "2026-02-20"}):
@@ -41,12 +45,19 @@ class TotalsAgreeTest(unittest.TestCase):
                 self.assertBlocksAddUp(answer["by_stake"], total)
                 self.assertBlocksAddUp(answer["by_position"], total)
                 walks = sum(1 for h in STORE.hands if h.spot is None and _in(h, params))
-                self.assertEqual(sum(b["hands"] for b in answer["by_spot"].values()), total["hands"] - walks)
-                self.assertAlmostEqual(total["luck_bb"], total["net_bb"] - total["ev_bb"], delta=0.02)
+                self.assertEqual(
+                    sum(b["hands"] for b in answer["by_spot"].values()), total["hands"] - walks
+                )
+                self.assertAlmostEqual(
+                    total["luck_bb"], total["net_bb"] - total["ev_bb"], delta=0.02
+                )
                 chart = answer["chart"]
                 decisions = total["hands"] - walks
                 self.assertEqual(chart["followed"]["hands"] + chart["deviated"]["hands"], decisions)
-                self.assertEqual(chart["too_loose"]["hands"] + chart["too_tight"]["hands"], chart["deviated"]["hands"])
+                self.assertEqual(
+                    chart["too_loose"]["hands"] + chart["too_tight"]["hands"],
+                    chart["deviated"]["hands"],
+                )
                 self.assertEqual(len(answer["deviations"]), chart["deviated"]["hands"])
                 self.assertEqual(chart["too_loose"]["allin_pct"], 100.0)
                 self.assertEqual(chart["too_tight"]["allin_pct"], 0.0)
@@ -68,13 +79,19 @@ class TotalsAgreeTest(unittest.TestCase):
         self.assertLess(narrow["total"]["hands"], every["total"]["hands"])
         unknown = summary(stake="5/10")
         self.assertEqual(
-            (unknown["total"]["hands"], unknown["stakes"], unknown["deviations"]), (0, every["stakes"], [])
+            (unknown["total"]["hands"], unknown["stakes"], unknown["deviations"]),
+            (0, every["stakes"], []),
         )
         self.assertIsNone(unknown["total"]["allin_pct"])
         self.assertEqual(summary(stake="", **{"from": ""}), every)
 
     def test_bad_parameters(self):
-        for params in ({"from": "2026-2-1"}, {"to": "2026-02-30"}, {"stake": 5}, {"from": ["2026-02-01"]}):
+        for params in (
+            {"from": "2026-2-1"},
+            {"to": "2026-02-30"},
+            {"stake": 5},
+            {"from": ["2026-02-01"]},
+        ):
             with self.subTest(params=params):
                 with self.assertRaises(MethodError) as caught:
                     methods.summary(CTX, params)
@@ -90,8 +107,12 @@ class TotalsAgreeTest(unittest.TestCase):
     def test_without_an_analysis_there_are_no_hands(self):
         bare = SimpleNamespace(analysis=None, has_analysis=False)
         answer = methods.summary(bare, {})
-        self.assertEqual((answer["total"]["hands"], answer["stakes"], answer["last_collected_at"]), (0, [], None))
-        self.assertEqual(methods.players(bare, {}), {"players": [], "naming": {"aliases": 0, "named": 0}})
+        self.assertEqual(
+            (answer["total"]["hands"], answer["stakes"], answer["last_collected_at"]), (0, [], None)
+        )
+        self.assertEqual(
+            methods.players(bare, {}), {"players": [], "naming": {"aliases": 0, "named": 0}}
+        )
 
 
 def _in(h, params):
@@ -105,15 +126,24 @@ def _in(h, params):
 class ChartRuleTest(unittest.TestCase):
     def test_stronger_hands_are_never_folded_where_weaker_go_all_in(self):
         ranked = sorted(all_classes(), key=lambda c: -class_strength()[c])
-        for position, spot in (("CO", "first_in"), ("BTN", "first_in"), ("SB", "first_in"), ("BB", "vs_SB"),
-                               ("SB", "vs_BTN"), ("BB", "vs_multi")):
+        for position, spot in (
+            ("CO", "first_in"),
+            ("BTN", "first_in"),
+            ("SB", "first_in"),
+            ("BB", "vs_SB"),
+            ("SB", "vs_BTN"),
+            ("BB", "vs_multi"),
+        ):
             with self.subTest(position=position, spot=spot):
                 actions = [chart_action(position, spot, c) for c in ranked]
                 self.assertEqual(actions[0], ALLIN)
                 self.assertEqual(chart_action(position, spot, "72o"), FOLD)
                 first_fold = actions.index(FOLD)
                 self.assertTrue(all(a == FOLD for a in actions[first_fold:]))
-        widths = [sum(chart_action(p, "first_in", c) == ALLIN for c in ranked) for p in ("CO", "BTN", "SB")]
+        widths = [
+            sum(chart_action(p, "first_in", c) == ALLIN for c in ranked)
+            for p in ("CO", "BTN", "SB")
+        ]
         self.assertEqual(widths, sorted(widths))
         self.assertLess(widths[0], widths[-1])
 
@@ -163,7 +193,9 @@ class CollectionTest(unittest.TestCase):
         waiting = aof_set.aof_hands_waiting(anchor)
         self.assertGreater(waiting, 0)
         self.assertEqual(aof_set.collect_aof_hands(anchor), waiting)
-        self.assertEqual((aof_set.aof_hands_waiting(anchor), aof_set.collect_aof_hands(anchor)), (0, 0))
+        self.assertEqual(
+            (aof_set.aof_hands_waiting(anchor), aof_set.collect_aof_hands(anchor)), (0, 0)
+        )
 
 
 if __name__ == "__main__":

@@ -43,7 +43,9 @@ class BrowserLabTest(unittest.TestCase):
         self.addCleanup(self._tmp.cleanup)
         self.root = Path(self._tmp.name)
 
-    def start(self, scenario: str, control: dict | None = None, environ: dict | None = None) -> Context:
+    def start(
+        self, scenario: str, control: dict | None = None, environ: dict | None = None
+    ) -> Context:
         if control is not None:
             self.set_control(control)
         world = scenarios.build(scenario, datetime.now(timezone.utc))
@@ -78,7 +80,9 @@ class BrowserLabTest(unittest.TestCase):
     def test_safari_from_closed_to_a_new_account(self):
         ctx = self.start("first_run")
         answer = browser.preflight(ctx, {})
-        self.assertEqual((answer["browser"], answer["ready"], answer["busy"]), ("safari", False, False))
+        self.assertEqual(
+            (answer["browser"], answer["ready"], answer["busy"]), ("safari", False, False)
+        )
         self.assertEqual(
             [(item["id"], item["status"], item.get("code")) for item in answer["items"]],
             [
@@ -131,7 +135,10 @@ class BrowserLabTest(unittest.TestCase):
         self.assertEqual(logged_in, {"id": "logged_in", "status": "ok", "nickname": "LotusPond"})
 
     def test_safari_settings_fail_until_the_user_turns_them_on(self):
-        ctx = self.start("connected", control={"browser": {"denied": ["automation", "safari_js", "accessibility"]}})
+        ctx = self.start(
+            "connected",
+            control={"browser": {"denied": ["automation", "safari_js", "accessibility"]}},
+        )
         self.assertEqual(
             self.checks(ctx),
             {
@@ -166,13 +173,22 @@ class BrowserLabTest(unittest.TestCase):
         cases = [
             (
                 {"extension": "missing"},
-                {"chrome_extension": ("fail", "EXTENSION_MISSING"), "site_reachable": ("unknown", None)},
+                {
+                    "chrome_extension": ("fail", "EXTENSION_MISSING"),
+                    "site_reachable": ("unknown", None),
+                },
             ),
             (
                 {"extension": "outdated"},
-                {"chrome_extension": ("fail", "EXTENSION_OUTDATED"), "pokercraft_tab": ("unknown", None)},
+                {
+                    "chrome_extension": ("fail", "EXTENSION_OUTDATED"),
+                    "pokercraft_tab": ("unknown", None),
+                },
             ),
-            ({"extension": "running", "unreachable": True}, {"site_reachable": ("fail", "SITE_UNREACHABLE")}),
+            (
+                {"extension": "running", "unreachable": True},
+                {"site_reachable": ("fail", "SITE_UNREACHABLE")},
+            ),
             ({"extension": "running"}, {"site_reachable": ("ok", None), "logged_in": ("ok", None)}),
         ]
         for options, expected in cases:
@@ -180,7 +196,14 @@ class BrowserLabTest(unittest.TestCase):
                 ctx = self.start("connected", control={"browser": {"kind": "chrome", **options}})
                 checks = self.checks(ctx)
                 self.assertEqual(
-                    list(checks), ["chrome_extension", "site_reachable", "pokercraft_tab", "logged_in", "downloads"]
+                    list(checks),
+                    [
+                        "chrome_extension",
+                        "site_reachable",
+                        "pokercraft_tab",
+                        "logged_in",
+                        "downloads",
+                    ],
                 )
                 for check_id, outcome in expected.items():
                     self.assertEqual(checks[check_id], outcome)
@@ -202,13 +225,16 @@ class BrowserLabTest(unittest.TestCase):
         self.assertFalse(ctx.browser.lab.flowing)
         state = ctx.live.browser
         self.assertEqual(
-            (state["status"], state["code"], state["nickname"]), ("identity_failed", "IDENTITY_UNAVAILABLE", "LotusPond")
+            (state["status"], state["code"], state["nickname"]),
+            ("identity_failed", "IDENTITY_UNAVAILABLE", "LotusPond"),
         )
         self.assertEqual(self.events()[-1]["event_code"], "identity_failed")
         self.assertEqual(ctx.live.accounts, [])
 
         browser.identify(ctx, {})
-        self.assertEqual((ctx.live.browser["status"], ctx.live.browser["step"]), ("identifying", "start"))
+        self.assertEqual(
+            (ctx.live.browser["status"], ctx.live.browser["step"]), ("identifying", "start")
+        )
         self.assertNotIn("code", ctx.live.browser)
         while ctx.browser.lab.flowing:
             self.step(ctx)
@@ -252,7 +278,9 @@ class BrowserLabTest(unittest.TestCase):
         self.assertEqual(self.checks(ctx)["safari_js"], ("fail", "SAFARI_JS_DISABLED"))
         self.set_control({})
         self.step(ctx)
-        self.assertEqual((ctx.live.browser["status"], ctx.live.browser["step"]), ("identifying", "start"))
+        self.assertEqual(
+            (ctx.live.browser["status"], ctx.live.browser["step"]), ("identifying", "start")
+        )
 
     def test_a_user_who_does_not_log_in_leaves_the_page_waiting(self):
         ctx = self.start("first_run", control={"browser": {"login": "never"}})
@@ -279,7 +307,9 @@ class BrowserMethodsInWorkerTest(WorkerTestCase, unittest.TestCase):
         answer = worker.call("browser.preflight")
         self.assertTrue(answer["ok"], answer)
         first_check = answer["result"]["items"][0]
-        self.assertEqual(first_check, {"id": "safari_running", "status": "fail", "code": "SAFARI_NOT_RUNNING"})
+        self.assertEqual(
+            first_check, {"id": "safari_running", "status": "fail", "code": "SAFARI_NOT_RUNNING"}
+        )
         refused = worker.call("browser.identify")
         self.assertEqual(refused["error"]["error_code"], "NOT_SIGNED_IN")
         opened = worker.call("browser.open_login")
@@ -305,7 +335,11 @@ class BrowserMethodsInWorkerTest(WorkerTestCase, unittest.TestCase):
         worker = self.start_worker({"TFW_SCENARIO": "first_run", "TFW_TICK_SECONDS": "0.05"})
         self.assertTrue(worker.call("browser.open_login")["ok"])
         registered = worker.next_message(lambda m: m.get("event_code") == "account_registered")
-        steps = [m["browser"].get("step") for m in worker.seen if m.get("event_code") == "browser_changed"]
+        steps = [
+            m["browser"].get("step")
+            for m in worker.seen
+            if m.get("event_code") == "browser_changed"
+        ]
         self.assertEqual(steps, ["start", "find_session", "open_session", "capture_hand"])
         self.assertEqual(registered["browser"]["status"], "connected")
         snapshot = worker.call("app.snapshot")["result"]

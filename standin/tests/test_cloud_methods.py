@@ -33,8 +33,18 @@ class LineRecorder:
 
 def fake_hand(account: int, n: int, noise: str = "") -> SimpleNamespace:
     return SimpleNamespace(
-        hand_id=f"H{account}-{n}", played_at="2026-01-02 10:00", players=6, level=3, position="BTN",
-        cards="AhKd", flop="2c3d4h", turn="5s", river="9c", line="R" + noise, pot_bb=4.5, net_bb=2.0,
+        hand_id=f"H{account}-{n}",
+        played_at="2026-01-02 10:00",
+        players=6,
+        level=3,
+        position="BTN",
+        cards="AhKd",
+        flop="2c3d4h",
+        turn="5s",
+        river="9c",
+        line="R" + noise,
+        pot_bb=4.5,
+        net_bb=2.0,
         opponents=(7, 8),
     )
 
@@ -105,15 +115,22 @@ class IdentityAndTelemetryTest(Temp):
     def test_unreadable_records_are_dropped_not_fatal(self):
         storage.write_json_atomic(
             self.root / cloud.STATE_FILE,
-            {"batches": {"b": {"path": 3}}, "notes_requests": [7, {"request_id": "x"}], "events": [None],
-             "backed_up": {"a": "all"}, "last_backup_at": 5},
+            {
+                "batches": {"b": {"path": 3}},
+                "notes_requests": [7, {"request_id": "x"}],
+                "events": [None],
+                "backed_up": {"a": "all"},
+                "last_backup_at": 5,
+            },
         )
         ctx, _ = context(self.root, (1, 0))
         self.assertEqual(cloud.take(ctx, {"max": 5})["events"], [])
         self.assertEqual(cloud.requests(ctx, {})["requests"], [])
         status = cloud.backup_status(ctx, {})
         self.assertEqual((status["last_backup_at"], status["accounts"][0]["backed_up"]), (None, 0))
-        self.assertEqual([b["hands"] for b in cloud.prepare(ctx, {"max_batches": 5})["batches"]], [1])
+        self.assertEqual(
+            [b["hands"] for b in cloud.prepare(ctx, {"max_batches": 5})["batches"]], [1]
+        )
 
     def test_id_rule(self):
         cases = {
@@ -161,14 +178,18 @@ class IdentityAndTelemetryTest(Temp):
         with mock.patch.object(cloud, "EVENTS_KEPT", 3):
             for n in range(5):
                 cloud.record(ctx, {"name": "screen_opened", "props": {"n": n}})
-        self.assertEqual([e["props"]["n"] for e in cloud.take(ctx, {"max": 10})["events"]], [2, 3, 4])
+        self.assertEqual(
+            [e["props"]["n"] for e in cloud.take(ctx, {"max": 10})["events"]], [2, 3, 4]
+        )
 
 
 class BackupTest(Temp):
     def test_prepare_ack_status_round_trip(self):
         ctx, _ = context(self.root, (3, 2))
         status = cloud.backup_status(ctx, {})
-        self.assertEqual([(a["hands"], a["backed_up"]) for a in status["accounts"]], [(3, 0), (2, 0)])
+        self.assertEqual(
+            [(a["hands"], a["backed_up"]) for a in status["accounts"]], [(3, 0), (2, 0)]
+        )
         self.assertIsNone(status["last_backup_at"])
         self.assertFalse(status["restoring"])
         self.assertEqual(Path(status["inbox"]), self.root / "cloud" / "restore-in")
@@ -198,9 +219,13 @@ class BackupTest(Temp):
 
         # Kept across a restart; forgetting the cloud backup makes every hand due again.
         again, _ = context(self.root, (3, 2))
-        self.assertEqual([a["backed_up"] for a in cloud.backup_status(again, {})["accounts"]], [3, 2])
+        self.assertEqual(
+            [a["backed_up"] for a in cloud.backup_status(again, {})["accounts"]], [3, 2]
+        )
         cloud.forget(again, {})
-        self.assertEqual([a["backed_up"] for a in cloud.backup_status(again, {})["accounts"]], [0, 0])
+        self.assertEqual(
+            [a["backed_up"] for a in cloud.backup_status(again, {})["accounts"]], [0, 0]
+        )
         self.assertEqual(len(cloud.prepare(again, {"max_batches": 10})["batches"]), 2)
 
     def test_an_unknown_batch_is_refused_and_changes_nothing(self):
@@ -213,7 +238,9 @@ class BackupTest(Temp):
         rng = random.Random(5)
         noise = lambda: "".join(rng.choice("0123456789abcdef") for _ in range(300))  # noqa: E731
         ctx, _ = context(self.root, (40, 0), noise=noise)
-        with mock.patch.object(cloud, "BACKUP_BATCH_MAX", 4000), mock.patch.object(cloud, "BATCH_HANDS", 20):
+        with mock.patch.object(cloud, "BACKUP_BATCH_MAX", 4000), mock.patch.object(
+            cloud, "BATCH_HANDS", 20
+        ):
             first = cloud.prepare(ctx, {"max_batches": 2})["batches"]
             self.assertEqual(len(first), 2)
             every = cloud.prepare(ctx, {"max_batches": 50})["batches"]
@@ -240,9 +267,17 @@ class RestoreTest(Temp):
     def test_pages_in_both_stored_forms_are_imported_with_progress(self):
         ctx, writer = context(self.root)
         # As received (the envelope kept) and as the program stores a plain page (its data alone).
-        write_page(self.inbox() / "a0-p0.json.gz", {"data": {"hands": [{"hand_id": "H1-0"}, {"hand_id": "H1-1"}]}})
-        write_page(self.inbox() / "a0-p1.json.gz", {"hands": [{"hand_id": "H1-2"}], "next_cursor": None})
-        files = [{"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]} for p in (0, 1)]
+        write_page(
+            self.inbox() / "a0-p0.json.gz",
+            {"data": {"hands": [{"hand_id": "H1-0"}, {"hand_id": "H1-1"}]}},
+        )
+        write_page(
+            self.inbox() / "a0-p1.json.gz", {"hands": [{"hand_id": "H1-2"}], "next_cursor": None}
+        )
+        files = [
+            {"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]}
+            for p in (0, 1)
+        ]
         cloud.restore(ctx, {"files": files}, background=False)
 
         codes = [(e["event_code"], e["message_args"]) for e in writer.events]
@@ -264,8 +299,13 @@ class RestoreTest(Temp):
         ctx, writer = context(self.root)
         files = []
         for p in range(5):
-            write_page(self.inbox() / f"a0-p{p}.json.gz", {"hands": [{"hand_id": f"H1-{p}"}, {"hand_id": "H1-0"}]})
-            files.append({"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]})
+            write_page(
+                self.inbox() / f"a0-p{p}.json.gz",
+                {"hands": [{"hand_id": f"H1-{p}"}, {"hand_id": "H1-0"}]},
+            )
+            files.append(
+                {"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]}
+            )
         cloud.restore(ctx, {"files": files[:2], "more": True}, False)
         cloud.restore(ctx, {"files": files[2:4], "more": True}, False)
         self.assertEqual(writer.events, [], "nothing starts while pages are still handed over")
@@ -277,7 +317,9 @@ class RestoreTest(Temp):
         self.assertEqual(list(self.inbox().iterdir()), [])
         # The next restore starts from nothing handed over.
         write_page(self.inbox() / "b.json.gz", {"hands": [{"hand_id": "H1-9"}]})
-        cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "b.json.gz"), "account_key": "k"}]}, False)
+        cloud.restore(
+            ctx, {"files": [{"path": str(self.inbox() / "b.json.gz"), "account_key": "k"}]}, False
+        )
         self.assertEqual(writer.events[-1]["message_args"], {"hands": 1})
 
     def test_an_abandoned_restore_is_discarded_with_its_pages(self):
@@ -285,26 +327,41 @@ class RestoreTest(Temp):
         write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
         (self.inbox() / "a0-p1.json.part").write_bytes(b"half")
         cloud.restore(
-            ctx, {"files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}], "more": True}, False
+            ctx,
+            {
+                "files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}],
+                "more": True,
+            },
+            False,
         )
         self.assertEqual(cloud.restore_discard(ctx, {}), {"removed": 2})
         self.assertEqual(list(self.inbox().iterdir()), [])
         write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
         write_page(self.inbox() / "a1-p0.json.gz", {"hands": [{"hand_id": "H2-0"}]})
-        cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "a1-p0.json.gz"), "account_key": "k"}]}, False)
-        self.assertEqual(writer.events[0]["message_args"], {"files": 1}, "the discarded page is not imported")
+        cloud.restore(
+            ctx,
+            {"files": [{"path": str(self.inbox() / "a1-p0.json.gz"), "account_key": "k"}]},
+            False,
+        )
+        self.assertEqual(
+            writer.events[0]["message_args"], {"files": 1}, "the discarded page is not imported"
+        )
         cloud.cloud_state(ctx).restoring = True
         with self.assertRaises(MethodError) as caught:
             cloud.restore_discard(ctx, {})
         self.assertEqual(caught.exception.error_code, "RESTORE_RUNNING")
-        self.assertTrue((self.inbox() / "a0-p0.json.gz").exists(), "a running restore keeps its pages")
+        self.assertTrue(
+            (self.inbox() / "a0-p0.json.gz").exists(), "a running restore keeps its pages"
+        )
 
     def test_a_failed_restore_removes_its_pages(self):
         ctx, writer = context(self.root)
         write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
         (self.inbox() / "a0-p1.json.gz").write_bytes(b"\x1f\x8b not really")
         write_page(self.inbox() / "a0-p2.json.gz", {"hands": [{"hand_id": "H1-2"}]})
-        files = [{"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": "k"} for p in range(3)]
+        files = [
+            {"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": "k"} for p in range(3)
+        ]
         cloud.restore(ctx, {"files": files}, False)
         self.assertEqual(writer.events[-1]["event_code"], "backup_restore_failed")
         self.assertEqual(list(self.inbox().iterdir()), [])
@@ -312,9 +369,16 @@ class RestoreTest(Temp):
     def test_a_page_that_is_not_gzip_json_fails_the_restore(self):
         ctx, writer = context(self.root)
         (self.inbox() / "a0-p0.json.gz").write_bytes(b"\x1f\x8b not really")
-        cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}]}, False)
+        cloud.restore(
+            ctx,
+            {"files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}]},
+            False,
+        )
         last = writer.events[-1]
-        self.assertEqual((last["event_code"], last["message_args"]), ("backup_restore_failed", {"code": "BAD_FILE"}))
+        self.assertEqual(
+            (last["event_code"], last["message_args"]),
+            ("backup_restore_failed", {"code": "BAD_FILE"}),
+        )
         self.assertFalse(cloud.backup_status(ctx, {})["restoring"])
 
     def test_files_outside_the_inbox_or_badly_named_are_refused(self):
@@ -339,13 +403,23 @@ class RestoreTest(Temp):
         state = cloud.cloud_state(ctx)
         state.restoring = True
         with self.assertRaises(MethodError) as caught:
-            cloud.restore(ctx, {"files": [{"path": str(self.inbox() / "a.json.gz"), "account_key": "k"}]}, False)
+            cloud.restore(
+                ctx,
+                {"files": [{"path": str(self.inbox() / "a.json.gz"), "account_key": "k"}]},
+                False,
+            )
         self.assertEqual(caught.exception.error_code, "RESTORE_RUNNING")
 
     def test_a_restore_waits_for_a_collection_at_work(self):
         for job_state, refused in (
-            ("downloading", True), ("importing", True), ("pausing", True),
-            ("paused", False), ("interrupted", False), ("needs_user", False), ("completed", False), (None, False),
+            ("downloading", True),
+            ("importing", True),
+            ("pausing", True),
+            ("paused", False),
+            ("interrupted", False),
+            ("needs_user", False),
+            ("completed", False),
+            (None, False),
         ):
             with self.subTest(job_state=job_state):
                 ctx, writer = context(self.root)
@@ -385,12 +459,17 @@ class RestoreTest(Temp):
         self.assertEqual(caught.exception.error_code, "NOTHING_TO_RECHECK")
 
     def test_the_restore_is_over_before_its_last_event_is_written(self):
-        for page, last in ((b"\x1f\x8b broken", "backup_restore_failed"), (None, "backup_restore_finished")):
+        for page, last in (
+            (b"\x1f\x8b broken", "backup_restore_failed"),
+            (None, "backup_restore_finished"),
+        ):
             with self.subTest(last=last):
                 ctx, writer = context(self.root)
                 running_at_write = []
                 written = writer.write_line
-                writer.write_line = lambda line: running_at_write.append(cloud.restore_running(ctx)) or written(line)
+                writer.write_line = lambda line: running_at_write.append(
+                    cloud.restore_running(ctx)
+                ) or written(line)
                 path = self.inbox() / "a0-p0.json.gz"
                 if page is None:
                     write_page(path, {"hands": [{"hand_id": "H1-0"}]})
@@ -402,10 +481,20 @@ class RestoreTest(Temp):
 
 
 OPPONENTS = {
-    ("fishy", "GGPOKER"): SimpleNamespace(type="fish", seats=[
-        SimpleNamespace(position="BB", line="C", flags={"vpip"}, net_bb=-3.0, eff_stack_bb=20.0,
-                        pf_sit="vs_open", cards=None),
-    ]),
+    ("fishy", "GGPOKER"): SimpleNamespace(
+        type="fish",
+        seats=[
+            SimpleNamespace(
+                position="BB",
+                line="C",
+                flags={"vpip"},
+                net_bb=-3.0,
+                eff_stack_bb=20.0,
+                pf_sit="vs_open",
+                cards=None,
+            ),
+        ],
+    ),
     ("rock", "NATURAL8"): SimpleNamespace(type="nit", seats=[]),
 }
 
@@ -414,7 +503,10 @@ OPPONENTS = {
 class NotesRequestTest(Temp):
     def test_prepare_sent_import(self):
         ctx, writer = context(self.root)
-        asked = [{"nickname": "fishy", "brand": "GGPOKER"}, {"nickname": "rock", "brand": "NATURAL8"}]
+        asked = [
+            {"nickname": "fishy", "brand": "GGPOKER"},
+            {"nickname": "rock", "brand": "NATURAL8"},
+        ]
         prepared = cloud.request_prepare(ctx, {"opponents": asked})
         self.assertTrue(cloud.is_installation_id(prepared["request_id"]))
         self.assertEqual(prepared["details"], asked)
@@ -431,11 +523,20 @@ class NotesRequestTest(Temp):
         cloud.request_sent(ctx, {"request_id": prepared["request_id"]})
         self.assertFalse(path.exists())
         inbox = self.root / "cloud" / "notes-in" / f"{prepared['request_id']}.json.gz"
-        write_page(inbox, {"data": {"notes": [
-            {"nickname": "fishy", "brand": "GGPOKER", "short": "FISH · calls too much"},
-            {"nickname": "someone", "brand": "GGPOKER", "short": "REG"},
-        ]}})
-        answer = cloud.request_import(ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]})
+        write_page(
+            inbox,
+            {
+                "data": {
+                    "notes": [
+                        {"nickname": "fishy", "brand": "GGPOKER", "short": "FISH · calls too much"},
+                        {"nickname": "someone", "brand": "GGPOKER", "short": "REG"},
+                    ]
+                }
+            },
+        )
+        answer = cloud.request_import(
+            ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]}
+        )
         self.assertEqual(answer, {"imported": 1, "queued": 1})
         self.assertFalse(inbox.exists())
         last = writer.events[-1]
@@ -455,21 +556,29 @@ class NotesRequestTest(Temp):
 
     def test_a_bad_notes_page_is_recorded_so_it_is_not_fetched_again(self):
         ctx, writer = context(self.root)
-        prepared = cloud.request_prepare(ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]})
+        prepared = cloud.request_prepare(
+            ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]}
+        )
         cloud.request_sent(ctx, {"request_id": prepared["request_id"]})
         inbox = self.root / "cloud" / "notes-in" / "n.json.gz"
         write_page(inbox, {"data": {"no_notes": True}})
-        answer = cloud.request_import(ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]})
+        answer = cloud.request_import(
+            ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]}
+        )
         self.assertEqual(answer, {"imported": 0, "queued": 0})
         [item] = cloud.requests(ctx, {})["requests"]
         self.assertEqual(item["import_error"], "BAD_FILE")
         self.assertIsNone(item.get("imported_at"))
         last = writer.events[-1]
-        self.assertEqual((last["event_code"], last["message_args"]), ("notes_import_failed", {"count": 1}))
+        self.assertEqual(
+            (last["event_code"], last["message_args"]), ("notes_import_failed", {"count": 1})
+        )
 
     def test_discard_removes_an_unsent_request_and_its_file(self):
         ctx, _ = context(self.root)
-        prepared = cloud.request_prepare(ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]})
+        prepared = cloud.request_prepare(
+            ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]}
+        )
         cloud.request_discard(ctx, {"request_id": prepared["request_id"]})
         self.assertFalse(Path(prepared["path"]).exists())
         self.assertEqual(cloud.requests(ctx, {})["requests"], [])
@@ -480,7 +589,9 @@ class NotesRequestTest(Temp):
         ctx, _ = context(self.root)
         with mock.patch.object(cloud, "NOTES_REQUEST_MAX", 10):
             with self.assertRaises(MethodError) as caught:
-                cloud.request_prepare(ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]})
+                cloud.request_prepare(
+                    ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]}
+                )
         self.assertEqual(caught.exception.error_code, "NOTES_PAYLOAD_TOO_LARGE")
         self.assertEqual(list((self.root / "cloud" / "notes-out").iterdir()), [])
         self.assertEqual(cloud.requests(ctx, {})["requests"], [])
@@ -499,13 +610,21 @@ class ThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         first = worker.call("cloud.identity")
         self.assertTrue(first["ok"], first)
         installation_id = first["result"]["installation_id"]
-        self.assertTrue(worker.call("telemetry.record", {"name": "screen_opened", "props": {"screen": "hands"}})["ok"])
+        self.assertTrue(
+            worker.call(
+                "telemetry.record", {"name": "screen_opened", "props": {"screen": "hands"}}
+            )["ok"]
+        )
         self.assertEqual(worker.close(), 0)
 
         worker = self.start_worker()
-        self.assertEqual(worker.call("cloud.identity")["result"]["installation_id"], installation_id)
+        self.assertEqual(
+            worker.call("cloud.identity")["result"]["installation_id"], installation_id
+        )
         events = worker.call("telemetry.take", {"max": 100})["result"]["events"]
-        self.assertEqual([(e["name"], e["props"]) for e in events], [("screen_opened", {"screen": "hands"})])
+        self.assertEqual(
+            [(e["name"], e["props"]) for e in events], [("screen_opened", {"screen": "hands"})]
+        )
         self.assertTrue(worker.call("telemetry.ack", {"event_ids": [events[0]["event_id"]]})["ok"])
         self.assertEqual(worker.call("telemetry.take", {"max": 100})["result"]["events"], [])
         self.assertEqual(worker.close(), 0)

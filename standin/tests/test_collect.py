@@ -65,10 +65,16 @@ class CollectWorkerTest(WorkerTestCase, unittest.TestCase):
         return found
 
     def job_events(self, worker, job_id: str) -> list[dict]:
-        return [m for m in worker.seen if m.get("type") == "event" and (m.get("job") or {}).get("job_id") == job_id]
+        return [
+            m
+            for m in worker.seen
+            if m.get("type") == "event" and (m.get("job") or {}).get("job_id") == job_id
+        ]
 
     def hands_total(self, worker, hero: str = "1") -> int:
-        answer = self.ok(worker, "analysis.get", {"route": "hands", "params": {"hero": hero, "size": 1}})
+        answer = self.ok(
+            worker, "analysis.get", {"route": "hands", "params": {"hero": hero, "size": 1}}
+        )
         return answer["data"]["total"]
 
     def lotus(self, snap: dict) -> dict:
@@ -84,16 +90,38 @@ class ErrorCodeTest(CollectWorkerTest):
             "connected": [
                 ("collect.preview", {}, "BAD_REQUEST", "error.bad_request"),
                 ("collect.preview", {"mode": "zip"}, "BAD_REQUEST", "error.bad_request"),
-                ("collect.preview", {"mode": "range", "from": days_ago(3), "to": days_ago(5)}, *bad),
+                (
+                    "collect.preview",
+                    {"mode": "range", "from": days_ago(3), "to": days_ago(5)},
+                    *bad,
+                ),
                 ("collect.preview", {"mode": "range", "from": days_ago(3), "to": future}, *bad),
-                ("collect.preview", {"mode": "range", "from": days_ago(120), "to": days_ago(0)}, *bad),
-                ("collect.preview", {"mode": "range", "from": days_ago(200), "to": days_ago(190)}, *bad),
+                (
+                    "collect.preview",
+                    {"mode": "range", "from": days_ago(120), "to": days_ago(0)},
+                    *bad,
+                ),
+                (
+                    "collect.preview",
+                    {"mode": "range", "from": days_ago(200), "to": days_ago(190)},
+                    *bad,
+                ),
                 ("collect.start", {"mode": "range", "from": "2026-1-5", "to": days_ago(1)}, *bad),
                 ("collect.start", {"mode": "range", "from": days_ago(2)}, *bad),
                 ("collect.pause", {}, "NO_RUNNING_JOB", "error.no_running_job"),
-                ("collect.cancel", {"job_id": "job-nothing"}, "NO_RUNNING_JOB", "error.no_running_job"),
+                (
+                    "collect.cancel",
+                    {"job_id": "job-nothing"},
+                    "NO_RUNNING_JOB",
+                    "error.no_running_job",
+                ),
                 ("collect.cancel", {}, "BAD_REQUEST", "error.bad_request"),
-                ("collect.resume", {"job_id": "job-nothing"}, "NOT_RESUMABLE", "error.not_resumable"),
+                (
+                    "collect.resume",
+                    {"job_id": "job-nothing"},
+                    "NOT_RESUMABLE",
+                    "error.not_resumable",
+                ),
                 ("collect.resume", {"job_id": 7}, "BAD_REQUEST", "error.bad_request"),
                 ("collect.recheck", {}, "NOTHING_TO_RECHECK", "error.nothing_to_recheck"),
             ],
@@ -114,14 +142,18 @@ class ErrorCodeTest(CollectWorkerTest):
                 with self.subTest(scenario=scenario, method=method, params=params):
                     answer = worker.call(method, params)
                     self.assertFalse(answer["ok"], answer)
-                    self.assertEqual((answer["error"]["error_code"], answer["error"]["message_key"]), (code, key))
+                    self.assertEqual(
+                        (answer["error"]["error_code"], answer["error"]["message_key"]), (code, key)
+                    )
             self.assertEqual(worker.close(), 0)
 
     def test_the_longest_range_and_the_oldest_day_are_accepted(self):
         worker = self.start("connected")
         for first, last in ((days_ago(119), days_ago(0)), (days_ago(179), days_ago(170))):
             with self.subTest(first=first, last=last):
-                answer = self.ok(worker, "collect.preview", {"mode": "range", "from": first, "to": last})
+                answer = self.ok(
+                    worker, "collect.preview", {"mode": "range", "from": first, "to": last}
+                )
                 self.assertEqual((answer["from"], answer["to"]), (first, last))
         self.assertEqual(worker.close(), 0)
 
@@ -140,14 +172,18 @@ class PreviewTest(CollectWorkerTest):
         self.assertGreater(totals["new_entries"], 0)
         self.assertGreater(totals["existing_entries"], 0)  # the overlap with what is saved
         # New hands: only the new entries are fetched.
-        self.assertEqual(totals["est_hands"], sum(e["hands"] for e in new["entries"] if e["status"] == "new"))
+        self.assertEqual(
+            totals["est_hands"], sum(e["hands"] for e in new["entries"] if e["status"] == "new")
+        )
         starts = [e["start"] for e in new["entries"]]
         self.assertEqual(starts, sorted(starts, reverse=True))
         self.assertTrue(all(new["from"] <= s[:10] <= new["to"] for s in starts))
         self.assertEqual(len({e["entry_id"] for e in new["entries"]}), len(starts))
 
         # Days collected long ago: everything is saved, and a range checks it again.
-        old = self.ok(worker, "collect.preview", {"mode": "range", "from": days_ago(40), "to": days_ago(30)})
+        old = self.ok(
+            worker, "collect.preview", {"mode": "range", "from": days_ago(40), "to": days_ago(30)}
+        )
         self.assertTrue(old["entries"])
         self.assertEqual({e["status"] for e in old["entries"]}, {"existing"})
         self.assertEqual(old["totals"]["est_hands"], sum(e["hands"] for e in old["entries"]))
@@ -169,7 +205,9 @@ class CourseTest(CollectWorkerTest):
         started = self.event(worker, "job_started")
         self.assertEqual(started["message_args"], {"from": preview["from"], "to": preview["to"]})
         self.assertEqual((started["job"]["state"], started["job"]["mode"]), ("discovering", "new"))
-        self.assertEqual(worker.call("collect.start", {"mode": "new"})["error"]["error_code"], "JOB_RUNNING")
+        self.assertEqual(
+            worker.call("collect.start", {"mode": "new"})["error"]["error_code"], "JOB_RUNNING"
+        )
 
         self.let_go("download")
         self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "download")
@@ -177,13 +215,17 @@ class CourseTest(CollectWorkerTest):
         self.assertEqual(self.ok(worker, "app.snapshot")["job"]["state"], "pausing")
         self.let_go("paused")
         paused = self.event(worker, "job_paused")
-        self.assertEqual((paused["job"]["state"], paused[ACTIVITY_KEY]), ("paused", "activity.paused"))
+        self.assertEqual(
+            (paused["job"]["state"], paused[ACTIVITY_KEY]), ("paused", "activity.paused")
+        )
         self.assertEqual(worker.call("collect.pause")["error"]["error_code"], "NO_RUNNING_JOB")
 
         self.let_go("end")
         self.ok(worker, "collect.resume", {"job_id": job_id})
         resumed = self.event(worker, "job_resumed")
-        self.assertEqual((resumed["job"]["state"], resumed[ACTIVITY_KEY]), ("downloading", "activity.resumed"))
+        self.assertEqual(
+            (resumed["job"]["state"], resumed[ACTIVITY_KEY]), ("downloading", "activity.resumed")
+        )
         finished = self.event(worker, "job_finished")
 
         events = self.job_events(worker, job_id)
@@ -194,8 +236,19 @@ class CourseTest(CollectWorkerTest):
                 states.append(e["job"]["state"])
         self.assertEqual(
             states,
-            ["discovering", "downloading", "pausing", "paused", "downloading", "validating", "verifying_mapping",
-             "importing", "auditing", "building_analysis", "completed"],
+            [
+                "discovering",
+                "downloading",
+                "pausing",
+                "paused",
+                "downloading",
+                "validating",
+                "verifying_mapping",
+                "importing",
+                "auditing",
+                "building_analysis",
+                "completed",
+            ],
         )
         codes = [e["event_code"] for e in events if e["activity"]]
         self.assertEqual(codes[:2], ["job_started", "entries_discovered"])
@@ -232,7 +285,9 @@ class CourseTest(CollectWorkerTest):
         again = self.start_worker({"TFW_SCENARIO": "connected"})
         snap = self.ok(again, "app.snapshot")
         job = snap["job"]
-        self.assertEqual((job["job_id"], job["state"], job["stage"]), (job_id, "interrupted", "validate"))
+        self.assertEqual(
+            (job["job_id"], job["state"], job["stage"]), (job_id, "interrupted", "validate")
+        )
         self.assertEqual(job["counters"]["archives_done"], at["counters"]["archives_planned"])
         self.assertEqual(
             snap["resumable"],
@@ -275,19 +330,27 @@ class CourseTest(CollectWorkerTest):
         again = self.start_worker({"TFW_SCENARIO": "connected"})
         self.assertEqual(self.counted(again), counted)
         # The collected entries are saved ones now.
-        self.assertEqual(self.ok(again, "collect.preview", {"mode": "new"})["totals"]["new_entries"], 0)
+        self.assertEqual(
+            self.ok(again, "collect.preview", {"mode": "new"})["totals"]["new_entries"], 0
+        )
         self.assertEqual(again.close(), 0)
 
     def counted(self, worker) -> dict:
         """What a worker counts of the collected hands: the analysis routes (a decision route
         too, read from the readings kept per state of the set), the accounts and the analysis."""
         snap = self.ok(worker, "app.snapshot")
-        hands = self.ok(worker, "analysis.get", {"route": "hands", "params": {"size": 1}})["data"]["total"]
+        hands = self.ok(worker, "analysis.get", {"route": "hands", "params": {"size": 1}})["data"][
+            "total"
+        ]
         return {
             "hands": hands,
             "lotus": self.hands_total(worker, "1"),
-            "summary": self.ok(worker, "analysis.get", {"route": "summary", "params": {"hero": "1"}}),
-            "action_profit": self.ok(worker, "analysis.get", {"route": "action_profit/summary", "params": {"hero": "1"}}),
+            "summary": self.ok(
+                worker, "analysis.get", {"route": "summary", "params": {"hero": "1"}}
+            ),
+            "action_profit": self.ok(
+                worker, "analysis.get", {"route": "action_profit/summary", "params": {"hero": "1"}}
+            ),
             "accounts": {a["account_id"]: a["coverage"] for a in snap["accounts"]},
             "analysis": {k: v for k, v in snap["analysis"].items() if k != "built_at"},
         }
@@ -315,8 +378,11 @@ class CourseTest(CollectWorkerTest):
 class ScenarioJobTest(CollectWorkerTest):
     def test_jobs_of_the_scenarios_go_on_to_the_end(self):
         # (scenario, method that lets its job go on, with the job id)
-        cases = [("needs_user", "collect.recheck", False), ("paused", "collect.resume", True),
-                 ("interrupted", "collect.resume", True)]
+        cases = [
+            ("needs_user", "collect.recheck", False),
+            ("paused", "collect.resume", True),
+            ("interrupted", "collect.resume", True),
+        ]
         for scenario, method, with_id in cases:
             with self.subTest(scenario=scenario):
                 worker = self.start(scenario)
@@ -328,13 +394,17 @@ class ScenarioJobTest(CollectWorkerTest):
                 job = snap["job"]
                 self.ok(worker, method, {"job_id": job["job_id"]} if with_id else {})
                 finished = self.event(worker, "job_finished")["job"]
-                self.assertEqual((finished["job_id"], finished["state"]), (job["job_id"], "completed"))
+                self.assertEqual(
+                    (finished["job_id"], finished["state"]), (job["job_id"], "completed")
+                )
                 # It continued from where it stopped, not from the start.
                 stages = [e["job"]["stage"] for e in self.job_events(worker, job["job_id"])]
                 self.assertNotIn("discover", stages)
                 after = self.hands_total(worker)
                 self.assertEqual(finished["result"]["hands_imported"], after - before)
-                self.assertEqual(self.lotus(self.ok(worker, "app.snapshot"))["coverage"]["hands"], after)
+                self.assertEqual(
+                    self.lotus(self.ok(worker, "app.snapshot"))["coverage"]["hands"], after
+                )
                 self.assertEqual(worker.close(), 0)
 
 
@@ -342,9 +412,27 @@ class IncidentTest(CollectWorkerTest):
     def test_incidents_with_their_remedies_and_actions(self):
         # (code, message arguments, actions, severity, automatic retry)
         cases = [
-            ("DISK_FULL", {"free_gb": incidents.DISK_FREE_GB}, ["show_data_folder", "retry"], "error", False),
-            ("SITE_CHANGED", {}, ["recheck", "export_diagnostics", "report_site_change"], "error", False),
-            ("AUTH_REQUIRED", {"imported": 0, "archives": 0}, ["open_browser", "recheck"], "warn", False),
+            (
+                "DISK_FULL",
+                {"free_gb": incidents.DISK_FREE_GB},
+                ["show_data_folder", "retry"],
+                "error",
+                False,
+            ),
+            (
+                "SITE_CHANGED",
+                {},
+                ["recheck", "export_diagnostics", "report_site_change"],
+                "error",
+                False,
+            ),
+            (
+                "AUTH_REQUIRED",
+                {"imported": 0, "archives": 0},
+                ["open_browser", "recheck"],
+                "warn",
+                False,
+            ),
             ("HTTP_429_HOLD", {}, ["recheck"], "warn", True),
         ]
         for code, args, actions, severity, automatic in cases:
@@ -365,8 +453,13 @@ class IncidentTest(CollectWorkerTest):
                 if automatic:
                     # Let go, the worker tries again by itself when the time comes.
                     self.let_go("end")
-                    self.assertEqual(self.event(worker, "job_resumed")[ACTIVITY_KEY], "activity.resumed_after_fix")
-                    self.assertEqual(self.event(worker, "job_finished")["job"]["state"], "completed")
+                    self.assertEqual(
+                        self.event(worker, "job_resumed")[ACTIVITY_KEY],
+                        "activity.resumed_after_fix",
+                    )
+                    self.assertEqual(
+                        self.event(worker, "job_finished")["job"]["state"], "completed"
+                    )
                 self.assertEqual(worker.close(), 0)
 
     def test_recheck_fails_then_passes(self):
@@ -374,7 +467,9 @@ class IncidentTest(CollectWorkerTest):
         self.let_go("needs_user", {"collect": {"incident": "DISK_FULL", "recheck": "fail"}})
         self.event(worker, "job_needs_user")
         self.ok(worker, "collect.recheck")
-        self.assertEqual(self.event(worker, "recheck_started")[ACTIVITY_KEY], "activity.recheck_started")
+        self.assertEqual(
+            self.event(worker, "recheck_started")[ACTIVITY_KEY], "activity.recheck_started"
+        )
         failed = self.event(worker, "recheck_failed")
         self.assertEqual(failed[ACTIVITY_KEY], "recheck_failed.DISK_FULL")
         self.assertEqual(failed["job"]["state"], "needs_user")
@@ -382,7 +477,9 @@ class IncidentTest(CollectWorkerTest):
         self.let_go("end")
         self.ok(worker, "collect.recheck")
         resumed = self.event(worker, "job_resumed")
-        self.assertEqual((resumed[ACTIVITY_KEY], resumed["job"]["issue"]), ("activity.resumed_after_fix", None))
+        self.assertEqual(
+            (resumed[ACTIVITY_KEY], resumed["job"]["issue"]), ("activity.resumed_after_fix", None)
+        )
         finished = self.event(worker, "job_finished")
         self.assertGreaterEqual(finished["job"]["result"]["blocked_seconds"], 0)
         self.assertEqual(worker.close(), 0)
@@ -418,8 +515,12 @@ class CourseVariantTest(CollectWorkerTest):
         worker = self.start("collect_retry", {"collect": {"retry": 3}})
         self.let_go("needs_user", {"collect": {"retry": 3}})
         issue = self.event(worker, "job_needs_user")["job"]["issue"]
-        self.assertEqual((issue["error_code"], issue["message_args"]), ("NETWORK_UNAVAILABLE", {"retried": 3}))
-        self.assertEqual(len([m for m in worker.seen if m.get("event_code") == "retry_scheduled"]), 3)
+        self.assertEqual(
+            (issue["error_code"], issue["message_args"]), ("NETWORK_UNAVAILABLE", {"retried": 3})
+        )
+        self.assertEqual(
+            len([m for m in worker.seen if m.get("event_code") == "retry_scheduled"]), 3
+        )
         self.assertEqual(worker.close(), 0)
 
     def test_all_in_or_fold_stage(self):
@@ -445,13 +546,19 @@ class CourseVariantTest(CollectWorkerTest):
         self.assertEqual(changed["account"]["nickname"], "MekongTide")
         paused = self.event(worker, "checkpointed")["job"]
         self.assertEqual(paused["state"], "paused")
-        notice = {"kind": "account_switched", "from": {"nickname": "LotusPond"}, "to": {"nickname": "MekongTide"}}
+        notice = {
+            "kind": "account_switched",
+            "from": {"nickname": "LotusPond"},
+            "to": {"nickname": "MekongTide"},
+        }
         self.assertEqual(paused["notice"], notice)
         # Resumed, the job collects for the account now logged in, as its notice says.
         self.write_control(HELD)
         self.ok(worker, "collect.resume", {"job_id": paused["job_id"]})
         resumed = self.event(worker, "job_resumed")["job"]
-        self.assertEqual((resumed["state"], resumed["account"]["nickname"]), ("downloading", "MekongTide"))
+        self.assertEqual(
+            (resumed["state"], resumed["account"]["nickname"]), ("downloading", "MekongTide")
+        )
         self.assertEqual(resumed["notice"], notice)
         self.let_go("end")
         finished = self.event(worker, "job_finished")["job"]
@@ -478,7 +585,9 @@ class CourseVariantTest(CollectWorkerTest):
                     self.assertIsNone(end["job"]["result"])
                 else:
                     kinds = [i["kind"] for i in end["job"]["result"]["issues"]]
-                    self.assertEqual(kinds, ["single_hand_aliases", "name_conflicts", "running_entry"])
+                    self.assertEqual(
+                        kinds, ["single_hand_aliases", "name_conflicts", "running_entry"]
+                    )
                     self.assertEqual(end["message_args"]["issues"], 3)
                 # Nothing of it is left to resume.
                 self.assertEqual(self.ok(worker, "app.snapshot")["resumable"], [])
@@ -498,7 +607,9 @@ class ResumeWithoutLoginTest(CollectWorkerTest):
         self.write_control({**HELD, **options})
         self.ok(worker, "collect.resume", {"job_id": job_id})
         stopped = self.event(worker, "job_needs_user")["job"]
-        self.assertEqual((stopped["state"], stopped["issue"]["error_code"]), ("needs_user", "AUTH_REQUIRED"))
+        self.assertEqual(
+            (stopped["state"], stopped["issue"]["error_code"]), ("needs_user", "AUTH_REQUIRED")
+        )
         self.assertEqual(stopped["issue"]["actions"], ["open_browser", "recheck"])
         # Logged in again, the check passes and the job goes on from where it was.
         self.ok(worker, "collect.recheck")
@@ -519,9 +630,16 @@ class CancelKeepsImportsTest(CollectWorkerTest):
         self.ok(worker, "collect.cancel", {"job_id": stopped["job_id"]})
         cancelled = self.event(worker, "job_cancelled")
         result = cancelled["job"]["result"]
-        self.assertEqual((cancelled["job"]["state"], cancelled["message_args"]), ("cancelled", {"imported": imported}))
-        self.assertEqual((result["hands_imported"], result["analysis"]["added"]), (imported, imported))
-        self.assertEqual((result["account_total_before"], result["account_total"]), (owner, owner + imported))
+        self.assertEqual(
+            (cancelled["job"]["state"], cancelled["message_args"]),
+            ("cancelled", {"imported": imported}),
+        )
+        self.assertEqual(
+            (result["hands_imported"], result["analysis"]["added"]), (imported, imported)
+        )
+        self.assertEqual(
+            (result["account_total_before"], result["account_total"]), (owner, owner + imported)
+        )
         # The analysis and the owner's count hold them.
         self.assertEqual(self.hands_total(worker), before + imported)
         snap = self.ok(worker, "app.snapshot")
@@ -580,8 +698,15 @@ class KeptImportsReplayTest(unittest.TestCase):
 
         data = codec.read_set(codec.PACKAGED_SET)
         today = utc_today()
-        entry = {"nickname": "LotusPond", "brand": "NATURAL8", "tournament_id": 77, "name": "Daily Hyper $10",
-                 "day": days_ago(3), "minute": 600, "hand_ids": ["A1", "A2", "A3"]}
+        entry = {
+            "nickname": "LotusPond",
+            "brand": "NATURAL8",
+            "tournament_id": 77,
+            "name": "Daily Hyper $10",
+            "day": days_ago(3),
+            "minute": 600,
+            "hand_ids": ["A1", "A2", "A3"],
+        }
         with tempfile.TemporaryDirectory() as tmp:
             kept = zip_imports.KeptImports(Path(tmp) / "zip-imports.json")
             running = Database(data, today)
@@ -589,19 +714,29 @@ class KeptImportsReplayTest(unittest.TestCase):
 
             def collect(job_id: str, wanted) -> None:
                 added, named, entries = collection.add_batch_entries(running, wanted)
-                kept.add_collection(zip_imports.CollectedHands(job_id, "2026-01-01T00:00:00Z", "a", tuple(entries), added, named, added))
+                kept.add_collection(
+                    zip_imports.CollectedHands(
+                        job_id, "2026-01-01T00:00:00Z", "a", tuple(entries), added, named, added
+                    )
+                )
 
             # Part of the batch, a ZIP import, the rest of the batch: as a running worker adds them.
             collect("job-1", batch[:3])
             files, _ = kept.add_import("job-2", "2026-01-01T00:00:00Z", [{"entries": [entry]}])
-            running.add_part(*play([ImportedEntry.from_json(e) for e in files[0]["entries"]], today))
+            running.add_part(
+                *play([ImportedEntry.from_json(e) for e in files[0]["entries"]], today)
+            )
             collect("job-3", None)
             self.assertEqual(running.batch_entries(), frozenset())
 
             started = Database(data, today)
-            self.assertEqual(zip_imports.add_kept_to(started, kept.path), len(running.view.hands) - len(Database(data, today).view.hands))
             self.assertEqual(
-                [(h.hand_id, h.order) for h in started.view.hands], [(h.hand_id, h.order) for h in running.view.hands]
+                zip_imports.add_kept_to(started, kept.path),
+                len(running.view.hands) - len(Database(data, today).view.hands),
+            )
+            self.assertEqual(
+                [(h.hand_id, h.order) for h in started.view.hands],
+                [(h.hand_id, h.order) for h in running.view.hands],
             )
             self.assertEqual(cache_key(started.view), cache_key(running.view))
             self.assertEqual(started.view.opponents, running.view.opponents)
@@ -612,7 +747,9 @@ class KeptImportsReplayTest(unittest.TestCase):
 
         data = codec.read_set(codec.PACKAGED_SET)
         whole, by_entries = Database(data, utc_today()), Database(data, utc_today())
-        self.assertEqual(by_entries.add_batch_entries(by_entries.batch_entries()), whole.add_batch())
+        self.assertEqual(
+            by_entries.add_batch_entries(by_entries.batch_entries()), whole.add_batch()
+        )
         self.assertEqual(by_entries.view.opponents, whole.view.opponents)
         self.assertEqual(by_entries.batch_entries(), frozenset())
 
@@ -626,9 +763,21 @@ class KeptImportsReplayTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             path = Path(tmp) / "zip-imports.json"
             owner = live.accounts[0]["account_id"]
-            good = {"kind": "collection", "job_id": "job-1", "finished_at": "2099-01-01T00:00:00Z", "account_id": owner,
-                    "batch_entries": [], "hands": 5, "named": 2, "analysed": 5}
-            bad = [{**good, "hands": -1}, {**good, "batch_entries": ["1"]}, {**good, "job_id": None}]
+            good = {
+                "kind": "collection",
+                "job_id": "job-1",
+                "finished_at": "2099-01-01T00:00:00Z",
+                "account_id": owner,
+                "batch_entries": [],
+                "hands": 5,
+                "named": 2,
+                "analysed": 5,
+            }
+            bad = [
+                {**good, "hands": -1},
+                {**good, "batch_entries": ["1"]},
+                {**good, "job_id": None},
+            ]
             path.write_text(json.dumps({"imports": [*bad, good]}))
             with contextlib.redirect_stderr(io.StringIO()):
                 zip_imports.restore(live, path)
@@ -661,8 +810,16 @@ class WindowTest(unittest.TestCase):
             ({}, None, {}),
             ({"incident": "DISK_FULL"}, None, {"incident": "DISK_FULL", "at": "download"}),
             ({"incident": "DISK_FULL"}, {"incident": "NOPE", "at": "import"}, {}),
-            ({}, {"incident": "HTTP_429", "at": "import"}, {"incident": "HTTP_429", "at": "import"}),
-            ({}, {"retry": 9, "aof": True, "switch": "yes", "fail": "nowhere"}, {"retry": 3, "aof": True}),
+            (
+                {},
+                {"incident": "HTTP_429", "at": "import"},
+                {"incident": "HTTP_429", "at": "import"},
+            ),
+            (
+                {},
+                {"retry": 9, "aof": True, "switch": "yes", "fail": "nowhere"},
+                {"retry": 3, "aof": True},
+            ),
         ]
         for world, member, expected in cases:
             with self.subTest(world=world, member=member):
@@ -685,7 +842,9 @@ class HoldUntilTest(unittest.TestCase):
         for stage, state, until, reached in cases:
             with self.subTest(stage=stage, state=state, until=until):
                 job = {"stage": stage, "state": state}
-                ctx = SimpleNamespace(live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock()))
+                ctx = SimpleNamespace(
+                    live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock())
+                )
                 runner = ScriptRunner(ctx, lambda ctx: iter(()), DEFAULT_TICK)
                 self.assertIs(runner.reached(until), reached)
 
@@ -699,7 +858,9 @@ class TextKeyTest(unittest.TestCase):
     def english_keys(self) -> set:
         keys = set()
         for table in self.WEB_TABLES.glob("*.ts"):
-            keys.update(re.findall(r'^\s*"([A-Za-z0-9_.]+)":', table.read_text(encoding="utf-8"), re.M))
+            keys.update(
+                re.findall(r'^\s*"([A-Za-z0-9_.]+)":', table.read_text(encoding="utf-8"), re.M)
+            )
         return keys
 
     def test_keys_named_by_the_worker_exist(self):
@@ -709,7 +870,11 @@ class TextKeyTest(unittest.TestCase):
         for module in modules:
             for node in ast.walk(ast.parse(Path(module.__file__).read_text(encoding="utf-8"))):
                 text = node.value if isinstance(node, ast.Constant) else None
-                if isinstance(text, str) and text.startswith(self.KEY_AREAS) and not text.endswith("."):
+                if (
+                    isinstance(text, str)
+                    and text.startswith(self.KEY_AREAS)
+                    and not text.endswith(".")
+                ):
                     if re.fullmatch(r"[a-z_]+\.[A-Za-z_.]+", text):
                         named.add(text)
         self.assertIn("activity.job_finished_issues", named)
@@ -738,7 +903,9 @@ class JobFilesTest(unittest.TestCase):
             (Path(tmp) / "job-3.json").write_text('{"job": {"job_id": "job-4"}, "step": 1}')
             with contextlib.redirect_stderr(io.StringIO()) as log:
                 loaded = files.load_all()
-            self.assertEqual([(s.job["job_id"], s.step, s.account_id) for s in loaded], [("job-1", 4, "acc")])
+            self.assertEqual(
+                [(s.job["job_id"], s.step, s.account_id) for s in loaded], [("job-1", 4, "acc")]
+            )
             self.assertIn("job-2.json", log.getvalue())
             with self.assertRaises(ValueError):
                 files.remove("../escape")

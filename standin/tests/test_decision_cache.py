@@ -40,7 +40,14 @@ class DecisionCacheTest(unittest.TestCase):
         # An index from them answers as one made from the hands.
         made = decision_index.build(DB, DB.view)
         kept = decision_index.build(DB, DB.view, back)
-        for name in ("excluded", "hero_all", "pool_all", "player_seats", "hand_cells", "pool_totals"):
+        for name in (
+            "excluded",
+            "hero_all",
+            "pool_all",
+            "player_seats",
+            "hand_cells",
+            "pool_totals",
+        ):
             self.assertEqual(getattr(kept, name), getattr(made, name), name)
 
     def test_another_state_of_the_set_has_a_file_of_its_own(self):
@@ -62,7 +69,10 @@ class DecisionCacheTest(unittest.TestCase):
             ("cut short", good[: len(good) // 2]),
             ("header not JSON", good[:head] + b"{" * size + good[head + size :]),
             ("body not compressed", good[: head + size] + b"\x00" * 64),
-            ("header of another state", good.replace(decision_cache.cache_key(DB.view).encode(), b"0" * 64, 1)),
+            (
+                "header of another state",
+                good.replace(decision_cache.cache_key(DB.view).encode(), b"0" * 64, 1),
+            ),
         ]
         for name, data in damages:
             with self.subTest(name):

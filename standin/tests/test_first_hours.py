@@ -38,6 +38,7 @@ def base_hands() -> int:
     """The hands of the demo analysis set as it is packaged."""
     return len(Database(codec.read_set(codec.PACKAGED_SET), world_day()).view.hands)
 
+
 # The login of the simulated browser takes one step per tick; a short one keeps the test quick.
 FAST = {"TFW_TICK_SECONDS": "0.05"}
 
@@ -84,7 +85,9 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
     def test_the_first_collection_is_the_analysis_and_outlives_the_worker(self):
         worker = self.start()
         self.write_control(HELD)
-        self.assertEqual(self.ok(worker, "analysis.get", {"route": "hands", "params": {}})["status"], 409)
+        self.assertEqual(
+            self.ok(worker, "analysis.get", {"route": "hands", "params": {}})["status"], 409
+        )
         account = self.log_in(worker, "account_registered")
         self.assertEqual((account["nickname"], account["coverage"]["hands"]), ("LotusPond", 0))
 
@@ -92,7 +95,9 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
         result = job["result"]
         imported = result["hands_imported"]
         self.assertGreater(imported, 1000)
-        self.assertEqual(result["analysis"], {"verified": True, "pending": False, "added": imported})
+        self.assertEqual(
+            result["analysis"], {"verified": True, "pending": False, "added": imported}
+        )
         self.assertEqual((result["account_total_before"], result["account_total"]), (0, imported))
         counted = self.counted(worker)
         # Hands list, account and analysis agree on exactly the collected hands.
@@ -111,7 +116,9 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
         before_login = self.counted(again)
         self.assertEqual(before_login, counted)
         snap = self.ok(again, "app.snapshot")
-        self.assertEqual((snap["account"], [a["active"] for a in snap["accounts"]]), (None, [False]))
+        self.assertEqual(
+            (snap["account"], [a["active"] for a in snap["accounts"]]), (None, [False])
+        )
         # Logging in finds the account's kept hands, coverage and last collection.
         found = self.log_in(again, "account_detected")
         self.assertEqual((found["account_id"], found["coverage"]), (account["account_id"], owner))
@@ -140,7 +147,10 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
         worker = self.start()
         self.write_control({})  # the rebuild takes its steps
         self.assertEqual(self.ok(worker, "analysis.rebuild"), {"started": True})
-        self.first(worker, lambda m: m.get("event_code") == "analysis_building" and m["analysis_building"] is None)
+        self.first(
+            worker,
+            lambda m: m.get("event_code") == "analysis_building" and m["analysis_building"] is None,
+        )
         analysis = self.ok(worker, "app.snapshot")["analysis"]
         self.assertEqual((analysis["status"], analysis["hands_hero"]), ("empty", 0))
         self.assertFalse(any(m.get("event_code") == "analysis_verified" for m in worker.seen))
@@ -184,7 +194,12 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         return first, second, counted, recounted
 
     def test_a_job_is_committed_once(self):
-        paths = [write_zip(Path(self._tmp.name) / "lotus.zip", {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])})]
+        paths = [
+            write_zip(
+                Path(self._tmp.name) / "lotus.zip",
+                {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])},
+            )
+        ]
         cases = {
             "collection": lambda w: self.ok(w, "collect.start", {"mode": "new"})["job_id"],
             "zip import": lambda w: self.ok(w, "zip.import", {"paths": paths})["job_id"],
@@ -195,10 +210,14 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
                 self.assertGreater(first["result"]["hands_imported"], 0)
                 self.assertEqual(recounted["hands"], counted["hands"])
                 self.assertEqual(recounted["accounts"], counted["accounts"])
-                self.assertEqual(recounted["analysis"]["hands_hero"], counted["analysis"]["hands_hero"])
+                self.assertEqual(
+                    recounted["analysis"]["hands_hero"], counted["analysis"]["hands_hero"]
+                )
                 # The job resumed at its end tells what it brought in.
                 same = ("hands_imported", "account_total", "account_total_before", "analysis")
-                self.assertEqual({k: second["result"][k] for k in same}, {k: first["result"][k] for k in same})
+                self.assertEqual(
+                    {k: second["result"][k] for k in same}, {k: first["result"][k] for k in same}
+                )
             self.fresh_root()
 
 
@@ -208,7 +227,9 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
             root = Path(tmp)
             world = scenarios.build("connected", datetime.now(timezone.utc))
             kept = zip_imports.imports_path(root, world.scenario)
-            service = AnalysisService(world_day(), root, extend=lambda db: zip_imports.add_kept_to(db, kept))
+            service = AnalysisService(
+                world_day(), root, extend=lambda db: zip_imports.add_kept_to(db, kept)
+            )
             asked = threading.Event()
             read = service.database
 
@@ -218,13 +239,29 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
 
             service.database = database
             live = LiveState.from_world(world)
-            ctx = SimpleNamespace(data_root=root, scenario=world.scenario, live=live, analysis=service)
+            ctx = SimpleNamespace(
+                data_root=root, scenario=world.scenario, live=live, analysis=service
+            )
             owner = {"nickname": "LotusPond", "brand": "NATURAL8"}
-            entry = {**owner, "tournament_id": 77, "name": "Daily Hyper $10", "day": "2026-03-14", "minute": 600}
+            entry = {
+                **owner,
+                "tournament_id": 77,
+                "name": "Daily Hyper $10",
+                "day": "2026-03-14",
+                "minute": 600,
+            }
             hands = ["A1", "A2", "A3"]
-            files = [{**owner, "account_id": "natural8-lotuspond", "entries": [{**entry, "hand_ids": hands}]}]
+            files = [
+                {
+                    **owner,
+                    "account_id": "natural8-lotuspond",
+                    "entries": [{**entry, "hand_ids": hands}],
+                }
+            ]
             job = {"job_id": "job-1-zip"}
-            done = threading.Thread(target=zip_imports.commit, args=(ctx, job, files, "2026-03-14T10:00:00.000Z"))
+            done = threading.Thread(
+                target=zip_imports.commit, args=(ctx, job, files, "2026-03-14T10:00:00.000Z")
+            )
             done.start()
             # The import waits for the set, which is read only now.
             self.assertTrue(asked.wait(60))
@@ -238,7 +275,9 @@ class BrowserRecordTest(WorkerSteps, unittest.TestCase):
         """The browser as the page knows it: the snapshot's, then every event's that carries one."""
         known = None
         for message in worker.seen:
-            if message.get("type") == "response" and isinstance((message.get("result") or {}), dict):
+            if message.get("type") == "response" and isinstance(
+                (message.get("result") or {}), dict
+            ):
                 known = message["result"].get("browser", known)
             elif message.get("type") == "event" and "browser" in message:
                 known = message["browser"]
@@ -255,7 +294,9 @@ class BrowserRecordTest(WorkerSteps, unittest.TestCase):
                 self.write_control({"hold": True, "until": until, "collect": options})
                 worker = self.start()
                 self.ok(worker, "collect.start", {"mode": "new"})
-                self.first(worker, lambda m: (m.get("job") or {}).get("state") in ("needs_user", "failed"))
+                self.first(
+                    worker, lambda m: (m.get("job") or {}).get("state") in ("needs_user", "failed")
+                )
                 self.assertIn("foreground", json.dumps([m.get("browser") for m in worker.seen]))
                 now = self.ok(worker, "app.snapshot")["browser"]
                 worker.seen.pop()  # the snapshot's answer itself

@@ -46,7 +46,9 @@ class FirstRunTest(unittest.TestCase):
         return ctx
 
     def events(self, code: str) -> list[dict]:
-        return [m for m in self.writer.sent if m.get("type") == "event" and m.get("event_code") == code]
+        return [
+            m for m in self.writer.sent if m.get("type") == "event" and m.get("event_code") == code
+        ]
 
     def item(self, ctx: Context, check_id: str) -> dict:
         return next(item for item in browser.preflight(ctx, {})["items"] if item["id"] == check_id)
@@ -55,7 +57,9 @@ class FirstRunTest(unittest.TestCase):
         ctx = self.start()
         first = app.snapshot(ctx, {})
         self.assertFalse(first["settings"]["onboarded"])
-        self.assertEqual((first["browser"]["status"], first["account"], first["accounts"]), ("closed", None, []))
+        self.assertEqual(
+            (first["browser"]["status"], first["account"], first["accounts"]), ("closed", None, [])
+        )
         # Welcome: the checklist says Safari is not open yet, however often the page asks.
         for _ in range(3):
             self.assertEqual(self.item(ctx, "safari_running")["code"], "SAFARI_NOT_RUNNING")
@@ -67,7 +71,8 @@ class FirstRunTest(unittest.TestCase):
         self.assertIsNotNone(ctx.live.browser.get("since"))
         for _ in range(3):
             self.assertEqual(
-                self.item(ctx, "logged_in"), {"id": "logged_in", "status": "fail", "code": "AUTH_REQUIRED"}
+                self.item(ctx, "logged_in"),
+                {"id": "logged_in", "status": "fail", "code": "AUTH_REQUIRED"},
             )
         self.assertEqual(ctx.live.browser["status"], "waiting_login")
         # "I've opened PokerCraft — check" while waiting keeps the one login under way.
@@ -79,7 +84,10 @@ class FirstRunTest(unittest.TestCase):
             statuses.append(ctx.live.browser["status"])
         self.assertEqual(statuses, ["identifying"] * 4 + ["connected"])
         connected = app.snapshot(ctx, {})
-        self.assertEqual((connected["account"]["nickname"], connected["account"]["brand"]), ("LotusPond", "NATURAL8"))
+        self.assertEqual(
+            (connected["account"]["nickname"], connected["account"]["brand"]),
+            ("LotusPond", "NATURAL8"),
+        )
         self.assertTrue(browser.preflight(ctx, {})["ready"])
         # Still not onboarded until the user leaves the screen.
         self.assertFalse(connected["settings"]["onboarded"])
@@ -119,11 +127,15 @@ class FirstRunTest(unittest.TestCase):
         self.assertEqual(ctx.live.browser["status"], "waiting_login")
 
         # The user installs the extension: the next poll sees it, and the login shows.
-        storage.write_json_atomic(control_path(self.root), {"browser": {"kind": "chrome", "extension": "running"}})
+        storage.write_json_atomic(
+            control_path(self.root), {"browser": {"kind": "chrome", "extension": "running"}}
+        )
         self.assertEqual(self.item(ctx, "chrome_extension")["status"], "ok")
         while ctx.browser.lab.step():
             pass
-        self.assertEqual((ctx.live.browser["status"], ctx.live.browser["kind"]), ("connected", "chrome"))
+        self.assertEqual(
+            (ctx.live.browser["status"], ctx.live.browser["kind"]), ("connected", "chrome")
+        )
         self.assertEqual(ctx.live.account(ctx.live.active_account_id)["nickname"], "LotusPond")
 
 

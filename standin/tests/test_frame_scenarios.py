@@ -14,13 +14,35 @@ FAST = {"TFW_TICK_SECONDS": "0.05"}
 
 # (scenario, check of its first snapshot)
 FIRST_SNAPSHOTS = [
-    ("collecting", lambda s: s["job"]["state"] == "discovering" and s["job"]["timeline"]["discover"] == "active"),
-    ("needs_user", lambda s: s["job"]["state"] == "downloading" and s["job"]["counters"]["archives_done"] == 2),
-    ("paused", lambda s: s["job"]["state"] == "paused" and s["job"]["stage"] == "import" and s["resumable"] == []),
-    ("interrupted", lambda s: s["job"]["state"] == "interrupted" and s["resumable"][0]["job_id"] == s["job"]["job_id"]),
+    (
+        "collecting",
+        lambda s: s["job"]["state"] == "discovering"
+        and s["job"]["timeline"]["discover"] == "active",
+    ),
+    (
+        "needs_user",
+        lambda s: s["job"]["state"] == "downloading" and s["job"]["counters"]["archives_done"] == 2,
+    ),
+    (
+        "paused",
+        lambda s: s["job"]["state"] == "paused"
+        and s["job"]["stage"] == "import"
+        and s["resumable"] == [],
+    ),
+    (
+        "interrupted",
+        lambda s: s["job"]["state"] == "interrupted"
+        and s["resumable"][0]["job_id"] == s["job"]["job_id"],
+    ),
     ("analysis_building", lambda s: s["analysis_building"] is not None and s["job"] is None),
-    ("outdated", lambda s: s["app_outdated"] == {"current": "2026.1028.3", "newest": "2026.1104.1"}),
-    ("connected", lambda s: s["job"] is None and s["app_outdated"] is None and s["analysis_building"] is None),
+    (
+        "outdated",
+        lambda s: s["app_outdated"] == {"current": "2026.1028.3", "newest": "2026.1104.1"},
+    ),
+    (
+        "connected",
+        lambda s: s["job"] is None and s["app_outdated"] is None and s["analysis_building"] is None,
+    ),
 ]
 
 
@@ -44,7 +66,9 @@ class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
         hands_before = start["accounts"][0]["coverage"]["hands"]
         finished = worker.next_message(lambda m: m.get("event_code") == "job_finished")
         events = self.events(worker)
-        self.assertEqual([e["seq"] for e in events], list(range(start["seq"] + 1, finished["seq"] + 1)))
+        self.assertEqual(
+            [e["seq"] for e in events], list(range(start["seq"] + 1, finished["seq"] + 1))
+        )
 
         stages = []
         for event in events:
@@ -54,7 +78,9 @@ class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(stages, list(STAGE_ORDER))
         foreground = [("foreground" in e["browser"]) for e in events if "browser" in e]
         self.assertEqual(foreground, [True, False])
-        building = [e["analysis_building"] for e in events if e["event_code"] == "analysis_building"]
+        building = [
+            e["analysis_building"] for e in events if e["event_code"] == "analysis_building"
+        ]
         self.assertEqual([value is None for value in building], [False, True])
 
         self.assertEqual(finished["message_key"], "activity.job_finished")
@@ -64,7 +90,10 @@ class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(end["seq"], finished["seq"])
         self.assertEqual(end["job"]["state"], "completed")
         self.assertEqual(set(end["job"]["timeline"].values()), {"done"})
-        self.assertEqual(end["accounts"][0]["coverage"]["hands"], hands_before + finished["message_args"]["hands"])
+        self.assertEqual(
+            end["accounts"][0]["coverage"]["hands"],
+            hands_before + finished["message_args"]["hands"],
+        )
         self.assertEqual(end["analysis"]["status"], "verified")
         self.assertGreater(end["analysis"]["built_at"], start["analysis"]["built_at"])
         self.assertIsNone(end["analysis_building"])
@@ -90,7 +119,11 @@ class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual([a["ok"] for a in answers], [False, False, True])
         self.assertEqual(
             answers[0]["error"],
-            {"error_code": "INTERNAL", "message_key": "error.internal", "message_args": {"kind": "store_opening"}},
+            {
+                "error_code": "INTERNAL",
+                "message_key": "error.internal",
+                "message_args": {"kind": "store_opening"},
+            },
         )
         self.assertEqual(worker.close(), 0)
 
@@ -114,7 +147,9 @@ class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
                     self.assertEqual(answer["error"]["message_args"], {"detail": refused})
         self.assertEqual(worker.close(), 0)
         log = worker.stderr_text()
-        self.assertIn("page reported UI_PAGE_CRASH: TypeError: x\\n  at Screen\\nroute=#/hands\n", log)
+        self.assertIn(
+            "page reported UI_PAGE_CRASH: TypeError: x\\n  at Screen\\nroute=#/hands\n", log
+        )
 
 
 class HoldTest(WorkerTestCase, unittest.TestCase):
@@ -132,7 +167,12 @@ class HoldTest(WorkerTestCase, unittest.TestCase):
 
         # (until, stage the job waits in, check of the snapshot taken there)
         stops = [
-            ("download", "download", lambda s: "foreground" in s["browser"] and s["job"]["counters"]["archives_done"] == 0),
+            (
+                "download",
+                "download",
+                lambda s: "foreground" in s["browser"]
+                and s["job"]["counters"]["archives_done"] == 0,
+            ),
             ("validate", "validate", lambda s: "foreground" not in s["browser"]),
             ("verify_map", "verify_map", lambda s: s["job"]["counters"]["hands_scoped"] > 0),
             ("import", "import", lambda s: s["job"]["state"] == "importing"),
@@ -197,7 +237,9 @@ class ReachedTest(unittest.TestCase):
         for stage, until, reached in cases:
             with self.subTest(stage=stage, until=until):
                 job = None if stage is None else {"stage": stage}
-                ctx = SimpleNamespace(live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock()))
+                ctx = SimpleNamespace(
+                    live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock())
+                )
                 runner = ScriptRunner(ctx, lambda ctx: iter(()), DEFAULT_TICK)
                 self.assertIs(runner.reached(until), reached)
 
@@ -206,7 +248,14 @@ class StartTest(WorkerTestCase, unittest.TestCase):
     def test_makes_the_shared_folders_of_the_data_root(self):
         worker = self.start_worker()
         self.assertTrue(worker.call("app.snapshot")["ok"])
-        for folder in ("originals", "logs", "cloud/notes-out", "cloud/backup-out", "cloud/notes-in", "cloud/restore-in"):
+        for folder in (
+            "originals",
+            "logs",
+            "cloud/notes-out",
+            "cloud/backup-out",
+            "cloud/notes-in",
+            "cloud/restore-in",
+        ):
             with self.subTest(folder=folder):
                 self.assertTrue((self.data_root / folder).is_dir())
         self.assertEqual(worker.close(), 0)
@@ -234,8 +283,15 @@ class StartTest(WorkerTestCase, unittest.TestCase):
 
 class TickTest(unittest.TestCase):
     def test_tick_seconds(self):
-        cases = [({}, DEFAULT_TICK), ({"TFW_TICK_SECONDS": "0.25"}, 0.25), ({"TFW_TICK_SECONDS": "3600"}, 3600.0)]
-        cases += [({"TFW_TICK_SECONDS": bad}, DEFAULT_TICK) for bad in ("0", "-1", "nan", "inf", "fast", "3601")]
+        cases = [
+            ({}, DEFAULT_TICK),
+            ({"TFW_TICK_SECONDS": "0.25"}, 0.25),
+            ({"TFW_TICK_SECONDS": "3600"}, 3600.0),
+        ]
+        cases += [
+            ({"TFW_TICK_SECONDS": bad}, DEFAULT_TICK)
+            for bad in ("0", "-1", "nan", "inf", "fast", "3601")
+        ]
         for env, expected in cases:
             with self.subTest(env=env):
                 with contextlib.redirect_stderr(io.StringIO()):

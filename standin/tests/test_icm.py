@@ -25,7 +25,9 @@ TMP: tempfile.TemporaryDirectory
 def setUpModule():
     global DB, TMP
     TMP = tempfile.TemporaryDirectory()
-    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json"))
+    DB = Database(
+        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
+    )
 
 
 def tearDownModule():
@@ -43,7 +45,15 @@ class HarvilleTest(unittest.TestCase):
         ([40, 40, 40], [50, 30, 20], [100 / 3] * 3),
         # A chip leader, two places paid: A wins with 1/2 and is second with
         # 0.3 * 50/70 + 0.2 * 50/80 = 0.33929; likewise for B and C.
-        ([50, 30, 20], [70, 30], [35 + 30 * (0.3 * 50 / 70 + 0.2 * 50 / 80), 21 + 30 * 0.375, 14 + 30 * (0.2 + 0.3 * 20 / 70)]),
+        (
+            [50, 30, 20],
+            [70, 30],
+            [
+                35 + 30 * (0.3 * 50 / 70 + 0.2 * 50 / 80),
+                21 + 30 * 0.375,
+                14 + 30 * (0.2 + 0.3 * 20 / 70),
+            ],
+        ),
         # A busted player takes nothing; the two left play for the first two places.
         ([60, 0, 40], [50, 30, 20], [0.6 * 50 + 0.4 * 30, 0.0, 0.4 * 50 + 0.6 * 30]),
         # More places than players: the extra places are not paid.
@@ -164,7 +174,9 @@ class SpotTest(unittest.TestCase):
         self.assertEqual((spot["villain_range_kind"], spot["range_source"]), ("shove", "standard"))
         # AKs is well ahead of a 30 bb shoving range: calling is right.
         self.assertGreater(spot["equity"], spot["req_equity_icm"])
-        self.assertEqual((spot["verdict"], spot["best_action"], spot["ev_loss_usd"]), ("good", "call", 0.0))
+        self.assertEqual(
+            (spot["verdict"], spot["best_action"], spot["ev_loss_usd"]), ("good", "call", 0.0)
+        )
         self.assertGreater(spot["ev_action_usd"], spot["ev_fold_usd"])
 
     def test_folding_the_same_hand_is_too_tight(self):
@@ -174,7 +186,9 @@ class SpotTest(unittest.TestCase):
         table = icm.Table(pays=(50.0, 30.0, 20.0), left=3, others=0, other_stack=0.0)
         spot = icm.judge(r, 2, d, table, {0: None, 1: None})
         self.assertEqual((spot["verdict"], spot["best_action"]), ("too_tight", "call"))
-        self.assertAlmostEqual(spot["ev_loss_usd"], round(spot["ev_action_usd"] - spot["ev_fold_usd"], 2), delta=0.011)
+        self.assertAlmostEqual(
+            spot["ev_loss_usd"], round(spot["ev_action_usd"] - spot["ev_fold_usd"], 2), delta=0.011
+        )
         # Next time: a calling range, wider than the single best class.
         self.assertGreater(spot["threshold_pct"], model.range_pct(1))
 
@@ -194,8 +208,16 @@ class EquityNeedTest(unittest.TestCase):
         # (fold, steal, fold equity, win, lose) -> need in per cent
         cases = [
             ("a call: plain pot odds", (10.0, 10.0, 0.0, 30.0, 0.0), 100 * 10 / 30),
-            ("a shove some fold to", (10.0, 12.0, 0.5, 30.0, 0.0), 100 * ((10 - 0.5 * 12) / 0.5) / 30),
-            ("losing keeps a prize", (10.0, 12.0, 0.5, 30.0, 4.0), 100 * ((10 - 0.5 * 12) / 0.5 - 4) / 26),
+            (
+                "a shove some fold to",
+                (10.0, 12.0, 0.5, 30.0, 0.0),
+                100 * ((10 - 0.5 * 12) / 0.5) / 30,
+            ),
+            (
+                "losing keeps a prize",
+                (10.0, 12.0, 0.5, 30.0, 4.0),
+                100 * ((10 - 0.5 * 12) / 0.5 - 4) / 26,
+            ),
             ("the folds alone pay for the shove", (10.0, 12.0, 0.9, 30.0, 0.0), 0.0),
             ("everybody folds", (10.0, 12.0, 1.0, 30.0, 0.0), 0.0),
             ("winning is worth less than folding", (40.0, 40.0, 0.0, 30.0, 0.0), 100.0),
@@ -250,7 +272,9 @@ class EquityNeedTest(unittest.TestCase):
                 self.assertEqual(spot["villain_range_kind"], "call")
                 # The only player behind folds whenever his hand is outside his calling range
                 # (the range shown is made of whole hand classes, so it may be a little wider).
-                self.assertAlmostEqual(spot["fold_equity"], 100 - spot["villain_range_pct"], delta=1.5)
+                self.assertAlmostEqual(
+                    spot["fold_equity"], 100 - spot["villain_range_pct"], delta=1.5
+                )
                 self.assertLessEqual(spot["req_equity_chip"], spot["req_equity_icm"] + 0.05)
                 # The verdict, the best action and the money agree with the need.
                 shove_pays = spot["ev_action_usd"] > spot["ev_fold_usd"]
@@ -264,7 +288,14 @@ class EquityNeedTest(unittest.TestCase):
         _, folded = self.open_shove(Action(PREFLOP, FOLD, 1), None)
         d, shoved = self.open_shove(Action(PREFLOP, RAISE, 1, 950, 1000, 1000, True), None)
         self.assertEqual((d.action, d.called), ("shove", False))
-        for key in ("equity", "req_equity_chip", "req_equity_icm", "fold_equity", "ev_action_usd", "ev_fold_usd"):
+        for key in (
+            "equity",
+            "req_equity_chip",
+            "req_equity_icm",
+            "fold_equity",
+            "ev_action_usd",
+            "ev_fold_usd",
+        ):
             self.assertEqual(folded[key], shoved[key], key)
 
 
@@ -284,10 +315,15 @@ class IcmRouteTest(unittest.TestCase):
         self.assertEqual(d["coverage"]["spots_total"], summary["spots"])
         mistakes = [s for s in spots if s["verdict"] in icm.MISTAKE_CLASS]
         self.assertTrue(mistakes)
-        self.assertAlmostEqual(summary["ev_loss_usd"], sum(s["ev_loss_usd"] for s in mistakes), delta=0.01 * len(spots))
+        self.assertAlmostEqual(
+            summary["ev_loss_usd"], sum(s["ev_loss_usd"] for s in mistakes), delta=0.01 * len(spots)
+        )
         self.assertEqual(sum(summary["by_stage"][s]["spots"] for s in icm.STAGES), summary["spots"])
         # Mistakes first, costliest first.
-        ranks = [0 if s["verdict"] in icm.MISTAKE_CLASS else 1 if s["verdict"] == "marginal" else 2 for s in spots]
+        ranks = [
+            0 if s["verdict"] in icm.MISTAKE_CLASS else 1 if s["verdict"] == "marginal" else 2
+            for s in spots
+        ]
         self.assertEqual(ranks, sorted(ranks))
         losses = [s["ev_loss_usd"] for s in mistakes]
         self.assertEqual(losses, sorted(losses, reverse=True))
@@ -296,7 +332,9 @@ class IcmRouteTest(unittest.TestCase):
                 self.assertIn(s["stage"], icm.STAGES)
                 self.assertGreaterEqual(s["ev_loss_usd"], 0)
                 self.assertLessEqual(s["eff_stack_bb"], icm.MAX_SPOT_BB)
-                self.assertAlmostEqual(s["risk_premium"], s["req_equity_icm"] - s["req_equity_chip"], delta=0.11)
+                self.assertAlmostEqual(
+                    s["risk_premium"], s["req_equity_icm"] - s["req_equity_chip"], delta=0.11
+                )
                 acted = s["action"] in ("shove", "call", "reshove")
                 if s["verdict"] in ("mistake", "icm_mistake"):
                     self.assertTrue(acted)
@@ -306,8 +344,13 @@ class IcmRouteTest(unittest.TestCase):
                     self.assertNotEqual(s["best_action"], "fold")
                 self.assertEqual(s["players_left_exact"], s["stage"] == "ft")
                 # Having the equity the spot needs is exactly when going all in pays.
-                if abs(s["equity"] - s["req_equity_icm"]) > 0.2 and abs(s["ev_action_usd"] - s["ev_fold_usd"]) > 0.02:
-                    self.assertEqual(s["equity"] > s["req_equity_icm"], s["ev_action_usd"] > s["ev_fold_usd"])
+                if (
+                    abs(s["equity"] - s["req_equity_icm"]) > 0.2
+                    and abs(s["ev_action_usd"] - s["ev_fold_usd"]) > 0.02
+                ):
+                    self.assertEqual(
+                        s["equity"] > s["req_equity_icm"], s["ev_action_usd"] > s["ev_fold_usd"]
+                    )
                 if s["stage"] != "ft":
                     self.assertGreater(s["players_left"], 2)
 
@@ -342,7 +385,12 @@ class IcmRouteTest(unittest.TestCase):
 
     def test_filters_pick_spots_of_the_same_hands(self):
         everything = {s["hand_id"] for s in get("icm")["spots"]}
-        for scope in ({"hero": "1"}, {"hero": "2"}, {"date_from": "2026-02-01"}, {"currency": "EUR"}):
+        for scope in (
+            {"hero": "1"},
+            {"hero": "2"},
+            {"date_from": "2026-02-01"},
+            {"currency": "EUR"},
+        ):
             with self.subTest(scope=scope):
                 picked = get("icm", **scope)["spots"]
                 hands = set(routes.get(DB, "hand_ids", scope)["data"])
@@ -355,7 +403,10 @@ class IcmRouteTest(unittest.TestCase):
 
         def payouts_kept(keep):
             DB.view = dataclasses.replace(
-                view, entries={i: dataclasses.replace(e, has_money=keep(i)) for i, e in view.entries.items()}
+                view,
+                entries={
+                    i: dataclasses.replace(e, has_money=keep(i)) for i, e in view.entries.items()
+                },
             )
             return get("icm")
 
@@ -369,7 +420,11 @@ class IcmRouteTest(unittest.TestCase):
             # No payouts at all: no spot, nothing in the money counted.
             d = payouts_kept(lambda i: False)
             self.assertEqual(
-                (d["coverage"]["tournaments_with_payouts"], d["coverage"]["entries_itm"], d["summary"]["spots"]),
+                (
+                    d["coverage"]["tournaments_with_payouts"],
+                    d["coverage"]["entries_itm"],
+                    d["summary"]["spots"],
+                ),
                 (0, 0, 0),
             )
             self.assertEqual(d["spots"], [])

@@ -68,7 +68,9 @@ class RebuildScriptTest(unittest.TestCase):
             next(steps)
             self.assertEqual(ctx.live.analysis["status"], "building")
             self.assertIsNotNone(ctx.live.analysis_building)
-            self.assertEqual([e["event_code"] for e in writer.events], ["analysis_rebuild", "analysis_building"])
+            self.assertEqual(
+                [e["event_code"] for e in writer.events], ["analysis_rebuild", "analysis_building"]
+            )
             self.assertEqual(writer.events[0]["message_key"], "activity.analysis_rebuild")
             # While it builds, a second rebuild is refused.
             self.assertFalse(start_rebuild(ctx))
@@ -80,7 +82,10 @@ class RebuildScriptTest(unittest.TestCase):
             self.assertNotEqual(analysis["built_at"], built_before)
             self.assertIsNone(ctx.live.analysis_building)
             codes = [e["event_code"] for e in writer.events]
-            self.assertEqual(codes, ["analysis_rebuild", "analysis_building", "analysis_building", "analysis_verified"])
+            self.assertEqual(
+                codes,
+                ["analysis_rebuild", "analysis_building", "analysis_building", "analysis_verified"],
+            )
             self.assertIsNone(writer.events[2]["analysis_building"])
             # The counts are those of the set it rebuilt: the two accounts whose hands it holds,
             # not the two others the library lists.
@@ -95,7 +100,11 @@ class RebuildScriptTest(unittest.TestCase):
             heroes = {(h["nickname"], h["brand"]) for h in db.hero_accounts()}
             self.assertEqual(
                 analysis["stores"],
-                [a["account_id"] for a in ctx.live.accounts if (a["nickname"], a["brand"]) in heroes],
+                [
+                    a["account_id"]
+                    for a in ctx.live.accounts
+                    if (a["nickname"], a["brand"]) in heroes
+                ],
             )
             self.assertEqual(len(analysis["stores"]), 2)
             # The same as the scenario's analysis showed before the rebuild.
@@ -117,11 +126,16 @@ class RebuildScriptTest(unittest.TestCase):
             analysis = ctx.live.analysis
             self.assertEqual(analysis["status"], "needs_attention")
             # The previous build's counts and time are kept.
-            without_status = lambda record: {k: v for k, v in record.items() if k != "status"}  # noqa: E731
+            without_status = lambda record: {
+                k: v for k, v in record.items() if k != "status"
+            }  # noqa: E731
             self.assertEqual(without_status(analysis), without_status(before))
             self.assertIsNone(ctx.live.analysis_building)
             last = writer.events[-1]
-            self.assertEqual((last["event_code"], last["message_key"]), ("analysis_unverified", "activity.analysis_failed"))
+            self.assertEqual(
+                (last["event_code"], last["message_key"]),
+                ("analysis_unverified", "activity.analysis_failed"),
+            )
             # Not building any more: it may be tried again.
             self.assertTrue(start_rebuild(ctx))
 
@@ -175,7 +189,9 @@ class StorageUsageTest(unittest.TestCase):
     def test_a_missing_root_counts_zero(self):
         with tempfile.TemporaryDirectory() as tmp:
             usage = storage_usage(Path(tmp) / "nowhere")
-            self.assertEqual(usage, {"stores": 0, "originals": 0, "analysis": 0, "user": 0, "backups": 0})
+            self.assertEqual(
+                usage, {"stores": 0, "originals": 0, "analysis": 0, "user": 0, "backups": 0}
+            )
 
 
 class RebuildWorkerTest(WorkerTestCase, unittest.TestCase):
@@ -192,7 +208,9 @@ class RebuildWorkerTest(WorkerTestCase, unittest.TestCase):
         snap = worker.call("app.snapshot")["result"]
         self.assertEqual(snap["analysis"]["status"], "verified")
         # It counts what the analysis routes hold.
-        hands = worker.call("analysis.get", {"route": "hands", "params": {"size": 1}})["result"]["data"]["total"]
+        hands = worker.call("analysis.get", {"route": "hands", "params": {"size": 1}})["result"][
+            "data"
+        ]["total"]
         self.assertEqual(snap["analysis"]["hands_hero"], hands)
         self.assertEqual(len(snap["analysis"]["stores"]), 2)
         self.assertIsNone(snap.get("analysis_building"))

@@ -28,11 +28,15 @@ class SecondWorkingsTest(unittest.TestCase):
 
     def test_harville_recursion_and_race_agree_with_hand_worked_cases(self):
         # A 50/30/20 table paid 70/30: A wins half the time, and is second 0.3*50/70 + 0.2*50/80.
-        self.assertAlmostEqual(harville_exact([50, 30, 20], [70, 30])[0], 35 + 30 * (0.3 * 50 / 70 + 0.2 * 50 / 80))
+        self.assertAlmostEqual(
+            harville_exact([50, 30, 20], [70, 30])[0], 35 + 30 * (0.3 * 50 / 70 + 0.2 * 50 / 80)
+        )
         # The race over a table and a block of equal stacks is the recursion over them all.
         everyone = [40, 25] + [35.0] * 6
         pays = [50, 30, 20, 10, 5]
-        self.assertAlmostEqual(harville_race(40, [25], pays, 6, 35.0), harville_exact(everyone, pays)[0], places=7)
+        self.assertAlmostEqual(
+            harville_race(40, [25], pays, 6, 35.0), harville_exact(everyone, pays)[0], places=7
+        )
 
     def test_enumeration_on_a_known_board(self):
         # Aces against a flush draw on the turn: nine hearts of 44 river cards win for the draw.
@@ -47,7 +51,10 @@ class WholeFieldTest(unittest.TestCase):
         pays = [100 / place**0.9 for place in range(1, 61)]
         table = [1000, 1200, 800, 3000, 500, 900, 1100, 700]
         others = 420
-        total = sum(model.harville_equity(s, table[:k] + table[k + 1 :], pays, others, 1000) for k, s in enumerate(table))
+        total = sum(
+            model.harville_equity(s, table[:k] + table[k + 1 :], pays, others, 1000)
+            for k, s in enumerate(table)
+        )
         total += others * model.harville_equity(1000, table, pays, others - 1, 1000)
         self.assertAlmostEqual(total, sum(pays), delta=1e-6 * sum(pays))
 
@@ -84,7 +91,12 @@ class DemoSetTest(unittest.TestCase):
         # The spots whose need sits nearest a verdict's edge, and a few spread over each stage.
         sample = []
         for ids in by_stage.values():
-            near_edge = sorted(ids, key=lambda k: abs(abs(spots[k]["equity"] - spots[k]["req_equity_icm"]) - icm.CLOSE_POINTS))
+            near_edge = sorted(
+                ids,
+                key=lambda k: abs(
+                    abs(spots[k]["equity"] - spots[k]["req_equity_icm"]) - icm.CLOSE_POINTS
+                ),
+            )
             sample += near_edge[:2] + ids[:: max(1, len(ids) // 2)]
         again = independent_spots(self.db, sorted(set(sample)))
         self.assertEqual(compare_spots(spots, again), [])
@@ -107,7 +119,9 @@ class PreflopExactTest(unittest.TestCase):
             ("Ac Ad", "7h 7s", 0.7982),
         ]:
             with self.subTest(hands=(first, second)):
-                shares = expected_shares([tuple(parse_cards(first)), tuple(parse_cards(second))], [], pots)
+                shares = expected_shares(
+                    [tuple(parse_cards(first)), tuple(parse_cards(second))], [], pots
+                )
                 self.assertAlmostEqual(shares[0] / 1000, share, delta=5e-5)
                 self.assertAlmostEqual(sum(shares), 1000)
 

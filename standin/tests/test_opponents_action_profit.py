@@ -14,11 +14,29 @@ from tfworker.data.cards import hand_class
 from tfworker.data.database import Database
 from tfworker.data.decision_index import decision_index
 from tfworker.data.decisions import PAYOUT_MISMATCH, read_hand
-from tfworker.data.player_notes import ImportedAiNotes, PlayerNoteStore, imported_ai_note, note_label
+from tfworker.data.player_notes import (
+    ImportedAiNotes,
+    PlayerNoteStore,
+    imported_ai_note,
+    note_label,
+)
 from tfworker.data.players import Player
 from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import (
-    BET, CALL, CHECK, COLLECT, FLOP, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, RETURN, SHOWS, Action, HandResult,
+    BET,
+    CALL,
+    CHECK,
+    COLLECT,
+    FLOP,
+    FOLD,
+    POST_BB,
+    POST_SB,
+    PREFLOP,
+    RAISE,
+    RETURN,
+    SHOWS,
+    Action,
+    HandResult,
 )
 from tfworker.routes import action_profit
 from tfworker.routes.players import notes_status
@@ -35,7 +53,9 @@ def setUpModule():
     global DB, TMP
     TMP = tempfile.TemporaryDirectory()
     DB = Database(
-        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(None),
+        codec.read_set(codec.PACKAGED_SET),
+        ANCHOR,
+        ReviewStore(None),
         notes=PlayerNoteStore(Path(TMP.name) / "notes.json"),
     )
 
@@ -53,7 +73,11 @@ def data(route, **params):
 def small_hand(won=(550, 0, 0)) -> HandResult:
     """BTN opens to 2.5 BB, SB folds, the hero calls in the BB and checks the flop, BTN bets
     2 BB, the hero folds and the bet comes back."""
-    players = [Player(11, "Opener", "X", "tag"), Player(12, "Small", "X", "nit"), Player(1, "Hero", "X", "hero")]
+    players = [
+        Player(11, "Opener", "X", "tag"),
+        Player(12, "Small", "X", "nit"),
+        Player(1, "Hero", "X", "hero"),
+    ]
     actions = [
         Action(PREFLOP, POST_SB, 1, 50, 50),
         Action(PREFLOP, POST_BB, 2, 100, 100),
@@ -67,9 +91,21 @@ def small_hand(won=(550, 0, 0)) -> HandResult:
         Action(FLOP, COLLECT, 0, 0, 550),
     ]
     return HandResult(
-        players=players, seat_numbers=[1, 2, 3], positions=["BTN", "SB", "BB"], stacks=[5000, 5000, 5000],
-        holes=[(48, 44), (0, 5), (51, 46)], button=0, sb=50, bb=100, ante=0, actions=actions,
-        board=[8, 13, 22], committed=[250, 50, 250], won=list(won), shown=[False] * 3, showdown=False,
+        players=players,
+        seat_numbers=[1, 2, 3],
+        positions=["BTN", "SB", "BB"],
+        stacks=[5000, 5000, 5000],
+        holes=[(48, 44), (0, 5), (51, 46)],
+        button=0,
+        sb=50,
+        bb=100,
+        ante=0,
+        actions=actions,
+        board=[8, 13, 22],
+        committed=[250, 50, 250],
+        won=list(won),
+        shown=[False] * 3,
+        showdown=False,
     )
 
 
@@ -77,22 +113,43 @@ class ActionProfitArithmeticTest(unittest.TestCase):
     def test_each_decision_counts_what_was_collected_minus_what_went_in_from_it_on(self):
         reading = read_hand(7, small_hand(), frozenset())
         self.assertIsNone(reading.excluded)
-        got = [(d.seq, d.seat, d.street, d.spot, d.act, d.tag, d.inv_before_bb, d.inv_from_bb, d.collected_bb,
-                d.ap_bb, d.net_bb) for d in reading.decisions]
-        self.assertEqual(got, [
-            (3, 1, "PREFLOP", "unopened", "raise", "open", 0.0, 2.5, 5.5, 3.0, 3.0),
-            (4, 2, "PREFLOP", "vs_open", "fold", None, 0.5, 0.0, 0.0, 0.0, -0.5),
-            (5, 3, "PREFLOP", "vs_open", "call", "flat", 1.0, 1.5, 0.0, -1.5, -2.5),
-            (6, 3, "FLOP", "donk_opp", "check", None, 2.5, 0.0, 0.0, 0.0, -2.5),
-            # The bet came back: nothing of it counts as put in.
-            (7, 1, "FLOP", "cbet_opp", "bet", "cbet", 2.5, 0.0, 5.5, 5.5, 3.0),
-            (8, 3, "FLOP", "vs_cbet", "fold", None, 2.5, 0.0, 0.0, 0.0, -2.5),
-        ])
+        got = [
+            (
+                d.seq,
+                d.seat,
+                d.street,
+                d.spot,
+                d.act,
+                d.tag,
+                d.inv_before_bb,
+                d.inv_from_bb,
+                d.collected_bb,
+                d.ap_bb,
+                d.net_bb,
+            )
+            for d in reading.decisions
+        ]
+        self.assertEqual(
+            got,
+            [
+                (3, 1, "PREFLOP", "unopened", "raise", "open", 0.0, 2.5, 5.5, 3.0, 3.0),
+                (4, 2, "PREFLOP", "vs_open", "fold", None, 0.5, 0.0, 0.0, 0.0, -0.5),
+                (5, 3, "PREFLOP", "vs_open", "call", "flat", 1.0, 1.5, 0.0, -1.5, -2.5),
+                (6, 3, "FLOP", "donk_opp", "check", None, 2.5, 0.0, 0.0, 0.0, -2.5),
+                # The bet came back: nothing of it counts as put in.
+                (7, 1, "FLOP", "cbet_opp", "bet", "cbet", 2.5, 0.0, 5.5, 5.5, 3.0),
+                (8, 3, "FLOP", "vs_cbet", "fold", None, 2.5, 0.0, 0.0, 0.0, -2.5),
+            ],
+        )
         bet = reading.decisions[4]
         self.assertEqual((bet.size_pct, bet.size), (36.4, "p30_45"))
-        self.assertEqual(reading.decisions[5].size, "p30_45")  # the fold is labelled by the bet it faced
+        self.assertEqual(
+            reading.decisions[5].size, "p30_45"
+        )  # the fold is labelled by the bet it faced
         self.assertEqual(reading.decisions[0].size, "bb_2_3")
-        self.assertEqual([d.hero for d in reading.decisions], [False, False, True, True, False, True])
+        self.assertEqual(
+            [d.hero for d in reading.decisions], [False, False, True, True, False, True]
+        )
 
     def test_a_hand_whose_payouts_do_not_add_up_is_excluded(self):
         reading = read_hand(7, small_hand(won=(500, 0, 0)), frozenset())
@@ -133,13 +190,18 @@ class IntervalTest(unittest.TestCase):
     def test_clustered_ranges_and_percentiles_match_the_plain_formulas(self):
         cases = {
             "every hand once": [(h, float(h % 7) - 2.5) for h in range(40)],
-            "many decisions per hand": [(h // 5, (h % 3) - 0.75 if h % 4 else 0.0) for h in range(60)],
+            "many decisions per hand": [
+                (h // 5, (h % 3) - 0.75 if h % 4 else 0.0) for h in range(60)
+            ],
             "one long run": [(1, 2.0)] * 10 + [(2, -1.0), (3, 0.0), (3, 4.5)],
-            "a few short runs": [(h, h / 3 - 4) for h in range(30)] + [(30, 1.5), (30, -2.0), (30, 0.5), (31, 3.0)],
+            "a few short runs": [(h, h / 3 - 4) for h in range(30)]
+            + [(30, 1.5), (30, -2.0), (30, 0.5), (31, 3.0)],
         }
         for name, rows in cases.items():
             with self.subTest(name):
-                mean, lo, hi, aps, hands = action_profit._interval([FakeDecision(h, a) for h, a in rows])
+                mean, lo, hi, aps, hands = action_profit._interval(
+                    [FakeDecision(h, a) for h, a in rows]
+                )
                 want = naive_interval(rows)
                 for got, expected in zip((mean, lo, hi, hands), want):
                     self.assertAlmostEqual(got, expected, places=9)
@@ -148,12 +210,16 @@ class IntervalTest(unittest.TestCase):
                 for share in (0.1, 0.5, 0.9):
                     k = (len(ordered) - 1) * share
                     lo_k = math.floor(k)
-                    plain = ordered[lo_k] + (ordered[min(lo_k + 1, len(ordered) - 1)] - ordered[lo_k]) * (k - lo_k)
+                    plain = ordered[lo_k] + (
+                        ordered[min(lo_k + 1, len(ordered) - 1)] - ordered[lo_k]
+                    ) * (k - lo_k)
                     self.assertAlmostEqual(spread.percentile(share), plain, places=9)
                 self.assertEqual(spread.positive, sum(1 for a in aps if a > 0))
 
     def test_one_hand_has_no_range(self):
-        mean, lo, hi, _, hands = action_profit._interval([FakeDecision(4, 1.0), FakeDecision(4, 3.0)])
+        mean, lo, hi, _, hands = action_profit._interval(
+            [FakeDecision(4, 1.0), FakeDecision(4, 3.0)]
+        )
         self.assertEqual((mean, lo, hi, hands), (2.0, None, None, 1))
 
 
@@ -186,8 +252,18 @@ class ActionProfitAgreementTest(unittest.TestCase):
             for direction in ("asc", "desc"):
                 with self.subTest(params=params, page=page, direction=direction):
                     ordered = sorted(found, key=lambda d: d.ap_bb, reverse=direction == "desc")
-                    expected = [(index.hands[d.hand].hand_id, d.seq) for d in ordered[(page - 1) * size : page * size]]
-                    answer = data("action_profit/occurrences", **params, sort="ap", dir=direction, page=page, size=size)
+                    expected = [
+                        (index.hands[d.hand].hand_id, d.seq)
+                        for d in ordered[(page - 1) * size : page * size]
+                    ]
+                    answer = data(
+                        "action_profit/occurrences",
+                        **params,
+                        sort="ap",
+                        dir=direction,
+                        page=page,
+                        size=size,
+                    )
                     self.assertEqual([(i["hand_id"], i["seq"]) for i in answer["items"]], expected)
                     self.assertTrue(expected)
 
@@ -195,7 +271,13 @@ class ActionProfitAgreementTest(unittest.TestCase):
         matrix = data("action_profit/matrix", ap_street="FLOP", ap_subject="pool")
         spot = matrix["spots"][0]
         act, cell = next(iter(spot["acts"].items()))
-        summary = data("action_profit/summary", ap_street="FLOP", ap_subject="pool", ap_spot=spot["spot"], ap_act=act)
+        summary = data(
+            "action_profit/summary",
+            ap_street="FLOP",
+            ap_subject="pool",
+            ap_spot=spot["spot"],
+            ap_act=act,
+        )
         # The matrix adds up each hand's sums; the summary goes decision by decision.
         total = summary["total"]
         self.assertEqual(
@@ -208,18 +290,34 @@ class ActionProfitAgreementTest(unittest.TestCase):
         for item in hands:
             with self.subTest(hand=item["id"]):
                 panel = data(f"action_profit/hand/{item['id']}")
-                mine = [(d["street"], d["seq"], d["ap_bb"]) for d in panel["decisions"] if d["is_hero"]]
+                mine = [
+                    (d["street"], d["seq"], d["ap_bb"]) for d in panel["decisions"] if d["is_hero"]
+                ]
                 day = item["played_at"][:10]
                 found = []
                 for street in ("PREFLOP", "FLOP", "TURN", "RIVER"):
-                    page = data("action_profit/occurrences", ap_street=street, hero="2", date_from=day, date_to=day,
-                                sort="time", dir="asc", size=500)
-                    found += [(street, o["seq"], o["ap_bb"]) for o in page["items"] if o["hand_id"] == item["id"]]
+                    page = data(
+                        "action_profit/occurrences",
+                        ap_street=street,
+                        hero="2",
+                        date_from=day,
+                        date_to=day,
+                        sort="time",
+                        dir="asc",
+                        size=500,
+                    )
+                    found += [
+                        (street, o["seq"], o["ap_bb"])
+                        for o in page["items"]
+                        if o["hand_id"] == item["id"]
+                    ]
                 self.assertEqual(sorted(mine), sorted(found))
                 self.assertTrue(mine)
 
     def test_the_pools_cards_are_those_the_hand_shows(self):
-        items = data("action_profit/occurrences", ap_street="RIVER", ap_subject="pool", size=40)["items"]
+        items = data("action_profit/occurrences", ap_street="RIVER", ap_subject="pool", size=40)[
+            "items"
+        ]
         self.assertTrue(any(i["cards"] for i in items) and not all(i["cards"] for i in items))
         for item in items:
             seats = data(f"hand/{item['hand_id']}")["seats"]
@@ -235,10 +333,16 @@ class ActionProfitAgreementTest(unittest.TestCase):
             self.assertLessEqual(g["median"], g["p90"])
             self.assertEqual(g["sample"] == "very_small", g["n"] < 30)
         coverage = summary["status"]["coverage"]
-        self.assertEqual(coverage["valid"] + coverage["no_decisions"] + coverage["excluded"], len(DB.view.hands))
+        self.assertEqual(
+            coverage["valid"] + coverage["no_decisions"] + coverage["excluded"], len(DB.view.hands)
+        )
 
     def test_unreadable_parameters_are_refused(self):
-        for params in ({"ap_street": "SHOWDOWN"}, {"ap_subject": "someone"}, {"ap_group": "colour"}):
+        for params in (
+            {"ap_street": "SHOWDOWN"},
+            {"ap_subject": "someone"},
+            {"ap_group": "colour"},
+        ):
             with self.subTest(params=params):
                 self.assertEqual(routes.get(DB, "action_profit/summary", params)["status"], 400)
         self.assertEqual(routes.get(DB, "action_profit/hand/HD1", {})["status"], 404)
@@ -258,7 +362,9 @@ class OpponentsTest(unittest.TestCase):
         self.assertGreater(total, 500)  # enough that the no-note filter is capped
         seen = []
         for page in range(1, total // 100 + 2):
-            seen += data("players", min_hands=10, sort="vpip", dir="desc", page=page, size=100)["items"]
+            seen += data("players", min_hands=10, sort="vpip", dir="desc", page=page, size=100)[
+                "items"
+            ]
         self.assertEqual(len(seen), total)
         self.assertEqual(len({i["id"] for i in seen}), total)
         values = [i["stats"]["vpip"]["v"] for i in seen]
@@ -273,7 +379,9 @@ class OpponentsTest(unittest.TestCase):
             with self.subTest(kind=kind):
                 answer = data("players", min_hands=50, type=kind, sort="hands", size=3)
                 self.assertGreater(answer["total"], 0)
-                self.assertTrue(all(i["type"] == kind and i["hands"] >= 50 for i in answer["items"]))
+                self.assertTrue(
+                    all(i["type"] == kind and i["hands"] >= 50 for i in answer["items"])
+                )
         first = data("players", size=1)["items"][0]
         found = data("players", q=first["nickname"][1:4].upper(), size=500)["items"]
         self.assertIn(first["id"], [i["id"] for i in found])
@@ -283,10 +391,18 @@ class OpponentsTest(unittest.TestCase):
     def test_ids_are_ascii_digits_only(self):
         player = data("players", sort="hands", size=1)["items"][0]["id"]
         other_digits = player.translate(str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩"))
-        for route in (f"player/{other_digits}", f"player/{other_digits}/profile", "player/²", "player/ 1", "player/" + "9" * 5000):
+        for route in (
+            f"player/{other_digits}",
+            f"player/{other_digits}/profile",
+            "player/²",
+            "player/ 1",
+            "player/" + "9" * 5000,
+        ):
             with self.subTest(route=route[:40]):
                 self.assertEqual(routes.get(DB, route, {})["status"], 404)
-        self.assertEqual(routes.post(DB, f"player/{other_digits}/note", {"notes": "x"})["status"], 404)
+        self.assertEqual(
+            routes.post(DB, f"player/{other_digits}/note", {"notes": "x"})["status"], 404
+        )
         for route, params in (
             ("hands", {"hero": "²"}),
             ("hands", {"hero": "١"}),
@@ -310,7 +426,9 @@ class OpponentsTest(unittest.TestCase):
         self.assertEqual(labels["vpip"], ("VPIP", "VPIP"))  # the page finds these rows by label
         self.assertNotEqual(labels["fold_to_3bet"][0], labels["fold_to_3bet"][1])
         self.assertTrue(en["exploits"])
-        self.assertNotEqual([e["text"] for e in en["exploits"]], [e["text"] for e in vi["exploits"]])
+        self.assertNotEqual(
+            [e["text"] for e in en["exploits"]], [e["text"] for e in vi["exploits"]]
+        )
         self.assertTrue(all(e["conf"] in ("rõ", "tạm") for e in en["exploits"]))
         self.assertNotEqual(en["notes_text"], vi["notes_text"])
 
@@ -346,7 +464,11 @@ class OpponentsTest(unittest.TestCase):
         items = data("players", sort="hands", size=500, min_hands=1)["items"]
         seen = set()
         for item in (items[0], items[len(items) // 2], items[-1]):
-            rows = [r for rows in data(f"player/{item['id']}/profile")["sections"].values() for r in rows]
+            rows = [
+                r
+                for rows in data(f"player/{item['id']}/profile")["sections"].values()
+                for r in rows
+            ]
             for row in rows:
                 with self.subTest(player=item["id"], row=row["key"]):
                     if row["key"] == "bb100":
@@ -388,7 +510,12 @@ class NoteStoreTest(unittest.TestCase):
             body = {"tags": [" fish ", "fish", "tilt"], "notes": "Calls wide"}
             saved = routes.post(db, f"player/{player}/note", body)
             self.assertEqual(saved["status"], 200)
-            for body in ({"tags": ["x" * 41]}, {"tags": [str(i) for i in range(21)]}, {"notes": "n" * 5001}, []):
+            for body in (
+                {"tags": ["x" * 41]},
+                {"tags": [str(i) for i in range(21)]},
+                {"notes": "n" * 5001},
+                [],
+            ):
                 with self.subTest(body=body):
                     self.assertEqual(routes.post(db, f"player/{player}/note", body)["status"], 400)
             self.assertEqual(routes.post(db, "player/99999999/note", {"notes": "x"})["status"], 404)
@@ -420,7 +547,11 @@ class ImportedAiNoteTest(unittest.TestCase):
             ({"short": "Tight. Folds to 3-bets.", "label": "NIT"}, 75, (at, 75, "nit")),
             ({"short": "WHALE (n3) · splashy", "label": "whale"}, None, (at, 3, None)),
             ({"short": "FISH (n0) · x", "note_hands": 0}, 0, (at, None, "fish")),
-            ({"short": "x", "written_at": "2026-03-01T09:15:00Z"}, None, ("2026-03-01 09:15", None, None)),
+            (
+                {"short": "x", "written_at": "2026-03-01T09:15:00Z"},
+                None,
+                ("2026-03-01 09:15", None, None),
+            ),
             ({"short": "x", "written_at": "2026-03-01"}, None, ("2026-03-01 00:00", None, None)),
             ({"short": "x", "written_at": "yesterday"}, None, (at, None, None)),
             ({"short": "   "}, 10, None),
@@ -430,7 +561,11 @@ class ImportedAiNoteTest(unittest.TestCase):
         for raw, hands, want in cases:
             with self.subTest(raw=raw):
                 note = imported_ai_note(raw, at, hands)
-                got = None if note is None else (note["written_at"], note["note_hands"], note["label"])
+                got = (
+                    None
+                    if note is None
+                    else (note["written_at"], note["note_hands"], note["label"])
+                )
                 self.assertEqual(got, want)
         self.assertIsNone(imported_ai_note({"short": "x"}))  # no time at all
         self.assertEqual(note_label("  SHOVER (n12) · jams  "), "shover")
@@ -442,7 +577,9 @@ class ImportedAiNoteTest(unittest.TestCase):
             notes = ImportedAiNotes(path)
             self.assertEqual(notes.current(), {})
             note = {"short": "NIT (n50) · folds", "written_at": "2026-03-12 08:00"}
-            storage.write_json_atomic(path, {"ai_notes": {"rock\u0000NATURAL8": note, "no-brand": note, "x\u0000Y": 3}})
+            storage.write_json_atomic(
+                path, {"ai_notes": {"rock\u0000NATURAL8": note, "no-brand": note, "x\u0000Y": 3}}
+            )
             first = notes.current()
             self.assertEqual(list(first), [("rock", "NATURAL8")])
             self.assertIs(notes.current(), first)  # unchanged file, same notes
@@ -461,13 +598,17 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         worker._next_id += 1
         request_id = f"n{worker._next_id}"
         worker.send({"v": 1, "id": request_id, "method": method, "params": params})
-        message = worker.next_message(lambda m: m.get("type") == "response" and m.get("id") == request_id, timeout)
+        message = worker.next_message(
+            lambda m: m.get("type") == "response" and m.get("id") == request_id, timeout
+        )
         self.assertTrue(message["ok"], message)
         return message["result"]
 
     def test_a_note_survives_a_restart(self):
         worker = self.start_worker({"TFW_SCENARIO": "connected"})
-        player = self.request(worker, "analysis.get", {"route": "players", "params": {"size": 1}})["data"]["items"][0]
+        player = self.request(worker, "analysis.get", {"route": "players", "params": {"size": 1}})[
+            "data"
+        ]["items"][0]
         route = f"player/{player['id']}/note"
         body = {"tags": ["reg"], "notes": "Folds a lot."}
         saved = self.request(worker, "analysis.post", {"route": route, "body": body})
@@ -476,11 +617,16 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         line = '{"v":1,"id":"lone","method":"analysis.post","params":{"route":"%s","body":{"tags":["\\ud800"]}}}'
         worker.send_raw((line % route).encode() + b"\n")
         refused = worker.response("lone")["error"]
-        self.assertEqual((refused["error_code"], refused["message_args"]), ("BAD_REQUEST", {"detail": "body.tags"}))
+        self.assertEqual(
+            (refused["error_code"], refused["message_args"]),
+            ("BAD_REQUEST", {"detail": "body.tags"}),
+        )
         self.assertEqual(worker.close(), 0)
 
         again = self.start_worker({"TFW_SCENARIO": "connected"})
-        shown = self.request(again, "analysis.get", {"route": f"player/{player['id']}", "params": {}})["data"]
+        shown = self.request(
+            again, "analysis.get", {"route": f"player/{player['id']}", "params": {}}
+        )["data"]
         self.assertEqual((shown["tags"], shown["notes"]), (["reg"], "Folds a lot."))
         status = self.request(again, "notes.status", {})
         self.assertTrue(status["analysis"])
@@ -493,7 +639,9 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         new = next(r for r in before["due"] if r["reason"] == "new")
         noted = before["noted"][0]
         own = {"tags": ["reg"], "notes": "My own read."}
-        saved = self.request(worker, "analysis.post", {"route": f"player/{noted['player_id']}/note", "body": own})
+        saved = self.request(
+            worker, "analysis.post", {"route": f"player/{noted['player_id']}/note", "body": own}
+        )
         self.assertEqual(saved["status"], 200)
 
         opponents = [{"nickname": r["nickname"], "brand": r["brand"]} for r in (new, noted)]
@@ -507,32 +655,59 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
             {"nickname": "nobody-here", "brand": "GGPOKER", "short": "REG (n40) · solid"},
         ]
         page.write_bytes(gzip.compress(json.dumps({"data": {"notes": notes}}).encode()))
-        answer = self.request(worker, "notes.request_import", {"files": [str(page)], "request_id": prepared["request_id"]})
+        answer = self.request(
+            worker,
+            "notes.request_import",
+            {"files": [str(page)], "request_id": prepared["request_id"]},
+        )
         self.assertEqual(answer, {"imported": 2, "queued": 1})
         # Written before the answer, so the page reads the notes again once they are in.
         [event] = [m for m in worker.seen if m.get("event_code") == "notes_imported"]
-        self.assertEqual((event["message_key"], event["message_args"]), ("activity.notes_imported", {"count": 3}))
+        self.assertEqual(
+            (event["message_key"], event["message_args"]), ("activity.notes_imported", {"count": 3})
+        )
 
         def check(w):
             status = self.request(w, "notes.status", {})
             rows = {r["player_id"]: r for r in status["noted"]}
             due = {r["player_id"]: r["reason"] for r in status["due"]}
             self.assertNotIn(new["player_id"], due)
-            self.assertEqual(due[noted["player_id"]], "refresh")  # 12 hands when written, many more now
+            self.assertEqual(
+                due[noted["player_id"]], "refresh"
+            )  # 12 hands when written, many more now
             self.assertEqual(status["with_note"], before["with_note"] + 1)
             fresh = rows[new["player_id"]]
-            self.assertEqual((fresh["reason"], fresh["label"], fresh["note_hands"]), ("noted", "fish", new["hands"]))
-            self.assertEqual((rows[noted["player_id"]]["label"], rows[noted["player_id"]]["note_hands"]), ("nit", 12))
+            self.assertEqual(
+                (fresh["reason"], fresh["label"], fresh["note_hands"]),
+                ("noted", "fish", new["hands"]),
+            )
+            self.assertEqual(
+                (rows[noted["player_id"]]["label"], rows[noted["player_id"]]["note_hands"]),
+                ("nit", 12),
+            )
             self.assertEqual(status["last_batch"]["notes"], 2)
-            page = self.request(w, "analysis.get", {"route": f"player/{new['player_id']}", "params": {}})["data"]
+            page = self.request(
+                w, "analysis.get", {"route": f"player/{new['player_id']}", "params": {}}
+            )["data"]
             self.assertEqual(page["note_short"], notes[0]["short"])
             self.assertEqual((page["note_hands"], page["notes"]), (new["hands"], ""))
             self.assertEqual(page["note_written_at"], fresh["written_at"])
             # The AI note replaces the earlier one; the player's own note and tags stay as they were.
-            other = self.request(w, "analysis.get", {"route": f"player/{noted['player_id']}", "params": {}})["data"]
-            self.assertEqual((other["note_short"], other["notes"], other["tags"]), (notes[1]["short"], own["notes"], own["tags"]))
-            listed = self.request(w, "analysis.get", {"route": "players", "params": {"q": new["nickname"], "size": 500}})
-            self.assertTrue(next(i for i in listed["data"]["items"] if i["id"] == new["player_id"])["has_notes"])
+            other = self.request(
+                w, "analysis.get", {"route": f"player/{noted['player_id']}", "params": {}}
+            )["data"]
+            self.assertEqual(
+                (other["note_short"], other["notes"], other["tags"]),
+                (notes[1]["short"], own["notes"], own["tags"]),
+            )
+            listed = self.request(
+                w,
+                "analysis.get",
+                {"route": "players", "params": {"q": new["nickname"], "size": 500}},
+            )
+            self.assertTrue(
+                next(i for i in listed["data"]["items"] if i["id"] == new["player_id"])["has_notes"]
+            )
 
         check(worker)
         self.assertEqual(worker.close(), 0)
@@ -541,7 +716,9 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
     def test_no_analysis_no_notes_due(self):
         worker = self.start_worker({"TFW_SCENARIO": "first_run"})
         status = self.request(worker, "notes.status", {})
-        self.assertEqual((status["analysis"], status["due"], status["last_batch"]), (False, [], None))
+        self.assertEqual(
+            (status["analysis"], status["due"], status["last_batch"]), (False, [], None)
+        )
         self.assertEqual(worker.close(), 0)
 
 

@@ -20,7 +20,9 @@ TMP: tempfile.TemporaryDirectory
 def setUpModule():
     global DB, TMP
     TMP = tempfile.TemporaryDirectory()
-    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json"))
+    DB = Database(
+        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
+    )
 
 
 def tearDownModule():
@@ -56,9 +58,15 @@ class SummaryAgreesTest(unittest.TestCase):
                 self.assertAlmostEqual(summary["net_bb"], last["net"], places=1)
                 money = summary["money"]
                 paid = [e for e in entries if "profit" in e]
-                self.assertEqual((money["entries"], money["tournaments"]), (len(paid), len(entries)))
-                self.assertAlmostEqual(money["usd"]["profit"], sum(e["profit"] / e["usd_rate"] for e in paid), places=1)
-                self.assertAlmostEqual(money["usd"]["cost"], sum(e["cost"] / e["usd_rate"] for e in paid), places=1)
+                self.assertEqual(
+                    (money["entries"], money["tournaments"]), (len(paid), len(entries))
+                )
+                self.assertAlmostEqual(
+                    money["usd"]["profit"], sum(e["profit"] / e["usd_rate"] for e in paid), places=1
+                )
+                self.assertAlmostEqual(
+                    money["usd"]["cost"], sum(e["cost"] / e["usd_rate"] for e in paid), places=1
+                )
                 for code, row in money["by_currency"].items():
                     own = [e for e in paid if e["currency"] == code]
                     self.assertEqual(row["entries"], len(own))
@@ -66,7 +74,9 @@ class SummaryAgreesTest(unittest.TestCase):
 
     def test_the_summary_of_every_hand_follows_the_state_of_the_set(self):
         with tempfile.TemporaryDirectory() as tmp:
-            db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(tmp) / "reviews.json"))
+            db = Database(
+                codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(tmp) / "reviews.json")
+            )
 
             def summary(**params):
                 answer = routes.get(db, "summary", params)
@@ -79,7 +89,9 @@ class SummaryAgreesTest(unittest.TestCase):
             # A filter that leaves every hand answers as no filter does.
             self.assertEqual(summary(date_from="2000-01-01"), first)
             played = {h.entry for h in db.view.hands}
-            missing = sorted(i for i, e in db.view.entries.items() if not e.has_money and i in played)[:3]
+            missing = sorted(
+                i for i, e in db.view.entries.items() if not e.has_money and i in played
+            )[:3]
             self.assertEqual(db.save_payouts(missing), 3)
             self.assertEqual(summary()["money"]["entries"], first["money"]["entries"] + 3)
             added, _ = db.add_batch()
@@ -109,7 +121,9 @@ class LeaksTest(unittest.TestCase):
     def test_both_languages(self):
         english = data("summary", lang="en")["leaks"]
         vietnamese = data("summary", lang="vi")["leaks"]
-        strip = lambda leak: {k: v for k, v in leak.items() if k not in ("label", "advice")}  # noqa: E731
+        strip = lambda leak: {
+            k: v for k, v in leak.items() if k not in ("label", "advice")
+        }  # noqa: E731
         self.assertEqual([strip(l) for l in english], [strip(l) for l in vietnamese])
         self.assertEqual(data("summary", lang="fr")["leaks"], english)
         self.assertTrue(any(l["status"] in ("high", "low") for l in english))
@@ -161,7 +175,9 @@ class LeaksTest(unittest.TestCase):
         one_day = data("summary", date_from="2026-03-10", date_to="2026-03-10")
         self.assertTrue(any(l["status"] == "insufficient" for l in one_day["leaks"]))
         nothing = data("summary", name="no such tournament")
-        self.assertTrue(all(l["status"] == "insufficient" and l["value"] is None for l in nothing["leaks"]))
+        self.assertTrue(
+            all(l["status"] == "insufficient" and l["value"] is None for l in nothing["leaks"])
+        )
 
 
 class RawSumsTest(unittest.TestCase):
@@ -201,9 +217,13 @@ class ReportsAgreeTest(unittest.TestCase):
                 for member in ("by_level", "by_buyin", "by_tournament_name"):
                     rows = reports[member]
                     self.assertEqual(sum(r["hands"] for r in rows), total, member)
-                    self.assertAlmostEqual(sum(r["net_bb"] for r in rows), listed["net_bb"], places=1)
+                    self.assertAlmostEqual(
+                        sum(r["net_bb"] for r in rows), listed["net_bb"], places=1
+                    )
                 for member in ("by_buyin", "by_tournament_name"):
-                    self.assertEqual(sum(r["tournaments"] for r in reports[member]), len(entries), member)
+                    self.assertEqual(
+                        sum(r["tournaments"] for r in reports[member]), len(entries), member
+                    )
                 # The groups' VPIP and PFR, weighed by their hands, are the summary's.
                 stats = data("summary", **scope)["stats"]
                 for stat in ("vpip", "pfr"):
@@ -228,7 +248,9 @@ class ReportsAgreeTest(unittest.TestCase):
                 self.assertAlmostEqual(listed["net_bb"], cell["net_bb"], places=1)
         for row in reports["vs_open"][:3]:
             with self.subTest(pos=row["pos"], vs=row["vs"]):
-                listed = data("hands", size=1, hero="1", pos=row["pos"], sit="vs_open", vs_pos=row["vs"])
+                listed = data(
+                    "hands", size=1, hero="1", pos=row["pos"], sit="vs_open", vs_pos=row["vs"]
+                )
                 self.assertEqual(listed["total"], row["n"])
         worst = reports["by_hand_class_worst"]
         self.assertEqual([r["net_bb"] for r in worst], sorted(r["net_bb"] for r in worst))
@@ -243,7 +265,9 @@ class ReportsAgreeTest(unittest.TestCase):
         for row in data("reports")["by_buyin"]:
             with self.subTest(grp=row["grp"]):
                 currency, amount = row["grp"].split(" ")
-                listed = data("hands", size=1, currency=currency, buyin_min=amount, buyin_max=amount)
+                listed = data(
+                    "hands", size=1, currency=currency, buyin_min=amount, buyin_max=amount
+                )
                 self.assertEqual(listed["total"], row["hands"])
 
     def test_levels_in_their_order(self):

@@ -45,7 +45,14 @@ class PayoutStoreTest(unittest.TestCase):
         self.assertTrue(all(again.view.entries[i].has_money for i in missing))
         # Nothing else changed.
         others = {i: e.has_money for i, e in again.view.entries.items() if i not in missing}
-        self.assertEqual(others, {i: e.has_money for i, e in Database(DATA, ANCHOR).view.entries.items() if i not in missing})
+        self.assertEqual(
+            others,
+            {
+                i: e.has_money
+                for i, e in Database(DATA, ANCHOR).view.entries.items()
+                if i not in missing
+            },
+        )
 
     def test_results_of_the_collected_batch_return_with_it(self):
         db = self.database()
@@ -75,7 +82,9 @@ class PayoutStoreTest(unittest.TestCase):
                 self.assertEqual({s for s in ("S1-1", "S2-1") if s in store}, expected)
                 if text == "not json":
                     # Kept aside for a look, not overwritten by the next save.
-                    self.assertEqual(self.path.with_name(self.path.name + ".unreadable").read_text(), text)
+                    self.assertEqual(
+                        self.path.with_name(self.path.name + ".unreadable").read_text(), text
+                    )
                     self.assertFalse(self.path.exists())
 
     def test_a_failed_write_is_made_good_by_the_next(self):

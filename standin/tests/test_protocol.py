@@ -17,8 +17,22 @@ from tfworker.registry import Registry
 from .support import WAIT, WorkerTestCase
 
 SNAPSHOT_MEMBERS = {
-    "seq", "fake", "data_root", "settings", "browser", "account", "accounts", "job", "resumable",
-    "activity", "analysis", "disk_free_bytes", "app_outdated", "chrome", "platform", "analysis_building",
+    "seq",
+    "fake",
+    "data_root",
+    "settings",
+    "browser",
+    "account",
+    "accounts",
+    "job",
+    "resumable",
+    "activity",
+    "analysis",
+    "disk_free_bytes",
+    "app_outdated",
+    "chrome",
+    "platform",
+    "analysis_building",
 }
 
 
@@ -53,9 +67,16 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(responses["a1"]["result"]["data_root"], str(self.data_root))
         self.assertEqual(
             responses["a3"],
-            {"type": "response", "id": "a3", "ok": False, "error": {
-                "error_code": "UNKNOWN_METHOD", "message_key": "error.unknown_method",
-                "message_args": {"method": "collect.teleport"}}},
+            {
+                "type": "response",
+                "id": "a3",
+                "ok": False,
+                "error": {
+                    "error_code": "UNKNOWN_METHOD",
+                    "message_key": "error.unknown_method",
+                    "message_args": {"method": "collect.teleport"},
+                },
+            },
         )
         self.assertEqual(responses["a4"]["result"]["theme"], "dark")
         # The end of the input ends the worker (close waits for it).
@@ -90,7 +111,9 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(worker.response("m3")["error"]["error_code"], "PROTOCOL_VERSION")
         for request_id, place in (("m4", "q"), ("m5", "a")):
             refused = worker.response(request_id)["error"]
-            self.assertEqual((refused["error_code"], refused["message_args"]), ("BAD_REQUEST", {"detail": place}))
+            self.assertEqual(
+                (refused["error_code"], refused["message_args"]), ("BAD_REQUEST", {"detail": place})
+            )
         self.assertTrue(worker.call("app.snapshot")["ok"])
         self.assertEqual(worker.close(), 0)
 
@@ -118,7 +141,10 @@ GATED_LINES = [
     ("float-huge", request_line("float-huge", rest=',"params":{"x":1e999,"y":-0.0e-999}')),
     ("deep", request_line("deep", rest=',"params":' + nested(126))),
     # An escaped NUL, a raw line separator and an escaped surrogate pair in the id.
-    ("n\u0000\u2028\U0001F600", '{"v":1,"id":"n\\u0000\u2028\\ud83d\\ude00","method":"app.snapshot"}'),
+    (
+        "n\u0000\u2028\U0001F600",
+        '{"v":1,"id":"n\\u0000\u2028\\ud83d\\ude00","method":"app.snapshot"}',
+    ),
     ("twice", '{"v":1,"id":"twice","method":"nothing.here","method":"app.snapshot"}'),
     ("escaped", r'{"v":1,"id":"escaped","method":"\u0061pp.snapshot"}'),
     ("blanks", "\t " + request_line("blanks") + " \t"),
@@ -173,8 +199,14 @@ class DispatchTest(unittest.TestCase):
             raise KeyError("missing")
 
         response = self.dispatch(boom)
-        self.assertEqual(response["error"], {
-            "error_code": "INTERNAL", "message_key": "error.internal", "message_args": {"kind": "KeyError"}})
+        self.assertEqual(
+            response["error"],
+            {
+                "error_code": "INTERNAL",
+                "message_key": "error.internal",
+                "message_args": {"kind": "KeyError"},
+            },
+        )
 
     def test_unserialisable_result_is_an_internal_error(self):
         response = self.dispatch(lambda ctx, params: {"when": object()})
@@ -200,8 +232,14 @@ class DispatchTest(unittest.TestCase):
         for handler, kind in cases:
             with self.subTest(kind=kind):
                 response = self.dispatch(handler)
-                self.assertEqual(response["error"], {
-                    "error_code": "INTERNAL", "message_key": "error.internal", "message_args": {"kind": kind}})
+                self.assertEqual(
+                    response["error"],
+                    {
+                        "error_code": "INTERNAL",
+                        "message_key": "error.internal",
+                        "message_args": {"kind": kind},
+                    },
+                )
 
 
 class HeartbeatWhileHandlingTest(unittest.TestCase):
@@ -230,12 +268,16 @@ class HeartbeatWhileHandlingTest(unittest.TestCase):
         registry.method("demo.slow")(slow)
         ctx = SimpleNamespace(events=self.sink)
         handling = threading.Thread(
-            target=handle_line, args=(b'{"v":1,"id":"s","method":"demo.slow"}\n', ctx, registry, self.writer))
+            target=handle_line,
+            args=(b'{"v":1,"id":"s","method":"demo.slow"}\n', ctx, registry, self.writer),
+        )
         handling.start()
         try:
             self.assertTrue(entered.wait(WAIT))
             beaten = threading.Event()
-            threading.Thread(target=lambda: (self.sink.heartbeat(), beaten.set()), daemon=True).start()
+            threading.Thread(
+                target=lambda: (self.sink.heartbeat(), beaten.set()), daemon=True
+            ).start()
             self.assertTrue(beaten.wait(WAIT), "the heartbeat waited for the handler")
         finally:
             release.set()

@@ -22,13 +22,20 @@ ANCHOR = date(2026, 3, 11)
 DB: Database
 TMP: tempfile.TemporaryDirectory
 
-SCOPES = [{}, {"hero": "2"}, {"hero": "1", "date_from": "2026-01-10", "date_to": "2026-02-20"}, {"currency": "EUR"}]
+SCOPES = [
+    {},
+    {"hero": "2"},
+    {"hero": "1", "date_from": "2026-01-10", "date_to": "2026-02-20"},
+    {"currency": "EUR"},
+]
 
 
 def setUpModule():
     global DB, TMP
     TMP = tempfile.TemporaryDirectory()
-    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json"))
+    DB = Database(
+        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
+    )
 
 
 def tearDownModule():
@@ -57,7 +64,9 @@ class RangeAgreesTest(unittest.TestCase):
                     # Each cell and the row round their own unrounded sums: at most half a
                     # hundredth apart per cell.
                     self.assertAlmostEqual(
-                        sum(c["net_bb"] for c in cells), row["net_bb"], delta=0.005 * (len(cells) + 1) + 1e-9
+                        sum(c["net_bb"] for c in cells),
+                        row["net_bb"],
+                        delta=0.005 * (len(cells) + 1) + 1e-9,
                     )
             with self.subTest(scope=scope, sit="all"):
                 every = data("range", **scope)["cells"]
@@ -65,7 +74,12 @@ class RangeAgreesTest(unittest.TestCase):
                 self.assertEqual(data("range", sit="all", **scope), data("range", **scope))
 
     def test_a_cell_is_the_hands_it_opens(self):
-        for pos, sit in (("BTN", "unopened"), ("BB", "vs_open"), ("SB", "limped"), ("CO", "vs_3bet")):
+        for pos, sit in (
+            ("BTN", "unopened"),
+            ("BB", "vs_open"),
+            ("SB", "limped"),
+            ("CO", "vs_3bet"),
+        ):
             cells = data("range", hero="1", pos=pos, sit=sit)["cells"]
             self.assertTrue(cells, (pos, sit))
             for cell in sorted(cells, key=lambda c: (-c["n"], c["cls"]))[:3]:
@@ -79,7 +93,9 @@ class RangeAgreesTest(unittest.TestCase):
         for scope in SCOPES:
             cells = data("range", pos="BB", **scope)["cells"]
             with self.subTest(scope=scope):
-                self.assertEqual(listed(pos="BB", sit="all", **scope)["total"], sum(c["n"] for c in cells))
+                self.assertEqual(
+                    listed(pos="BB", sit="all", **scope)["total"], sum(c["n"] for c in cells)
+                )
             for cell in sorted(cells, key=lambda c: (-c["n"], c["cls"]))[:3]:
                 with self.subTest(scope=scope, cls=cell["cls"]):
                     hands = listed(cards=cell["cls"], pos="BB", sit="all", **scope)
@@ -87,7 +103,9 @@ class RangeAgreesTest(unittest.TestCase):
                     self.assertAlmostEqual(hands["net_bb"], cell["net_bb"], places=1)
         walks = [h for h in DB.select({"pos": "BB"}) if h.hact is None]
         self.assertTrue(walks, "the demo set has walks")
-        self.assertEqual(listed(pos="BB", sit="all")["total"], len(DB.select({"pos": "BB"})) - len(walks))
+        self.assertEqual(
+            listed(pos="BB", sit="all")["total"], len(DB.select({"pos": "BB"})) - len(walks)
+        )
 
     def test_bad_filters_are_refused(self):
         answer = routes.get(DB, "range", {"cards": "ZZ"})
@@ -113,7 +131,9 @@ class ChartRuleTest(unittest.TestCase):
                     self.assertEqual(letters, {"J", "F"} if chart.depth <= 10 else {"R", "F"})
         by_id = {c.id: c for c in charts}
         # Later positions open wider, and the push chart at 10 bb reads as one.
-        shares = [by_id[f"open-{p}-40"].play_pct for p in ("UTG", "UTG1", "UTG2", "LJ", "HJ", "CO", "BTN")]
+        shares = [
+            by_id[f"open-{p}-40"].play_pct for p in ("UTG", "UTG1", "UTG2", "LJ", "HJ", "CO", "BTN")
+        ]
         self.assertEqual(shares, sorted(shares))
         self.assertLess(shares[0], shares[-1])
         self.assertAlmostEqual(by_id["open-BTN-40"].play_pct, 45, delta=2)
@@ -159,19 +179,26 @@ class ChartsAgreeTest(unittest.TestCase):
                 self.assertTrue(answer["available"])
                 charts = answer["charts"]
                 self.assertEqual(sum(c["n"] for c in charts), answer["covered"])
-                self.assertEqual(answer["decisions"], sum(c["n"] for c in data("reports", **scope)["matrix"]))
+                self.assertEqual(
+                    answer["decisions"], sum(c["n"] for c in data("reports", **scope)["matrix"])
+                )
                 self.assertLess(answer["covered"], answer["decisions"])
                 self.assertGreater(answer["covered"], answer["decisions"] * 0.8)
                 for c in charts:
                     self.assertEqual(c["n"] - c["ok"], sum(c["by_verdict"].values()), c["id"])
                 top = answer["top"]
-                self.assertEqual([(-t["n"], t["net_bb"]) for t in top], sorted((-t["n"], t["net_bb"]) for t in top))
+                self.assertEqual(
+                    [(-t["n"], t["net_bb"]) for t in top],
+                    sorted((-t["n"], t["net_bb"]) for t in top),
+                )
 
     def test_a_comparison_is_its_chart_and_its_hands(self):
         answer = data("range_charts", hero="1")
         busiest = sorted((c for c in answer["charts"] if c["n"]), key=lambda c: -c["n"])[:2]
         for kind in ("vs_open", "vs_limp"):
-            busiest.append(max((c for c in answer["charts"] if c["kind"] == kind), key=lambda c: c["n"]))
+            busiest.append(
+                max((c for c in answer["charts"] if c["kind"] == kind), key=lambda c: c["n"])
+            )
         for chart in busiest:
             with self.subTest(chart=chart["id"]):
                 compare = data(f"range_compare/{chart['id']}", hero="1")
@@ -179,10 +206,14 @@ class ChartsAgreeTest(unittest.TestCase):
                 self.assertEqual(compare["by_verdict"], chart["by_verdict"])
                 self.assertEqual(listed(hero="1", chart=chart["id"])["total"], chart["n"])
                 self.assertEqual(sum(c["n"] for c in compare["cells"]), compare["n"])
-                self.assertEqual(sum(d["n"] for d in compare["deviations"]), compare["n"] - compare["ok"])
+                self.assertEqual(
+                    sum(d["n"] for d in compare["deviations"]), compare["n"] - compare["ok"]
+                )
                 self.assertEqual(set(compare["chart"]["acts"]), set(compare["chart"]["labels"]))
                 for dev in compare["deviations"][:3]:
-                    hands = listed(hero="1", chart=chart["id"], cards=dev["cls"], hact=dev["raw_act"])
+                    hands = listed(
+                        hero="1", chart=chart["id"], cards=dev["cls"], hact=dev["raw_act"]
+                    )
                     self.assertEqual(hands["total"], dev["n"])
                     self.assertAlmostEqual(hands["net_bb"], dev["net_bb"], places=1)
 
@@ -234,12 +265,22 @@ class CompareFixtureTest(unittest.TestCase):
             _Hand("h6", "KQo", "F", eff_stack_bb=12.0),
             _Hand("h7", "AA", "R", pf_sit="vs_open", pf_vs_pos="CO"),  # no chart for it
         ]
-        answer = ranges.range_compare(_FixtureDb(hands, pack), "open-BTN-20", {"lang": "en"})["data"]
+        answer = ranges.range_compare(_FixtureDb(hands, pack), "open-BTN-20", {"lang": "en"})[
+            "data"
+        ]
         self.assertEqual((answer["n"], answer["ok"], answer["approx"]), (6, 2, 2))
         self.assertEqual(answer["by_verdict"], {"passive": 1, "tight": 1, "loose": 2})
         cells = {c["cls"]: c for c in answer["cells"]}
         self.assertEqual(
-            cells["AA"], {"cls": "AA", "n": 2, "ok": 1, "acts": {"R": 1, "L": 1}, "v": {"passive": 1}, "net_bb": -1.0}
+            cells["AA"],
+            {
+                "cls": "AA",
+                "n": 2,
+                "ok": 1,
+                "acts": {"R": 1, "L": 1},
+                "v": {"passive": 1},
+                "net_bb": -1.0,
+            },
         )
         self.assertEqual(cells["72o"]["v"], {"loose": 2})
         deviations = answer["deviations"]
@@ -250,8 +291,12 @@ class CompareFixtureTest(unittest.TestCase):
         first = deviations[0]
         self.assertEqual((first["net_bb"], first["ev_bb"], first["chart_act"]), (-1.5, 0.0, "F"))
         self.assertEqual(answer["chart"]["labels"]["KQo"], "Raise / Fold")
-        self.assertEqual(set(answer["verdicts"]), {"loose", "tight", "passive", "aggressive", "size"})
-        self.assertEqual(ranges.range_compare(_FixtureDb(hands, pack), "open-CO-20", {})["status"], 404)
+        self.assertEqual(
+            set(answer["verdicts"]), {"loose", "tight", "passive", "aggressive", "size"}
+        )
+        self.assertEqual(
+            ranges.range_compare(_FixtureDb(hands, pack), "open-CO-20", {})["status"], 404
+        )
 
     def test_charts_and_their_top_deviations(self):
         acts = {c: ("F",) for c in class_strength()}
@@ -274,16 +319,30 @@ class CompareFixtureTest(unittest.TestCase):
             self.assertEqual((answer["decisions"], answer["covered"]), (6, 5))
             (chart,) = answer["charts"]
             self.assertEqual((chart["n"], chart["ok"]), (5, 1))
-            self.assertEqual(list(chart["by_verdict"].items()), [("passive", 1), ("tight", 1), ("loose", 2)])
             self.assertEqual(
-                [(t["cls"], t["chart_act"], t["hero_act"], t["verdict"], t["n"], t["net_bb"]) for t in answer["top"]],
-                [("72o", "F", "R", "loose", 2, -1.5), ("AA", "R", "L", "passive", 1, -2.0), ("AKs", "R", "F", "tight", 1, -0.5)],
+                list(chart["by_verdict"].items()), [("passive", 1), ("tight", 1), ("loose", 2)]
+            )
+            self.assertEqual(
+                [
+                    (t["cls"], t["chart_act"], t["hero_act"], t["verdict"], t["n"], t["net_bb"])
+                    for t in answer["top"]
+                ],
+                [
+                    ("72o", "F", "R", "loose", 2, -1.5),
+                    ("AA", "R", "L", "passive", 1, -2.0),
+                    ("AKs", "R", "F", "tight", 1, -0.5),
+                ],
             )
         # Another selection of the same hands counts only its own.
         answer = charts([hands[4], hands[1]])
         (chart,) = answer["charts"]
-        self.assertEqual((chart["n"], chart["ok"], chart["by_verdict"]), (2, 0, {"loose": 1, "passive": 1}))
-        self.assertEqual([(t["cls"], t["n"], t["net_bb"]) for t in answer["top"]], [("72o", 1, -3.0), ("AA", 1, -2.0)])
+        self.assertEqual(
+            (chart["n"], chart["ok"], chart["by_verdict"]), (2, 0, {"loose": 1, "passive": 1})
+        )
+        self.assertEqual(
+            [(t["cls"], t["n"], t["net_bb"]) for t in answer["top"]],
+            [("72o", 1, -3.0), ("AA", 1, -2.0)],
+        )
 
 
 class NoChartPackTest(unittest.TestCase):
@@ -291,7 +350,10 @@ class NoChartPackTest(unittest.TestCase):
         bare = copy.copy(DB)
         bare.charts = None
         answer = data("range_charts", db=bare, hero="2")
-        self.assertEqual((answer["available"], answer["charts"], answer["covered"], answer["top"]), (False, [], 0, []))
+        self.assertEqual(
+            (answer["available"], answer["charts"], answer["covered"], answer["top"]),
+            (False, [], 0, []),
+        )
         self.assertEqual(answer["decisions"], data("range_charts", hero="2")["decisions"])
         self.assertIn("F", answer["act_labels"])
         self.assertEqual(routes.get(bare, "range_compare/open-BTN-20", {})["status"], 404)

@@ -37,7 +37,11 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
         worker = self.start_worker({"TFW_SCENARIO": "connected"})
         heroes = self.get(worker, "meta")["hero_accounts"]
         account = worker.call("app.snapshot")["result"]["account"]
-        hero = next(h["id"] for h in heroes if (h["nickname"], h["brand"]) == (account["nickname"], account["brand"]))
+        hero = next(
+            h["id"]
+            for h in heroes
+            if (h["nickname"], h["brand"]) == (account["nickname"], account["brand"])
+        )
         recent = {"hero": hero, "date_from": worker_day(self.get(worker, "meta")["last_hand"], -89)}
         before_icm = self.get(worker, "icm", {"hero": hero})["coverage"]
         before = self.get(worker, "summary", recent)["money"]
@@ -60,7 +64,9 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(counters["results_payouts"], before["tournaments"] - before["entries"])
         self.assertEqual(job["result"]["entries"], counters["results_sessions"])
         saved_days = [m for m in worker.seen if m.get("event_code") == "results_day"]
-        self.assertEqual(sum(m["message_args"]["payouts"] for m in saved_days), counters["results_payouts"])
+        self.assertEqual(
+            sum(m["message_args"]["payouts"] for m in saved_days), counters["results_payouts"]
+        )
         self.assertTrue(any(m.get("event_code") == "analysis_verified" for m in worker.seen))
 
         after = self.get(worker, "summary", recent)["money"]
@@ -110,11 +116,16 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
         # Resumed, it goes on with the days not done yet: none is fetched twice.
         self.write_control({"hold": True})
         self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
-        self.assertEqual(state_event("downloading")["job"]["counters"]["results_days_done"], paused["results_days_done"])
+        self.assertEqual(
+            state_event("downloading")["job"]["counters"]["results_days_done"],
+            paused["results_days_done"],
+        )
         self.write_control({"hold": True, "until": "end"})
         counters = taken(lambda m: m.get("event_code") == "job_finished")["job"]["counters"]
         self.assertEqual(counters["results_days_done"], counters["results_days_total"])
-        days = [m["message_args"]["date"] for m in worker.seen if m.get("event_code") == "results_day"]
+        days = [
+            m["message_args"]["date"] for m in worker.seen if m.get("event_code") == "results_day"
+        ]
         self.assertEqual(len(days), len(set(days)))
 
         # Stopped for good, at work (after its step) or paused; a new one may start then.
@@ -131,7 +142,9 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
                     self.assertEqual(state_event("stopping")["job"]["job_id"], job_id)
                     self.write_control({"hold": True, "until": "end"})
                 cancelled = taken(lambda m: m.get("event_code") == "job_cancelled")
-                self.assertEqual((cancelled["job"]["job_id"], cancelled["job"]["state"]), (job_id, "cancelled"))
+                self.assertEqual(
+                    (cancelled["job"]["job_id"], cancelled["job"]["state"]), (job_id, "cancelled")
+                )
                 resumed = worker.call("collect.resume", {"job_id": job_id})
                 self.assertEqual(resumed["error"]["error_code"], "NOT_RESUMABLE")
         self.assertEqual(worker.close(), 0)
@@ -145,8 +158,15 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
                 worker = self.start_worker({"TFW_SCENARIO": "connected"})
                 account = worker.call("app.snapshot")["result"]["account"]
                 heroes = self.get(worker, "meta")["hero_accounts"]
-                hero = next(h["id"] for h in heroes if (h["nickname"], h["brand"]) == (account["nickname"], account["brand"]))
-                recent = {"hero": hero, "date_from": worker_day(self.get(worker, "meta")["last_hand"], -89)}
+                hero = next(
+                    h["id"]
+                    for h in heroes
+                    if (h["nickname"], h["brand"]) == (account["nickname"], account["brand"])
+                )
+                recent = {
+                    "hero": hero,
+                    "date_from": worker_day(self.get(worker, "meta")["last_hand"], -89),
+                }
                 before = self.get(worker, "summary", recent)["money"]
                 job_id = worker.call("collect.results", {})["result"]["job_id"]
                 if stop_at == "paused":
@@ -155,12 +175,18 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
                 if stop_at == "paused":
                     reached = lambda m: (m.get("job") or {}).get("state") == "paused"  # noqa: E731
                 else:
-                    reached = lambda m: (m.get("job") or {}).get("stage") == "analysis"  # noqa: E731
+                    reached = (
+                        lambda m: (m.get("job") or {}).get("stage") == "analysis"
+                    )  # noqa: E731
                 left = worker.next_message(reached, READY)["job"]
                 # Answered once the step at hand (which kept the job) is over.
                 self.assertEqual(worker.call("app.snapshot")["result"]["job"]["job_id"], job_id)
                 self.assertEqual(worker.close(), 0)
-                fetched = [m["message_args"]["date"] for m in worker.seen if m.get("event_code") == "results_day"]
+                fetched = [
+                    m["message_args"]["date"]
+                    for m in worker.seen
+                    if m.get("event_code") == "results_day"
+                ]
                 # Paused at once, no day is done yet; the analysis comes after them all.
                 self.assertEqual(bool(fetched), stop_at == "analysis")
 
@@ -168,21 +194,33 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
                 again = self.start_worker({"TFW_SCENARIO": "connected"})
                 snap = again.call("app.snapshot")["result"]
                 job = snap["job"]
-                self.assertEqual((job["job_id"], job["mode"], job["state"]), (job_id, "results", "interrupted"))
-                self.assertEqual(job["counters"]["results_days_done"], left["counters"]["results_days_done"])
+                self.assertEqual(
+                    (job["job_id"], job["mode"], job["state"]), (job_id, "results", "interrupted")
+                )
+                self.assertEqual(
+                    job["counters"]["results_days_done"], left["counters"]["results_days_done"]
+                )
                 self.assertEqual([r["job_id"] for r in snap["resumable"]], [job_id])
                 # The payouts fetched before the end are still there.
                 kept = self.get(again, "summary", recent)["money"]
-                self.assertEqual(kept["entries"] - before["entries"], left["counters"]["results_payouts"])
+                self.assertEqual(
+                    kept["entries"] - before["entries"], left["counters"]["results_payouts"]
+                )
 
                 self.write_control({"hold": True, "until": "end"})
                 self.assertTrue(again.call("collect.resume", {"job_id": job_id})["ok"])
-                finished = again.next_message(lambda m: m.get("event_code") == "job_finished", READY)["job"]
+                finished = again.next_message(
+                    lambda m: m.get("event_code") == "job_finished", READY
+                )["job"]
                 counters = finished["counters"]
                 self.assertEqual((finished["job_id"], finished["state"]), (job_id, "completed"))
                 self.assertEqual(counters["results_days_done"], counters["results_days_total"])
                 # No day was fetched twice.
-                later = [m["message_args"]["date"] for m in again.seen if m.get("event_code") == "results_day"]
+                later = [
+                    m["message_args"]["date"]
+                    for m in again.seen
+                    if m.get("event_code") == "results_day"
+                ]
                 self.assertFalse(set(fetched) & set(later))
                 after = self.get(again, "summary", recent)["money"]
                 self.assertEqual(after["entries"], after["tournaments"])
@@ -206,7 +244,9 @@ class ResultsJobTest(WorkerTestCase, unittest.TestCase):
         cancelled = next(m for m in again.seen if m.get("event_code") == "job_cancelled")["job"]
         self.assertEqual((cancelled["job_id"], cancelled["state"]), (job_id, "cancelled"))
         self.assertEqual(again.call("app.snapshot")["result"]["resumable"], [])
-        self.assertEqual(again.call("collect.resume", {"job_id": job_id})["error"]["error_code"], "NOT_RESUMABLE")
+        self.assertEqual(
+            again.call("collect.resume", {"job_id": job_id})["error"]["error_code"], "NOT_RESUMABLE"
+        )
         self.assertEqual(again.close(), 0)
         third = self.start_worker({"TFW_SCENARIO": "connected"})
         self.assertIsNone(third.call("app.snapshot")["result"]["job"])
@@ -251,7 +291,10 @@ class ResultsScriptTest(unittest.TestCase):
         missing = set(inside[:3] + outside[:1])
         db.view = dataclasses.replace(
             db.view,
-            entries={i: dataclasses.replace(e, has_money=e.has_money and i not in missing) for i, e in db.view.entries.items()},
+            entries={
+                i: dataclasses.replace(e, has_money=e.has_money and i not in missing)
+                for i, e in db.view.entries.items()
+            },
         )
         expected = sum(1 for i in inside if not db.view.entries[i].has_money)
         self.assertGreaterEqual(expected, 3)
@@ -263,19 +306,26 @@ class ResultsScriptTest(unittest.TestCase):
                 events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
             )
             ctx.collection = CollectState(Path(tmp), "connected", 1.0).bind(ctx)
-            job = results_job("job-test", {"nickname": account.nickname, "brand": account.brand}, now)
+            job = results_job(
+                "job-test", {"nickname": account.nickname, "brand": account.brand}, now
+            )
             ctx.collection.adopt_results(job, account.account_id)
             steps = results_script(ctx)
             next(steps)
             # Kept at every step, like a collection; removed once it has ended.
-            self.assertEqual([s.job["job_id"] for s in ctx.collection.files.load_all()], ["job-test"])
+            self.assertEqual(
+                [s.job["job_id"] for s in ctx.collection.files.load_all()], ["job-test"]
+            )
             for _ in steps:
                 pass
             self.assertEqual(ctx.collection.files.load_all(), [])
         job = ctx.live.job
         counters = job["counters"]
         self.assertEqual((job["state"], job["mode"]), ("completed", "results"))
-        self.assertEqual((counters["results_days_done"], counters["results_days_total"]), (RESULTS_DAYS, RESULTS_DAYS))
+        self.assertEqual(
+            (counters["results_days_done"], counters["results_days_total"]),
+            (RESULTS_DAYS, RESULTS_DAYS),
+        )
         self.assertEqual(counters["results_sessions"], len(inside))
         self.assertEqual(counters["results_payouts"], expected)
         has_money = {i: db.view.entries[i].has_money for i in own}
@@ -307,7 +357,9 @@ class ResultsScriptTest(unittest.TestCase):
                 return ctx, writer
 
             first, _ = worker_context()
-            job = results_job("job-first", {"nickname": account.nickname, "brand": account.brand}, now)
+            job = results_job(
+                "job-first", {"nickname": account.nickname, "brand": account.brand}, now
+            )
             first.collection.adopt_results(job, account.account_id)
             steps = results_script(first)
             for _ in range(3):  # its start, then two steps of days
@@ -327,10 +379,14 @@ class ResultsScriptTest(unittest.TestCase):
                 pass
             self.assertEqual(restored["state"], "completed")
             self.assertEqual(restored["counters"]["results_days_done"], RESULTS_DAYS)
-            days = [e["message_args"]["date"] for e in writer.events if e["event_code"] == "results_day"]
+            days = [
+                e["message_args"]["date"] for e in writer.events if e["event_code"] == "results_day"
+            ]
             first_day = date.fromisoformat(restored["params"]["from"])
             self.assertTrue(days)
-            self.assertTrue(all(day >= (first_day + timedelta(days=done)).isoformat() for day in days))
+            self.assertTrue(
+                all(day >= (first_day + timedelta(days=done)).isoformat() for day in days)
+            )
             self.assertEqual(second.collection.files.load_all(), [])
 
 

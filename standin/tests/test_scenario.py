@@ -41,7 +41,9 @@ class SelectTest(unittest.TestCase):
 class DataRootTest(unittest.TestCase):
     def test_data_root(self):
         home_root = Path("/home/u/Library/Application Support/app.qelmor.feltcompass")
-        self.assertEqual(storage.data_root({"TFD_DATA_ROOT": "/srv/x", "HOME": "/home/u"}), Path("/srv/x"))
+        self.assertEqual(
+            storage.data_root({"TFD_DATA_ROOT": "/srv/x", "HOME": "/home/u"}), Path("/srv/x")
+        )
         self.assertEqual(storage.data_root({"TFD_DATA_ROOT": "", "HOME": "/home/u"}), home_root)
         self.assertEqual(storage.data_root({"HOME": "/home/u"}), home_root)
 

@@ -17,15 +17,31 @@ TMP: tempfile.TemporaryDirectory
 BANDS = (0, 10, 25, 50, 100, 250)
 MEANINGFUL = 30
 MEMBERS = {
-    "source_id", "player_id", "tournament_id", "name", "started", "is_bounty", "buyin", "currency", "usd_rate",
-    "money_currency", "rank", "players", "hands", "total_hands", "net_bb", "ev_bb",
+    "source_id",
+    "player_id",
+    "tournament_id",
+    "name",
+    "started",
+    "is_bounty",
+    "buyin",
+    "currency",
+    "usd_rate",
+    "money_currency",
+    "rank",
+    "players",
+    "hands",
+    "total_hands",
+    "net_bb",
+    "ev_bb",
 }
 
 
 def setUpModule():
     global DB, TMP
     TMP = tempfile.TemporaryDirectory()
-    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json"))
+    DB = Database(
+        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
+    )
 
 
 def tearDownModule():
@@ -55,7 +71,11 @@ def levels(rows):
 
 class TournamentsTest(unittest.TestCase):
     def test_a_row_is_the_hands_it_opens(self):
-        for scope in ({}, {"hero": "2"}, {"hero": "1", "date_from": "2026-01-10", "stack_max": "25"}):
+        for scope in (
+            {},
+            {"hero": "2"},
+            {"hero": "1", "date_from": "2026-01-10", "stack_max": "25"},
+        ):
             rows = data("tournaments", **scope)
             self.assertTrue(rows)
             self.assertEqual(sum(r["hands"] for r in rows), data("hands", size=1, **scope)["total"])
@@ -63,19 +83,27 @@ class TournamentsTest(unittest.TestCase):
                 with self.subTest(scope=scope, source=row["source_id"]):
                     self.assertLessEqual(MEMBERS, set(row))
                     listed = data(
-                        "hands", size=1, tournament=row["tournament_id"], source=row["source_id"],
-                        account=row["player_id"], **scope,
+                        "hands",
+                        size=1,
+                        tournament=row["tournament_id"],
+                        source=row["source_id"],
+                        account=row["player_id"],
+                        **scope,
                     )
                     self.assertEqual(listed["total"], row["hands"])
                     self.assertAlmostEqual(listed["net_bb"], row["net_bb"], places=1)
                     self.assertLessEqual(row["hands"], row["total_hands"])
                     if "profit" in row:
-                        self.assertAlmostEqual(row["profit"], row["prize_won"] - row["cost"], places=2)
+                        self.assertAlmostEqual(
+                            row["profit"], row["prize_won"] - row["cost"], places=2
+                        )
                         self.assertLessEqual(row["bounty_won"], row["prize_won"])
 
     def test_a_level_to_play_and_one_to_avoid(self):
         meaningful = {
-            key: (won - cost) / cost for key, (n, cost, won) in levels(data("tournaments")).items() if n >= MEANINGFUL
+            key: (won - cost) / cost
+            for key, (n, cost, won) in levels(data("tournaments")).items()
+            if n >= MEANINGFUL
         }
         self.assertTrue(any(roi > 0 for roi in meaningful.values()), meaningful)
         self.assertTrue(any(roi < 0 for roi in meaningful.values()), meaningful)

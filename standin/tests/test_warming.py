@@ -47,16 +47,25 @@ class WholeStreetsTest(unittest.TestCase):
         decision_index.warm(db).join(WAIT)
         index = decision_index.decision_index(db)
         self.assertEqual(
-            set(index.whole_street), {(subject, street, "act") for subject in ("hero", "pool") for street in BET_STREETS}
+            set(index.whole_street),
+            {(subject, street, "act") for subject in ("hero", "pool") for street in BET_STREETS},
         )
         warmed = {
-            key: routes.get(db, "action_profit/summary", {"ap_street": key[1], "ap_subject": key[0]}) for key in index.whole_street
+            key: routes.get(
+                db, "action_profit/summary", {"ap_street": key[1], "ap_subject": key[0]}
+            )
+            for key in index.whole_street
         }
         index.whole_street.clear()
         for (subject, street, _), answer in warmed.items():
             with self.subTest(subject=subject, street=street):
                 self.assertEqual(answer["status"], 200)
-                self.assertEqual(routes.get(db, "action_profit/summary", {"ap_street": street, "ap_subject": subject}), answer)
+                self.assertEqual(
+                    routes.get(
+                        db, "action_profit/summary", {"ap_street": street, "ap_subject": subject}
+                    ),
+                    answer,
+                )
 
 
 class ServiceTest(unittest.TestCase):

@@ -58,7 +58,9 @@ def lock(path: str) -> None:
     at = directory
     while data[at : at + 4] == b"PK\x01\x02":
         data[at + 8] |= 0x1  # the directory entry's flags
-        name, extra, comment = (int.from_bytes(data[at + k : at + k + 2], "little") for k in (28, 30, 32))
+        name, extra, comment = (
+            int.from_bytes(data[at + k : at + k + 2], "little") for k in (28, 30, 32)
+        )
         at += 46 + name + extra + comment
     Path(path).write_bytes(bytes(data))
 
@@ -66,25 +68,47 @@ def lock(path: str) -> None:
 class ArchiveFiles:
     def make(self, folder: Path) -> dict:
         files = {
-            "ready": write_zip(folder / "lotus.zip", {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])}),
-            "copy": write_zip(folder / "lotus-again.ZIP", {"x/GG1.txt": history("LotusPond", ["A1", "A2", "A3"])}),
-            "other": write_zip(folder / "stranger.zip", {"h.txt": history("SomeoneElse", ["B1", "B2"])}),
-            "second_account": write_zip(folder / "mekong.zip", {"h.txt": history("MekongTide", ["M1"])}),
-            "aof": write_zip(folder / "aof.zip", {"h.txt": history("LotusPond", ["F1", "F2"], "All-in or Fold $1")}),
-            "no_history": write_zip(folder / "photos.zip", {"a.jpg": "not text", "readme.txt": "hello"}),
+            "ready": write_zip(
+                folder / "lotus.zip", {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])}
+            ),
+            "copy": write_zip(
+                folder / "lotus-again.ZIP", {"x/GG1.txt": history("LotusPond", ["A1", "A2", "A3"])}
+            ),
+            "other": write_zip(
+                folder / "stranger.zip", {"h.txt": history("SomeoneElse", ["B1", "B2"])}
+            ),
+            "second_account": write_zip(
+                folder / "mekong.zip", {"h.txt": history("MekongTide", ["M1"])}
+            ),
+            "aof": write_zip(
+                folder / "aof.zip",
+                {"h.txt": history("LotusPond", ["F1", "F2"], "All-in or Fold $1")},
+            ),
+            "no_history": write_zip(
+                folder / "photos.zip", {"a.jpg": "not text", "readme.txt": "hello"}
+            ),
         }
-        damaged = write_zip(folder / "damaged.zip", {"h.txt": history("LotusPond", ["C1", "C2", "C3", "C4"]) * 3})
+        damaged = write_zip(
+            folder / "damaged.zip", {"h.txt": history("LotusPond", ["C1", "C2", "C3", "C4"]) * 3}
+        )
         damage(damaged)
         files["corrupt"] = damaged
-        files["truncated"] = write_zip(folder / "cut.zip", {"h.txt": history("LotusPond", ["T1", "T2"]) * 50})
+        files["truncated"] = write_zip(
+            folder / "cut.zip", {"h.txt": history("LotusPond", ["T1", "T2"]) * 50}
+        )
         truncate(files["truncated"])
-        files["encrypted"] = write_zip(folder / "locked.zip", {"h.txt": history("LotusPond", ["E1", "E2"])})
+        files["encrypted"] = write_zip(
+            folder / "locked.zip", {"h.txt": history("LotusPond", ["E1", "E2"])}
+        )
         lock(files["encrypted"])
         files["empty"] = write_zip(folder / "empty.zip", {})
         # The same hands listed twice, and a hand in two members: each counts once.
         files["repeats"] = write_zip(
             folder / "repeats.zip",
-            {"1.txt": history("LotusPond", ["R1", "R2", "R1"]), "2.txt": history("LotusPond", ["R2", "R3"])},
+            {
+                "1.txt": history("LotusPond", ["R1", "R2", "R1"]),
+                "2.txt": history("LotusPond", ["R2", "R3"]),
+            },
         )
         not_zip = folder / "fake.zip"
         not_zip.write_text("just text")
@@ -124,7 +148,10 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
 
     def test_reading_stops_at_the_size_limits(self):
         with tempfile.TemporaryDirectory() as tmp:
-            two = write_zip(Path(tmp) / "two.zip", {"1.txt": history("N", ["A1"]), "2.txt": history("N", ["A2"])})
+            two = write_zip(
+                Path(tmp) / "two.zip",
+                {"1.txt": history("N", ["A1"]), "2.txt": history("N", ["A2"])},
+            )
             size = len(history("N", ["A1"]).encode())
             for limit, value in (("MEMBER_MAX_BYTES", size - 1), ("ARCHIVE_MAX_BYTES", 64)):
                 with self.subTest(limit), mock.patch(f"tfworker.methods.zip.{limit}", value):
@@ -136,19 +163,34 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
             with mock.patch("tfworker.methods.zip.MEMBERS_MAX", 1):
                 self.assertEqual(read_archive(two).status, "unreadable")
             # An export of one file per tournament may well have thousands.
-            many = write_zip(Path(tmp) / "many.zip", {f"{k}.txt": history("N", [f"M{k}"]) for k in range(5001)})
+            many = write_zip(
+                Path(tmp) / "many.zip", {f"{k}.txt": history("N", [f"M{k}"]) for k in range(5001)}
+            )
             self.assertEqual((read_archive(many).status, read_archive(many).hands), ("ready", 5001))
 
     def test_lines_are_found_across_the_pieces_read(self):
         with tempfile.TemporaryDirectory() as tmp:
-            text = "\ufeff" + history("Bé Ba", ["A1"]) + "x" * 5000 + "\n" + history("Bé Ba", ["A2", "A3"], "All-in or Fold $1")
+            text = (
+                "\ufeff"
+                + history("Bé Ba", ["A1"])
+                + "x" * 5000
+                + "\n"
+                + history("Bé Ba", ["A2", "A3"], "All-in or Fold $1")
+            )
             path = write_zip(Path(tmp) / "h.zip", {"h.txt": text.replace("\n", "\r\n")})
             whole = read_archive(path)
             for chunk in (7, 64, 1000):
-                with self.subTest(chunk=chunk), mock.patch("tfworker.methods.zip.READ_CHUNK", chunk):
+                with self.subTest(chunk=chunk), mock.patch(
+                    "tfworker.methods.zip.READ_CHUNK", chunk
+                ):
                     pieces = read_archive(path)
-                    self.assertEqual((pieces.hand_ids, pieces.nickname, pieces.lines), (whole.hand_ids, whole.nickname, whole.lines))
-            self.assertEqual((whole.hand_ids, whole.nickname, whole.aof), (["A1", "A2", "A3"], "Bé Ba", False))
+                    self.assertEqual(
+                        (pieces.hand_ids, pieces.nickname, pieces.lines),
+                        (whole.hand_ids, whole.nickname, whole.lines),
+                    )
+            self.assertEqual(
+                (whole.hand_ids, whole.nickname, whole.aof), (["A1", "A2", "A3"], "Bé Ba", False)
+            )
             self.assertEqual(whole.lines[0].name, "Daily Hyper $10")
 
 
@@ -196,37 +238,60 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
             with self.subTest(method):
                 # The archives wait before they are read, as heavy ones take their time.
                 self.write_control({"hold": True, "hold_zip": True})
-                self.worker.send({"v": 1, "id": method, "method": method, "params": {"paths": paths}})
+                self.worker.send(
+                    {"v": 1, "id": method, "method": method, "params": {"paths": paths}}
+                )
                 self.assertEqual(self.ok("app.snapshot", {})["job"], None)
                 self.worker.next_message(lambda m: m.get("type") == "heartbeat")
                 self.assertFalse([m for m in self.worker.seen if m.get("id") == method])
                 self.write_control({"hold": True})
                 answer = self.worker.response(method)
                 self.assertTrue(answer["ok"], answer)
-                expected = [(3, "ready"), (3, "ready"), (None, "corrupt")] if method == "zip.inspect" else (2, 6)
+                expected = (
+                    [(3, "ready"), (3, "ready"), (None, "corrupt")]
+                    if method == "zip.inspect"
+                    else (2, 6)
+                )
                 self.assertEqual(answered(answer["result"]), expected)
 
     def test_closed_input_ends_the_worker_while_archives_are_read(self):
         self.write_control({"hold": True, "hold_zip": True})
-        self.worker.send({"v": 1, "id": "held", "method": "zip.inspect", "params": {"paths": [self.files["ready"]]}})
+        self.worker.send(
+            {
+                "v": 1,
+                "id": "held",
+                "method": "zip.inspect",
+                "params": {"paths": [self.files["ready"]]},
+            }
+        )
         self.ok("app.snapshot", {})
         self.assertFalse([m for m in self.worker.seen if m.get("id") == "held"])
         self.assertEqual(self.worker.close(), 0)
 
     def test_bad_paths_are_refused(self):
-        for params in ({}, {"paths": []}, {"paths": "x.zip"}, {"paths": [1]}, {"paths": ["a\0.zip"]}):
+        for params in (
+            {},
+            {"paths": []},
+            {"paths": "x.zip"},
+            {"paths": [1]},
+            {"paths": ["a\0.zip"]},
+        ):
             with self.subTest(params=params):
                 self.assertEqual(self.error("zip.inspect", params)["error_code"], "BAD_REQUEST")
 
     def test_import_runs_a_zip_job_and_the_files_are_then_existing(self):
         self.assertEqual(
-            self.error("zip.import", {"paths": [self.files["other"], self.files["corrupt"]]})["error_code"],
+            self.error("zip.import", {"paths": [self.files["other"], self.files["corrupt"]]})[
+                "error_code"
+            ],
             "NOTHING_TO_IMPORT",
         )
         started = self.ok("zip.import", {"paths": [self.files["ready"], self.files["other"]]})
         self.assertEqual((started["files"], started["hands"]), (1, 3))
         job = self.ok("app.snapshot", {})["job"]
-        self.assertEqual((job["job_id"], job["mode"], job["stage"]), (started["job_id"], "zip", "validate"))
+        self.assertEqual(
+            (job["job_id"], job["mode"], job["stage"]), (started["job_id"], "zip", "validate")
+        )
         refused = self.error("zip.import", {"paths": [self.files["second_account"]]})
         self.assertEqual(refused["error_code"], "JOB_RUNNING")
 
@@ -238,7 +303,9 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual([e["status"] for e in again], ["existing", "existing"])
 
     def hands_total(self, worker, hero: str, **params) -> int:
-        answer = worker.call("analysis.get", {"route": "hands", "params": {"hero": hero, "size": 1, **params}})
+        answer = worker.call(
+            "analysis.get", {"route": "hands", "params": {"hero": hero, "size": 1, **params}}
+        )
         self.assertTrue(answer["ok"], answer)
         return answer["result"]["data"]["total"]
 
@@ -286,7 +353,9 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(self.hands_total(restarted, mekong), before[mekong] + 1)
         self.assertEqual(self.accounts(restarted), after)
         snap = restarted.call("app.snapshot", {})["result"]
-        self.assertGreaterEqual(snap["analysis"]["built_at"], after["LotusPond"]["last_collected_at"])
+        self.assertGreaterEqual(
+            snap["analysis"]["built_at"], after["LotusPond"]["last_collected_at"]
+        )
         statuses = restarted.call("zip.inspect", {"paths": paths})["result"]
         self.assertEqual([e["status"] for e in statuses], ["existing", "unassigned", "existing"])
         self.assertEqual(restarted.close(), 0)
@@ -304,9 +373,14 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.write_control({"hold": True, "until": "paused"})
         self.worker.next_message(lambda m: (m.get("job") or {}).get("state") == "paused")
         self.ok("collect.cancel", {"job_id": job_id})
-        cancelled = next(m for m in self.worker.seen if m.get("event_code") == "job_cancelled")["job"]
+        cancelled = next(m for m in self.worker.seen if m.get("event_code") == "job_cancelled")[
+            "job"
+        ]
         result = cancelled["result"]
-        self.assertEqual((cancelled["state"], result["hands_imported"], result["analysis"]["added"]), ("cancelled", 4, 4))
+        self.assertEqual(
+            (cancelled["state"], result["hands_imported"], result["analysis"]["added"]),
+            ("cancelled", 4, 4),
+        )
         self.assertEqual(result["account_total"] - result["account_total_before"], 3)
 
         after = self.accounts(self.worker)
@@ -320,7 +394,10 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
                 self.assertEqual(self.accounts(worker), after)
             self.assertEqual(self.hands_total(worker, lotus), before[lotus] + 3)
             self.assertEqual(self.hands_total(worker, mekong), before[mekong] + 1)
-            self.assertEqual([e["status"] for e in self.ok("zip.inspect", {"paths": paths})], ["existing", "existing"])
+            self.assertEqual(
+                [e["status"] for e in self.ok("zip.inspect", {"paths": paths})],
+                ["existing", "existing"],
+            )
 
     def test_only_hands_not_imported_before_are_added(self):
         self.ok("zip.import", {"paths": [self.files["ready"]]})
@@ -329,7 +406,10 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         # One hand saved before, one listed twice and in two members: each hand counts once.
         overlap = write_zip(
             Path(self._tmp.name) / "more.zip",
-            {"h.txt": history("LotusPond", ["A3", "A4", "A4"]), "i.txt": history("LotusPond", ["A4", "A5"])},
+            {
+                "h.txt": history("LotusPond", ["A3", "A4", "A4"]),
+                "i.txt": history("LotusPond", ["A4", "A5"]),
+            },
         )
         offered = self.ok("zip.inspect", {"paths": [overlap]})[0]
         self.assertEqual((offered["status"], offered["hands"]), ("ready", 3))
@@ -345,7 +425,9 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.write_control({"hold": True, "until": "end"})
         self.worker.next_message(lambda m: m.get("event_code") == "job_cancelled")
         self.write_control({"hold": True})
-        self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready")
+        self.assertEqual(
+            self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready"
+        )
         self.assertEqual(self.hands_total(self.worker, "1"), base)
         self.ok("zip.import", {"paths": [self.files["ready"]]})
         self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 3)
@@ -358,7 +440,9 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         kept.write_text("{not json")
         self.worker = self.start_worker({"TFW_SCENARIO": "connected"})
         base = self.hands_total(self.worker, "1")
-        self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready")
+        self.assertEqual(
+            self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready"
+        )
         self.ok("zip.import", {"paths": [self.files["ready"]]})
         self.finish_job()
         self.assertEqual(self.hands_total(self.worker, "1"), base + 3)
@@ -371,7 +455,9 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
             ("AOF_IMPORTED", "error.aof_imported", {"hands": 2}),
         )
         self.assertIsNone(self.ok("app.snapshot", {})["job"])
-        self.assertEqual(self.ok("zip.inspect", {"paths": [self.files["aof"]]})[0]["status"], "existing")
+        self.assertEqual(
+            self.ok("zip.inspect", {"paths": [self.files["aof"]]})[0]["status"], "existing"
+        )
 
 
 class ZipResumeTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
@@ -384,7 +470,9 @@ class ZipResumeTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(worker.close(), 0)
         worker = self.start_worker({"TFW_SCENARIO": "browser_closed"})
         snap = worker.call("app.snapshot", {})["result"]
-        self.assertEqual((snap["job"]["state"], snap["browser"]["status"]), ("interrupted", "closed"))
+        self.assertEqual(
+            (snap["job"]["state"], snap["browser"]["status"]), ("interrupted", "closed")
+        )
         self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
         job = worker.call("app.snapshot", {})["result"]["job"]
         self.assertEqual((job["state"], job["issue"]), ("validating", None))

@@ -75,14 +75,21 @@ class CollectState:
                 {
                     "job_id": job["job_id"],
                     "account_id": saved.account_id,
-                    "account": {"nickname": job["account"].get("nickname"), "brand": job["account"].get("brand")},
+                    "account": {
+                        "nickname": job["account"].get("nickname"),
+                        "brand": job["account"].get("brand"),
+                    },
                     "params": {"from": job["params"].get("from"), "to": job["params"].get("to")},
                     "counters": {"hands_imported": job["counters"].get("hands_imported", 0)},
                 }
             )
         # Jobs of the scenario itself (not made by this state) stay listed as they are.
         own = {entry["job_id"] for entry in listed}
-        kept = [r for r in self.ctx.live.resumable if r.get("job_id") not in own and not self._known(r.get("job_id"))]
+        kept = [
+            r
+            for r in self.ctx.live.resumable
+            if r.get("job_id") not in own and not self._known(r.get("job_id"))
+        ]
         self.ctx.live.resumable = kept + listed
 
     def _known(self, job_id) -> bool:
@@ -91,7 +98,12 @@ class CollectState:
     # The current job.
 
     def adopt(
-        self, job: dict, account_id: str | None, plan: collection.JobPlan, options: dict, step: int = 0
+        self,
+        job: dict,
+        account_id: str | None,
+        plan: collection.JobPlan,
+        options: dict,
+        step: int = 0,
     ) -> SavedJob:
         """Makes `job` (the live job record) the current job with its course."""
         self.saved = SavedJob(job, account_id, step, plan.to_json(), options)
@@ -145,7 +157,9 @@ class CollectState:
         since = issue.get("since")
         if since and self.saved is not None and self.saved.job is job:
             began = datetime.fromisoformat(since.replace("Z", "+00:00"))
-            self.saved.blocked_seconds += max(0.0, (datetime.now(timezone.utc) - began).total_seconds())
+            self.saved.blocked_seconds += max(
+                0.0, (datetime.now(timezone.utc) - began).total_seconds()
+            )
         stage = job.get("stage")
         job.update(state=collection.working_state(stage), issue=None)
         JobEvents(self.ctx).activity("job_resumed", message_key, {})

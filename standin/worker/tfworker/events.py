@@ -25,7 +25,10 @@ ACTIVITY_KEPT = 60
 def timestamp(moment: datetime | None = None) -> str:
     """A UTC date-time text with milliseconds, e.g. 2026-01-05T09:30:00.000Z."""
     moment = moment or datetime.now(timezone.utc)
-    return moment.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.") + f"{moment.microsecond // 1000:03d}Z"
+    return (
+        moment.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.")
+        + f"{moment.microsecond // 1000:03d}Z"
+    )
 
 
 class SeqStore:

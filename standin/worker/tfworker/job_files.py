@@ -93,7 +93,11 @@ class JobFiles:
             return None
         stored = stored if isinstance(stored, dict) else {}
         job, step, account_id = stored.get("job"), stored.get("step"), stored.get("account_id")
-        plan, options, blocked = stored.get("plan"), stored.get("options"), stored.get("blocked_seconds", 0)
+        plan, options, blocked = (
+            stored.get("plan"),
+            stored.get("options"),
+            stored.get("blocked_seconds", 0),
+        )
         if (
             not isinstance(job, dict)
             or not isinstance(job.get("job_id"), str)

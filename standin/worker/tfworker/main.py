@@ -82,7 +82,10 @@ def build_context(writer: LineWriter) -> Context:
     # Every change of the browser reaches the page (its foreground most of all).
     events.watch("browser", lambda: live.browser)
     fake = run_by_dev_bridge(os.environ)
-    log(f"started: scenario {name}, data root {root}" + (", run by the development bridge" if fake else ""))
+    log(
+        f"started: scenario {name}, data root {root}"
+        + (", run by the development bridge" if fake else "")
+    )
     ctx = Context(
         data_root=root,
         scenario=name,
@@ -149,7 +152,9 @@ def answer(ctx: Context, registry: Registry, request: Request) -> bytes:
         return protocol.encode(protocol.error_response(request.id, error))
     except (TypeError, ValueError) as exc:
         log(f"{request.method}: its error record is not JSON: {exc}")
-        return protocol.encode(protocol.error_response(request.id, internal_error(type(exc).__name__)))
+        return protocol.encode(
+            protocol.error_response(request.id, internal_error(type(exc).__name__))
+        )
 
 
 def read_lines(stream: BinaryIO):

@@ -80,7 +80,9 @@ def log(text: str) -> None:
 
 def encode(message: dict) -> bytes:
     """One output line: compact JSON, UTF-8, ending in a line feed."""
-    return (json.dumps(message, ensure_ascii=False, separators=(",", ":"), allow_nan=False) + "\n").encode("utf-8")
+    return (
+        json.dumps(message, ensure_ascii=False, separators=(",", ":"), allow_nan=False) + "\n"
+    ).encode("utf-8")
 
 
 class LineWriter:
@@ -178,7 +180,9 @@ def _not_unicode(value: Any) -> str | None:
             items = [(item, where)]
         elif isinstance(item, dict):
             items = [(key, where) for key in item]
-            pending.extend((member, f"{where}.{key}" if where else str(key)) for key, member in item.items())
+            pending.extend(
+                (member, f"{where}.{key}" if where else str(key)) for key, member in item.items()
+            )
         elif isinstance(item, list):
             pending.extend((member, where) for member in item)
             continue

@@ -54,7 +54,11 @@ def standin_dir(root: Path) -> Path:
 def shared_folders(root: Path) -> list[Path]:
     """The folders of the data root that the page and the program expect to find."""
     cloud = root / CLOUD_FOLDER
-    return [root / ORIGINALS_FOLDER, root / LOGS_FOLDER, *(cloud / name for name in EXCHANGE_FOLDERS)]
+    return [
+        root / ORIGINALS_FOLDER,
+        root / LOGS_FOLDER,
+        *(cloud / name for name in EXCHANGE_FOLDERS),
+    ]
 
 
 def make_folders(folders: list[Path]) -> list[str]:
@@ -96,7 +100,10 @@ def read_json_or_keep_aside(path: Path, what: str) -> Any:
 
 def write_json_atomic(path: Path, value: Any) -> None:
     """Replace `path` with the JSON of `value`: a temporary file in the same folder, synced, then renamed."""
-    write_atomic(path, (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8"))
+    write_atomic(
+        path,
+        (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8"),
+    )
 
 
 def write_atomic(path: Path, payload: bytes) -> None:

@@ -125,7 +125,9 @@ class KeptImports:
         kept["aof_hands"] = sorted(set(kept["aof_hands"]) | set(hand_ids))
         storage.write_json_atomic(self.path, kept)
 
-    def add_import(self, job_id: str, finished_at: str, files: list[dict]) -> tuple[list[dict], bool]:
+    def add_import(
+        self, job_id: str, finished_at: str, files: list[dict]
+    ) -> tuple[list[dict], bool]:
         """Keeps one finished import, once; answers its files with the entries' indexes given,
         and whether it was kept now (false: it had been kept before, and its files then are
         answered)."""
@@ -208,16 +210,22 @@ def credit_accounts(
         if not hands:
             continue
         credit.hands += hands
-        account = live.known_account(file.get("account_id"), file.get("nickname"), file.get("brand"))
+        account = live.known_account(
+            file.get("account_id"), file.get("nickname"), file.get("brand")
+        )
         if account is not None:
-            credit.by_account[account["account_id"]] = credit.by_account.get(account["account_id"], 0) + hands
+            credit.by_account[account["account_id"]] = (
+                credit.by_account.get(account["account_id"], 0) + hands
+            )
         if account is not None and lay_over:
             coverage = account.setdefault("coverage", {})
             coverage["hands"] = int(coverage.get("hands") or 0) + hands
             days = sorted(e.day for e in entries)
             coverage["from"] = min(str(coverage.get("from") or days[0]), days[0])
             coverage["to"] = max(str(coverage.get("to") or ""), days[-1])
-            coverage["last_collected_at"] = max(str(coverage.get("last_collected_at") or ""), finished_at)
+            coverage["last_collected_at"] = max(
+                str(coverage.get("last_collected_at") or ""), finished_at
+            )
         if analysed and hero_index(str(file.get("nickname")), str(file.get("brand"))) is not None:
             credit.analysed += hands
             if account is not None and account["account_id"] not in credit.analysed_by:
@@ -233,7 +241,9 @@ def credit_collection(live: "LiveState", collected: CollectedHands) -> None:
     coverage = account.setdefault("coverage", {})
     coverage["hands"] = int(coverage.get("hands") or 0) + collected.hands
     coverage["hands_named"] = int(coverage.get("hands_named") or 0) + collected.named
-    coverage["last_collected_at"] = max(str(coverage.get("last_collected_at") or ""), collected.finished_at)
+    coverage["last_collected_at"] = max(
+        str(coverage.get("last_collected_at") or ""), collected.finished_at
+    )
     if collected.last_day:
         coverage["to"] = max(str(coverage.get("to") or ""), collected.last_day)
     if collected.first_day:

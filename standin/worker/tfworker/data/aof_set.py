@@ -109,12 +109,32 @@ class AofHand:
 def make_pool(rng: random.Random) -> tuple[PoolPlayer, ...]:
     pool = []
     for k in range(POOL_SIZE):
-        nickname = "" if k >= POOL_SIZE - UNNAMED else f"{rng.choice(NAME_PARTS)}{rng.choice(NAME_ENDS)}{k}"
-        pool.append(PoolPlayer(90_000 + k, f"{(k * 2654435761) & 0xFFFFFF:06x}", nickname, rng.uniform(-8, 14)))
+        nickname = (
+            ""
+            if k >= POOL_SIZE - UNNAMED
+            else f"{rng.choice(NAME_PARTS)}{rng.choice(NAME_ENDS)}{k}"
+        )
+        pool.append(
+            PoolPlayer(
+                90_000 + k, f"{(k * 2654435761) & 0xFFFFFF:06x}", nickname, rng.uniform(-8, 14)
+            )
+        )
     return tuple(pool)
 
 
-NAME_PARTS = ("Lotus", "River", "Jade", "Tiger", "Monsoon", "Bamboo", "Pho", "Halong", "Saigon", "Lantern", "Dragon")
+NAME_PARTS = (
+    "Lotus",
+    "River",
+    "Jade",
+    "Tiger",
+    "Monsoon",
+    "Bamboo",
+    "Pho",
+    "Halong",
+    "Saigon",
+    "Lantern",
+    "Dragon",
+)
 NAME_ENDS = ("Shove", "Push", "Fold", "Ace", "Nit", "Rush", "Kid", "Pro")
 
 
@@ -153,7 +173,9 @@ def _play(rng: random.Random, seats: list[PoolPlayer | None], hero_seat: int) ->
         chart = chart_action(position, spot, cls)
         player = seats[seat]
         if player is None:
-            action = chart if rng.random() >= HERO_DEVIATION else (FOLD if chart == ALLIN else ALLIN)
+            action = (
+                chart if rng.random() >= HERO_DEVIATION else (FOLD if chart == ALLIN else ALLIN)
+            )
             hero_spot, hero_action, hero_chart = spot, action, chart
         else:
             share = max(2.0, min(95.0, chart_share(position, spot) + player.looseness))
@@ -206,22 +228,28 @@ def play_set(anchor: date, seed: int = SEED) -> tuple[list[AofHand], tuple[PoolP
                 for s, spot_, act in acts
                 if s != hero_seat
             )
-            played.append((day_back, minute, AofHand(
-                hand_id=f"AOF{number:07d}",
-                stake=stake,
-                bb_usd=bb_usd,
-                day=day,
-                played_at=f"{day} {minute // 60:02d}:{minute % 60:02d}",
-                position=POSITIONS[hero_seat],
-                cls=hand_class(*cards),
-                cards=cards_text(cards),
-                spot=spot,
-                action=action,
-                chart=chart,
-                net_bb=round(net, 2),
-                ev_bb=round(ev, 4),
-                decisions=decisions,
-            )))
+            played.append(
+                (
+                    day_back,
+                    minute,
+                    AofHand(
+                        hand_id=f"AOF{number:07d}",
+                        stake=stake,
+                        bb_usd=bb_usd,
+                        day=day,
+                        played_at=f"{day} {minute // 60:02d}:{minute % 60:02d}",
+                        position=POSITIONS[hero_seat],
+                        cls=hand_class(*cards),
+                        cards=cards_text(cards),
+                        spot=spot,
+                        action=action,
+                        chart=chart,
+                        net_bb=round(net, 2),
+                        ev_bb=round(ev, 4),
+                        decisions=decisions,
+                    ),
+                )
+            )
         hands += [h for _, _, h in played]
     hands.sort(key=lambda h: (h.played_at, h.hand_id))
     return hands, pool
@@ -251,7 +279,9 @@ class AofStore:
         with self._lock:
             held, self._held = self._held, ()
             if held:
-                self.hands = tuple(sorted(self.hands + held, key=lambda h: (h.played_at, h.hand_id)))
+                self.hands = tuple(
+                    sorted(self.hands + held, key=lambda h: (h.played_at, h.hand_id))
+                )
         return len(held)
 
 

@@ -116,11 +116,15 @@ def _vs_open_chart(hero: str, opener: str, depth: int) -> Chart:
     else:
         call = 4 + 1.0 * late
     if depth <= SHOVE_DEPTH:
-        tiers = [(three_bet + call * 0.5, "J")] + ([(three_bet + call, "C")] if hero == "BB" else [])
+        tiers = [(three_bet + call * 0.5, "J")] + (
+            [(three_bet + call, "C")] if hero == "BB" else []
+        )
     else:
         tiers = [(three_bet, "3"), (three_bet + call, "C")]
     acts = _tiers(tiers, "F")
-    return Chart(f"vs_open-{hero}-{opener}-{depth}", "vs_open", hero, opener, depth, None, None, acts)
+    return Chart(
+        f"vs_open-{hero}-{opener}-{depth}", "vs_open", hero, opener, depth, None, None, acts
+    )
 
 
 def _vs_limp_chart(lo: int, hi: int) -> Chart:
@@ -134,7 +138,9 @@ def suspect_reason(chart: Chart) -> str | None:
     stronger one of the same shape contradicts itself."""
     strength = class_strength()
     for shape in ("s", "o", ""):
-        classes = sorted((c for c in chart.acts if (c[2:] if len(c) == 3 else "") == shape), key=strength.get)
+        classes = sorted(
+            (c for c in chart.acts if (c[2:] if len(c) == 3 else "") == shape), key=strength.get
+        )
         seen_fold = False
         for cls in reversed(classes):
             plays = bool(STRONG & set(chart.letters(cls)))
@@ -226,7 +232,9 @@ class ChartPack:
             for c in group:
                 if c.depth_lo <= stack < c.depth_hi:
                     return c.id, False
-            nearest = min(group, key=lambda c: min(abs(stack - c.depth_lo), abs(stack - c.depth_hi)))
+            nearest = min(
+                group, key=lambda c: min(abs(stack - c.depth_lo), abs(stack - c.depth_hi))
+            )
             return nearest.id, True
         nearest = min(group, key=lambda c: (abs(stack - c.depth), c.depth))
         ratio = max(stack, 1e-9) / nearest.depth

@@ -37,7 +37,17 @@ from .plan import (
     final_table_plan,
 )
 from .players import Player
-from .simulator import COLLECT, RETURN, SHOWS, Action, HandResult, VOLUNTARY, POST_ANTE, POST_BB, POST_SB
+from .simulator import (
+    COLLECT,
+    RETURN,
+    SHOWS,
+    Action,
+    HandResult,
+    VOLUNTARY,
+    POST_ANTE,
+    POST_BB,
+    POST_SB,
+)
 
 PACKAGED_SET = Path(__file__).resolve().parent / "demo_set.json.gz"
 MAIN_ID_BASE = 100_000_000
@@ -48,14 +58,24 @@ HAND_ID_PREFIX = "HD"
 KINDS = VOLUNTARY + (POST_ANTE, POST_SB, POST_BB, SHOWS, COLLECT, RETURN)
 KIND_CODE = {k: i for i, k in enumerate(KINDS)}
 # HeroHand members that are stored; `order`, `played_at` and `day` are given when read.
-SUMMARY_FIELDS = tuple(f.name for f in fields(HeroHand) if f.name not in ("order", "played_at", "day"))
+SUMMARY_FIELDS = tuple(
+    f.name for f in fields(HeroHand) if f.name not in ("order", "played_at", "day")
+)
 
 
 def encode_hand(hand: PlayedHand) -> list:
     r = hand.result
     actions: list[int] = []
     for a in r.actions:
-        actions += (a.street, KIND_CODE[a.kind], a.seat, a.contribution, a.amount, a.raise_to, int(a.all_in))
+        actions += (
+            a.street,
+            KIND_CODE[a.kind],
+            a.seat,
+            a.contribution,
+            a.amount,
+            a.raise_to,
+            int(a.all_in),
+        )
     return [
         hand.played_at[11:16],
         hand.level,
@@ -81,11 +101,39 @@ def encode_hand(hand: PlayedHand) -> list:
 
 
 def decode_hand(row: list, day: str, players: dict[int, Player]) -> PlayedHand:
-    (time, level, seat_numbers, ids, stacks, holes, button, (sb, bb, ante), flat, board, won, shown,
-     showdown, allin_board, allin_players, allin_pots, unmapped, positions, equity, ev_net) = row
+    (
+        time,
+        level,
+        seat_numbers,
+        ids,
+        stacks,
+        holes,
+        button,
+        (sb, bb, ante),
+        flat,
+        board,
+        won,
+        shown,
+        showdown,
+        allin_board,
+        allin_players,
+        allin_pots,
+        unmapped,
+        positions,
+        equity,
+        ev_net,
+    ) = row
     n = len(ids)
     actions = [
-        Action(flat[k], KINDS[flat[k + 1]], flat[k + 2], flat[k + 3], flat[k + 4], flat[k + 5], bool(flat[k + 6]))
+        Action(
+            flat[k],
+            KINDS[flat[k + 1]],
+            flat[k + 2],
+            flat[k + 3],
+            flat[k + 4],
+            flat[k + 5],
+            bool(flat[k + 6]),
+        )
         for k in range(0, len(flat), 7)
     ]
     committed = [0] * n
@@ -169,7 +217,11 @@ def store_part(played: list[PlayedEntry], hand_id: Callable[[PlayedEntry, int, i
     """Played entries in their stored form, hands in time order; `hand_id`(entry, k, n) names
     the k-th hand of an entry, the n-th of the part in time order."""
     keyed = sorted(
-        ((-e.plan.day, h.played_at[11:16], e.plan.index, k, e) for e in played for k, h in enumerate(e.hands)),
+        (
+            (-e.plan.day, h.played_at[11:16], e.plan.index, k, e)
+            for e in played
+            for k, h in enumerate(e.hands)
+        ),
         key=lambda x: x[:4],
     )
     summaries = []
@@ -217,7 +269,11 @@ def read_set(path: Path, seed: int = SEED) -> dict | None:
         data = json.loads(gzip.decompress(path.read_bytes()))
     except FileNotFoundError:
         return None
-    if not isinstance(data, dict) or data.get("version") != DATA_VERSION or data.get("seed") != seed:
+    if (
+        not isinstance(data, dict)
+        or data.get("version") != DATA_VERSION
+        or data.get("seed") != seed
+    ):
         return None
     return data
 

@@ -27,7 +27,16 @@ from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, pla
 from .generator import HeroHand, PlayedHand, entry_money, opponent_counts
 from .ids import decimal_id
 from .payouts import PayoutStore
-from .plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, SEED, EntryPlan, batch_first_index, batch_plan, demo_plan
+from .plan import (
+    BATCH_DAYS,
+    BATCH_HANDS,
+    HERO_ACCOUNTS,
+    SEED,
+    EntryPlan,
+    batch_first_index,
+    batch_plan,
+    demo_plan,
+)
 from .player_notes import PlayerNoteStore
 from .reviews import ReviewStore
 
@@ -35,8 +44,16 @@ DAY_PATTERN = re.compile(r"\d{4}-\d{2}-\d{2}")
 
 # The shared filters of every scoped route, besides `hero`.
 SHARED_FILTERS = (
-    "date_from", "date_to", "name", "currency", "buyin_min", "buyin_max",
-    "stack_min", "stack_max", "players_min", "players_max",
+    "date_from",
+    "date_to",
+    "name",
+    "currency",
+    "buyin_min",
+    "buyin_max",
+    "stack_min",
+    "stack_max",
+    "players_min",
+    "players_max",
 )
 
 
@@ -199,7 +216,12 @@ class Database:
         self.players = player_directory(seed)
         self.charts: ChartPack | None = demo_pack() if chart_pack else None
         self._plans = {p.index: p for p in demo_plan(seed)}
-        self._plans.update({p.index: p for p in batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1)})
+        self._plans.update(
+            {
+                p.index: p
+                for p in batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1)
+            }
+        )
         # The stored set at start: the everyday entries and the final-table runs.
         finals = data.get("finals") or _EMPTY_PART
         if collected_only:
@@ -249,7 +271,11 @@ class Database:
     def batch_entries(self) -> frozenset[int]:
         """The entries of the batch that are not added yet."""
         with self._lock:
-            return frozenset(int(k) for k in self._batch["entries"]) if self._batch is not None else frozenset()
+            return (
+                frozenset(int(k) for k in self._batch["entries"])
+                if self._batch is not None
+                else frozenset()
+            )
 
     def add_batch_entries(self, entry_indexes: Iterable[int]) -> tuple[int, int]:
         """Adds the hands of these entries of the demo collection's import (those not added yet);
@@ -328,14 +354,20 @@ class Database:
     def _with_fetched_payouts(self, infos: dict) -> dict:
         """The entries, those whose results were fetched before marked as having them."""
         return {
-            i: dataclasses.replace(e, has_money=True) if not e.has_money and e.source_id in self.payouts else e
+            i: dataclasses.replace(e, has_money=True)
+            if not e.has_money and e.source_id in self.payouts
+            else e
             for i, e in infos.items()
         }
 
     # -- tournament results --
     def entries_of(self, player_id: int, first_day: str, last_day: str) -> list[EntryInfo]:
         """The hero account's entries played from `first_day` to `last_day`, in time order."""
-        own = [e for e in self.view.entries.values() if e.account == player_id and first_day <= e.day <= last_day]
+        own = [
+            e
+            for e in self.view.entries.values()
+            if e.account == player_id and first_day <= e.day <= last_day
+        ]
         return sorted(own, key=lambda e: (e.started, e.index))
 
     def save_payouts(self, entry_indexes: Iterable[int]) -> int:
@@ -343,7 +375,9 @@ class Database:
         payout store too; answers how many of them had none before."""
         with self._lock:
             old = self.view
-            missing = [i for i in entry_indexes if i in old.entries and not old.entries[i].has_money]
+            missing = [
+                i for i in entry_indexes if i in old.entries and not old.entries[i].has_money
+            ]
             if missing:
                 self.payouts.add(old.entries[i].source_id for i in missing)
                 entries = dict(old.entries)
@@ -354,7 +388,10 @@ class Database:
 
     # -- reading --
     def hero_accounts(self) -> list[dict]:
-        return [{"id": str(a.player_id), "nickname": a.nickname, "brand": a.brand} for a in HERO_ACCOUNTS]
+        return [
+            {"id": str(a.player_id), "nickname": a.nickname, "brand": a.brand}
+            for a in HERO_ACCOUNTS
+        ]
 
     def account_counts(self, player_id: int) -> tuple[int, int]:
         own = self.view.by_account.get(player_id, ())
@@ -427,7 +464,10 @@ def _codes(params: dict, key: str) -> set[str]:
 def _cards_test(text: str) -> Callable[[HeroHand], bool]:
     compact = text.replace(" ", "")
     if len(compact) == 4:
-        wanted = {compact[:2].upper()[0] + compact[1].lower(), compact[2].upper() + compact[3].lower()}
+        wanted = {
+            compact[:2].upper()[0] + compact[1].lower(),
+            compact[2].upper() + compact[3].lower(),
+        }
         return lambda h: set(h.cards.split()) == wanted
     upper = compact[:2].upper() + compact[2:].lower()
     if len(upper) == 2:
@@ -439,7 +479,9 @@ def _cards_test(text: str) -> Callable[[HeroHand], bool]:
     return lambda h: h.cls in (upper, swapped)
 
 
-def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | None = None) -> list[HeroHand]:
+def select(
+    view: View, params: dict, reviews: ReviewStore, charts: ChartPack | None = None
+) -> list[HeroHand]:
     hero = _text(params, "hero") or _text(params, "account")
     if hero:
         account = decimal_id(hero)
@@ -448,7 +490,11 @@ def select(view: View, params: dict, reviews: ReviewStore, charts: ChartPack | N
         hands: Iterable[HeroHand] = view.by_account.get(account, ())
         if _text(params, "account") and _text(params, "hero") and _text(params, "account") != hero:
             return []
-        days = tuple(h.day for h in hands) if (_text(params, "date_from") or _text(params, "date_to")) else ()
+        days = (
+            tuple(h.day for h in hands)
+            if (_text(params, "date_from") or _text(params, "date_to"))
+            else ()
+        )
     else:
         hands = view.hands
         days = view.days
@@ -474,7 +520,15 @@ def hand_test(
     currency = _text(params, "currency").upper()
     buyin_min, buyin_max = _number(params, "buyin_min"), _number(params, "buyin_max")
     tournament, source = _text(params, "tournament"), _text(params, "source")
-    if name or name_exact or currency or buyin_min is not None or buyin_max is not None or tournament or source:
+    if (
+        name
+        or name_exact
+        or currency
+        or buyin_min is not None
+        or buyin_max is not None
+        or tournament
+        or source
+    ):
         ok = {
             i
             for i, e in view.entries.items()
@@ -508,7 +562,9 @@ def hand_test(
         tests.append(lambda h: h.pf_vs_pos in vs_pos)
     cards = _text(params, "cards")
     if cards:
-        if not re.fullmatch(r"[2-9TJQKAtjqka][2-9TJQKAtjqka][so]?|([2-9TJQKAtjqka][cdhs] ?){2}", cards):
+        if not re.fullmatch(
+            r"[2-9TJQKAtjqka][2-9TJQKAtjqka][so]?|([2-9TJQKAtjqka][cdhs] ?){2}", cards
+        ):
             raise BadParam("cards")
         tests.append(_cards_test(cards))
     sit = _text(params, "sit") or _text(params, "pf_sit")

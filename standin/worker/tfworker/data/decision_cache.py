@@ -129,8 +129,12 @@ def _encode_records(records: list, names: tuple[str, ...]) -> tuple[list, bytes]
     return header, b"".join(body)
 
 
-def _decode_records(header, body: memoryview, at: int, count: int, names: tuple[str, ...], make) -> tuple[list, int]:
-    if not isinstance(header, list) or [c[0] if isinstance(c, list) and len(c) == 3 else None for c in header] != list(names):
+def _decode_records(
+    header, body: memoryview, at: int, count: int, names: tuple[str, ...], make
+) -> tuple[list, int]:
+    if not isinstance(header, list) or [
+        c[0] if isinstance(c, list) and len(c) == 3 else None for c in header
+    ] != list(names):
         raise BadCache("columns")
     columns = []
     for _, kind, vocab in header:
@@ -208,7 +212,15 @@ def load(folder: Path, view: View) -> dict[int, HandReading] | None:
         return None
     try:
         return _parse(data, key, view)
-    except (BadCache, ValueError, TypeError, KeyError, IndexError, OverflowError, zlib.error) as exc:
+    except (
+        BadCache,
+        ValueError,
+        TypeError,
+        KeyError,
+        IndexError,
+        OverflowError,
+        zlib.error,
+    ) as exc:
         log(f"unused decision readings {path.name} ({exc}); reading the hands again")
         return None
 
@@ -225,9 +237,16 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     body = memoryview(zlib.decompress(data[at + size :]))
     decisions_part, seats_part = header["decisions"], header["seats"]
     n_decisions, n_seats = decisions_part["count"], seats_part["count"]
-    if not (isinstance(n_decisions, int) and isinstance(n_seats, int) and n_decisions >= 0 and n_seats >= 0):
+    if not (
+        isinstance(n_decisions, int)
+        and isinstance(n_seats, int)
+        and n_decisions >= 0
+        and n_seats >= 0
+    ):
         raise BadCache("counts")
-    decisions, at = _decode_records(decisions_part["columns"], body, 0, n_decisions, DECISION_FIELDS, Decision)
+    decisions, at = _decode_records(
+        decisions_part["columns"], body, 0, n_decisions, DECISION_FIELDS, Decision
+    )
     seats, at = _decode_records(seats_part["columns"], body, at, n_seats, SEAT_FIELDS, SeatHand)
     if at != len(body):
         raise BadCache("long body")

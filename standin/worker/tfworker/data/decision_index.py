@@ -42,9 +42,13 @@ class DecisionIndex:
     by_hand: dict[int, list[Decision]]  # order -> every decision of the hand, in play order
     hero: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the hero's decisions
     pool: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the opponents' decisions
-    hero_all: dict[str, list[Decision]]  # street -> the hero's decisions of every hand, in time order
+    hero_all: dict[
+        str, list[Decision]
+    ]  # street -> the hero's decisions of every hand, in time order
     pool_all: dict[str, list[Decision]]
-    player_decisions: dict[int, dict[str, list[Decision]]]  # player -> street -> decisions (known name only)
+    player_decisions: dict[
+        int, dict[str, list[Decision]]
+    ]  # player -> street -> decisions (known name only)
     player_seats: dict[int, list[SeatHand]]  # player -> his seats in time order (known name only)
     hero_seats: dict[int, SeatHand]  # order -> the hero's seat
     shown: dict[int, dict[int, str]]  # order -> seat number -> the cards that seat showed
@@ -58,7 +62,9 @@ class DecisionIndex:
     whole_street: dict = field(default_factory=dict)
 
 
-def build(db: Database, view: View, readings: dict[int, HandReading] | None = None) -> DecisionIndex:
+def build(
+    db: Database, view: View, readings: dict[int, HandReading] | None = None
+) -> DecisionIndex:
     """The index of this state of the set, from the hands' `readings` when given (filled in with
     each hand's reading when empty), else reading every hand."""
     if readings is None:
@@ -92,7 +98,9 @@ def build(db: Database, view: View, readings: dict[int, HandReading] | None = No
         for d in reading.decisions:
             split.setdefault((d.hero, d.street), []).append(d)
             if not d.hero and d.mapped:
-                player_decisions.setdefault(d.player, {s: [] for s in BET_STREETS})[d.street].append(d)
+                player_decisions.setdefault(d.player, {s: [] for s in BET_STREETS})[
+                    d.street
+                ].append(d)
         for (is_hero, street), ds in split.items():
             (hero if is_hero else pool)[street][h.order] = tuple(ds)
             (hero_all if is_hero else pool_all)[street].extend(ds)
@@ -128,7 +136,9 @@ def build(db: Database, view: View, readings: dict[int, HandReading] | None = No
     )
 
 
-def _hand_cells(decisions: dict[str, dict[int, tuple[Decision, ...]]]) -> dict[str, dict[int, tuple]]:
+def _hand_cells(
+    decisions: dict[str, dict[int, tuple[Decision, ...]]]
+) -> dict[str, dict[int, tuple]]:
     out: dict[str, dict[int, tuple]] = {}
     for street, by_hand in decisions.items():
         cells = out[street] = {}
@@ -177,7 +187,10 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         if folder is not None and kept is None:
             # Written aside, so whoever waits for the index does not wait for the file too.
             threading.Thread(
-                target=decision_cache.save, args=(folder, view, readings), name="decision-cache", daemon=True
+                target=decision_cache.save,
+                args=(folder, view, readings),
+                name="decision-cache",
+                daemon=True,
             ).start()
         return index
 
@@ -187,7 +200,9 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
 _FOLLOW_UPS: list[Callable[[Database, DecisionIndex], object]] = []
 
 
-def after_warming(work: Callable[[Database, DecisionIndex], object]) -> Callable[[Database, DecisionIndex], object]:
+def after_warming(
+    work: Callable[[Database, DecisionIndex], object]
+) -> Callable[[Database, DecisionIndex], object]:
     """Registers `work`(db, index) to run after each index that `warm` builds."""
     _FOLLOW_UPS.append(work)
     return work

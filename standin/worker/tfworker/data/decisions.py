@@ -40,8 +40,16 @@ LETTERS = {FOLD: "F", CHECK: "X", CALL: "C", BET: "B", RAISE: "R"}
 STEAL_POSITIONS = ("CO", "BTN", "SB")
 PREFLOP_SPOTS = ("unopened", "limped", "vs_open", "vs_3bet", "vs_4bet")
 POSTFLOP_SPOTS = (
-    "cbet_opp", "barrel_opp", "donk_opp", "stab_opp", "vs_cbet", "vs_barrel", "vs_donk", "vs_stab",
-    "vs_raise", "vs_bet_raise",
+    "cbet_opp",
+    "barrel_opp",
+    "donk_opp",
+    "stab_opp",
+    "vs_cbet",
+    "vs_barrel",
+    "vs_donk",
+    "vs_stab",
+    "vs_raise",
+    "vs_bet_raise",
 )
 SPOTS = PREFLOP_SPOTS + POSTFLOP_SPOTS
 SPOT_PLACE = {spot: k for k, spot in enumerate(SPOTS)}
@@ -150,7 +158,13 @@ def preflop_size(raise_to_bb: float) -> str:
 
 
 def bet_size(pct: float) -> str:
-    for limit, key in ((30, "p0_30"), (45, "p30_45"), (60, "p45_60"), (80, "p60_80"), (110, "p80_110")):
+    for limit, key in (
+        (30, "p0_30"),
+        (45, "p30_45"),
+        (60, "p45_60"),
+        (80, "p60_80"),
+        (110, "p80_110"),
+    ):
         if pct < limit:
             return key
     return "p110"
@@ -228,7 +242,15 @@ def board_texture(board: list[int]) -> dict:
     out = {
         "suits": "mono" if most >= 3 else "two" if most == 2 else "rainbow",
         "paired": "paired" if len(set(ranks)) < len(ranks) else "unpaired",
-        "high": "A" if top == 12 else "K" if top == 11 else "Q" if top == 10 else "JT" if top >= 8 else "low",
+        "high": "A"
+        if top == 12
+        else "K"
+        if top == 11
+        else "Q"
+        if top == 10
+        else "JT"
+        if top >= 8
+        else "low",
         "conn": "connected" if _connected(set(ranks)) else "disconnected",
         "change": None,
     }
@@ -280,14 +302,18 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
         if a.kind != COLLECT:
             tail[a.seat] += a.contribution
         from_here[k] = tail[a.seat]
-    others_max = [max((r.stacks[j] for j in range(n) if j != i), default=r.stacks[i]) for i in range(n)]
+    others_max = [
+        max((r.stacks[j] for j in range(n) if j != i), default=r.stacks[i]) for i in range(n)
+    ]
     eff_stack = [min(r.stacks[i], others_max[i]) / bb for i in range(n)]
     eff_keys = [eff_bucket(e) for e in eff_stack]
     hero_seat = next((i for i, p in enumerate(r.players) if p.is_hero), -1)
     shown = {a.seat for a in actions if a.kind == SHOWS}
     known_cards = {i for i in range(n) if i == hero_seat or i in shown}
     classes = [hand_class(*h) for h in r.holes]
-    postflop_order = [(r.button + 1 + k) % n for k in range(n)] if n > 2 else [(r.button + 1) % 2, r.button]
+    postflop_order = (
+        [(r.button + 1 + k) % n for k in range(n)] if n > 2 else [(r.button + 1) % 2, r.button]
+    )
 
     flags: list[set] = [set() for _ in range(n)]
     letters = [["", "", "", ""] for _ in range(n)]
@@ -329,7 +355,9 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
             board = r.board[: 3 if street == FLOP else 4 if street == TURN else 5]
             texture = board_texture(board)
             live_at_start = [i for i in postflop_order if not folded[i]]
-            strengths = {i: postflop_strength(r.holes[i], board) for i in known_cards if not folded[i]}
+            strengths = {
+                i: postflop_strength(r.holes[i], board) for i in known_cards if not folded[i]
+            }
             bet = [0] * n
             current = 0
             street_bets = 0
@@ -362,7 +390,12 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                     pf_vs[s] = r.positions[opener]
             tag = None
             if kind == RAISE:
-                tag = {"unopened": "open", "limped": "iso", "vs_3bet": "4bet", "vs_4bet": "5bet"}.get(spot)
+                tag = {
+                    "unopened": "open",
+                    "limped": "iso",
+                    "vs_3bet": "4bet",
+                    "vs_4bet": "5bet",
+                }.get(spot)
                 if spot == "vs_open":
                     tag = "squeeze" if open_callers else "3bet"
             elif kind == CALL:
@@ -425,12 +458,22 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                 else:
                     spot = "stab_opp"
             elif street_bets == 1:
-                spot = {"cbet": "vs_cbet", "barrel": "vs_barrel", "donk": "vs_donk", "stab": "vs_stab"}[first_bet_spot]
+                spot = {
+                    "cbet": "vs_cbet",
+                    "barrel": "vs_barrel",
+                    "donk": "vs_donk",
+                    "stab": "vs_stab",
+                }[first_bet_spot]
             else:
                 spot = "vs_raise" if s in bet_this_street else "vs_bet_raise"
             tag = None
             if kind == BET:
-                tag = {"cbet_opp": "cbet", "barrel_opp": "barrel", "donk_opp": "donk", "stab_opp": "stab"}[spot]
+                tag = {
+                    "cbet_opp": "cbet",
+                    "barrel_opp": "barrel",
+                    "donk_opp": "donk",
+                    "stab_opp": "stab",
+                }[spot]
                 first_bet_spot = tag
             elif kind == RAISE:
                 if spot in ("vs_raise", "vs_bet_raise"):
@@ -559,7 +602,9 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                 eff_stack_bb=round(eff_stack[i], 1),
                 pf_sit=pf_sit[i],
                 pf_vs_pos=pf_vs[i],
-                cards=None if i not in shown else " ".join(RANK_CHARS[c >> 2] + "cdhs"[c & 3] for c in r.holes[i]),
+                cards=None
+                if i not in shown
+                else " ".join(RANK_CHARS[c >> 2] + "cdhs"[c & 3] for c in r.holes[i]),
                 cls=classes[i] if i in shown else None,
                 postflop_aggressive=aggressive[i],
                 postflop_calls=passive[i],

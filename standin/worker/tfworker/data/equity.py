@@ -48,7 +48,9 @@ def class_strength() -> dict[str, float]:
     weight = {c: (6 if len(c) == 2 else 4 if c[2] == "s" else 12) for c in index}
     classes = list(index)
     total = sum(weight.values())
-    average = {c: sum(rows[index[c]][index[d]] * weight[d] for d in classes) / total for c in classes}
+    average = {
+        c: sum(rows[index[c]][index[d]] * weight[d] for d in classes) / total for c in classes
+    }
     ordered = sorted(classes, key=lambda c: average[c])
     cumulative, place = 0, {}
     for c in ordered:
@@ -79,7 +81,11 @@ def _flush_value(cards, suit: int) -> int:
 
 
 @lru_cache(maxsize=256)
-def _outcomes(holes: tuple[tuple[int, int], ...], board: tuple[int, ...], eligible: tuple[tuple[int, ...], ...]) -> tuple[dict, int]:
+def _outcomes(
+    holes: tuple[tuple[int, int], ...],
+    board: tuple[int, ...],
+    eligible: tuple[tuple[int, ...], ...],
+) -> tuple[dict, int]:
     """Every way the board can be completed: (how many completions give each outcome, all
     completions). An outcome is the tuple of `_pot_winners` masks of the `eligible` sets.
     Kept for the latest cases: an entry played again asks the same."""
@@ -118,8 +124,16 @@ def _outcomes(holes: tuple[tuple[int, int], ...], board: tuple[int, ...], eligib
                     vb = rank_values[b_rank + r]
                 else:
                     full = board + list(cards) + [rest[j]]
-                    va = rank_values[a_rank + r] if fa < 0 else _flush_value(full + list(holes[0]), fa)
-                    vb = rank_values[b_rank + r] if fb < 0 else _flush_value(full + list(holes[1]), fb)
+                    va = (
+                        rank_values[a_rank + r]
+                        if fa < 0
+                        else _flush_value(full + list(holes[0]), fa)
+                    )
+                    vb = (
+                        rank_values[b_rank + r]
+                        if fb < 0
+                        else _flush_value(full + list(holes[1]), fb)
+                    )
                 key = 1 if va > vb else 2 if vb > va else 3
             else:
                 values = []
@@ -128,7 +142,9 @@ def _outcomes(holes: tuple[tuple[int, int], ...], board: tuple[int, ...], eligib
                     if f < 0:
                         values.append(rank_values[hole_rank[i] + rank + r])
                     else:
-                        values.append(_flush_value(board + list(cards) + [rest[j]] + list(holes[i]), f))
+                        values.append(
+                            _flush_value(board + list(cards) + [rest[j]] + list(holes[i]), f)
+                        )
                 key = _pot_winners(values, pots)
             counts[key] = counts.get(key, 0) + 1
         total += len(rest) - first
@@ -142,7 +158,8 @@ def _outcomes(holes: tuple[tuple[int, int], ...], board: tuple[int, ...], eligib
 
     if missing == 0:
         values = [
-            rank_values[hole_rank[i]] if flush_suit[hole_suit[i]] < 0
+            rank_values[hole_rank[i]]
+            if flush_suit[hole_suit[i]] < 0
             else _flush_value(board + list(holes[i]), flush_suit[hole_suit[i]])
             for i in players
         ]
@@ -164,7 +181,9 @@ def expected_shares(holes: list[tuple[int, int]], board: list[int], pots: list[P
             shares[eligible[0]] += amount
     if not contested:
         return shares
-    counts, total = _outcomes(tuple(map(tuple, holes)), tuple(board), tuple(e for _, e in contested))
+    counts, total = _outcomes(
+        tuple(map(tuple, holes)), tuple(board), tuple(e for _, e in contested)
+    )
     for key, count in counts.items():
         weight = count / total
         for (amount, _), mask in zip(contested, key):

@@ -205,18 +205,35 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         covered = final and not win and i >= plan.hands - 6
         result = None
         for _ in range(MAX_ATTEMPTS):
-            result = play_hand(players, stacks, order, button_index, sb, bb, ante, rng, hero_index, force, caller_index)
+            result = play_hand(
+                players,
+                stacks,
+                order,
+                button_index,
+                sb,
+                bb,
+                ante,
+                rng,
+                hero_index,
+                force,
+                caller_index,
+            )
             end = result.final_stacks()
             if (
                 force == FORCE_NONE
                 and end[hero_index] > 0
                 and sum(1 for v in end if v > 0) >= still_needed
-                and (not covered or max(v for k, v in enumerate(end) if k != hero_index) >= end[hero_index])
+                and (
+                    not covered
+                    or max(v for k, v in enumerate(end) if k != hero_index) >= end[hero_index]
+                )
             ):
                 break
             if force == FORCE_HERO_BUSTS and end[hero_index] == 0:
                 break
-            if force == FORCE_HERO_WINS_ALL and all(v == 0 for k, v in enumerate(end) if k != hero_index):
+            if force == FORCE_HERO_WINS_ALL and all(
+                v == 0 for k, v in enumerate(end) if k != hero_index
+            ):
                 break
         assert result is not None
         end = result.final_stacks()
@@ -238,7 +255,14 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         if ev_net is None:
             ev_net = result.won[hero_index] - hero_in
         played.hands.append(
-            PlayedHand(result, unmapped, _clock(day_text, plan.minute + i * minute_step), level, equity, ev_net)
+            PlayedHand(
+                result,
+                unmapped,
+                _clock(day_text, plan.minute + i * minute_step),
+                level,
+                equity,
+                ev_net,
+            )
         )
         # Busted opponents leave for good (they stay in `present`, so no free seat brings them
         # back with a new stack); those the hero took chips from count as his knock-outs.
@@ -270,8 +294,15 @@ def _preflop(r: HandResult, hero: int, flags: set) -> tuple:
                 if a.all_in and a.kind in (CALL, RAISE):
                     first = "allin"
                 else:
-                    first = {FOLD: "fold", CHECK: "check", CALL: "call" if raises else "limp", RAISE: "raise"}[a.kind]
-                pf_sit = SITUATIONS[min(raises, 3)] if raises else ("limped" if limpers else "unopened")
+                    first = {
+                        FOLD: "fold",
+                        CHECK: "check",
+                        CALL: "call" if raises else "limp",
+                        RAISE: "raise",
+                    }[a.kind]
+                pf_sit = (
+                    SITUATIONS[min(raises, 3)] if raises else ("limped" if limpers else "unopened")
+                )
                 if raises:
                     pf_vs = r.positions[last_raiser]
                 elif limpers:
@@ -282,7 +313,11 @@ def _preflop(r: HandResult, hero: int, flags: set) -> tuple:
                     hact = {FOLD: "F", CHECK: "X", CALL: "C" if raises else "L"}[a.kind]
                 if raises == 1:
                     flags.add("three_bet_opp")
-                    if r.positions[hero] == "BB" and limpers == 0 and r.positions[opener] in STEAL_POSITIONS:
+                    if (
+                        r.positions[hero] == "BB"
+                        and limpers == 0
+                        and r.positions[opener] in STEAL_POSITIONS
+                    ):
                         flags.add("bb_vs_steal_opp")
             if a.kind in (CALL, RAISE):
                 flags.add("vpip")
@@ -354,7 +389,9 @@ def summarize(played: PlayedEntry, k: int, hand_id: str, order: int) -> HeroHand
         if a.seat == hero and a.street <= RIVER and a.kind in LETTERS:
             letters[a.street] += LETTERS[a.kind]
     hero_folded = any(a.kind == FOLD and a.seat == hero for a in r.actions)
-    hero_folded_pf = any(a.kind == FOLD and a.seat == hero and a.street == PREFLOP for a in r.actions)
+    hero_folded_pf = any(
+        a.kind == FOLD and a.seat == hero and a.street == PREFLOP for a in r.actions
+    )
     if len(r.board) >= 3 and not hero_folded_pf:
         flags.add("saw_flop")
     _flop_flags(r, hero, pf_aggressor, flags)
@@ -367,7 +404,9 @@ def summarize(played: PlayedEntry, k: int, hand_id: str, order: int) -> HeroHand
         flags.add("won")
     line = "-".join(x for x in letters if x) if any(letters) else ""
     board = r.board
-    opponents = tuple(r.players[j].player_id for j in range(n) if j != hero and j not in hand.unmapped)
+    opponents = tuple(
+        r.players[j].player_id for j in range(n) if j != hero and j not in hand.unmapped
+    )
     ko = 0
     end = r.final_stacks()
     if r.won[hero] > 0:

@@ -70,20 +70,30 @@ def harville_equities(stacks: Sequence[float], payouts: Sequence[float]) -> list
 # Gauss-Kronrod 7/15 on [-1, 1]: the Kronrod nodes (the Gauss nodes are every other one
 # from the second) and both rules' weights.
 _KRONROD_NODES = (
-    0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
-    0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
-    0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
-    0.207784955007898467600689403773245, 0.0,
+    0.991455371120812639206854697526329,
+    0.949107912342758524526189684047851,
+    0.864864423359769072789712788640926,
+    0.741531185599394439863864773280788,
+    0.586087235467691130294144845693013,
+    0.405845151377397166906606412076961,
+    0.207784955007898467600689403773245,
+    0.0,
 )
 _KRONROD_WEIGHTS = (
-    0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
-    0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
-    0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
-    0.204432940075298892414161999234649, 0.209482141084727828012999174891714,
+    0.022935322010529224963732008058970,
+    0.063092092629978553290700663189204,
+    0.104790010322250183839876322541518,
+    0.140653259715525918745189590510238,
+    0.169004726639267902826583426598550,
+    0.190350578064785409913256402421014,
+    0.204432940075298892414161999234649,
+    0.209482141084727828012999174891714,
 )
 _GAUSS_WEIGHTS = (
-    0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
-    0.381830050505118944950369775488975, 0.417959183673469387755102040816327,
+    0.129484966168869693270611432679082,
+    0.279705391489276667901467771423780,
+    0.381830050505118944950369775488975,
+    0.417959183673469387755102040816327,
 )
 
 
@@ -173,7 +183,11 @@ def _far_behind(k: int, places: int) -> float:
     x = places / k
 
     def exponent(p: float) -> float:  # k * KL(x || p), growing with p above x
-        return k * (x * math.log(x / p) + (1 - x) * math.log((1 - x) / (1 - p))) if x > 0 else -k * math.log1p(-p)
+        return (
+            k * (x * math.log(x / p) + (1 - x) * math.log((1 - x) / (1 - p)))
+            if x > 0
+            else -k * math.log1p(-p)
+        )
 
     lo, hi = x, 1.0 - 1e-15
     if exponent(hi) < TAIL_EXPONENT:
@@ -185,7 +199,11 @@ def _far_behind(k: int, places: int) -> float:
 
 
 def harville_equity(
-    stack: float, opponents: Sequence[float], payouts: Sequence[float], others: int = 0, other_stack: float = 0.0
+    stack: float,
+    opponents: Sequence[float],
+    payouts: Sequence[float],
+    others: int = 0,
+    other_stack: float = 0.0,
 ) -> float:
     """One player's expected prize among `opponents` (each with his own stack) and `others`
     more players of `other_stack` chips each, by the exponential race.
@@ -227,7 +245,9 @@ def harville_equity(
     # Below the first point the others are so far ahead that no paid place is left to him;
     # the others' count ahead passes the paid places about where p = length / others.
     far = _far_behind(others, length)
-    shares = sorted({far, *(min(far, c * length / others) for c in (0.25, 0.5, 0.75, 1.0, 1.5))}, reverse=True)
+    shares = sorted(
+        {far, *(min(far, c * length / others) for c in (0.25, 0.5, 0.75, 1.0, 1.5))}, reverse=True
+    )
     points = [(1.0 - p) ** (1.0 / ratio) for p in shares] + [1.0]
     return integrate(at, points, RELATIVE_TOLERANCE * sum(pays))
 

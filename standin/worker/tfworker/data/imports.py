@@ -89,13 +89,24 @@ def entry_plan(entry: ImportedEntry, anchor: date) -> EntryPlan | None:
         days_before = 0
     minute = min(max(0, entry.minute), 24 * 60 - 2)
     template = _template_of(entry.name)
-    plan = cut_entry(rng, entry.index, account, template, entry.tournament_id, days_before, minute, len(entry.hand_ids))
+    plan = cut_entry(
+        rng,
+        entry.index,
+        account,
+        template,
+        entry.tournament_id,
+        days_before,
+        minute,
+        len(entry.hand_ids),
+    )
     fields = {f.name: getattr(plan, f.name) for f in dataclasses.fields(EntryPlan)}
     fields.update(mapping="none", named=(False,) * len(entry.hand_ids))
     return ImportedEntryPlan(**fields, title=entry.name)
 
 
-def play(entries: Iterable[ImportedEntry], anchor: date, seed: int = SEED) -> tuple[list[EntryPlan], dict] | None:
+def play(
+    entries: Iterable[ImportedEntry], anchor: date, seed: int = SEED
+) -> tuple[list[EntryPlan], dict] | None:
     """The plans and the stored part (codec form) of the entries of the set's hero accounts;
     None when there is none."""
     by_index = {}

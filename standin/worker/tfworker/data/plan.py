@@ -72,8 +72,36 @@ CURRENCIES = ("USD", "EUR")
 
 # Blind levels: big blinds; the small blind is half, the ante one eighth (rounded to 5).
 BIG_BLINDS = (
-    100, 150, 200, 250, 300, 400, 500, 600, 800, 1000, 1200, 1500, 2000, 2500, 3000, 4000, 5000,
-    6000, 8000, 10000, 12000, 15000, 20000, 25000, 30000, 40000, 50000, 60000, 80000, 100000,
+    100,
+    150,
+    200,
+    250,
+    300,
+    400,
+    500,
+    600,
+    800,
+    1000,
+    1200,
+    1500,
+    2000,
+    2500,
+    3000,
+    4000,
+    5000,
+    6000,
+    8000,
+    10000,
+    12000,
+    15000,
+    20000,
+    25000,
+    30000,
+    40000,
+    50000,
+    60000,
+    80000,
+    100000,
 )
 
 
@@ -92,7 +120,7 @@ def payouts(field: int, buyin: float) -> list[float]:
     rest is the fee) shared on a falling curve."""
     paid = paid_places(field)
     pool = field * buyin * 0.9
-    weights = [1.0 / (r ** 0.9) for r in range(1, paid + 1)]
+    weights = [1.0 / (r**0.9) for r in range(1, paid + 1)]
     total = sum(weights)
     return [round(pool * w / total, 2) for w in weights]
 
@@ -136,7 +164,11 @@ class EntryPlan:
         from the start of the entry down to the hero's finish at its last hand."""
         if self.hands <= 1:
             return self.rank
-        start = self.field if self.entry == 1 and self.start_level == 1 else max(self.rank, self.field * 9 // 10)
+        start = (
+            self.field
+            if self.entry == 1 and self.start_level == 1
+            else max(self.rank, self.field * 9 // 10)
+        )
         if self.final_hands:
             # A deep run: the field thins to one table more than the final one, then the
             # final table (every seat taken) plays down to the hero's finish.
@@ -153,7 +185,7 @@ def _entry_length(rng: random.Random, tpl: Template, field: int, rank: int) -> i
     if field <= 2:
         return rng.randint(18, tpl.max_hands)
     progress = 1 - (rank - 1) / field
-    return max(6, int(8 + tpl.max_hands * progress ** 1.3 * rng.uniform(0.75, 1.2)))
+    return max(6, int(8 + tpl.max_hands * progress**1.3 * rng.uniform(0.75, 1.2)))
 
 
 def _named_flags(rng: random.Random, mapping: str, hands: int) -> tuple[bool, ...]:
@@ -161,7 +193,9 @@ def _named_flags(rng: random.Random, mapping: str, hands: int) -> tuple[bool, ..
     return tuple(rng.random() < share for _ in range(hands))
 
 
-def _plan_entry(rng, index, account, template, tournament_id, entry, day, minute, rank=None, hands=None):
+def _plan_entry(
+    rng, index, account, template, tournament_id, entry, day, minute, rank=None, hands=None
+):
     """One entry. Without `rank` the finish is drawn and the length follows from it; with
     `hands` and rank 0 the length is given and the finish follows from it."""
     tpl = TEMPLATES[template]
@@ -205,10 +239,14 @@ def _plan_entry(rng, index, account, template, tournament_id, entry, day, minute
 
 def cut_entry(rng, index, account, template, tournament_id, day, minute, hands) -> EntryPlan:
     """A first entry of exactly `hands` hands, ending with the hero's bust."""
-    return _plan_entry(rng, index, account, template, tournament_id, 1, day, minute, rank=0, hands=hands)
+    return _plan_entry(
+        rng, index, account, template, tournament_id, 1, day, minute, rank=0, hands=hands
+    )
 
 
-def _account_entries(rng, account, first_index, first_tournament_id, days: tuple[int, int], target: int):
+def _account_entries(
+    rng, account, first_index, first_tournament_id, days: tuple[int, int], target: int
+):
     """Entries of one account until its hands reach `target` exactly: the last entry is cut
     to fit (it ends with the hero's bust)."""
     entries: list[EntryPlan] = []
@@ -223,19 +261,36 @@ def _account_entries(rng, account, first_index, first_tournament_id, days: tuple
         tournament_id += rng.randint(3, 400)
         plan = _plan_entry(rng, index, account, template, tournament_id, 1, day, minute)
         if plan.hands >= left:
-            plan = _plan_entry(rng, index, account, template, tournament_id, 1, day, minute, rank=0, hands=left)
+            plan = _plan_entry(
+                rng, index, account, template, tournament_id, 1, day, minute, rank=0, hands=left
+            )
         entries.append(plan)
         total += plan.hands
         # A bust early in a tournament with late registration open: sometimes a re-entry.
-        if total < target and plan.rank > paid_places(plan.field) and plan.field > 2 and rng.random() < 0.12:
+        if (
+            total < target
+            and plan.rank > paid_places(plan.field)
+            and plan.field > 2
+            and rng.random() < 0.12
+        ):
             later = minute + plan.hands // 2 + rng.randint(2, 10)
             if later < 24 * 60 - 30:
                 left = target - total
-                re = _plan_entry(rng, first_index + len(entries), account, template, tournament_id, 2, day, later)
+                re = _plan_entry(
+                    rng, first_index + len(entries), account, template, tournament_id, 2, day, later
+                )
                 if re.hands > left:
                     re = _plan_entry(
-                        rng, first_index + len(entries), account, template, tournament_id, 2, day, later,
-                        rank=0, hands=left,
+                        rng,
+                        first_index + len(entries),
+                        account,
+                        template,
+                        tournament_id,
+                        2,
+                        day,
+                        later,
+                        rank=0,
+                        hands=left,
                     )
                 entries.append(re)
                 total += re.hands
@@ -249,7 +304,12 @@ def account_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
     entries: list[EntryPlan] = []
     for account_index, account in enumerate(HERO_ACCOUNTS):
         entries += _account_entries(
-            rng, account_index, len(entries), 40_000_000 + account_index * 5_000_000, (1, HISTORY_DAYS), account.hands_target
+            rng,
+            account_index,
+            len(entries),
+            40_000_000 + account_index * 5_000_000,
+            (1, HISTORY_DAYS),
+            account.hands_target,
         )
     return tuple(entries)
 
@@ -266,7 +326,9 @@ def batch_first_index(seed: int = SEED) -> int:
 
 
 @lru_cache(maxsize=8)
-def batch_plan(hands: int, days: int, first_index: int, seed: int = SEED + 1) -> tuple[EntryPlan, ...]:
+def batch_plan(
+    hands: int, days: int, first_index: int, seed: int = SEED + 1
+) -> tuple[EntryPlan, ...]:
     """The entries a collection brings in for the first account: exactly `hands` hands played
     in the last `days` days."""
     rng = random.Random(seed)
@@ -286,7 +348,9 @@ def final_table_plan(seed: int = SEED) -> tuple[EntryPlan, ...]:
     """Entries that reach the final table, with their payouts; indexed after the demo
     collection's entries."""
     rng = random.Random(seed ^ FINAL_TABLE_STREAM)
-    first_index = batch_first_index(seed) + len(batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1))
+    first_index = batch_first_index(seed) + len(
+        batch_plan(BATCH_HANDS, BATCH_DAYS, batch_first_index(seed), seed + 1)
+    )
     entries = []
     tournament_id = FINAL_TABLE_FIRST_ID
     for n, (account, template, rank) in enumerate(FINAL_TABLE_RUNS):

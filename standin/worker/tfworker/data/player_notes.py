@@ -99,7 +99,9 @@ def minute_text(text: object) -> str | None:
     return f"{found.group(1)} {found.group(2) or '00:00'}"
 
 
-def imported_ai_note(raw: object, written_at: str | None = None, hands_now: int | None = None) -> dict | None:
+def imported_ai_note(
+    raw: object, written_at: str | None = None, hands_now: int | None = None
+) -> dict | None:
     """An AI note from the notes service as the opponent pages show it: {short, written_at,
     note_hands, label}; None when it has no short note or no time.
 
@@ -164,7 +166,7 @@ class ImportedAiNotes:
             return {}
         filed = stored.get("ai_notes") if isinstance(stored, dict) else None
         notes: dict[tuple[str, str], dict] = {}
-        for key, raw in (filed.items() if isinstance(filed, dict) else ()):
+        for key, raw in filed.items() if isinstance(filed, dict) else ():
             nickname, _, brand = str(key).partition("\u0000")
             note = imported_ai_note(raw)
             if nickname and brand and note is not None:
@@ -173,7 +175,9 @@ class ImportedAiNotes:
 
 
 def merge_ai_notes(
-    written: dict[int, dict], imported: dict[tuple[str, str], dict], ids: Mapping[tuple[str, str], int]
+    written: dict[int, dict],
+    imported: dict[tuple[str, str], dict],
+    ids: Mapping[tuple[str, str], int],
 ) -> dict[int, dict]:
     """player -> AI note: the demo's `written` ones, each replaced by the note imported for
     the same opponent (`ids`: his nickname and brand -> player id); imported notes of
@@ -230,7 +234,9 @@ class PlayerNoteStore:
             else:
                 updated.pop(player_id, None)
             if self._path is not None:
-                storage.write_json_atomic(self._path, {str(k): v for k, v in sorted(updated.items())})
+                storage.write_json_atomic(
+                    self._path, {str(k): v for k, v in sorted(updated.items())}
+                )
             self._notes = updated
 
 

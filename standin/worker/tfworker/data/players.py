@@ -54,14 +54,78 @@ class Player:
 
 
 _SYLLABLES = (
-    "ka", "lo", "mi", "ran", "to", "vo", "zen", "ar", "bel", "cor", "dun", "el", "fa", "gri", "hal",
-    "io", "jun", "kip", "lux", "mar", "nor", "om", "pil", "qua", "ros", "sol", "tam", "ur", "vex",
-    "wil", "xa", "yor", "zu", "tri", "ban", "mo", "sha", "kai", "rio", "den",
+    "ka",
+    "lo",
+    "mi",
+    "ran",
+    "to",
+    "vo",
+    "zen",
+    "ar",
+    "bel",
+    "cor",
+    "dun",
+    "el",
+    "fa",
+    "gri",
+    "hal",
+    "io",
+    "jun",
+    "kip",
+    "lux",
+    "mar",
+    "nor",
+    "om",
+    "pil",
+    "qua",
+    "ros",
+    "sol",
+    "tam",
+    "ur",
+    "vex",
+    "wil",
+    "xa",
+    "yor",
+    "zu",
+    "tri",
+    "ban",
+    "mo",
+    "sha",
+    "kai",
+    "rio",
+    "den",
 )
 _WORDS = (
-    "Shark", "Fold", "River", "Ace", "Donk", "Bluff", "Chip", "Tilt", "Nuts", "Pocket", "Lucky", "Royal",
-    "Tiger", "Lotus", "Dragon", "Storm", "Queen", "King", "Jack", "Ghost", "Wolf", "Panda", "Viper",
-    "Hawk", "Boss", "Ninja", "Rocket", "Moon", "Star", "Ice",
+    "Shark",
+    "Fold",
+    "River",
+    "Ace",
+    "Donk",
+    "Bluff",
+    "Chip",
+    "Tilt",
+    "Nuts",
+    "Pocket",
+    "Lucky",
+    "Royal",
+    "Tiger",
+    "Lotus",
+    "Dragon",
+    "Storm",
+    "Queen",
+    "King",
+    "Jack",
+    "Ghost",
+    "Wolf",
+    "Panda",
+    "Viper",
+    "Hawk",
+    "Boss",
+    "Ninja",
+    "Rocket",
+    "Moon",
+    "Star",
+    "Ice",
 )
 
 
@@ -72,9 +136,17 @@ def _nickname(rng: random.Random, taken: set[str]) -> str:
             name = "".join(rng.choice(_SYLLABLES) for _ in range(rng.randint(2, 3))).capitalize()
             name += str(rng.randint(1, 999)) if rng.random() < 0.5 else ""
         elif shape < 0.75:
-            name = rng.choice(_WORDS) + rng.choice(_WORDS) + (str(rng.randint(0, 99)) if rng.random() < 0.4 else "")
+            name = (
+                rng.choice(_WORDS)
+                + rng.choice(_WORDS)
+                + (str(rng.randint(0, 99)) if rng.random() < 0.4 else "")
+            )
         else:
-            name = rng.choice(("x", "mr", "big", "lil", "the", "")) + rng.choice(_WORDS).lower() + str(rng.randint(10, 9999))
+            name = (
+                rng.choice(("x", "mr", "big", "lil", "the", ""))
+                + rng.choice(_WORDS).lower()
+                + str(rng.randint(10, 9999))
+            )
         if name not in taken:
             taken.add(name)
             return name
@@ -85,7 +157,9 @@ def make_pool(rng: random.Random, brand: str, size: int, first_id: int) -> list[
     turn up (the first ones are the regulars, see `pick`)."""
     taken: set[str] = set()
     return [
-        Player(first_id + i, _nickname(rng, taken), brand, rng.choices(PLAYER_TYPES, TYPE_WEIGHTS)[0])
+        Player(
+            first_id + i, _nickname(rng, taken), brand, rng.choices(PLAYER_TYPES, TYPE_WEIGHTS)[0]
+        )
         for i in range(size)
     ]
 

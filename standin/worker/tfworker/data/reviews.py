@@ -57,7 +57,11 @@ class ReviewStore:
 
     def review_of(self, hand_id: str) -> dict:
         found = self._reviews.get(hand_id)
-        return {"tags": list(found["tags"]), "note": found["note"]} if found else {"tags": [], "note": ""}
+        return (
+            {"tags": list(found["tags"]), "note": found["note"]}
+            if found
+            else {"tags": [], "note": ""}
+        )
 
     def set(self, hand_id: str, tags: list[str], note: str) -> None:
         """Stores the review; raises OSError when the file cannot be written (nothing changes then)."""

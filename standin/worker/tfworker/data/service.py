@@ -50,7 +50,9 @@ class AnalysisService:
         self._chart_pack = chart_pack
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
-        self._ai_notes_path = (data_root / storage.CLOUD_RECORDS_FILE) if data_root is not None else None
+        self._ai_notes_path = (
+            (data_root / storage.CLOUD_RECORDS_FILE) if data_root is not None else None
+        )
         self._payouts_path = (data_root / PAYOUTS_FILE) if data_root is not None else None
         self._cache_folder = (data_root / CACHE_FOLDER) if data_root is not None else None
         self._packaged = packaged
@@ -80,7 +82,9 @@ class AnalysisService:
             )
             if self._extend is not None:
                 self._extend(self._db)
-            log(f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s")
+            log(
+                f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s"
+            )
             db = self._db
             if self._cache_folder is not None:
                 # The hands' readings of a state of the set are read back on the next start.
@@ -92,7 +96,10 @@ class AnalysisService:
             if self._db.charts is not None:
                 # Which chart each decision meets, worked out in the background too.
                 threading.Thread(
-                    target=self._db.charts.warm, args=(self._db.view.hands,), name="range-charts", daemon=True
+                    target=self._db.charts.warm,
+                    args=(self._db.view.hands,),
+                    name="range-charts",
+                    daemon=True,
                 ).start()
         except Exception:
             log(f"analysis database failed:\n{traceback.format_exc()}")

@@ -139,13 +139,17 @@ class _Table:
     def can_act(self, i: int) -> bool:
         return not self.folded[i] and self.stack[i] > 0
 
-    def put(self, i: int, kind: str, chips: int, amount: int = 0, raise_to: int = 0, to_bet: bool = True) -> None:
+    def put(
+        self, i: int, kind: str, chips: int, amount: int = 0, raise_to: int = 0, to_bet: bool = True
+    ) -> None:
         chips = min(chips, self.stack[i])
         self.stack[i] -= chips
         self.committed[i] += chips
         if to_bet:
             self.bet[i] += chips
-        self.actions.append(Action(self.street, kind, i, chips, amount or chips, raise_to, self.stack[i] == 0))
+        self.actions.append(
+            Action(self.street, kind, i, chips, amount or chips, raise_to, self.stack[i] == 0)
+        )
 
     # -- the forced bets --
     def post_forced(self) -> None:
@@ -193,7 +197,9 @@ class _Table:
                 if s >= 1 - width:
                     size = self.bbv * (2 if rng.random() < 0.6 else 2.5 if depth > 25 else 2.2)
                     if not first_in:
-                        size += self.bbv * sum(1 for a in self.actions if a.street == PREFLOP and a.kind == CALL)
+                        size += self.bbv * sum(
+                            1 for a in self.actions if a.street == PREFLOP and a.kind == CALL
+                        )
                     return RAISE, min(all_in_to, int(size))
                 if to_call == 0:
                     return CHECK, 0
@@ -203,10 +209,14 @@ class _Table:
                     return CALL, 0
                 return FOLD, 0
             # Facing a raise.
-            facing_allin = self.current >= all_in_to or self.aggressor >= 0 and self.stack[self.aggressor] == 0
+            facing_allin = (
+                self.current >= all_in_to or self.aggressor >= 0 and self.stack[self.aggressor] == 0
+            )
             price = to_call / max(1, pot + to_call)
             if facing_allin or to_call >= stack * 0.45:
-                need = style.call_allin * (1.0 + 1.6 * max(0.0, 0.5 - price)) + (0.08 if depth < 15 else 0)
+                need = style.call_allin * (1.0 + 1.6 * max(0.0, 0.5 - price)) + (
+                    0.08 if depth < 15 else 0
+                )
                 return (CALL, 0) if s >= 1 - need else (FOLD, 0)
             if self.raises == 1:
                 if s >= 1 - style.three_bet:
@@ -242,7 +252,9 @@ class _Table:
         price = to_call / max(1, pot + to_call)
         if tier == 2:
             if rng.random() < 0.25 + 0.4 * style.aggression:
-                return RAISE, min(all_in_to, self.current * 3 if self.current * 3 < stack * 0.6 else all_in_to)
+                return RAISE, min(
+                    all_in_to, self.current * 3 if self.current * 3 < stack * 0.6 else all_in_to
+                )
             return CALL, 0
         if tier == 1:
             keep = style.call_down * (1.3 - price * 1.5)
@@ -315,7 +327,9 @@ class _Table:
                     self.min_raise = increment
                     pending = {j for j in order if j != i and self.can_act(j)}
                 else:
-                    pending |= {j for j in order if j != i and self.can_act(j) and self.bet[j] < level}
+                    pending |= {
+                        j for j in order if j != i and self.can_act(j) and self.bet[j] < level
+                    }
                 self.current = level
                 self.raises += 1
                 self.aggressor = i

@@ -66,7 +66,9 @@ IDENTITY_HAND = "RC2281940357"
 IDENTITY_UNAVAILABLE = "IDENTITY_UNAVAILABLE"
 
 
-def _check(check_id: str, status: str, code: str | None = None, nickname: str | None = None) -> dict:
+def _check(
+    check_id: str, status: str, code: str | None = None, nickname: str | None = None
+) -> dict:
     item: dict[str, Any] = {"id": check_id, "status": status}
     if code is not None:
         item["code"] = code
@@ -151,7 +153,9 @@ class BrowserLab:
         kind = self.kind()
         items = self._chrome_checks() if kind == CHROME else self._safari_checks()
         ready = all(
-            item["status"] == "ok" or (item["status"] == "unknown" and item["id"] in MAY_STAY_UNKNOWN) for item in items
+            item["status"] == "ok"
+            or (item["status"] == "unknown" and item["id"] in MAY_STAY_UNKNOWN)
+            for item in items
         )
         answer = {"ready": ready, "busy": busy, "browser": kind, "items": items}
         self._last_checks = answer
@@ -181,7 +185,9 @@ class BrowserLab:
             _gated("pokercraft_tab", automation, tab, "NO_POKERCRAFT_TAB"),
             _gated("safari_js", tab, scripts, "SAFARI_JS_DISABLED"),
             self._login_check(scripts),
-            _gated("accessibility", True, not self._denied("accessibility"), "ACCESSIBILITY_DENIED"),
+            _gated(
+                "accessibility", True, not self._denied("accessibility"), "ACCESSIBILITY_DENIED"
+            ),
             self._downloads_check(),
         ]
 
@@ -257,7 +263,9 @@ class BrowserLab:
         """Whether the worker can read the PokerCraft tab (and so notice a login)."""
         if self.kind() == CHROME:
             return self._extension() == "running" and self.options().get("unreachable") is not True
-        return self.safari_running and not self._denied("automation") and not self._denied("safari_js")
+        return (
+            self.safari_running and not self._denied("automation") and not self._denied("safari_js")
+        )
 
     def _login(self) -> Iterator[None]:
         yield
@@ -311,7 +319,9 @@ class BrowserLab:
                 step_args=None,
                 step_since=None,
             )
-            self._ctx.events.emit("identity_failed", severity="warn", browser=self._ctx.live.browser)
+            self._ctx.events.emit(
+                "identity_failed", severity="warn", browser=self._ctx.live.browser
+            )
             return
         _, brand = self._who()
         self._connect(nickname, brand)
@@ -356,4 +366,3 @@ class BrowserLab:
             else:
                 browser[name] = value
         browser["kind"] = self.kind()
-

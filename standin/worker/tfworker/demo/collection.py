@@ -30,7 +30,15 @@ from datetime import date, datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Any, Callable, Iterator
 
 from ..data import aof_set
-from ..data.plan import BATCH_DAYS, BATCH_HANDS, HERO_ACCOUNTS, EntryPlan, batch_first_index, batch_plan, demo_plan
+from ..data.plan import (
+    BATCH_DAYS,
+    BATCH_HANDS,
+    HERO_ACCOUNTS,
+    EntryPlan,
+    batch_first_index,
+    batch_plan,
+    demo_plan,
+)
 from .. import zip_imports
 from ..events import timestamp
 from ..job_files import SavedJob
@@ -107,7 +115,9 @@ class JobPlan:
     hands_named: int  # of the new hands, those with every opponent named
     hands_duplicate: int  # hands downloaded again that are already saved
     imports: list = field(default_factory=list)  # [tournament name, new hands] per imported entry
-    entries: list = field(default_factory=list)  # the index of each imported entry, in that order (when known)
+    entries: list = field(
+        default_factory=list
+    )  # the index of each imported entry, in that order (when known)
     new_opponents: int = 0
     batch: bool = False  # the new hands are the analysis set's collected batch (data/database.py)
     running_entry: list | None = None  # [name, hands] of the entry skipped because it still runs
@@ -132,7 +142,9 @@ def scenario_plan() -> JobPlan:
     """The plan of the "collecting" scenario: the analysis set's collected batch, found in
     a week of PokerCraft together with a few hands already saved."""
     per = jobs.HANDS_NEW // len(jobs.TOURNAMENTS)
-    shares = [per] * (len(jobs.TOURNAMENTS) - 1) + [jobs.HANDS_NEW - per * (len(jobs.TOURNAMENTS) - 1)]
+    shares = [per] * (len(jobs.TOURNAMENTS) - 1) + [
+        jobs.HANDS_NEW - per * (len(jobs.TOURNAMENTS) - 1)
+    ]
     return JobPlan(
         found=jobs.ENTRIES,
         running=jobs.RUNNING_ENTRIES,
@@ -185,7 +197,9 @@ def preview(
         day = anchor - timedelta(days=entry.day)
         if not first <= day <= last:
             continue
-        start = datetime.combine(day, datetime.min.time(), tzinfo=timezone.utc) + timedelta(minutes=entry.minute)
+        start = datetime.combine(day, datetime.min.time(), tzinfo=timezone.utc) + timedelta(
+            minutes=entry.minute
+        )
         status = "existing" if stored(entry.index) else "new"
         rows.append(
             {
@@ -214,7 +228,9 @@ def preview(
             }
         )
     rows.sort(key=lambda row: row["start"], reverse=True)
-    downloaded = len(new) + (sum(1 for r in rows if r["status"] == "existing") if mode == "range" else 0)
+    downloaded = len(new) + (
+        sum(1 for r in rows if r["status"] == "existing") if mode == "range" else 0
+    )
     plan = JobPlan(
         found=len(rows),
         running=1 if running_entry else 0,
@@ -222,7 +238,9 @@ def preview(
         hands_new=sum(e.hands for e, _ in new),
         hands_named=sum(sum(e.named) for e, _ in new),
         hands_duplicate=existing_hands,
-        imports=[[e.tpl.name, e.hands] for e, _ in sorted(new, key=lambda n: (-n[0].day, n[0].minute))],
+        imports=[
+            [e.tpl.name, e.hands] for e, _ in sorted(new, key=lambda n: (-n[0].day, n[0].minute))
+        ],
         entries=[e.index for e, _ in sorted(new, key=lambda n: (-n[0].day, n[0].minute))],
         new_opponents=len(new) * 23,
         batch=any(in_batch for _, in_batch in new),
@@ -232,8 +250,15 @@ def preview(
 
 
 def totals(rows: list[dict], mode: str) -> dict:
-    count = {status: sum(1 for r in rows if r["status"] == status) for status in ("new", "existing", "running")}
-    est = sum(r["hands"] for r in rows if r["status"] == "new" or (mode == "range" and r["status"] == "existing"))
+    count = {
+        status: sum(1 for r in rows if r["status"] == status)
+        for status in ("new", "existing", "running")
+    }
+    est = sum(
+        r["hands"]
+        for r in rows
+        if r["status"] == "new" or (mode == "range" and r["status"] == "existing")
+    )
     return {
         "new_entries": count["new"],
         "existing_entries": count["existing"],
@@ -263,12 +288,18 @@ def job_steps(plan: JobPlan, options: dict) -> list[tuple[str, Any]]:
         retries = options.get("retry", 0)
         if retries:
             waits = [("retry", attempt) for attempt in range(1, retries + 1)]
-            after = ("incident", "NETWORK_UNAVAILABLE") if retries >= incidents.RETRY_MAX else ("recovered", retries)
+            after = (
+                ("incident", "NETWORK_UNAVAILABLE")
+                if retries >= incidents.RETRY_MAX
+                else ("recovered", retries)
+            )
             download[1:1] = [*waits, after]
         if options.get("switch"):
             download[1:1] = [("switch", None)]
         stage("download", download + [("downloaded", None)])
-    stage("validate", [("validate", valid) for valid in thirds(plan.archives)] + [("validated", None)])
+    stage(
+        "validate", [("validate", valid) for valid in thirds(plan.archives)] + [("validated", None)]
+    )
     if options.get("aof"):
         stage("aof", [("aof", k) for k in range(1, AOF_STEPS + 1)])
     stage("verify_map", [("verify", k) for k in range(1, len(plan.imports) + 1)])
@@ -337,7 +368,11 @@ class Course:
         counters = self.counters
         if stage == "download":
             self.run.progress()
-            foreground = {"reason": "download", "args": {"hands": self.plan.hands_downloaded}, "since": now_text()}
+            foreground = {
+                "reason": "download",
+                "args": {"hands": self.plan.hands_downloaded},
+                "since": now_text(),
+            }
             self.run.browser(foreground)
             return None
         if stage == "verify_map":
@@ -367,7 +402,13 @@ class Course:
         plan = self.plan
         # The archive is kept with the others before the counters say it is in.
         entries = plan.imports[(done - 1) * ARCHIVE_ENTRIES : done * ARCHIVE_ENTRIES]
-        originals.keep(self.ctx.data_root, self.job["job_id"], self.job["account"].get("nickname") or "", done, entries)
+        originals.keep(
+            self.ctx.data_root,
+            self.job["job_id"],
+            self.job["account"].get("nickname") or "",
+            done,
+            entries,
+        )
         share = lambda total: total * done // plan.archives  # noqa: E731
         self.counters.update(
             archives_done=done,
@@ -384,7 +425,11 @@ class Course:
         self.run.activity(
             "archives_downloaded",
             "activity.downloaded",
-            {"archives": plan.archives, "hands": plan.hands_downloaded, "duplicates": plan.hands_duplicate},
+            {
+                "archives": plan.archives,
+                "hands": plan.hands_downloaded,
+                "duplicates": plan.hands_duplicate,
+            },
         )
 
     def _validate(self, valid: int):
@@ -393,20 +438,31 @@ class Course:
 
     def _validated(self, _):
         total = self.plan.archives
-        self.run.activity("archives_validated", "activity.validated", {"ok": total, "total": total}, severity="success")
+        self.run.activity(
+            "archives_validated",
+            "activity.validated",
+            {"ok": total, "total": total},
+            severity="success",
+        )
 
     def _aof(self, k: int):
         # With an analysis, the All-in or Fold hands come from (and go into) its
         # demo set, so the All-in or Fold screen grows by what the job counted.
         analysis = self.ctx.analysis
         if k < AOF_STEPS:
-            total = aof_set.aof_hands_waiting(analysis.anchor) if analysis is not None else AOF_HANDS
+            total = (
+                aof_set.aof_hands_waiting(analysis.anchor) if analysis is not None else AOF_HANDS
+            )
             self.counters["aof_hands"] = total * k // AOF_STEPS
             self.run.progress()
         else:
-            hands = aof_set.collect_aof_hands(analysis.anchor) if analysis is not None else AOF_HANDS
+            hands = (
+                aof_set.collect_aof_hands(analysis.anchor) if analysis is not None else AOF_HANDS
+            )
             self.counters["aof_hands"] = hands
-            self.run.activity("aof_downloaded", "activity.aof_downloaded", {"hands": hands}, severity="success")
+            self.run.activity(
+                "aof_downloaded", "activity.aof_downloaded", {"hands": hands}, severity="success"
+            )
 
     def _verify(self, k: int):
         plan = self.plan
@@ -427,7 +483,9 @@ class Course:
             hands_imported=imported,
             hands_named=named_before + (plan.hands_named - named_before) * k // len(plan.imports),
         )
-        self.run.activity("entry_imported", "activity.entry_imported", {"tournament": name, "hands": hands})
+        self.run.activity(
+            "entry_imported", "activity.entry_imported", {"tournament": name, "hands": hands}
+        )
 
     def _imported(self, _):
         self.job["eta"] = None
@@ -458,7 +516,11 @@ class Course:
         self.run.activity(
             "retry_recovered",
             "activity.retry_recovered",
-            {"seconds": RETRY_WAIT_STEPS * attempts, "attempt": attempts, "max": incidents.RETRY_MAX},
+            {
+                "seconds": RETRY_WAIT_STEPS * attempts,
+                "attempt": attempts,
+                "max": incidents.RETRY_MAX,
+            },
         )
 
     def _incident(self, code: str):
@@ -474,7 +536,9 @@ class Course:
                 "error_code": code,
                 "message_key": incidents.INCIDENT_PREFIX + code,
                 "message_args": incidents.message_args(
-                    incident, self.counters.get("hands_imported", 0), self.counters.get("archives_done", 0)
+                    incident,
+                    self.counters.get("hands_imported", 0),
+                    self.counters.get("archives_done", 0),
                 ),
                 "remedy_key": incidents.REMEDY_PREFIX + code,
                 "actions": list(incident.actions),
@@ -519,7 +583,11 @@ class Course:
         )
         self.job.update(
             state="paused",
-            notice={"kind": "account_switched", "from": {"nickname": owner}, "to": {"nickname": other["nickname"]}},
+            notice={
+                "kind": "account_switched",
+                "from": {"nickname": owner},
+                "to": {"nickname": other["nickname"]},
+            },
         )
         self.run.activity("checkpointed", "activity.checkpointed", {"nickname": owner})
         return "stop"
@@ -547,13 +615,23 @@ class Course:
             collected, fresh = commit_collection(
                 ctx, job, account, finished_at, lambda: add_to_analysis(ctx, plan), to_end=True
             )
-            added, named, analysed, own = collected.hands, collected.named, collected.analysed, collected.hands
+            added, named, analysed, own = (
+                collected.hands,
+                collected.named,
+                collected.analysed,
+                collected.hands,
+            )
             stores = [account["account_id"]] if account is not None and analysed else []
         before = account["coverage"].get("hands", 0) - own if account else 0
         if fresh:
             finish_analysis(ctx, analysed, named, stores)
         self.run.analysis_building(None)
-        self.run.activity("analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success")
+        self.run.activity(
+            "analysis_verified",
+            "activity.analysis_verified",
+            {"hands": analysed},
+            severity="success",
+        )
         issues = result_issues(plan, self.saved.options)
         if issues:
             counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
@@ -572,7 +650,11 @@ class Course:
             "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
             "blocked_seconds": round(self.saved.blocked_seconds),
             # Without an analysis (a first installation) the hands are only saved.
-            "analysis": {"verified": analysed_set, "pending": False, "added": analysed if analysed_set else 0},
+            "analysis": {
+                "verified": analysed_set,
+                "pending": False,
+                "added": analysed if analysed_set else 0,
+            },
             "issues": issues,
         }
         if counters.get("aof_hands"):
@@ -591,7 +673,13 @@ class Course:
             key, args = "activity.job_finished", {"hands": added}
         # The logged-in account shows its new count at once (the page also takes a snapshot).
         logged_in = account is not None and account["account_id"] == ctx.live.active_account_id
-        self.run.activity("job_finished", key, args, severity="success", **({"account": account} if logged_in else {}))
+        self.run.activity(
+            "job_finished",
+            key,
+            args,
+            severity="success",
+            **({"account": account} if logged_in else {}),
+        )
         ctx.collection.files.remove(job["job_id"])
         return "stop"
 
@@ -684,7 +772,11 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
     finished_at = now_text()
     if plan.local:
         # Each file goes into its own owner's store (credited there by the commit).
-        credit = zip_imports.commit(ctx, job, plan.files[:done], finished_at) if done else zip_imports.Credit()
+        credit = (
+            zip_imports.commit(ctx, job, plan.files[:done], finished_at)
+            if done
+            else zip_imports.Credit()
+        )
         added, named, analysed, fresh = credit.hands, 0, credit.analysed, credit.fresh
         own = credit.by_account.get(account["account_id"], 0) if account else 0
         stores = credit.analysed_by
@@ -692,19 +784,29 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
 
         def take() -> tuple[int, int, int, list]:
             if ctx.analysis is not None and plan.entries:
-                added, named, entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
+                added, named, entries = add_batch_entries(
+                    ctx.analysis.database(), plan.entries[:done]
+                )
                 return added, named, added, entries
             # Saved, but the analysis cannot take these in (hands it does not know).
             return imported, counters.get("hands_named", 0), 0, []
 
         collected, fresh = commit_collection(ctx, job, account, finished_at, take, to_end=False)
-        added, named, analysed, own = collected.hands, collected.named, collected.analysed, collected.hands
+        added, named, analysed, own = (
+            collected.hands,
+            collected.named,
+            collected.analysed,
+            collected.hands,
+        )
         stores = [account["account_id"]] if account is not None else []
     before = account["coverage"].get("hands", 0) - own if account else 0
     if analysed and fresh:
         finish_analysis(ctx, analysed, named, stores)
         JobEvents(ctx).activity(
-            "analysis_verified", "activity.analysis_verified", {"hands": analysed}, severity="success"
+            "analysis_verified",
+            "activity.analysis_verified",
+            {"hands": analysed},
+            severity="success",
         )
     started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
     return {

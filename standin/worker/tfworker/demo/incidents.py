@@ -32,8 +32,18 @@ INCIDENTS: dict[str, Incident] = {
     i.code: i
     for i in (
         Incident("AUTH_REQUIRED", ("open_browser", "recheck"), args=("imported", "archives")),
-        Incident("NETWORK_UNAVAILABLE", ("recheck", "export_diagnostics"), args=("retried",), recheck_text=False),
-        Incident("PERMISSION_MISSING", ("open_privacy_automation", "recheck"), "error", recheck_text=False),
+        Incident(
+            "NETWORK_UNAVAILABLE",
+            ("recheck", "export_diagnostics"),
+            args=("retried",),
+            recheck_text=False,
+        ),
+        Incident(
+            "PERMISSION_MISSING",
+            ("open_privacy_automation", "recheck"),
+            "error",
+            recheck_text=False,
+        ),
         Incident("DISK_FULL", ("show_data_folder", "retry"), "error", args=("free_gb",)),
         Incident(
             "SITE_CHANGED",
@@ -72,7 +82,12 @@ DISK_FREE_GB = 1.4
 
 def message_args(incident: Incident, imported: int, archives: int) -> dict:
     """The incident's message arguments from the job as it stopped."""
-    values = {"imported": imported, "archives": archives, "retried": RETRY_MAX, "free_gb": DISK_FREE_GB}
+    values = {
+        "imported": imported,
+        "archives": archives,
+        "retried": RETRY_MAX,
+        "free_gb": DISK_FREE_GB,
+    }
     return {name: values[name] for name in incident.args}
 
 

@@ -161,7 +161,9 @@ class JobEvents:
     def progress(self) -> None:
         self.ctx.events.emit("job_progress", job_id=self.job["job_id"], job=self.job)
 
-    def activity(self, event_code: str, message_key: str, args: dict, severity: str = "info", **state) -> None:
+    def activity(
+        self, event_code: str, message_key: str, args: dict, severity: str = "info", **state
+    ) -> None:
         self.ctx.events.emit(
             event_code,
             message_key=message_key,
@@ -186,7 +188,9 @@ class JobEvents:
         self.ctx.events.emit("analysis_building", analysis_building=since)
 
 
-def finish_analysis(ctx: "Context", added: int, named: int | None = None, stores: Iterable[str] = ()) -> None:
+def finish_analysis(
+    ctx: "Context", added: int, named: int | None = None, stores: Iterable[str] = ()
+) -> None:
     """The analysis is verified again with `added` more hands of the hero from these stores,
     `named` of them with every opponent named (all when not given). An installation without
     an analysis gets one with its first hands."""

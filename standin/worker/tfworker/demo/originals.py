@@ -28,10 +28,16 @@ def archive_bytes(nickname: str, entries: list[list]) -> bytes:
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
         if not entries:
-            archive.writestr(zipfile.ZipInfo("entries.txt", MEMBER_TIME), f"{nickname}: no new hands\n")
+            archive.writestr(
+                zipfile.ZipInfo("entries.txt", MEMBER_TIME), f"{nickname}: no new hands\n"
+            )
         for number, (name, hands) in enumerate(entries, 1):
             text = f"{nickname} · {name} · {hands} hands\n"
-            archive.writestr(zipfile.ZipInfo(f"{number:02d} - {name}.txt", MEMBER_TIME), text, zipfile.ZIP_DEFLATED)
+            archive.writestr(
+                zipfile.ZipInfo(f"{number:02d} - {name}.txt", MEMBER_TIME),
+                text,
+                zipfile.ZIP_DEFLATED,
+            )
     return buffer.getvalue()
 
 

@@ -32,7 +32,9 @@ def results_job(job_id: str, account: dict, now: datetime) -> dict:
     job = new_job(job_id, account, now, history_days=RESULTS_DAYS)
     job["mode"] = "results"
     enter_stage(job, "download")
-    job["counters"].update(results_days_done=0, results_days_total=RESULTS_DAYS, results_sessions=0, results_payouts=0)
+    job["counters"].update(
+        results_days_done=0, results_days_total=RESULTS_DAYS, results_sessions=0, results_payouts=0
+    )
     return job
 
 
@@ -113,7 +115,11 @@ def results_script(ctx: "Context") -> Iterator[None]:
             counters["results_sessions"] += len(entries)
             counters["results_payouts"] += saved
             if saved:
-                run.activity("results_day", "activity.results_day", {"date": day, "sessions": len(entries), "payouts": saved})
+                run.activity(
+                    "results_day",
+                    "activity.results_day",
+                    {"date": day, "sessions": len(entries), "payouts": saved},
+                )
         ctx.collection.touch(job)
         run.progress()
         yield
@@ -130,7 +136,9 @@ def results_script(ctx: "Context") -> Iterator[None]:
         return
     finish_analysis(ctx, 0)
     run.analysis_building(None)
-    ctx.events.emit("analysis_verified", message_key="activity.analysis_verified", message_args={"hands": 0})
+    ctx.events.emit(
+        "analysis_verified", message_key="activity.analysis_verified", message_args={"hands": 0}
+    )
     started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
     account = ctx.live.account(ctx.live.active_account_id)
     total = account["coverage"]["hands"] if account else 0

@@ -78,7 +78,12 @@ from .records import Account, AnalysisStatus, BrowserState, ChromeState, Coverag
 DEFAULT_SCENARIO = "connected"
 
 SAFARI_ONLY_CHROME = ChromeState(
-    active="safari", connected=False, outdated=False, available=True, default_browser="safari", dir=None
+    active="safari",
+    connected=False,
+    outdated=False,
+    available=True,
+    default_browser="safari",
+    dir=None,
 )
 
 # The accounts of the demo analysis set; their hand counts and days come from its plan.
@@ -111,7 +116,9 @@ def _analysed_accounts(now: datetime) -> tuple[Account, ...]:
         cover = analysis_plan.coverage(plan, index)
         assert cover is not None
         last_day = anchor - timedelta(days=cover.last_day)
-        collected_at = datetime.combine(last_day, time(21, 14, 5), tzinfo=timezone.utc) + timedelta(minutes=47 * index)
+        collected_at = datetime.combine(last_day, time(21, 14, 5), tzinfo=timezone.utc) + timedelta(
+            minutes=47 * index
+        )
         accounts.append(
             Account(
                 account_id=hero.account_id,
@@ -134,7 +141,8 @@ def connected(now: datetime) -> DemoWorld:
     accounts = _analysed_accounts(now)
     account = accounts[0]
     collected_at = max(
-        datetime.fromisoformat(a.coverage.last_collected_at.replace("Z", "+00:00")) for a in accounts
+        datetime.fromisoformat(a.coverage.last_collected_at.replace("Z", "+00:00"))
+        for a in accounts
     )
     built_at = collected_at + timedelta(minutes=2, seconds=41)
     hands = sum(a.coverage.hands for a in accounts)
@@ -144,7 +152,10 @@ def connected(now: datetime) -> DemoWorld:
         accounts=accounts,
         active_account_id=account.account_id,
         browser=BrowserState(
-            status="connected", kind="safari", since=timestamp(now - timedelta(minutes=25)), nickname=DEMO_NICKNAME
+            status="connected",
+            kind="safari",
+            since=timestamp(now - timedelta(minutes=25)),
+            nickname=DEMO_NICKNAME,
         ),
         chrome=SAFARI_ONLY_CHROME,
         analysis=AnalysisStatus(
@@ -218,7 +229,9 @@ def _stopped_in_import(world: DemoWorld, now: datetime, name: str, state: str) -
 
 def paused(now: datetime) -> DemoWorld:
     world = connected(now)
-    return dataclasses.replace(world, scenario="paused", job=_stopped_in_import(world, now, "paused", "paused"))
+    return dataclasses.replace(
+        world, scenario="paused", job=_stopped_in_import(world, now, "paused", "paused")
+    )
 
 
 def interrupted(now: datetime) -> DemoWorld:
@@ -237,7 +250,9 @@ def interrupted(now: datetime) -> DemoWorld:
 def analysis_building(now: datetime) -> DemoWorld:
     world = connected(now)
     return dataclasses.replace(
-        world, scenario="analysis_building", analysis_building=timestamp(now - timedelta(seconds=72))
+        world,
+        scenario="analysis_building",
+        analysis_building=timestamp(now - timedelta(seconds=72)),
     )
 
 
@@ -262,10 +277,16 @@ def unanalysed_account(now: datetime) -> DemoWorld:
             hands_named=named,
             first_day=(anchor - timedelta(days=first)).isoformat(),
             last_day=(anchor - timedelta(days=last)).isoformat(),
-            last_collected_at=timestamp(datetime.combine(anchor - timedelta(days=last), time(20, 2, 11), tzinfo=timezone.utc)),
+            last_collected_at=timestamp(
+                datetime.combine(
+                    anchor - timedelta(days=last), time(20, 2, 11), tzinfo=timezone.utc
+                )
+            ),
         ),
     )
-    return dataclasses.replace(world, scenario="unanalysed_account", accounts=world.accounts + (extra,))
+    return dataclasses.replace(
+        world, scenario="unanalysed_account", accounts=world.accounts + (extra,)
+    )
 
 
 def browser_closed(now: datetime) -> DemoWorld:
@@ -301,7 +322,9 @@ def library_health(now: datetime) -> DemoWorld:
                 first_day=(anchor - timedelta(days=first)).isoformat(),
                 last_day=(anchor - timedelta(days=last)).isoformat(),
                 last_collected_at=timestamp(
-                    datetime.combine(anchor - timedelta(days=since), time(19, 40), tzinfo=timezone.utc)
+                    datetime.combine(
+                        anchor - timedelta(days=since), time(19, 40), tzinfo=timezone.utc
+                    )
                 ),
             ),
         )
@@ -329,7 +352,9 @@ SCENARIOS: dict[str, Callable[[datetime], DemoWorld]] = {
     "no_charts": no_charts,
     "library_health": library_health,
     "collect_retry": _collecting_with("collect_retry", retry=2),
-    "collect_incident": _collecting_with("collect_incident", incident="NETWORK_UNAVAILABLE", at="download"),
+    "collect_incident": _collecting_with(
+        "collect_incident", incident="NETWORK_UNAVAILABLE", at="download"
+    ),
     "collect_hold": _collecting_with("collect_hold", incident="HTTP_429_HOLD", at="download"),
     "collect_aof": _collecting_with("collect_aof", aof=True),
     "account_switch": _collecting_with("account_switch", switch=True),

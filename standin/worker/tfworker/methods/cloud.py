@@ -198,16 +198,24 @@ class CloudState:
             data["last_backup_at"] = None
         # Records this worker cannot read are dropped rather than failing every later call.
         data["batches"] = {
-            k: b for k, b in data["batches"].items()
-            if isinstance(b, dict) and isinstance(b.get("path"), str) and isinstance(b.get("account"), str)
-            and isinstance(b.get("hands"), list) and b.get("batch_id") == k
+            k: b
+            for k, b in data["batches"].items()
+            if isinstance(b, dict)
+            and isinstance(b.get("path"), str)
+            and isinstance(b.get("account"), str)
+            and isinstance(b.get("hands"), list)
+            and b.get("batch_id") == k
         }
         data["notes_requests"] = [
-            r for r in data["notes_requests"]
-            if isinstance(r, dict) and all(isinstance(r.get(f), str) for f in ("request_id", "status", "path"))
+            r
+            for r in data["notes_requests"]
+            if isinstance(r, dict)
+            and all(isinstance(r.get(f), str) for f in ("request_id", "status", "path"))
             and isinstance(r.get("details"), list)
         ]
-        data["events"] = [e for e in data["events"] if isinstance(e, dict) and isinstance(e.get("event_id"), str)]
+        data["events"] = [
+            e for e in data["events"] if isinstance(e, dict) and isinstance(e.get("event_id"), str)
+        ]
         data["backed_up"] = {k: v for k, v in data["backed_up"].items() if isinstance(v, list)}
         return data
 
@@ -322,7 +330,9 @@ def _account_hands(ctx: "Context") -> dict[str, tuple]:
 
 
 def _batch_payload(batch_id: str, account: str, hands: list) -> bytes:
-    return gzip_json({"batch_id": batch_id, "account_key": account, "hands": [hand_record(h) for h in hands]})
+    return gzip_json(
+        {"batch_id": batch_id, "account_key": account, "hands": [hand_record(h) for h in hands]}
+    )
 
 
 def _write_batch(folder: Path, account: str, hands: list) -> list[dict]:
@@ -331,10 +341,19 @@ def _write_batch(folder: Path, account: str, hands: list) -> list[dict]:
     payload = _batch_payload(batch_id, account, hands)
     if len(payload) > BACKUP_BATCH_MAX and len(hands) > 1:
         half = (len(hands) + 1) // 2
-        return _write_batch(folder, account, hands[:half]) + _write_batch(folder, account, hands[half:])
+        return _write_batch(folder, account, hands[:half]) + _write_batch(
+            folder, account, hands[half:]
+        )
     path = folder / f"{batch_id}.json.gz"
     write_file_atomic(path, payload)
-    return [{"batch_id": batch_id, "account": account, "hands": [h.hand_id for h in hands], "path": str(path)}]
+    return [
+        {
+            "batch_id": batch_id,
+            "account": account,
+            "hands": [h.hand_id for h in hands],
+            "path": str(path),
+        }
+    ]
 
 
 def prepare(ctx: "Context", params: dict) -> dict:
@@ -362,14 +381,21 @@ def prepare(ctx: "Context", params: dict) -> dict:
                 except OSError as exc:
                     log(f"backup batch not written: {exc}")
                     state.save()
-                    raise MethodError("DISK_WRITE_FAILED", "error.internal", {"kind": "DISK_WRITE_FAILED"}) from None
+                    raise MethodError(
+                        "DISK_WRITE_FAILED", "error.internal", {"kind": "DISK_WRITE_FAILED"}
+                    ) from None
                 for batch in made:
                     batches[batch["batch_id"]] = batch
                     answer.append(dict(batch))
         state.save()
     return {
         "batches": [
-            {"batch_id": b["batch_id"], "path": b["path"], "hands": len(b["hands"]), "account": b["account"]}
+            {
+                "batch_id": b["batch_id"],
+                "path": b["path"],
+                "hands": len(b["hands"]),
+                "account": b["account"],
+            }
             for b in answer[:wanted]
         ]
     }
@@ -423,16 +449,22 @@ def forget(ctx: "Context", params: dict) -> None:
     return None
 
 
-def _end_restore(ctx: "Context", state: CloudState, event_code: str, message_key: str, args: dict, severity: str):
+def _end_restore(
+    ctx: "Context", state: CloudState, event_code: str, message_key: str, args: dict, severity: str
+):
     """The restore is over, then the page hears so: a collection may start from that event on."""
     with ctx.events.lock:
         with state.lock:
             state.restoring = False
-        ctx.events.emit(event_code, message_key=message_key, message_args=args, severity=severity, activity=True)
+        ctx.events.emit(
+            event_code, message_key=message_key, message_args=args, severity=severity, activity=True
+        )
 
 
 def _restore_failed(ctx: "Context", state: CloudState, code: str) -> None:
-    _end_restore(ctx, state, "backup_restore_failed", "activity.restore_failed", {"code": code}, "error")
+    _end_restore(
+        ctx, state, "backup_restore_failed", "activity.restore_failed", {"code": code}, "error"
+    )
 
 
 def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]) -> None:
@@ -456,7 +488,11 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
                 failure = str(exc)
                 break
             hands = data.get("hands") if isinstance(data, dict) else None
-            ids = [h["hand_id"] for h in hands or [] if isinstance(h, dict) and isinstance(h.get("hand_id"), str)]
+            ids = [
+                h["hand_id"]
+                for h in hands or []
+                if isinstance(h, dict) and isinstance(h.get("hand_id"), str)
+            ]
             hands_seen.update(ids)
             with ctx.events.lock, state.lock:
                 if account and ids:
@@ -464,7 +500,9 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
                     known = set(kept)
                     kept.extend(i for i in ids if i not in known)
                     state.save()
-                ctx.events.emit("backup_restore_progress", message_args={"done": done, "total": total})
+                ctx.events.emit(
+                    "backup_restore_progress", message_args={"done": done, "total": total}
+                )
     except Exception as exc:  # the page waits for one of the two ending events
         log(f"restore failed: {exc!r}")
         failure = "INTERNAL"
@@ -473,7 +511,11 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
             _remove(path, "restored page")
         if failure is None:
             _end_restore(
-                ctx, state, "backup_restore_finished", "activity.restore_finished", {"hands": len(hands_seen)},
+                ctx,
+                state,
+                "backup_restore_finished",
+                "activity.restore_finished",
+                {"hands": len(hands_seen)},
                 "success",
             )
         else:
@@ -510,7 +552,9 @@ def restore(ctx: "Context", params: dict, background: bool = True) -> None:
         account = item.get("account_key", "")
         if not isinstance(account, str):
             raise bad_request("files")
-        checked.append((checked_exchange_file(ctx.data_root, item.get("path"), "restore-in"), account))
+        checked.append(
+            (checked_exchange_file(ctx.data_root, item.get("path"), "restore-in"), account)
+        )
     state = cloud_state(ctx)
     # Under the events lock, as collections start under it: one of the two goes first.
     with ctx.events.lock, state.lock:
@@ -523,11 +567,15 @@ def restore(ctx: "Context", params: dict, background: bool = True) -> None:
             return None
         if _collection_at_work(ctx):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
-        files = list({path: (path, account) for path, account in state.restore_staged + checked}.values())
+        files = list(
+            {path: (path, account) for path, account in state.restore_staged + checked}.values()
+        )
         state.restore_staged = []
         state.restoring = True
     if background:
-        threading.Thread(target=run_restore, args=(ctx, state, files), name="restore", daemon=True).start()
+        threading.Thread(
+            target=run_restore, args=(ctx, state, files), name="restore", daemon=True
+        ).start()
     else:
         run_restore(ctx, state, files)
     return None
@@ -618,7 +666,13 @@ def request_prepare(ctx: "Context", params: dict) -> dict:
     for d in details:
         opponent = known.get((d["nickname"], d["brand"]))
         seats = opponent.seats if opponent is not None else []
-        body.append({**d, "type": opponent.type if opponent else "unknown", "hands": [seat_record(s) for s in seats]})
+        body.append(
+            {
+                **d,
+                "type": opponent.type if opponent else "unknown",
+                "hands": [seat_record(s) for s in seats],
+            }
+        )
     payload = gzip_json({"request_id": request_id, "opponents": body})
     if len(payload) > NOTES_REQUEST_MAX:
         raise MethodError(NOTES_PAYLOAD_TOO_LARGE, "error.notes_payload_too_large", {})
@@ -630,9 +684,17 @@ def request_prepare(ctx: "Context", params: dict) -> dict:
             write_file_atomic(path, payload)
         except OSError as exc:
             log(f"notes request not written: {exc}")
-            raise MethodError("DISK_WRITE_FAILED", "error.internal", {"kind": "DISK_WRITE_FAILED"}) from None
+            raise MethodError(
+                "DISK_WRITE_FAILED", "error.internal", {"kind": "DISK_WRITE_FAILED"}
+            ) from None
         state.data["notes_requests"].append(
-            {"request_id": request_id, "status": "prepared", "path": str(path), "details": details, "created_at": _now()}
+            {
+                "request_id": request_id,
+                "status": "prepared",
+                "path": str(path),
+                "details": details,
+                "created_at": _now(),
+            }
         )
         state.save()
     return {"request_id": request_id, "path": str(path), "details": details}
@@ -670,10 +732,16 @@ def requests(ctx: "Context", params: dict) -> dict:
         }
 
 
-def _announce_notes(ctx: "Context", event_code: str, message_key: str, count: int, severity: str) -> None:
+def _announce_notes(
+    ctx: "Context", event_code: str, message_key: str, count: int, severity: str
+) -> None:
     with ctx.events.lock:
         ctx.events.emit(
-            event_code, message_key=message_key, message_args={"count": count}, severity=severity, activity=True
+            event_code,
+            message_key=message_key,
+            message_args={"count": count},
+            severity=severity,
+            activity=True,
         )
 
 
@@ -709,7 +777,10 @@ def request_import(ctx: "Context", params: dict) -> dict:
             note = imported_ai_note(raw, minute_text(now), hands_now)
             if note is None:
                 continue
-            state.data["ai_notes"][imported_note_key(nickname, brand)] = {**note, "imported_at": now}
+            state.data["ai_notes"][imported_note_key(nickname, brand)] = {
+                **note,
+                "imported_at": now,
+            }
             if opponent is not None:
                 imported += 1
             else:
@@ -719,7 +790,9 @@ def request_import(ctx: "Context", params: dict) -> dict:
     for path in paths:
         _remove(path, "imported notes page")
     if imported or queued:
-        _announce_notes(ctx, "notes_imported", "activity.notes_imported", imported + queued, "success")
+        _announce_notes(
+            ctx, "notes_imported", "activity.notes_imported", imported + queued, "success"
+        )
     return {"imported": imported, "queued": queued}
 
 

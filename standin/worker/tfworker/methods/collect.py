@@ -152,7 +152,14 @@ def _look(ctx: Context, params: dict):
     now = datetime.now(timezone.utc)
     options = collection.job_options(ctx.world.collect_options, ctx.control.read())
     rows, plan = collection.preview(
-        account, mode, first, last, today, now, _stored(ctx), with_running=bool(options.get("issues"))
+        account,
+        mode,
+        first,
+        last,
+        today,
+        now,
+        _stored(ctx),
+        with_running=bool(options.get("issues")),
     )
     return mode, account, first, last, now, rows, plan, options, today
 
@@ -245,7 +252,11 @@ def resume(ctx: Context, params: dict) -> None:
         state = ctx.collection
         live = ctx.live
         current = live.job
-        if current is not None and current["job_id"] == job_id and current.get("state") in ("paused", "interrupted"):
+        if (
+            current is not None
+            and current["job_id"] == job_id
+            and current.get("state") in ("paused", "interrupted")
+        ):
             saved = state.record_of(current)
         elif job_id in state.interrupted:
             saved = state.interrupted[job_id]
@@ -254,21 +265,28 @@ def resume(ctx: Context, params: dict) -> None:
         if results_job.is_results_job(saved.job):
             # The results are fetched through the owner's login: it has to be the one logged in.
             _signed_in_account(ctx)
-        others_state = current.get("state") if current is not None and current is not saved.job else None
+        others_state = (
+            current.get("state") if current is not None and current is not saved.job else None
+        )
         if others_state is not None and others_state not in (*SETTLED_STATES, "interrupted"):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
         switched_to = _switched_to(saved.job, live)
         if switched_to is not None:
             # PokerCraft switched accounts under the job: it now collects for the one logged in.
             saved.account_id = switched_to["account_id"]
-            saved.job["account"] = {"nickname": switched_to["nickname"], "brand": switched_to["brand"]}
+            saved.job["account"] = {
+                "nickname": switched_to["nickname"],
+                "brand": switched_to["brand"],
+            }
         owner = live.account(saved.account_id)
         # A ZIP import reads the user's own files: it needs neither PokerCraft nor its owner's login.
         from_files = saved.job.get("mode") == "zip"
         logged_in = from_files or live.browser.get("status") == "connected"
         # Nobody logged in (the browser closed, say): the job resumes and asks the user to log in.
         if owner is None or (
-            not from_files and live.active_account_id != saved.account_id and (logged_in or live.active_account_id)
+            not from_files
+            and live.active_account_id != saved.account_id
+            and (logged_in or live.active_account_id)
         ):
             nickname = saved.job["account"].get("nickname") or (owner or {}).get("nickname") or ""
             raise MethodError(WRONG_ACCOUNT, "error.login_as_owner", {"nickname": nickname})
@@ -301,7 +319,11 @@ def cancel(ctx: Context, params: dict) -> None:
         state = ctx.collection
         live = ctx.live
         job = live.job
-        if results_job.is_results_job(job) and job["job_id"] == job_id and job.get("state") not in SETTLED_STATES:
+        if (
+            results_job.is_results_job(job)
+            and job["job_id"] == job_id
+            and job.get("state") not in SETTLED_STATES
+        ):
             if job.get("state") in (*results_job.WORKING_STATES, "pausing"):
                 job["state"] = "stopping"
                 JobEvents(ctx).progress()
@@ -309,7 +331,10 @@ def cancel(ctx: Context, params: dict) -> None:
                 results_job.cancel_results(ctx, job)
             return None
         if job is not None and job["job_id"] == job_id and job.get("state") not in SETTLED_STATES:
-            if job.get("state") in ("stopping", "pausing") or job.get("state") in collection.WORKING_STATES:
+            if (
+                job.get("state") in ("stopping", "pausing")
+                or job.get("state") in collection.WORKING_STATES
+            ):
                 if state.token is None or state.saved is None or state.saved.job is not job:
                     raise MethodError(NO_RUNNING_JOB, "error.no_running_job", {})
                 job["state"] = "stopping"
@@ -377,7 +402,9 @@ def results(ctx: Context, params: dict) -> dict:
         account = _signed_in_account(ctx)
         now = datetime.now(timezone.utc)
         job_id = "job-" + now.strftime("%Y%m%d-%H%M%S") + "-results"
-        job = results_job.results_job(job_id, {"nickname": account["nickname"], "brand": account["brand"]}, now)
+        job = results_job.results_job(
+            job_id, {"nickname": account["nickname"], "brand": account["brand"]}, now
+        )
         ctx.collection.adopt_results(job, account["account_id"])
         JobEvents(ctx).progress()
         results_job.run_results(ctx, tick_seconds(os.environ))

@@ -66,7 +66,9 @@ def bytes_under(path: Path) -> int:
 
 
 def storage_usage(root: Path) -> dict:
-    return {part: sum(bytes_under(root / rel) for rel in paths) for part, paths in USAGE_PARTS.items()}
+    return {
+        part: sum(bytes_under(root / rel) for rel in paths) for part, paths in USAGE_PARTS.items()
+    }
 
 
 def usage(ctx: "Context", params: dict) -> dict:
@@ -79,7 +81,9 @@ def _busy(ctx: "Context") -> bool:
     if job is not None and job.get("state") not in SETTLED_JOB_STATES:
         return True
     analysis = ctx.live.analysis
-    return ctx.live.analysis_building is not None or (analysis is not None and analysis.get("status") == "building")
+    return ctx.live.analysis_building is not None or (
+        analysis is not None and analysis.get("status") == "building"
+    )
 
 
 def _announce_building(ctx: "Context", since: str | None) -> None:
@@ -101,7 +105,10 @@ def rebuild_script(ctx: "Context") -> Iterator[None]:
         analysis["status"] = "needs_attention"
         _announce_building(ctx, None)
         ctx.events.emit(
-            "analysis_unverified", message_key="activity.analysis_failed", severity="error", activity=True
+            "analysis_unverified",
+            message_key="activity.analysis_failed",
+            severity="error",
+            activity=True,
         )
         return
     if not hands:
@@ -140,7 +147,10 @@ def rebuilt_counts(ctx: "Context") -> tuple[list[str], int, int]:
         hands += own
         named += own_named
         for account in ctx.live.accounts:
-            if own and (account.get("nickname"), account.get("brand")) == (hero["nickname"], hero["brand"]):
+            if own and (account.get("nickname"), account.get("brand")) == (
+                hero["nickname"],
+                hero["brand"],
+            ):
                 stores.append(account["account_id"])
                 break
     return stores, hands, named

@@ -259,7 +259,15 @@ def read_archive(path: str, stopping: threading.Event | None = None) -> Archive:
     owner = owners[0][0].decode("utf-8", errors="replace").strip() if owners else None
     lines = list(reading.lines.values())
     days = [line.day for line in lines if line.day is not None]
-    return Archive(path, "ready", [line.hand_id for line in lines], reading.aof == len(lines), owner, days, lines)
+    return Archive(
+        path,
+        "ready",
+        [line.hand_id for line in lines],
+        reading.aof == len(lines),
+        owner,
+        days,
+        lines,
+    )
 
 
 def archive_entries(archive: Archive, leave_out: set[str], today: date) -> list[dict]:
@@ -338,8 +346,14 @@ def _entry(ctx: Context, archive: Archive, account: dict | None) -> dict:
     owner = None
     if account is not None:
         live = ctx.live
-        logged_in = account["account_id"] == live.active_account_id and live.browser.get("status") == "connected"
-        owner = {"nickname": account["nickname"], "evidence": "session" if logged_in else "pending_proof"}
+        logged_in = (
+            account["account_id"] == live.active_account_id
+            and live.browser.get("status") == "connected"
+        )
+        owner = {
+            "nickname": account["nickname"],
+            "evidence": "session" if logged_in else "pending_proof",
+        }
     return {
         "path": archive.path,
         "name": archive.name,
@@ -383,7 +397,9 @@ def import_files(ctx: Context, params: dict) -> dict:
         # (Looked at again: another import may have begun while the files were read.)
         _refuse_while_busy(ctx)
         kept = zip_imports.KeptImports.of(ctx)
-        ready = [(a, acc) for a, acc in _assess(ctx, archives) if a.status == "ready" and acc is not None]
+        ready = [
+            (a, acc) for a, acc in _assess(ctx, archives) if a.status == "ready" and acc is not None
+        ]
         if not ready:
             raise MethodError("NOTHING_TO_IMPORT", "error.zip_nothing_ready", {})
         aof = [archive for archive, _ in ready if archive.aof]
@@ -413,7 +429,9 @@ def import_files(ctx: Context, params: dict) -> dict:
         # The job is shown as the first ready file's owner's, as the page announced it.
         account = files[0][1]
         hand_count = sum(hands for *_, hands in files)
-        job = new_job(_job_id(now), {"nickname": account["nickname"], "brand": account["brand"]}, now)
+        job = new_job(
+            _job_id(now), {"nickname": account["nickname"], "brand": account["brand"]}, now
+        )
         days = sorted(entry["day"] for *_, entries, _ in files for entry in entries)
         job.update(mode="zip", stage="validate", state=collection.working_state("validate"))
         job["params"].update({"from": days[0], "to": days[-1], "tz": "UTC+00:00"})
@@ -441,13 +459,18 @@ def import_files(ctx: Context, params: dict) -> dict:
                     "nickname": owner["nickname"],
                     "brand": owner["brand"],
                     "name": archive.name,
-                    "entries": [{**entry, "nickname": owner["nickname"], "brand": owner["brand"]} for entry in entries],
+                    "entries": [
+                        {**entry, "nickname": owner["nickname"], "brand": owner["brand"]}
+                        for entry in entries
+                    ],
                 }
                 for archive, owner, entries, _ in files
             ],
         )
         ctx.collection.adopt(job, account["account_id"], plan, {})
-        JobEvents(ctx).activity("job_started", "activity.job_started", {"from": days[0], "to": days[-1]})
+        JobEvents(ctx).activity(
+            "job_started", "activity.job_started", {"from": days[0], "to": days[-1]}
+        )
         ctx.collection.run_course()
         return {"job_id": job["job_id"], "files": len(files), "hands": hand_count}
 

@@ -57,11 +57,18 @@ def _id_handler(matchers, route: str):
 
 
 def is_get_route(route: str) -> bool:
-    return route in GET_ROUTES or _hand_route(route) is not None or _id_handler(ID_GET_ROUTES, route) is not None
+    return (
+        route in GET_ROUTES
+        or _hand_route(route) is not None
+        or _id_handler(ID_GET_ROUTES, route) is not None
+    )
 
 
 def is_post_route(route: str) -> bool:
-    return _hand_route(route, REVIEW_SUFFIX) is not None or _id_handler(ID_POST_ROUTES, route) is not None
+    return (
+        _hand_route(route, REVIEW_SUFFIX) is not None
+        or _id_handler(ID_POST_ROUTES, route) is not None
+    )
 
 
 def get(db: Database, route: str, params: dict) -> dict:

@@ -86,7 +86,9 @@ class Query:
         if subject and subject != "pool" and subject != "hero" and decimal_id(subject) is None:
             raise BadParam("ap_subject")
         self.subject = subject or "hero"
-        self.scope = {k: params[k] for k in SHARED_FILTERS + ("hero",) if params.get(k) not in (None, "")}
+        self.scope = {
+            k: params[k] for k in SHARED_FILTERS + ("hero",) if params.get(k) not in (None, "")
+        }
         tests = []
         for key, (member, streets) in FILTERS.items():
             value = _text(params, key)
@@ -163,8 +165,13 @@ def _matrix_by_hand(query: Query, index: DecisionIndex) -> list[dict]:
         row = {}
         for act, (n, total, sum2, cross, count2, clusters) in acts.items():
             mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
-            row[ACT_ORDER[act]] = {"n": n, "freq": round(100 * n / spot_n, 1), "mean": _r(mean),
-                                   "ci_lo": _r(lo), "ci_hi": _r(hi)}
+            row[ACT_ORDER[act]] = {
+                "n": n,
+                "freq": round(100 * n / spot_n, 1),
+                "mean": _r(mean),
+                "ci_lo": _r(lo),
+                "ci_hi": _r(hi),
+            }
         out.append({"spot": SPOTS[spot], "n": spot_n, "acts": row})
     return out
 
@@ -307,7 +314,13 @@ def matrix(db: Database, params: dict) -> dict:
     except BadParam as exc:
         return bad_params(str(exc))
     if query.whole_cells():
-        return ok({"street": query.street, "subject": query.subject, "spots": _matrix_by_hand(query, index)})
+        return ok(
+            {
+                "street": query.street,
+                "subject": query.subject,
+                "spots": _matrix_by_hand(query, index),
+            }
+        )
     cells: dict[int, list[Decision]] = {}
     for d in found:
         cell = cells.get(d.cell)
@@ -324,8 +337,13 @@ def matrix(db: Database, params: dict) -> dict:
         row = {}
         for act, ds in acts.items():
             mean, lo, hi, _, _ = _interval(ds)
-            row[ACT_ORDER[act]] = {"n": len(ds), "freq": round(100 * len(ds) / n, 1), "mean": _r(mean),
-                                   "ci_lo": _r(lo), "ci_hi": _r(hi)}
+            row[ACT_ORDER[act]] = {
+                "n": len(ds),
+                "freq": round(100 * len(ds) / n, 1),
+                "mean": _r(mean),
+                "ci_lo": _r(lo),
+                "ci_hi": _r(hi),
+            }
         out.append({"spot": SPOTS[spot], "n": n, "acts": row})
     return ok({"street": query.street, "subject": query.subject, "spots": out})
 
@@ -400,12 +418,14 @@ def summary(db: Database, params: dict) -> dict:
         total, rows = _summary_groups(index, query, found, hands, group, member)
         if whole:
             index.whole_street[key] = (total, rows)
-    return ok({
-        "group": group,
-        "total": total,
-        "groups": rows,
-        "status": _coverage(query, index, hands),
-    })
+    return ok(
+        {
+            "group": group,
+            "total": total,
+            "groups": rows,
+            "status": _coverage(query, index, hands),
+        }
+    )
 
 
 @after_warming
@@ -420,7 +440,12 @@ def _whole_streets(db: Database, index: DecisionIndex) -> None:
 
 
 def _summary_groups(
-    index: DecisionIndex, query: Query, found: list[Decision], hands: list, group: str, member: str | None
+    index: DecisionIndex,
+    query: Query,
+    found: list[Decision],
+    hands: list,
+    group: str,
+    member: str | None,
 ):
     groups: dict[object, list[Decision]] = {}
     if member is None:
@@ -447,7 +472,13 @@ def _summary_groups(
         total = _total_by_hand(query, index, hands)
     elif found:
         mean, lo, hi, _, hands_n = _interval(found)
-        total = {"n": len(found), "hands": hands_n, "mean": _r(mean), "ci_lo": _r(lo), "ci_hi": _r(hi)}
+        total = {
+            "n": len(found),
+            "hands": hands_n,
+            "mean": _r(mean),
+            "ci_lo": _r(lo),
+            "ci_hi": _r(hi),
+        }
     else:
         total = {"n": 0, "hands": 0, "mean": None, "ci_lo": None, "ci_hi": None}
     return total, [_group_row(k, groups[k]) for k in order]
@@ -456,7 +487,11 @@ def _summary_groups(
 def _board(h, street: str) -> str:
     if street == "PREFLOP":
         return ""
-    parts = [h.flop] + ([h.turn] if street in ("TURN", "RIVER") else []) + ([h.river] if street == "RIVER" else [])
+    parts = (
+        [h.flop]
+        + ([h.turn] if street in ("TURN", "RIVER") else [])
+        + ([h.river] if street == "RIVER" else [])
+    )
     return " ".join(p for p in parts if p)
 
 
@@ -498,30 +533,34 @@ def occurrences(db: Database, params: dict) -> dict:
     items = []
     for d in window:
         h = index.hands[d.hand]
-        items.append({
-            "hand_id": h.hand_id,
-            "seq": d.seq,
-            "played_at": h.played_at,
-            "tournament": db.view.entries[h.entry].name,
-            "position": d.position,
-            "cards": _cards(index, d),
-            "board": _board(h, d.street),
-            "act": d.act,
-            "tag": d.tag,
-            "size_bucket": d.size,
-            "all_in": d.all_in,
-            "spot": d.spot,
-            "pot_bb": d.pot_bb,
-            "ap_bb": d.ap_bb,
-            "net_bb": d.net_bb,
-        })
-    return ok({
-        "items": items,
-        "total": len(found),
-        "hands": len({d.hand for d in found}),
-        "page": page,
-        "size": size,
-    })
+        items.append(
+            {
+                "hand_id": h.hand_id,
+                "seq": d.seq,
+                "played_at": h.played_at,
+                "tournament": db.view.entries[h.entry].name,
+                "position": d.position,
+                "cards": _cards(index, d),
+                "board": _board(h, d.street),
+                "act": d.act,
+                "tag": d.tag,
+                "size_bucket": d.size,
+                "all_in": d.all_in,
+                "spot": d.spot,
+                "pot_bb": d.pot_bb,
+                "ap_bb": d.ap_bb,
+                "net_bb": d.net_bb,
+            }
+        )
+    return ok(
+        {
+            "items": items,
+            "total": len(found),
+            "hands": len({d.hand for d in found}),
+            "page": page,
+            "size": size,
+        }
+    )
 
 
 def hand(db: Database, hand_id: str) -> dict:
@@ -560,7 +599,7 @@ def get_route(route: str):
     """The handler of action_profit/hand/<id> (the id URL-encoded), or None."""
     if not route.startswith(HAND_PREFIX):
         return None
-    rest = route[len(HAND_PREFIX):]
+    rest = route[len(HAND_PREFIX) :]
     if not rest or "/" in rest:
         return None
     hand_id = unquote(rest)

@@ -16,7 +16,9 @@ def select(hands, stake: str | None, day_from: str | None, day_to: str | None) -
     return [
         h
         for h in hands
-        if (not stake or h.stake == stake) and (not day_from or h.day >= day_from) and (not day_to or h.day <= day_to)
+        if (not stake or h.stake == stake)
+        and (not day_from or h.day >= day_from)
+        and (not day_to or h.day <= day_to)
     ]
 
 
@@ -79,7 +81,9 @@ def summary(store: AofStore, stake: str | None, day_from: str | None, day_to: st
     for h in hands:
         total.add(h)
     chart = _blocks(hands, _chart_kind)
-    deviated = _blocks((h for h in hands if h.action is not None and h.action != h.chart), lambda h: "deviated")
+    deviated = _blocks(
+        (h for h in hands if h.action is not None and h.action != h.chart), lambda h: "deviated"
+    )
     chart.update(deviated)
     pool: dict[str, list[int]] = {}
     for h in hands:
@@ -141,7 +145,9 @@ def players(store: AofStore, stake: str | None) -> dict:
             spot[0] += 1
             spot[1] += d.action == ALLIN
             if d.shown:
-                mine["shown"].append({"hand": d.shown, "position": d.position, "spot": d.spot, "action": d.action})
+                mine["shown"].append(
+                    {"hand": d.shown, "position": d.position, "spot": d.spot, "action": d.action}
+                )
             mine["last"] = h.played_at
     out = []
     for player_id, mine in seen.items():
@@ -163,7 +169,8 @@ def players(store: AofStore, stake: str | None) -> dict:
                 "first_in": _share(*first),
                 "facing": _share(*facing),
                 "spots": {
-                    key: {**_share(n, a), "pool_pct": _share(*pool[key])["allin_pct"]} for key, (n, a) in spots.items()
+                    key: {**_share(n, a), "pool_pct": _share(*pool[key])["allin_pct"]}
+                    for key, (n, a) in spots.items()
                 },
                 "shown": list(reversed(mine["shown"])),
                 "last_seen": mine["last"],

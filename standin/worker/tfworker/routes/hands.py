@@ -170,7 +170,10 @@ def hand(db: Database, hand_id: str) -> dict:
                 "stats": {
                     "vpip": {"v": round(100 * counts[1] / total, 1) if total else None, "n": total},
                     "pfr": {"v": round(100 * counts[2] / total, 1) if total else None, "n": total},
-                    "three_bet": {"v": round(100 * counts[4] / counts[3], 1) if counts[3] else None, "n": counts[3]},
+                    "three_bet": {
+                        "v": round(100 * counts[4] / counts[3], 1) if counts[3] else None,
+                        "n": counts[3],
+                    },
                 },
             }
         seats.append(seat)

@@ -41,7 +41,17 @@ MISTAKE_CLASS = ("mistake", "icm_mistake", "too_tight")
 # Standard shares of all hands (per cent) by the stack in big blinds, interpolated.
 CALL_RANGE = ((2, 60.0), (5, 40.0), (8, 28.0), (10, 22.0), (15, 15.0), (20, 11.0), (25, 9.0))
 SHOVE_RANGE = ((2, 80.0), (5, 55.0), (8, 40.0), (10, 33.0), (15, 22.0), (20, 15.0), (25, 11.0))
-OPEN_RANGE = {"UTG": 12.0, "UTG1": 13.0, "UTG2": 14.0, "LJ": 16.0, "HJ": 19.0, "CO": 25.0, "BTN": 40.0, "SB": 35.0, "BB": 30.0}
+OPEN_RANGE = {
+    "UTG": 12.0,
+    "UTG1": 13.0,
+    "UTG2": 14.0,
+    "LJ": 16.0,
+    "HJ": 19.0,
+    "CO": 25.0,
+    "BTN": 40.0,
+    "SB": 35.0,
+    "BB": 30.0,
+}
 AVERAGE_VPIP = 25.0
 
 
@@ -100,7 +110,11 @@ def read_decision(r: HandResult, hero: int) -> Decision | None:
     mine = r.actions[first_at]
     raises = [a for a in acted if a.kind == RAISE]
     calls = [a for a in acted if a.kind == CALL]
-    later = [a for a in r.actions[first_at + 1 :] if a.street == PREFLOP and a.kind in VOLUNTARY and a.seat != hero]
+    later = [
+        a
+        for a in r.actions[first_at + 1 :]
+        if a.street == PREFLOP and a.kind in VOLUNTARY and a.seat != hero
+    ]
     joined = {a.seat for a in later if a.kind in (CALL, RAISE)}
     if not raises and not calls:
         behind = list(dict.fromkeys(a.seat for a in later))
@@ -117,7 +131,9 @@ def read_decision(r: HandResult, hero: int) -> Decision | None:
         else:
             villain = max(behind, key=lambda s: (r.stacks[s] - before[s], -behind.index(s)))
         shoved = action == "shove"
-        return Decision(action, villain, behind, before, shoved and len(joined) > 1, shoved and bool(joined))
+        return Decision(
+            action, villain, behind, before, shoved and len(joined) > 1, shoved and bool(joined)
+        )
     if len(raises) == 1 and not calls:
         opener = raises[0]
         if opener.all_in:
@@ -127,7 +143,14 @@ def read_decision(r: HandResult, hero: int) -> Decision | None:
                 return Decision("fold_vs_shove", opener.seat, [], before, False, False)
             return None
         if mine.kind == RAISE and mine.all_in:
-            return Decision("reshove", opener.seat, [], before, bool(joined - {opener.seat}), opener.seat in joined)
+            return Decision(
+                "reshove",
+                opener.seat,
+                [],
+                before,
+                bool(joined - {opener.seat}),
+                opener.seat in joined,
+            )
     return None
 
 
@@ -185,7 +208,13 @@ def _known(view: View, player_id: int, mapped: bool) -> dict | None:
 
 def _verdict(acted: bool, equity: float, chip: float | None, icm_need: float) -> str:
     if not acted:
-        return "too_tight" if equity > icm_need + CLOSE_POINTS else "marginal" if equity > icm_need - CLOSE_POINTS else "good"
+        return (
+            "too_tight"
+            if equity > icm_need + CLOSE_POINTS
+            else "marginal"
+            if equity > icm_need - CLOSE_POINTS
+            else "good"
+        )
     if equity >= icm_need + CLOSE_POINTS:
         return "good"
     if equity > icm_need - CLOSE_POINTS:
@@ -195,7 +224,9 @@ def _verdict(acted: bool, equity: float, chip: float | None, icm_need: float) ->
     return "mistake"
 
 
-def judge(r: HandResult, hero: int, d: Decision, table: Table, known: dict[int, dict | None]) -> dict:
+def judge(
+    r: HandResult, hero: int, d: Decision, table: Table, known: dict[int, dict | None]
+) -> dict:
     """Every number of one spot (without the hand's own texts)."""
     bb = r.bb
     start = [float(s) for s in r.stacks]
@@ -210,7 +241,9 @@ def judge(r: HandResult, hero: int, d: Decision, table: Table, known: dict[int, 
 
     after = [s - c for s, c in zip(start, before)]  # everyone's chips behind once the hero decides
 
-    def outcome(winner: int | None, hero_in: float, villain_in: float, pot_total: float) -> list[float]:
+    def outcome(
+        winner: int | None, hero_in: float, villain_in: float, pot_total: float
+    ) -> list[float]:
         stacks = list(after)
         stacks[hero] = hero_stack - hero_in
         stacks[v] = start[v] - villain_in
@@ -230,7 +263,11 @@ def judge(r: HandResult, hero: int, d: Decision, table: Table, known: dict[int, 
     else:
         steal = outcome(hero, before[hero], before[v], pot)
         # Folding first in: the big blind takes what is in; after an open, the opener.
-        taker = v if d.action == "reshove" else next((k for k, p in enumerate(r.positions) if p == "BB"), v)
+        taker = (
+            v
+            if d.action == "reshove"
+            else next((k for k, p in enumerate(r.positions) if p == "BB"), v)
+        )
         fold = list(after)
         fold[hero] = hero_stack - before[hero]
         fold[taker] += pot
@@ -251,22 +288,28 @@ def judge(r: HandResult, hero: int, d: Decision, table: Table, known: dict[int, 
     hero_class = hand_class(*r.holes[hero])
     equity = 100 * model.equity_vs_top(hero_class, count)
 
-    money = {name: _prize_equity(table, stacks, hero) for name, stacks in
-             (("win", win), ("lose", lose), ("fold", fold), ("steal", steal))}
+    money = {
+        name: _prize_equity(table, stacks, hero)
+        for name, stacks in (("win", win), ("lose", lose), ("fold", fold), ("steal", steal))
+    }
     chips = {"win": win[hero], "lose": lose[hero], "fold": fold[hero], "steal": steal[hero]}
     icm_need = _need(money["fold"], money["steal"], fold_equity, money["win"], money["lose"])
     chip_need = _need(chips["fold"], chips["steal"], fold_equity, chips["win"], chips["lose"])
     if icm_need is None:
         icm_need = chip_need if chip_need is not None else 100.0
     q = equity / 100
-    ev_action = fold_equity * money["steal"] + (1 - fold_equity) * (q * money["win"] + (1 - q) * money["lose"])
+    ev_action = fold_equity * money["steal"] + (1 - fold_equity) * (
+        q * money["win"] + (1 - q) * money["lose"]
+    )
     ev_fold = money["fold"]
     acted = d.action in ("shove", "call", "reshove")
     verdict = _verdict(acted, equity, chip_need, icm_need)
     loss = max(0.0, ev_fold - ev_action) if acted else max(0.0, ev_action - ev_fold)
     best = ("call" if calling else "shove") if ev_action > ev_fold else "fold"
     # Next time: every class that has the equity the spot needs.
-    threshold = [c for c in model.strength_order() if 100 * model.equity_vs_top(c, count) >= icm_need]
+    threshold = [
+        c for c in model.strength_order() if 100 * model.equity_vs_top(c, count) >= icm_need
+    ]
     spot = {
         "action": d.action,
         "hero_stack_bb": round(hero_stack / bb, 1),
@@ -349,7 +392,11 @@ def _spot_of(db: Database, view: View, h: HeroHand):
         return None, False
     if d.multiway:
         return None, True
-    known = {k: _known(view, p.player_id, k not in played.unmapped) for k, p in enumerate(r.players) if k != hero}
+    known = {
+        k: _known(view, p.player_id, k not in played.unmapped)
+        for k, p in enumerate(r.players)
+        if k != hero
+    }
     shown = any(a.kind == SHOWS and a.seat == d.villain for a in r.actions)
     spot = judge(r, hero, d, table, known)
     info = view.entries[h.entry]
@@ -377,7 +424,9 @@ def _spot_of(db: Database, view: View, h: HeroHand):
         players_left=table.left,
         paid=paid_places(db.plan_of(h.entry).field),
         players_left_exact=exact,
-        actual_equity=None if h.equity is None or result in (None, "uncalled") else round(100 * h.equity, 1),
+        actual_equity=None
+        if h.equity is None or result in (None, "uncalled")
+        else round(100 * h.equity, 1),
         actual_result=result,
     )
     return spot, False
@@ -425,7 +474,10 @@ def _order_key(spot: dict):
 
 
 def _stage_summary(spots: Iterable[dict]) -> dict:
-    out = {s: {"spots": 0, "mistakes": 0, "icm_mistakes": 0, "too_tight": 0, "ev_loss_usd": 0.0} for s in STAGES}
+    out = {
+        s: {"spots": 0, "mistakes": 0, "icm_mistakes": 0, "too_tight": 0, "ev_loss_usd": 0.0}
+        for s in STAGES
+    }
     for spot in spots:
         row = out[spot["stage"]]
         row["spots"] += 1
@@ -455,7 +507,10 @@ def icm(db: Database, params: dict) -> dict:
     entries = {h.entry for h in hands}
     with_payouts = [view.entries[i] for i in entries if view.entries[i].has_money]
     itm = sum(1 for e in with_payouts if e.rank <= paid_places(e.players))
-    counts = {v: sum(1 for s in spots if s["verdict"] == v) for v in ("mistake", "icm_mistake", "too_tight", "marginal")}
+    counts = {
+        v: sum(1 for s in spots if s["verdict"] == v)
+        for v in ("mistake", "icm_mistake", "too_tight", "marginal")
+    }
     listed = sorted(spots, key=lambda s: s["played_at"], reverse=True)
     listed.sort(key=_order_key)
     return ok(
@@ -473,7 +528,9 @@ def icm(db: Database, params: dict) -> dict:
                 "icm_mistakes": counts["icm_mistake"],
                 "too_tight": counts["too_tight"],
                 "marginal": counts["marginal"],
-                "ev_loss_usd": round(sum(s["ev_loss_usd"] for s in spots if s["verdict"] in MISTAKE_CLASS), 2),
+                "ev_loss_usd": round(
+                    sum(s["ev_loss_usd"] for s in spots if s["verdict"] in MISTAKE_CLASS), 2
+                ),
                 "by_stage": _stage_summary(spots),
             },
             "spots": listed[:LIST_CAP],

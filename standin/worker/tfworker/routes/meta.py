@@ -18,7 +18,10 @@ def meta(db: Database, params: dict) -> dict:
             "first_hand": view.hands[0].played_at if view.hands else None,
             "last_hand": view.hands[-1].played_at if view.hands else None,
             "hands": len(view.hands),
-            "tournament_names": [{"name": n, "hands": c} for n, c in sorted(names.items(), key=lambda x: (-x[1], x[0]))],
+            "tournament_names": [
+                {"name": n, "hands": c}
+                for n, c in sorted(names.items(), key=lambda x: (-x[1], x[0]))
+            ],
             "currencies": sorted({e.currency for e in view.entries.values()}),
             "review_tags": list(REVIEW_TAGS),
         }

@@ -95,7 +95,18 @@ def _int(params: dict, name: str, default: int) -> int:
         raise BadParam(name) from None
 
 
-LIST_SORTS = ("hands", "nickname", "tournaments", "vpip", "pfr", "three_bet", "af", "wtsd", "bb100", "last_seen")
+LIST_SORTS = (
+    "hands",
+    "nickname",
+    "tournaments",
+    "vpip",
+    "pfr",
+    "three_bet",
+    "af",
+    "wtsd",
+    "bb100",
+    "last_seen",
+)
 
 
 def players(db: Database, params: dict) -> dict:
@@ -133,8 +144,11 @@ def players(db: Database, params: dict) -> dict:
     if sort == "hands":
         rows.sort(key=lambda o: o.hands, reverse=descending)
     elif sort in ("nickname", "tournaments", "last_seen"):
-        value = {"nickname": lambda o: o.nickname.lower(), "tournaments": lambda o: o.tournaments,
-                 "last_seen": lambda o: o.last_seen}[sort]
+        value = {
+            "nickname": lambda o: o.nickname.lower(),
+            "tournaments": lambda o: o.tournaments,
+            "last_seen": lambda o: o.last_seen,
+        }[sort]
         rows.sort(key=value, reverse=descending)
     else:
         # A statistic without a sample goes last either way.
@@ -145,12 +159,14 @@ def players(db: Database, params: dict) -> dict:
         rows = known + unknown
     window = rows[(page - 1) * size : page * size]
     notes = ai_notes(db, table)
-    return ok({
-        "items": [_list_item(db, notes, o) for o in window],
-        "total": len(rows),
-        "page": page,
-        "size": size,
-    })
+    return ok(
+        {
+            "items": [_list_item(db, notes, o) for o in window],
+            "total": len(rows),
+            "page": page,
+            "size": size,
+        }
+    )
 
 
 def _opponent(table: OpponentTable, player_id: str) -> Opponent | None:
@@ -168,17 +184,19 @@ def _by_position(o: Opponent) -> list[dict]:
         flags: Counter = Counter()
         for s in seats:
             flags.update(s.flags)
-        out.append({
-            "key": key,
-            "hands": len(seats),
-            "stats": {
-                "vpip": rate(flags, "vpip", len(seats)),
-                "pfr": rate(flags, "pfr", len(seats)),
-                "rfi": rate(flags, "rfi", "rfi_opp"),
-                "three_bet": rate(flags, "three_bet", "three_bet_opp"),
-            },
-            "net_bb": round(sum(s.net_bb for s in seats), 2),
-        })
+        out.append(
+            {
+                "key": key,
+                "hands": len(seats),
+                "stats": {
+                    "vpip": rate(flags, "vpip", len(seats)),
+                    "pfr": rate(flags, "pfr", len(seats)),
+                    "rfi": rate(flags, "rfi", "rfi_opp"),
+                    "three_bet": rate(flags, "three_bet", "three_bet_opp"),
+                },
+                "net_bb": round(sum(s.net_bb for s in seats), 2),
+            }
+        )
     return out
 
 
@@ -211,54 +229,76 @@ def player(db: Database, player_id: str) -> dict:
     for s in reversed(o.seats):
         h = index.hands[s.hand]
         if s.cards and len(showdowns) < LIST_LIMIT:
-            showdowns.append({
-                "id": h.hand_id, "played_at": h.played_at, "position": s.position, "cards": s.cards,
-                "pf_sit": s.pf_sit, "pf_vs_pos": s.pf_vs_pos, "line": s.line,
-                "flop": h.flop, "turn": h.turn, "river": h.river,
-                "eff_stack_bb": s.eff_stack_bb, "net_bb": round(s.net_bb, 2),
-            })
+            showdowns.append(
+                {
+                    "id": h.hand_id,
+                    "played_at": h.played_at,
+                    "position": s.position,
+                    "cards": s.cards,
+                    "pf_sit": s.pf_sit,
+                    "pf_vs_pos": s.pf_vs_pos,
+                    "line": s.line,
+                    "flop": h.flop,
+                    "turn": h.turn,
+                    "river": h.river,
+                    "eff_stack_bb": s.eff_stack_bb,
+                    "net_bb": round(s.net_bb, 2),
+                }
+            )
         hero = index.hero_seats.get(s.hand)
         took_part = lambda seat: "vpip" in seat.flags or "saw_flop" in seat.flags  # noqa: E731
         if hero is not None and took_part(s) and took_part(hero) and len(vs_hero) < LIST_LIMIT:
-            vs_hero.append({
-                "id": h.hand_id, "played_at": h.played_at, "position": s.position, "opp_line": s.line,
-                "hero_position": h.position, "hero_cards": h.cards, "hero_line": h.line,
-                "pot_bb": h.pot_bb, "hero_net_bb": round(h.net_bb, 2),
-            })
-    return ok({
-        "id": str(o.player_id),
-        "nickname": o.nickname,
-        "brand": o.brand,
-        "type": o.type,
-        "hands": o.hands,
-        "tournaments": o.tournaments,
-        "last_seen": o.last_seen,
-        "stats": {
-            "vpip": rate(f, "vpip", o.hands),
-            "pfr": rate(f, "pfr", o.hands),
-            "three_bet": rate(f, "three_bet", "three_bet_opp"),
-            "fold_to_3bet": rate(f, "fold_to_3bet", "fold_to_3bet_opp"),
-            "cbet": rate(f, "cbet", "cbet_opp"),
-            "fold_to_cbet": rate(f, "fold_to_cbet", "fold_to_cbet_opp"),
-            "af": aggression(o.postflop_aggressive, o.postflop_calls, f["saw_flop"]),
-            "wtsd": rate(f, "showdown", "saw_flop"),
-        },
-        "notes": own["notes"],
-        "tags": list(own["tags"]),
-        "note_short": ai["short"] if ai else None,
-        "note_written_at": ai["written_at"] if ai else None,
-        "note_hands": ai["note_hands"] if ai else None,
-        "by_position": _by_position(o),
-        "shown_grid": _shown_grid(o),
-        "showdowns": showdowns,
-        "vs_hero": vs_hero,
-        "aliases": [{
-            "member": history_name(o.player_id, False),
-            "alias": o.nickname,
-            "status": "corroborated",
-            "confirmations": o.hands,
-        }],
-    })
+            vs_hero.append(
+                {
+                    "id": h.hand_id,
+                    "played_at": h.played_at,
+                    "position": s.position,
+                    "opp_line": s.line,
+                    "hero_position": h.position,
+                    "hero_cards": h.cards,
+                    "hero_line": h.line,
+                    "pot_bb": h.pot_bb,
+                    "hero_net_bb": round(h.net_bb, 2),
+                }
+            )
+    return ok(
+        {
+            "id": str(o.player_id),
+            "nickname": o.nickname,
+            "brand": o.brand,
+            "type": o.type,
+            "hands": o.hands,
+            "tournaments": o.tournaments,
+            "last_seen": o.last_seen,
+            "stats": {
+                "vpip": rate(f, "vpip", o.hands),
+                "pfr": rate(f, "pfr", o.hands),
+                "three_bet": rate(f, "three_bet", "three_bet_opp"),
+                "fold_to_3bet": rate(f, "fold_to_3bet", "fold_to_3bet_opp"),
+                "cbet": rate(f, "cbet", "cbet_opp"),
+                "fold_to_cbet": rate(f, "fold_to_cbet", "fold_to_cbet_opp"),
+                "af": aggression(o.postflop_aggressive, o.postflop_calls, f["saw_flop"]),
+                "wtsd": rate(f, "showdown", "saw_flop"),
+            },
+            "notes": own["notes"],
+            "tags": list(own["tags"]),
+            "note_short": ai["short"] if ai else None,
+            "note_written_at": ai["written_at"] if ai else None,
+            "note_hands": ai["note_hands"] if ai else None,
+            "by_position": _by_position(o),
+            "shown_grid": _shown_grid(o),
+            "showdowns": showdowns,
+            "vs_hero": vs_hero,
+            "aliases": [
+                {
+                    "member": history_name(o.player_id, False),
+                    "alias": o.nickname,
+                    "status": "corroborated",
+                    "confirmations": o.hands,
+                }
+            ],
+        }
+    )
 
 
 def profile(db: Database, player_id: str, params: dict) -> dict:

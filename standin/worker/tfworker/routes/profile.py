@@ -33,41 +33,119 @@ class RowRule:
 ROWS = (
     RowRule("vpip", "Preflop", {"en": "VPIP", "vi": "VPIP"}, "vpip", None, 30, 6, "vpip"),
     RowRule("pfr", "Preflop", {"en": "PFR", "vi": "PFR"}, "pfr", None, 30, 5, "pfr"),
-    RowRule("three_bet", "Preflop", {"en": "3-bet", "vi": "3-bet"}, "three_bet", "three_bet_opp", 20, 3, "three_bet"),
-    RowRule("fold_to_3bet", "Preflop", {"en": "Fold vs 3-bet", "vi": "Bỏ bài trước 3-bet"}, "fold_to_3bet",
-            "fold_to_3bet_opp", 10, 12, "fold_to_3bet_opp"),
-    RowRule("rfi", "Preflop", {"en": "Open raise", "vi": "Mở raise"}, "rfi", "rfi_opp", 15, 6, "rfi_opp"),
-    RowRule("steal", "Preflop", {"en": "Steal", "vi": "Cướp blind"}, "steal", "steal_opp", 10, 10, "steal_opp"),
-    RowRule("bb_fold_vs_steal", "Preflop", {"en": "BB fold vs steal", "vi": "BB bỏ bài trước steal"},
-            "bb_fold_vs_steal", "bb_vs_steal_opp", 10, 12, "bb_vs_steal_opp"),
-    RowRule("cbet", "Postflop", {"en": "C-bet flop", "vi": "C-bet flop"}, "cbet", "cbet_opp", 10, 12, "cbet_opp"),
-    RowRule("fold_to_cbet", "Postflop", {"en": "Fold vs c-bet", "vi": "Bỏ bài trước c-bet"}, "fold_to_cbet",
-            "fold_to_cbet_opp", 10, 12, "fold_to_cbet_opp"),
-    RowRule("wtsd", "Showdown", {"en": "WTSD", "vi": "WTSD"}, "showdown", "saw_flop", 15, 8, "showdown"),
-    RowRule("wsd", "Showdown", {"en": "Won at showdown", "vi": "Thắng khi lật bài"}, "won_showdown", "showdown",
-            10, 10, "showdown"),
+    RowRule(
+        "three_bet",
+        "Preflop",
+        {"en": "3-bet", "vi": "3-bet"},
+        "three_bet",
+        "three_bet_opp",
+        20,
+        3,
+        "three_bet",
+    ),
+    RowRule(
+        "fold_to_3bet",
+        "Preflop",
+        {"en": "Fold vs 3-bet", "vi": "Bỏ bài trước 3-bet"},
+        "fold_to_3bet",
+        "fold_to_3bet_opp",
+        10,
+        12,
+        "fold_to_3bet_opp",
+    ),
+    RowRule(
+        "rfi", "Preflop", {"en": "Open raise", "vi": "Mở raise"}, "rfi", "rfi_opp", 15, 6, "rfi_opp"
+    ),
+    RowRule(
+        "steal",
+        "Preflop",
+        {"en": "Steal", "vi": "Cướp blind"},
+        "steal",
+        "steal_opp",
+        10,
+        10,
+        "steal_opp",
+    ),
+    RowRule(
+        "bb_fold_vs_steal",
+        "Preflop",
+        {"en": "BB fold vs steal", "vi": "BB bỏ bài trước steal"},
+        "bb_fold_vs_steal",
+        "bb_vs_steal_opp",
+        10,
+        12,
+        "bb_vs_steal_opp",
+    ),
+    RowRule(
+        "cbet",
+        "Postflop",
+        {"en": "C-bet flop", "vi": "C-bet flop"},
+        "cbet",
+        "cbet_opp",
+        10,
+        12,
+        "cbet_opp",
+    ),
+    RowRule(
+        "fold_to_cbet",
+        "Postflop",
+        {"en": "Fold vs c-bet", "vi": "Bỏ bài trước c-bet"},
+        "fold_to_cbet",
+        "fold_to_cbet_opp",
+        10,
+        12,
+        "fold_to_cbet_opp",
+    ),
+    RowRule(
+        "wtsd", "Showdown", {"en": "WTSD", "vi": "WTSD"}, "showdown", "saw_flop", 15, 8, "showdown"
+    ),
+    RowRule(
+        "wsd",
+        "Showdown",
+        {"en": "Won at showdown", "vi": "Thắng khi lật bài"},
+        "won_showdown",
+        "showdown",
+        10,
+        10,
+        "showdown",
+    ),
 )
 AF_MIN = 15
 
 # (row, level) -> language -> (what it says, what to do against it)
 TEXTS = {
     ("vpip", "high"): {
-        "en": ("Plays far too many hands.", "Isolate his limps and value-bet thinner; bluff him less."),
-        "vi": ("Chơi quá nhiều tay.", "Cô lập khi anh ta limp và value bet mỏng hơn; ít bluff anh ta."),
+        "en": (
+            "Plays far too many hands.",
+            "Isolate his limps and value-bet thinner; bluff him less.",
+        ),
+        "vi": (
+            "Chơi quá nhiều tay.",
+            "Cô lập khi anh ta limp và value bet mỏng hơn; ít bluff anh ta.",
+        ),
     },
     ("vpip", "low"): {
         "en": ("Plays very few hands.", "Steal more when he is in the blinds; respect his raises."),
-        "vi": ("Chơi rất ít tay.", "Cướp blind nhiều hơn khi anh ta ở blind; tôn trọng các lần raise của anh ta."),
+        "vi": (
+            "Chơi rất ít tay.",
+            "Cướp blind nhiều hơn khi anh ta ở blind; tôn trọng các lần raise của anh ta.",
+        ),
     },
     ("pfr", "high"): {
-        "en": ("Raises preflop very often.", "3-bet him wider for value and call his opens in position."),
+        "en": (
+            "Raises preflop very often.",
+            "3-bet him wider for value and call his opens in position.",
+        ),
         "vi": (
             "Raise trước flop rất thường xuyên.",
             "3-bet rộng hơn để lấy giá trị và call các lần mở của anh ta khi có vị trí.",
         ),
     },
     ("pfr", "low"): {
-        "en": ("Rarely raises preflop: calls or limps instead.", "Raise his limps; his raises show strong hands."),
+        "en": (
+            "Rarely raises preflop: calls or limps instead.",
+            "Raise his limps; his raises show strong hands.",
+        ),
         "vi": (
             "Hiếm khi raise trước flop: thường call hoặc limp.",
             "Raise khi anh ta limp; khi anh ta raise là tay mạnh.",
@@ -78,7 +156,10 @@ TEXTS = {
         "vi": ("3-bet thường xuyên.", "Mở chặt hơn trước anh ta và 4-bet các tay mạnh."),
     },
     ("three_bet", "low"): {
-        "en": ("Almost never 3-bets.", "Open wider in front of him; fold to his 3-bets without a strong hand."),
+        "en": (
+            "Almost never 3-bets.",
+            "Open wider in front of him; fold to his 3-bets without a strong hand.",
+        ),
         "vi": (
             "Hầu như không 3-bet.",
             "Mở rộng hơn trước anh ta; bỏ bài trước 3-bet của anh ta nếu không có tay mạnh.",
@@ -90,15 +171,27 @@ TEXTS = {
     },
     ("fold_to_3bet", "low"): {
         "en": ("Rarely folds to a 3-bet.", "3-bet him for value only, with a tighter range."),
-        "vi": ("Hiếm khi bỏ bài trước 3-bet.", "Chỉ 3-bet anh ta để lấy giá trị, với dải tay chặt hơn."),
+        "vi": (
+            "Hiếm khi bỏ bài trước 3-bet.",
+            "Chỉ 3-bet anh ta để lấy giá trị, với dải tay chặt hơn.",
+        ),
     },
     ("rfi", "high"): {
         "en": ("Opens very wide when folded to.", "Defend and 3-bet wider against his opens."),
-        "vi": ("Mở rất rộng khi mọi người bỏ bài.", "Phòng thủ và 3-bet rộng hơn trước các lần mở của anh ta."),
+        "vi": (
+            "Mở rất rộng khi mọi người bỏ bài.",
+            "Phòng thủ và 3-bet rộng hơn trước các lần mở của anh ta.",
+        ),
     },
     ("rfi", "low"): {
-        "en": ("Opens few hands when folded to.", "Give his opens credit; steal when he folds around."),
-        "vi": ("Mở ít tay khi mọi người bỏ bài.", "Tin các lần mở của anh ta; cướp blind khi anh ta bỏ qua."),
+        "en": (
+            "Opens few hands when folded to.",
+            "Give his opens credit; steal when he folds around.",
+        ),
+        "vi": (
+            "Mở ít tay khi mọi người bỏ bài.",
+            "Tin các lần mở của anh ta; cướp blind khi anh ta bỏ qua.",
+        ),
     },
     ("steal", "high"): {
         "en": ("Steals the blinds often.", "Re-steal from the blinds with a wider range."),
@@ -106,31 +199,55 @@ TEXTS = {
     },
     ("steal", "low"): {
         "en": ("Seldom steals from late position.", "His late opens are strong: defend tighter."),
-        "vi": ("Ít khi cướp blind từ vị trí cuối.", "Các lần mở muộn của anh ta là tay mạnh: phòng thủ chặt hơn."),
+        "vi": (
+            "Ít khi cướp blind từ vị trí cuối.",
+            "Các lần mở muộn của anh ta là tay mạnh: phòng thủ chặt hơn.",
+        ),
     },
     ("bb_fold_vs_steal", "high"): {
-        "en": ("Gives up his big blind to steals.", "Steal his big blind with any two playable cards."),
-        "vi": ("Bỏ big blind trước các lần steal.", "Cướp big blind của anh ta với mọi tay chơi được."),
+        "en": (
+            "Gives up his big blind to steals.",
+            "Steal his big blind with any two playable cards.",
+        ),
+        "vi": (
+            "Bỏ big blind trước các lần steal.",
+            "Cướp big blind của anh ta với mọi tay chơi được.",
+        ),
     },
     ("bb_fold_vs_steal", "low"): {
         "en": ("Defends his big blind stubbornly.", "Steal less from him; value-raise wider."),
-        "vi": ("Bảo vệ big blind rất lì.", "Ít cướp blind của anh ta hơn; raise lấy giá trị rộng hơn."),
+        "vi": (
+            "Bảo vệ big blind rất lì.",
+            "Ít cướp blind của anh ta hơn; raise lấy giá trị rộng hơn.",
+        ),
     },
     ("cbet", "high"): {
         "en": ("C-bets almost every flop.", "Float and raise his c-bets more often."),
         "vi": ("C-bet gần như mọi flop.", "Float và raise các lần c-bet của anh ta thường hơn."),
     },
     ("cbet", "low"): {
-        "en": ("Often checks the flop after raising.", "Bet when he checks; his c-bets are strong."),
-        "vi": ("Thường check flop sau khi raise.", "Bet khi anh ta check; c-bet của anh ta là tay mạnh."),
+        "en": (
+            "Often checks the flop after raising.",
+            "Bet when he checks; his c-bets are strong.",
+        ),
+        "vi": (
+            "Thường check flop sau khi raise.",
+            "Bet khi anh ta check; c-bet của anh ta là tay mạnh.",
+        ),
     },
     ("fold_to_cbet", "high"): {
         "en": ("Folds to c-bets too often.", "C-bet him with your whole range on dry boards."),
-        "vi": ("Bỏ bài trước c-bet quá thường xuyên.", "C-bet anh ta với toàn bộ dải tay trên board khô."),
+        "vi": (
+            "Bỏ bài trước c-bet quá thường xuyên.",
+            "C-bet anh ta với toàn bộ dải tay trên board khô.",
+        ),
     },
     ("fold_to_cbet", "low"): {
         "en": ("Rarely folds to a c-bet.", "C-bet him for value; give up air."),
-        "vi": ("Hiếm khi bỏ bài trước c-bet.", "C-bet anh ta để lấy giá trị; bỏ các tay không có gì."),
+        "vi": (
+            "Hiếm khi bỏ bài trước c-bet.",
+            "C-bet anh ta để lấy giá trị; bỏ các tay không có gì.",
+        ),
     },
     ("wtsd", "high"): {
         "en": ("Goes to showdown a lot.", "Value-bet three streets; don't bluff him."),
@@ -142,7 +259,10 @@ TEXTS = {
     },
     ("wsd", "high"): {
         "en": ("Wins most showdowns he reaches.", "His river calls and raises are strong."),
-        "vi": ("Thắng phần lớn các lần lật bài.", "Các lần call và raise ở river của anh ta là tay mạnh."),
+        "vi": (
+            "Thắng phần lớn các lần lật bài.",
+            "Các lần call và raise ở river của anh ta là tay mạnh.",
+        ),
     },
     ("wsd", "low"): {
         "en": ("Loses many showdowns.", "He calls down with weak hands: value-bet wider."),
@@ -165,10 +285,24 @@ RANGE_GROUPS = (
     ("check", {"en": "Checked the big blind", "vi": "Check ở big blind"}),
 )
 TYPE_NAMES = {
-    "en": {"fish": "Fish", "maniac": "Maniac", "lag": "LAG", "tag": "TAG", "nit": "Nit", "passive": "Passive",
-           "unknown": "Few hands"},
-    "vi": {"fish": "Cá", "maniac": "Maniac", "lag": "LAG", "tag": "TAG", "nit": "Nit", "passive": "Thụ động",
-           "unknown": "Ít tay"},
+    "en": {
+        "fish": "Fish",
+        "maniac": "Maniac",
+        "lag": "LAG",
+        "tag": "TAG",
+        "nit": "Nit",
+        "passive": "Passive",
+        "unknown": "Few hands",
+    },
+    "vi": {
+        "fish": "Cá",
+        "maniac": "Maniac",
+        "lag": "LAG",
+        "tag": "TAG",
+        "nit": "Nit",
+        "passive": "Thụ động",
+        "unknown": "Ít tay",
+    },
 }
 WORDS = {
     "en": {"pool": "pool", "hands": "hands", "note": "Auto profile"},
@@ -181,7 +315,9 @@ def _rate(flags, count: str, base: str | None, hands: int) -> tuple[float | None
     return (100 * flags[count] / n if n else None), n
 
 
-def _level(value: float | None, pool: float | None, n: int, min_n: int, gap: float) -> tuple[str, str | None]:
+def _level(
+    value: float | None, pool: float | None, n: int, min_n: int, gap: float
+) -> tuple[str, str | None]:
     """(level, confidence) of a value against the pool."""
     if value is None or pool is None or n < min_n or abs(value - pool) < gap:
         return "normal", None
@@ -209,8 +345,14 @@ def profile_answer(o: Opponent, pool: PoolTotals, hand_ids: dict[int, str], lang
         value, n = _rate(o.flags, rule.count, rule.base, o.hands)
         pool_value, _ = _rate(pool.flags, rule.count, rule.base, pool.seats)
         level, conf = _level(value, pool_value, n, rule.min_n, rule.gap)
-        row = _row(rule.key, rule.label[lang], value, None, pool_value, n, level, conf, lang, rule.filter)
-        _judged(row, rule.min_n, value is not None and pool_value is not None and abs(value - pool_value) < rule.gap)
+        row = _row(
+            rule.key, rule.label[lang], value, None, pool_value, n, level, conf, lang, rule.filter
+        )
+        _judged(
+            row,
+            rule.min_n,
+            value is not None and pool_value is not None and abs(value - pool_value) < rule.gap,
+        )
         sections[rule.section].append(row)
         if level != "normal":
             exploits.append(_exploit(rule.key, level, conf, row, lang))
@@ -218,11 +360,18 @@ def profile_answer(o: Opponent, pool: PoolTotals, hand_ids: dict[int, str], lang
     pool_af = pool.postflop_aggressive / pool.postflop_calls if pool.postflop_calls else None
     af_n = o.flags["saw_flop"]
     af_level, af_conf = "normal", None
-    if af is not None and pool_af is not None and af_n >= AF_MIN and abs(af - pool_af) >= 0.35 * pool_af:
+    if (
+        af is not None
+        and pool_af is not None
+        and af_n >= AF_MIN
+        and abs(af - pool_af) >= 0.35 * pool_af
+    ):
         af_level = "high" if af > pool_af else "low"
         af_conf = CLEAR if af_n >= 2 * AF_MIN else TENTATIVE
     row = _row("af", "AF", af, "x", pool_af, af_n, af_level, af_conf, lang, "saw_flop")
-    _judged(row, AF_MIN, af is not None and pool_af is not None and abs(af - pool_af) < 0.35 * pool_af)
+    _judged(
+        row, AF_MIN, af is not None and pool_af is not None and abs(af - pool_af) < 0.35 * pool_af
+    )
     sections["Postflop"].append(row)
     if af_level != "normal":
         exploits.append(_exploit("af", af_level, af_conf, row, lang))
@@ -291,12 +440,21 @@ def _ranges(o: Opponent, hand_ids: dict[int, str], lang: str) -> list[dict]:
         seats = groups.get(key)
         if not seats:
             continue
-        out.append({
-            "label": label[lang],
-            "n": len(seats),
-            "items": [{"cls": s.cls, "pos": s.position, "stack": s.eff_stack_bb, "hand_id": hand_ids[s.hand]}
-                      for s in seats],
-        })
+        out.append(
+            {
+                "label": label[lang],
+                "n": len(seats),
+                "items": [
+                    {
+                        "cls": s.cls,
+                        "pos": s.position,
+                        "stack": s.eff_stack_bb,
+                        "hand_id": hand_ids[s.hand],
+                    }
+                    for s in seats
+                ],
+            }
+        )
     return out
 
 

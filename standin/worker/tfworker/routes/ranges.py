@@ -18,8 +18,24 @@ TOP_DEVIATIONS = 50
 ALL = "all"
 
 ACT_LABELS = {
-    "en": {"R": "Raise", "3": "3-bet", "J": "All-in", "C": "Call", "L": "Limp", "X": "Check", "F": "Fold"},
-    "vi": {"R": "Raise", "3": "3-bet", "J": "All-in", "C": "Call", "L": "Limp", "X": "Check", "F": "Fold"},
+    "en": {
+        "R": "Raise",
+        "3": "3-bet",
+        "J": "All-in",
+        "C": "Call",
+        "L": "Limp",
+        "X": "Check",
+        "F": "Fold",
+    },
+    "vi": {
+        "R": "Raise",
+        "3": "3-bet",
+        "J": "All-in",
+        "C": "Call",
+        "L": "Limp",
+        "X": "Check",
+        "F": "Fold",
+    },
 }
 VERDICT_TEXTS = {
     "en": {
@@ -70,8 +86,15 @@ def range_cells(hands: list[HeroHand]) -> list[dict]:
         row[7] += h.ev_bb
     return [
         {
-            "cls": cls, "n": n, "r": r, "c": c, "x": x, "f": f, "allin": allin,
-            "net_bb": round(net, 2), "ev_bb": round(ev, 2),
+            "cls": cls,
+            "n": n,
+            "r": r,
+            "c": c,
+            "x": x,
+            "f": f,
+            "allin": allin,
+            "net_bb": round(net, 2),
+            "ev_bb": round(ev, 2),
         }
         for cls, (n, r, c, x, f, allin, net, ev) in sorted(cells.items())
     ]
@@ -209,24 +232,47 @@ def range_charts(db: Database, params: dict) -> dict:
     pack = db.charts
     if pack is None:
         return ok(
-            {"available": False, "charts": [], "covered": 0, "decisions": len(hands), "top": [], "act_labels": labels}
+            {
+                "available": False,
+                "charts": [],
+                "covered": 0,
+                "decisions": len(hands),
+                "top": [],
+                "act_labels": labels,
+            }
         )
     by_chart, covered = _chart_counts(pack, hands)
     charts, deviations = [], []
     empty = _ChartCount()
     for chart in pack.charts.values():
         count = by_chart.get(chart.id, empty)
-        charts.append({**_chart_head(chart, pack), "n": count.n, "ok": count.ok, "by_verdict": dict(count.by_verdict)})
+        charts.append(
+            {
+                **_chart_head(chart, pack),
+                "n": count.n,
+                "ok": count.ok,
+                "by_verdict": dict(count.by_verdict),
+            }
+        )
         deviations += [(chart, *row) for row in count.deviations]
     # The most frequent deviations, then the costliest; a deviation is one (chart, class, letter).
     deviations.sort(key=lambda d: (-d[4], d[5], d[0].id, d[1], d[2]))
     top = []
     for chart, cls, letter, kind, n, net in deviations[:TOP_DEVIATIONS]:
-        head = {k: getattr(chart, k) for k in ("kind", "hero", "vs", "depth", "depth_lo", "depth_hi")}
+        head = {
+            k: getattr(chart, k) for k in ("kind", "hero", "vs", "depth", "depth_lo", "depth_hi")
+        }
         top.append(
             {
-                "chart": chart.id, **head, "cls": cls, "chart_act": chart.letters(cls)[0], "hero_act": letter,
-                "raw_act": letter, "verdict": kind, "n": n, "net_bb": net,
+                "chart": chart.id,
+                **head,
+                "cls": cls,
+                "chart_act": chart.letters(cls)[0],
+                "hero_act": letter,
+                "raw_act": letter,
+                "verdict": kind,
+                "n": n,
+                "net_bb": net,
             }
         )
     return ok(
@@ -260,7 +306,14 @@ def range_compare(db: Database, chart_id: str, params: dict) -> dict:
     for h in hands:
         tally.add(h, *pack.match(h)[1:])
     cells = [
-        {"cls": cls, "n": n, "ok": good, "acts": _sorted_letters(acts), "v": dict(kinds), "net_bb": round(net, 2)}
+        {
+            "cls": cls,
+            "n": n,
+            "ok": good,
+            "acts": _sorted_letters(acts),
+            "v": dict(kinds),
+            "net_bb": round(net, 2),
+        }
         for cls, (n, good, acts, kinds, net) in sorted(tally.cells.items())
     ]
     return ok(
@@ -271,7 +324,10 @@ def range_compare(db: Database, chart_id: str, params: dict) -> dict:
                 "ok": tally.ok,
                 "by_verdict": dict(tally.by_verdict),
                 "acts": {cls: list(letters) for cls, letters in chart.acts.items()},
-                "labels": {cls: " / ".join(labels[x] for x in letters) for cls, letters in chart.acts.items()},
+                "labels": {
+                    cls: " / ".join(labels[x] for x in letters)
+                    for cls, letters in chart.acts.items()
+                },
                 "play_pct": chart.play_pct,
                 "source": SOURCE_TEXTS[lang],
             },
@@ -291,7 +347,7 @@ def get_route(route: str):
     """The handler of "range_compare/<chart id>" (the id URL-encoded), or None."""
     if not route.startswith(COMPARE_PREFIX):
         return None
-    rest = route[len(COMPARE_PREFIX):]
+    rest = route[len(COMPARE_PREFIX) :]
     if not rest or "/" in rest:
         return None
     chart_id = unquote(rest)

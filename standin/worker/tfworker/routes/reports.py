@@ -89,7 +89,16 @@ def _tally(hands: list[HeroHand]) -> tuple[dict, dict, dict, dict]:
 def _action_row(row: list) -> dict:
     """[hands, won, EV, r, c, x, f, all-ins] as the matrix has it."""
     n, net, ev, r, c, x, f, allin = row
-    return {"n": n, "r": r, "c": c, "x": x, "f": f, "allin": allin, "net_bb": round(net, 2), "ev_bb": round(ev, 2)}
+    return {
+        "n": n,
+        "r": r,
+        "c": c,
+        "x": x,
+        "f": f,
+        "allin": allin,
+        "net_bb": round(net, 2),
+        "ev_bb": round(ev, 2),
+    }
 
 
 def _actions(preflop: dict, group) -> dict:
@@ -173,17 +182,29 @@ def reports(db: Database, params: dict) -> dict:
     cells = _actions(preflop, lambda k: k[:2])
     opens = _actions(preflop, lambda k: (k[0], k[2]) if k[1] == "vs_open" and k[2] else None)
     by_level = _result_rows(levels, lambda entry, level: LEVEL_OF[min(level, len(LEVEL_OF) - 1)])
-    by_buyin = _result_rows(levels, lambda entry, level: buyin_group(info[entry].currency, info[entry].buyin))
+    by_buyin = _result_rows(
+        levels, lambda entry, level: buyin_group(info[entry].currency, info[entry].buyin)
+    )
     by_name = _result_rows(levels, lambda entry, level: info[entry].name)
 
     matrix = [
         {"pos": pos, "sit": sit, **_action_row(cells[(pos, sit)])}
-        for pos, sit in sorted(cells, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], SITUATIONS)))
+        for pos, sit in sorted(
+            cells, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], SITUATIONS))
+        )
     ]
     vs_open = []
-    for pos, opener in sorted(opens, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], POSITION_ORDER))):
+    for pos, opener in sorted(
+        opens, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], POSITION_ORDER))
+    ):
         row = _action_row(opens[(pos, opener)])
-        vs_open.append({"pos": pos, "vs": opener, **{k: row[k] for k in ("n", "r", "c", "f", "allin", "net_bb")}})
+        vs_open.append(
+            {
+                "pos": pos,
+                "vs": opener,
+                **{k: row[k] for k in ("n", "r", "c", "f", "allin", "net_bb")},
+            }
+        )
     worst = [
         {"cls": cls, "net_bb": round(net, 2), "ev_bb": round(ev, 2), "n": n}
         for cls, (n, net, ev) in classes.items()
@@ -196,10 +217,15 @@ def reports(db: Database, params: dict) -> dict:
             "hands": len(hands),
             "matrix": matrix,
             "vs_open": vs_open,
-            "by_level": [_result_row(key, by_level[key]) for key, *_ in LEVEL_GROUPS if key in by_level],
-            "by_buyin": [_result_row(key, by_buyin[key]) for key in sorted(by_buyin, key=_buyin_order)],
+            "by_level": [
+                _result_row(key, by_level[key]) for key, *_ in LEVEL_GROUPS if key in by_level
+            ],
+            "by_buyin": [
+                _result_row(key, by_buyin[key]) for key in sorted(by_buyin, key=_buyin_order)
+            ],
             "by_tournament_name": [
-                _result_row(name, row) for name, row in sorted(by_name.items(), key=lambda kv: (-kv[1][0], kv[0]))
+                _result_row(name, row)
+                for name, row in sorted(by_name.items(), key=lambda kv: (-kv[1][0], kv[0]))
             ],
             "postflop_by_position": [
                 _postflop_row(p, flops[p], aggression([h for h in flop_hands if h.position == p]))

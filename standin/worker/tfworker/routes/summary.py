@@ -15,7 +15,14 @@ from .answers import bad_params, ok
 from .leaks import language, leaks
 
 GRAPH_POINTS = 1000
-STACK_BANDS = ((0, 10, "0-10"), (10, 15, "10-15"), (15, 25, "15-25"), (25, 40, "25-40"), (40, 60, "40-60"), (60, None, "60+"))
+STACK_BANDS = (
+    (0, 10, "0-10"),
+    (10, 15, "10-15"),
+    (15, 25, "15-25"),
+    (25, 40, "25-40"),
+    (40, 60, "40-60"),
+    (60, None, "60+"),
+)
 TABLE_BANDS = ((2, 2, "HU"), (3, 4, "3-4"), (5, 6, "5-6"), (7, 9, "7-9"))
 POSITION_ORDER = ("UTG", "UTG1", "UTG2", "LJ", "HJ", "CO", "BTN", "SB", "BB")
 
@@ -51,7 +58,9 @@ def _grouped(hands: list, flag_sets: list, nets: list, evs: list) -> tuple[dict[
     # Each hand's place in each of the three: the index of its key (past the positions for
     # another one; a table size outside the bands counts as the largest tables).
     places = (
-        list(map(POSITION_PLACE.get, map(attrgetter("position"), hands), repeat(len(POSITION_ORDER)))),
+        list(
+            map(POSITION_PLACE.get, map(attrgetter("position"), hands), repeat(len(POSITION_ORDER)))
+        ),
         list(map(partial(bisect_right, STACK_BOUNDS), map(attrgetter("eff_stack_bb"), hands))),
         list(map(TABLE_PLACE.get, map(attrgetter("players"), hands), repeat(len(TABLE_KEYS) - 1))),
     )
@@ -73,7 +82,13 @@ def _grouped(hands: list, flag_sets: list, nets: list, evs: list) -> tuple[dict[
             c[1] += n if "vpip" in flags else 0
             c[2] += n if "pfr" in flags else 0
         net, ev = sums[2 * d], sums[2 * d + 1]
-        out.append({names[k]: _Group(c[0], net[k], ev[k], c[1], c[2]) for k, c in counts.items() if k < len(names)})
+        out.append(
+            {
+                names[k]: _Group(c[0], net[k], ev[k], c[1], c[2])
+                for k, c in counts.items()
+                if k < len(names)
+            }
+        )
     return tuple(out)
 
 
@@ -163,7 +178,12 @@ def _summary(db: Database, view: View, hands: list, lang: str) -> dict:
     if n and points[-1] != n - 1:
         points.append(n - 1)
     graph = [
-        {"t": hands[i].played_at, "net": round(cumulative_net[i], 2), "ev": round(cumulative_ev[i], 2)} for i in points
+        {
+            "t": hands[i].played_at,
+            "net": round(cumulative_net[i], 2),
+            "ev": round(cumulative_ev[i], 2),
+        }
+        for i in points
     ]
     stats = {
         "bb100": {"v": round(100 * net / n, 2) if n else None, "n": n},
@@ -182,7 +202,9 @@ def _summary(db: Database, view: View, hands: list, lang: str) -> dict:
         "graph": graph,
         "money": _money(view, entries),
         "leaks": leaks(hands, lang, lambda query: db.count_passing(hands, query, view)),
-        "by_position": [_group_row(p, by_position[p], False) for p in POSITION_ORDER if p in by_position],
+        "by_position": [
+            _group_row(p, by_position[p], False) for p in POSITION_ORDER if p in by_position
+        ],
         "by_stack": [_group_row(k, by_stack[k], True) for _, _, k in STACK_BANDS if k in by_stack],
         "by_table": [_group_row(k, by_table[k], True) for _, _, k in TABLE_BANDS if k in by_table],
     }

@@ -8,7 +8,13 @@ from typing import Iterable
 
 from ..data.generator import HeroHand
 
-LEVEL_GROUPS = (("1-5", 1, 5), ("6-10", 6, 10), ("11-15", 11, 15), ("16-20", 16, 20), ("21+", 21, None))
+LEVEL_GROUPS = (
+    ("1-5", 1, 5),
+    ("6-10", 6, 10),
+    ("11-15", 11, 15),
+    ("16-20", 16, 20),
+    ("21+", 21, None),
+)
 AGGRESSIVE, PASSIVE = "BR", "C"
 
 
