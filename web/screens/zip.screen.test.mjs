@@ -64,6 +64,19 @@ async function rows(page, count) {
   );
 }
 
+/**
+ * Waits for the footer to count the two ready files of LotusPond (57 hands)
+ * and `waiting` files that wait for their account's confirmation.
+ */
+async function footerCounts(page, waiting) {
+  const prefix = `Will import into LotusPond’s store: files 2 · hands 57. Files waiting for account confirmation (${waiting}) `;
+  await until(
+    () => page.locator(".zip-footer-text").textContent(),
+    (text) => text.startsWith(prefix),
+    "the footer",
+  );
+}
+
 async function noFailures(page) {
   assert.deepEqual(page.failures, [], "the page ran without errors");
   assert.deepEqual(await page.evaluate(() => window.__screenShell.missing), [], "no native command went missing");
@@ -109,15 +122,7 @@ describe("ZIP import", () => {
         // A file of an account that is not logged in is confirmed only when imported.
         const mekongStatus = page.locator(".zip-table tbody tr", { hasText: "MekongTide" }).locator(".zip-status");
         assert.equal((await mekongStatus.textContent()).trim(), "Valid · ready to import · confirmed when imported");
-        const footer = page.locator(".zip-footer-text");
-        await until(
-          () => footer.textContent(),
-          (text) =>
-            /^Will import into LotusPond’s store: files 2 · hands 57\. Files waiting for account confirmation \(1\) /.test(
-              text,
-            ),
-          "the footer",
-        );
+        await footerCounts(page, 1);
         await shoot(page, "zip-inspected-en-light");
 
         // Files dragged over light the drop zone; a drop of a listed file and a
@@ -137,14 +142,7 @@ describe("ZIP import", () => {
         // The unassigned file leaves the queue at once: nothing waits any more.
         await page.locator(".zip-table tbody tr", { hasText: "SomeoneElse" }).getByRole("button").click();
         await rows(page, 4);
-        await until(
-          () => footer.textContent(),
-          (text) =>
-            /^Will import into LotusPond’s store: files 2 · hands 57\. Files waiting for account confirmation \(0\) /.test(
-              text,
-            ),
-          "the footer",
-        );
+        await footerCounts(page, 0);
 
         await page.getByRole("button", { name: "Import 57 hands" }).click();
         await page.waitForFunction(() => location.hash === "#/collect");

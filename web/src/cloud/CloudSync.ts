@@ -7,6 +7,7 @@ import { BACKUP_BATCHES, BACKUP_ROUNDS_MAX, EVENTS_PER_FLUSH, FLUSH_INTERVAL_MS,
 import { toCloudError, type CloudFailure } from "./errors";
 import { timerSleep, withRateLimitRetry, type Sleep } from "./retry";
 import { NEVER, backupDueAfterFailure, nextMeDue, tasksToStart, type CloudTask } from "./schedule";
+import { SyncEngine } from "./SyncEngine";
 
 export interface CloudSyncStatus {
   me: CloudMeAnswer | null;
@@ -51,42 +52,16 @@ export interface CloudSyncDeps {
   sleep?: Sleep;
 }
 
-type Listener = (status: CloudSyncStatus) => void;
-
-export class CloudSync {
+export class CloudSync extends SyncEngine<CloudSyncStatus, CloudTask> {
   readonly #deps: CloudSyncDeps;
   readonly #sleep: Sleep;
-  readonly #listeners = new Set<Listener>();
-  readonly #running = new Set<CloudTask>();
   // Every task is due when the engine is made.
   readonly #due: Record<CloudTask, number> = { me: 0, ping: 0, flush: 0, backup: 0 };
-  #status: CloudSyncStatus = INITIAL_CLOUD_SYNC_STATUS;
-  #stopped = false;
 
   constructor(deps: CloudSyncDeps) {
+    super(INITIAL_CLOUD_SYNC_STATUS);
     this.#deps = deps;
     this.#sleep = deps.sleep ?? timerSleep;
-  }
-
-  getStatus(): CloudSyncStatus {
-    return this.#status;
-  }
-
-  subscribe(listener: Listener): () => void {
-    const entry: Listener = (status) => listener(status);
-    this.#listeners.add(entry);
-    return () => {
-      this.#listeners.delete(entry);
-    };
-  }
-
-  /** Ignores later ticks; a run in progress ends at its next check. */
-  stop(): void {
-    this.#stopped = true;
-  }
-
-  get stopped(): boolean {
-    return this.#stopped;
   }
 
   /** Makes a backup run due now. */
@@ -101,26 +76,17 @@ export class CloudSync {
 
   /** Starts every due task that is not running; resolves when they have all ended. */
   async tick(): Promise<void> {
-    if (this.#stopped) return;
-    const started = tasksToStart(this.#deps.now(), this.#due, this.#running, this.#deps.telemetryOn()).map((task) =>
-      this.#run(task, () => this.#task(task)),
+    if (this.stopped) return;
+    const started = tasksToStart(this.#deps.now(), this.#due, this.running, this.#deps.telemetryOn()).map((task) =>
+      this.runTask(task, () => this.#task(task)),
     );
     await Promise.all(started);
   }
 
   /** A backup run now; false at once while one is in progress, else whether it succeeded. */
   async backupNow(): Promise<boolean> {
-    if (this.#running.has("backup")) return false;
-    return this.#run("backup", () => this.#backup());
-  }
-
-  async #run<T>(task: CloudTask, body: () => Promise<T>): Promise<T> {
-    this.#running.add(task);
-    try {
-      return await body();
-    } finally {
-      this.#running.delete(task);
-    }
+    if (this.running.has("backup")) return false;
+    return this.runTask("backup", () => this.#backup());
   }
 
   async #task(task: CloudTask): Promise<void> {
@@ -142,10 +108,10 @@ export class CloudSync {
       const answer = await this.#deps.me(await this.#deps.installationId());
       const now = this.#deps.now();
       this.#due.me = nextMeDue(now, true);
-      this.#update({ me: answer, meAt: now, meError: null });
+      this.update({ me: answer, meAt: now, meError: null });
     } catch (failure) {
       this.#due.me = nextMeDue(this.#deps.now(), false);
-      this.#update({ meError: toCloudError(failure) });
+      this.update({ meError: toCloudError(failure) });
     }
   }
 
@@ -153,9 +119,9 @@ export class CloudSync {
     this.#due.ping = this.#deps.now() + PING_INTERVAL_MS;
     try {
       await this.#deps.ping(await this.#deps.installationId(), this.#deps.appBuild, this.#deps.locale());
-      this.#update({ pingError: null });
+      this.update({ pingError: null });
     } catch (failure) {
-      this.#update({ pingError: toCloudError(failure) });
+      this.update({ pingError: toCloudError(failure) });
     }
   }
 
@@ -177,36 +143,31 @@ export class CloudSync {
 
   async #backup(): Promise<boolean> {
     this.#due.backup = NEVER;
-    this.#update({ backupRunning: true, backupError: null, backupSent: 0 });
+    this.update({ backupRunning: true, backupError: null, backupSent: 0 });
     try {
       const id = await this.#deps.installationId();
       let sent = 0;
-      for (let round = 0; round < BACKUP_ROUNDS_MAX && !this.#stopped; round += 1) {
+      for (let round = 0; round < BACKUP_ROUNDS_MAX && !this.stopped; round += 1) {
         const batches = (await this.#deps.prepareBackup(BACKUP_BATCHES))?.batches ?? [];
         if (batches.length === 0) break;
         for (const batch of batches) {
-          if (this.#stopped) break;
+          if (this.stopped) break;
           const answer = await withRateLimitRetry(
             () => this.#deps.upload(id, batch.path),
             this.#sleep,
-            () => this.#stopped,
+            () => this.stopped,
           );
           await this.#deps.ackBackup(batch.batch_id, answer?.results, answer?.account);
           sent += Number.isFinite(batch.hands) ? batch.hands : 0;
-          this.#update({ backupSent: sent });
+          this.update({ backupSent: sent });
         }
       }
-      this.#update({ backupRunning: false, backupAt: this.#deps.now() });
+      this.update({ backupRunning: false, backupAt: this.#deps.now() });
       return true;
     } catch (failure) {
       this.#due.backup = backupDueAfterFailure(this.#due.backup, this.#deps.now());
-      this.#update({ backupRunning: false, backupError: toCloudError(failure) });
+      this.update({ backupRunning: false, backupError: toCloudError(failure) });
       return false;
     }
-  }
-
-  #update(patch: Partial<CloudSyncStatus>): void {
-    this.#status = { ...this.#status, ...patch };
-    for (const listener of [...this.#listeners]) listener(this.#status);
   }
 }

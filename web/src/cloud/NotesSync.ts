@@ -5,6 +5,7 @@ import type { NotesRequest } from "./cloudApi";
 import type { LocalNotesRequest } from "./cloudWorkerApi";
 import { toCloudError, type CloudFailure } from "./errors";
 import { nextPollAfterFailure, nextPollAfterSuccess, notesToImport } from "./schedule";
+import { SyncEngine } from "./SyncEngine";
 
 export interface NotesSyncStatus {
   requests: NotesRequest[];
@@ -45,34 +46,13 @@ export function notesInboxPath(folder: string, requestId: string): string {
   return folder.replace(/[/\\]+$/, "") + separator + requestId + ".json.gz";
 }
 
-type Listener = (status: NotesSyncStatus) => void;
-
-export class NotesSync {
+export class NotesSync extends SyncEngine<NotesSyncStatus, "poll"> {
   readonly #deps: NotesSyncDeps;
-  readonly #listeners = new Set<Listener>();
-  #status: NotesSyncStatus = INITIAL_NOTES_SYNC_STATUS;
   #due = 0;
-  #polling = false;
-  #stopped = false;
 
   constructor(deps: NotesSyncDeps) {
+    super(INITIAL_NOTES_SYNC_STATUS);
     this.#deps = deps;
-  }
-
-  getStatus(): NotesSyncStatus {
-    return this.#status;
-  }
-
-  subscribe(listener: Listener): () => void {
-    const entry: Listener = (status) => listener(status);
-    this.#listeners.add(entry);
-    return () => {
-      this.#listeners.delete(entry);
-    };
-  }
-
-  stop(): void {
-    this.#stopped = true;
   }
 
   /** Makes the next poll due now. */
@@ -82,13 +62,8 @@ export class NotesSync {
 
   /** One poll when it is due and none is running. */
   async tick(): Promise<void> {
-    if (this.#stopped || this.#polling || this.#deps.now() < this.#due) return;
-    this.#polling = true;
-    try {
-      await this.#poll();
-    } finally {
-      this.#polling = false;
-    }
+    if (this.stopped || this.running.has("poll") || this.#deps.now() < this.#due) return;
+    await this.runTask("poll", () => this.#poll());
   }
 
   async #poll(): Promise<void> {
@@ -96,7 +71,7 @@ export class NotesSync {
     try {
       const mine = await this.#deps.local();
       local = mine.requests ?? [];
-      this.#update({ local });
+      this.update({ local });
       const id = await this.#deps.installationId();
       const requests = (await this.#deps.list(id)).requests ?? [];
       let total = 0;
@@ -104,7 +79,7 @@ export class NotesSync {
       // One request that cannot be brought in does not hold up the others.
       const failed: Record<string, string> = {};
       for (const request of requests) {
-        if (this.#stopped) break;
+        if (this.stopped) break;
         if (!notesToImport(request, local)) continue;
         tried = true;
         try {
@@ -120,16 +95,11 @@ export class NotesSync {
       if (tried) local = (await this.#deps.local()).requests ?? [];
       const now = this.#deps.now();
       this.#due = nextPollAfterSuccess(now, requests);
-      this.#update({ requests, local, error: null, at: now, imported: this.#status.imported + total, failed });
+      this.update({ requests, local, error: null, at: now, imported: this.getStatus().imported + total, failed });
     } catch (failure) {
       const now = this.#deps.now();
       this.#due = nextPollAfterFailure(now, local);
-      this.#update({ error: toCloudError(failure), at: now });
+      this.update({ error: toCloudError(failure), at: now });
     }
-  }
-
-  #update(patch: Partial<NotesSyncStatus>): void {
-    this.#status = { ...this.#status, ...patch };
-    for (const listener of [...this.#listeners]) listener(this.#status);
   }
 }
