@@ -4,6 +4,7 @@ import { Info } from "lucide-react";
 import { Banner, bannerRole } from "./Banner";
 import { BrandMark, BrandName } from "./Brand";
 import { KeyValue } from "./KeyValue";
+import { LabelledSelect } from "./LabelledSelect";
 import { PageHeader } from "./PageHeader";
 import { Stat } from "./Stat";
 import { I18nProvider } from "../i18n";
@@ -128,6 +129,36 @@ describe("Stat and KeyValue", () => {
     const row = container.querySelector(".kv") as HTMLElement;
     expect(row.querySelector(".k")?.textContent).toBe("Hands");
     expect(row.querySelector(".v .st-warn")?.textContent).toBe("12");
+  });
+});
+
+describe("LabelledSelect", () => {
+  const options = [
+    ["", "Any"],
+    ["20-40", "20–40 bb"],
+  ] as const;
+
+  it.each([
+    ["shown beside the list", "section-label", 1],
+    ["only read out", undefined, 0],
+  ])("names the list by its label %s and answers the chosen value", (_how, labelClassName, shownLabels) => {
+    const onChange = vi.fn();
+    const { container } = render(
+      <LabelledSelect
+        label="Stack"
+        value=""
+        options={options}
+        onChange={onChange}
+        labelClassName={labelClassName}
+        className="group"
+      />,
+    );
+    const select = screen.getByLabelText("Stack");
+    expect(select.tagName).toBe("SELECT");
+    expect(container.querySelectorAll("label.group > span.section-label")).toHaveLength(shownLabels);
+    expect([...select.querySelectorAll("option")].map((o) => o.textContent)).toEqual(["Any", "20–40 bb"]);
+    fireEvent.change(select, { target: { value: "20-40" } });
+    expect(onChange).toHaveBeenCalledWith("20-40");
   });
 });
 

@@ -2,6 +2,7 @@
 export { Banner, bannerRole, type BannerProps } from "./Banner";
 export { BrandMark, BrandName, brandMarkGeometry, type BrandMarkProps } from "./Brand";
 export { KeyValue, type KeyValueProps } from "./KeyValue";
+export { LabelledSelect, type LabelledSelectProps, type SelectOption } from "./LabelledSelect";
 export { PageHeader, type Crumb, type PageHeaderProps } from "./PageHeader";
 export { Stat, type StatProps } from "./Stat";
 export {

@@ -8,7 +8,7 @@ export * from "./types";
 export { ShellTransport, getTransport, type WorkerListener, type WorkerTransport } from "./transport";
 export { isInShell, shellBindings, type ShellBindings, type ShellEvent, type UnlistenFn } from "./shellBindings";
 export { DEV_BRIDGE_BASE, devBindings } from "./devBridge";
-export { REQUEST_LINE_MAX, partsThatFit } from "./requestLine";
+export { PARAMS_BYTES_MAX, REQUEST_LINE_MAX, fitsOneLine, partsThatFit } from "./requestLine";
 export { createRequestIdMaker, nextRequestId, type RequestIdMaker } from "./requestId";
 export {
   WorkerContext,

@@ -17,7 +17,18 @@ import {
   Trophy,
   TriangleAlert,
 } from "lucide-react";
-import { Banner, BrandMark, BrandName, KeyValue, PageHeader, Stat, StepTimeline, TONES, type Theme } from "..";
+import {
+  Banner,
+  BrandMark,
+  BrandName,
+  KeyValue,
+  LabelledSelect,
+  PageHeader,
+  Stat,
+  StepTimeline,
+  TONES,
+  type Theme,
+} from "..";
 
 const TONE_ICON = {
   good: <Check />,
@@ -132,6 +143,7 @@ function Pane({ theme }: { theme: Theme | null }) {
   const [on, setOn] = useState(true);
   const [chip, setChip] = useState("btn");
   const [option, setOption] = useState("new");
+  const [themeChoice, setThemeChoice] = useState("system");
   return (
     <div className="gl-pane" data-theme={theme ?? undefined}>
       <Section title={`Frame · ${theme ?? "system"}`}>
@@ -308,14 +320,23 @@ function Pane({ theme }: { theme: Theme | null }) {
         <div className="gl-row">
           <input className="input" placeholder="Search nickname" />
           <input className="input" defaultValue="2024-05-01" type="date" />
-          <select className="select" defaultValue="system" aria-label="Theme">
-            <option value="system">Same as the system</option>
-            <option value="light">Light</option>
-            <option value="dark">Dark</option>
-          </select>
-          <select className="select" disabled aria-label="Disabled">
-            <option>Disabled</option>
-          </select>
+          <LabelledSelect
+            label="Theme"
+            value={themeChoice}
+            options={[
+              ["system", "Same as the system"],
+              ["light", "Light"],
+              ["dark", "Dark"],
+            ]}
+            onChange={setThemeChoice}
+          />
+          <LabelledSelect
+            label="Disabled"
+            value="Disabled"
+            options={[["Disabled", "Disabled"]]}
+            onChange={() => {}}
+            disabled
+          />
         </div>
       </Section>
 

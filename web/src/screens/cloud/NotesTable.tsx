@@ -3,6 +3,7 @@
 
 import { useMemo, useState, type ReactNode } from "react";
 import type { NotesStatusRow } from "../../analysis";
+import { LabelledSelect } from "../../design";
 import { useI18n } from "../../i18n";
 import { itemHref } from "../../navigation";
 import { PAGER_DEFAULT_SIZE, Pager, RowLink, pageWindow, rowClick, useNumberFormat } from "../../widgets";
@@ -63,20 +64,16 @@ export function NotesFilters({ filter, matched, onChange }: NotesFiltersProps) {
         value={filter.query}
         onChange={(event) => set({ query: event.target.value })}
       />
-      <select
-        className="select"
-        aria-label={t("notes.f.label")}
+      <LabelledSelect
+        label={t("notes.f.label")}
         value={filter.label}
-        onChange={(event) => set({ label: event.target.value })}
-      >
-        <option value="all">{t("notes.f.label_all")}</option>
-        {NOTE_LABELS.map((entry) => (
-          <option key={entry.label} value={entry.label}>
-            {entry.label.toUpperCase()}
-          </option>
-        ))}
-        <option value="none">{t("notes.f.label_none")}</option>
-      </select>
+        options={[
+          ["all", t("notes.f.label_all")],
+          ...NOTE_LABELS.map((entry) => [entry.label, entry.label.toUpperCase()] as const),
+          ["none", t("notes.f.label_none")],
+        ]}
+        onChange={(label) => set({ label })}
+      />
       <span className="notes-dates">
         <span className="muted">{t("notes.f.written")}</span>
         <input
@@ -103,19 +100,15 @@ export function NotesFilters({ filter, matched, onChange }: NotesFiltersProps) {
         )}
       </span>
       <span className="muted">{t("notes.f.growth")}</span>
-      <select
-        className="select"
-        aria-label={t("notes.f.growth")}
+      <LabelledSelect
+        label={t("notes.f.growth")}
         value={filter.minGrowth === null ? "" : String(filter.minGrowth)}
-        onChange={(event) => set({ minGrowth: event.target.value === "" ? null : Number(event.target.value) })}
-      >
-        <option value="">{t("notes.f.any")}</option>
-        {GROWTH_CHOICES.map((growth) => (
-          <option key={growth} value={String(growth)}>
-            {t("notes.f.growth_n", { pct: percent(growth) })}
-          </option>
-        ))}
-      </select>
+        options={[
+          ["", t("notes.f.any")],
+          ...GROWTH_CHOICES.map((growth) => [String(growth), t("notes.f.growth_n", { pct: percent(growth) })] as const),
+        ]}
+        onChange={(growth) => set({ minGrowth: growth === "" ? null : Number(growth) })}
+      />
       <span className="muted num">{t("notes.f.matched", { n: matched })}</span>
     </div>
   );

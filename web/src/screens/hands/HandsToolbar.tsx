@@ -3,7 +3,7 @@
 
 import { useState } from "react";
 import { X } from "lucide-react";
-import { classNames } from "../../design";
+import { LabelledSelect, classNames } from "../../design";
 import { hasString, useI18n } from "../../i18n";
 import { positionLabel } from "../../widgets";
 import { shortDay } from "./dates";
@@ -76,21 +76,14 @@ export function HandsToolbar({ query, reviewTags, onChange }: HandsToolbarProps)
             }}
           />
         </label>
-        <label className="hd-tag-filter">
-          <span className="sr-only">{t("hd.tag_filter")}</span>
-          <select
-            className="select"
-            value={tag}
-            onChange={(event) => onChange(changedQuery(query, { tag: event.target.value }))}
-          >
-            <option value="">{t("hd.tag_any")}</option>
-            {tags.map((value) => (
-              <option key={value} value={value}>
-                {tagLabel(t, value)}
-              </option>
-            ))}
-          </select>
-        </label>
+        <LabelledSelect
+          className="hd-tag-filter"
+          labelClassName="sr-only"
+          label={t("hd.tag_filter")}
+          value={tag}
+          options={[["", t("hd.tag_any")], ...tags.map((value) => [value, tagLabel(t, value)] as const)]}
+          onChange={(value) => onChange(changedQuery(query, { tag: value }))}
+        />
       </div>
     </div>
   );

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
+import { PARAMS_BYTES_MAX } from "../../worker";
 import {
-  PATHS_BYTES_MAX,
   aofHands,
   appendEntries,
   fitsOneRequest,
@@ -138,15 +138,37 @@ describe("request size", () => {
 
   it("splits many paths into groups that each fit, in order, and sets apart a path that fits in none", () => {
     const paths = Array.from({ length: 200 }, (_, n) => longPath(n));
-    const huge = `/${"é".repeat(PATHS_BYTES_MAX)}.zip`;
+    const huge = `/${"é".repeat(PARAMS_BYTES_MAX)}.zip`;
     const { groups, tooLong } = requestGroups([...paths, huge]);
     expect(fitsOneRequest(paths)).toBe(false);
     expect(groups.length).toBeGreaterThan(1);
     expect(groups.flat()).toEqual(paths);
     for (const group of groups) {
       expect(fitsOneRequest(group)).toBe(true);
-      expect(new TextEncoder().encode(JSON.stringify({ paths: group })).length).toBeLessThanOrEqual(PATHS_BYTES_MAX);
+      expect(new TextEncoder().encode(JSON.stringify({ paths: group })).length).toBeLessThanOrEqual(PARAMS_BYTES_MAX);
     }
     expect(tooLong).toEqual([huge]);
+  });
+
+  // Two paths whose {"paths": [...]} takes `bytes` bytes of JSON.
+  const pairOf = (bytes: number) => {
+    const first = `/${"a".repeat(999)}`;
+    // {"paths":[ + "first" + , + "second" + ]}
+    const second = `/${"b".repeat(bytes - 17 - first.length - 1)}`;
+    return [first, second];
+  };
+
+  it.each([
+    ["one byte under the limit", PARAMS_BYTES_MAX - 1, 1],
+    ["exactly the limit", PARAMS_BYTES_MAX, 1],
+    ["one byte over the limit", PARAMS_BYTES_MAX + 1, 2],
+  ])("keeps a list of %s in %d request(s)", (_what, bytes, requests) => {
+    const pair = pairOf(bytes);
+    expect(new TextEncoder().encode(JSON.stringify({ paths: pair })).length).toBe(bytes);
+    const { groups, tooLong } = requestGroups(pair);
+    expect(groups).toHaveLength(requests);
+    expect(groups.flat()).toEqual(pair);
+    expect(tooLong).toEqual([]);
+    for (const group of groups) expect(fitsOneRequest(group)).toBe(true);
   });
 });

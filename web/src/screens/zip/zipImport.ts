@@ -2,6 +2,7 @@
 // list derives from them, and how many paths one request line can carry.
 
 import { isObject } from "../../lib/json";
+import { fitsOneLine, partsThatFit } from "../../worker";
 
 export type ZipStatus = "ready" | "existing" | "corrupt" | "unassigned" | "unreadable";
 
@@ -126,21 +127,9 @@ export function aofHands(args: Readonly<Record<string, unknown>>): number {
   return Number.isFinite(value) && value >= 0 ? value : 0;
 }
 
-// The native gate takes request lines of at most 65,536 bytes; the line adds
-// its version, id and method around the arguments.
-export const REQUEST_LINE_MAX = 65_536;
-const LINE_ENVELOPE_BYTES = 256;
-export const PATHS_BYTES_MAX = REQUEST_LINE_MAX - LINE_ENVELOPE_BYTES;
-
-const encoder = new TextEncoder();
-
-function jsonBytes(value: unknown): number {
-  return encoder.encode(JSON.stringify(value)).length;
-}
-
 /** Whether {paths} fits in one request line. */
 export function fitsOneRequest(paths: readonly string[]): boolean {
-  return jsonBytes({ paths }) <= PATHS_BYTES_MAX;
+  return fitsOneLine({ paths });
 }
 
 /**
@@ -148,24 +137,7 @@ export function fitsOneRequest(paths: readonly string[]): boolean {
  * order. A single path too long for any line is returned in `tooLong`.
  */
 export function requestGroups(paths: readonly string[]): { groups: string[][]; tooLong: string[] } {
-  const groups: string[][] = [];
-  const tooLong: string[] = [];
-  let group: string[] = [];
-  let size = jsonBytes({ paths: [] });
-  for (const path of paths) {
-    const bytes = jsonBytes(path) + 1;
-    if (jsonBytes({ paths: [path] }) > PATHS_BYTES_MAX) {
-      tooLong.push(path);
-      continue;
-    }
-    if (group.length > 0 && size + bytes > PATHS_BYTES_MAX) {
-      groups.push(group);
-      group = [];
-      size = jsonBytes({ paths: [] });
-    }
-    group.push(path);
-    size += bytes;
-  }
-  if (group.length > 0) groups.push(group);
-  return { groups, tooLong };
+  const tooLong = paths.filter((path) => !fitsOneRequest([path]));
+  const fitting = paths.filter((path) => fitsOneRequest([path]));
+  return { groups: partsThatFit(fitting, (group) => ({ paths: group })), tooLong };
 }

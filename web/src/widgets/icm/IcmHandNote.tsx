@@ -7,7 +7,9 @@ import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { MINUS, useNumberFormat } from "../format";
 import { equityBar, formatUsd, verdictTone, type IcmSpot } from "./icmSpot";
-import { IcmAdvice, IcmBar, PlayersLeft, StageChip, VerdictPill } from "./IcmSpotParts";
+import { IcmAdvice } from "./IcmAdvice";
+import { IcmBar } from "./IcmBar";
+import { PlayersLeft, StageChip, VerdictPill } from "./SpotLabels";
 
 export function IcmHandNote({ spot }: { spot: IcmSpot }) {
   const { t, locale } = useI18n();

@@ -6,9 +6,11 @@ import { useI18n } from "../../i18n";
 import { isInShell } from "../../shell/presence";
 import { useWorker } from "../../worker";
 import { updateBusy } from "./busy";
-import { ReleaseNotes, UpdateProgressLine, useUpdateInstall } from "./parts";
+import { ReleaseNotes } from "./ReleaseNotes";
 import { CONTROL_START, controlReducer } from "./state";
+import { UpdateProgressLine } from "./UpdateProgressLine";
 import { checkForUpdate } from "./updater";
+import { useUpdateInstall } from "./useUpdateInstall";
 import { normalizeVersion } from "./version";
 import "./update.css";
 

@@ -2,7 +2,9 @@
 
 export { appBuildNumber, readBuildNumber } from "../../lib/buildNumber";
 export { updateBusy } from "./busy";
-export { ReleaseNotes, UpdateProgressLine, useUpdateInstall, type UpdateInstall } from "./parts";
+export { ReleaseNotes } from "./ReleaseNotes";
+export { UpdateProgressLine } from "./UpdateProgressLine";
+export { useUpdateInstall, type UpdateInstall } from "./useUpdateInstall";
 export { progressPercent } from "./progress";
 export {
   CONTROL_START,

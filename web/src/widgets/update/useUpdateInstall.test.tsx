@@ -1,7 +1,7 @@
 import { cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { waitUntil } from "../../bindings/testing";
-import { useUpdateInstall } from "./parts";
+import { useUpdateInstall } from "./useUpdateInstall";
 import type { UpdateOffer } from "./updater";
 
 vi.mock("../../worker/transport", async (importOriginal) => {

@@ -1,9 +1,8 @@
-// Pieces the update prompt and the update control share: starting an
-// installation, the progress line and the release notes.
+// Starting and cancelling an update installation, shared by the update prompt
+// and the update control.
 
 import { useMemo, useRef, type Dispatch } from "react";
-import { useI18n } from "../../i18n";
-import type { UpdateAction, UpdateView } from "./state";
+import type { UpdateAction } from "./state";
 import { installUpdate, type UpdateOffer } from "./updater";
 
 export interface UpdateInstall {
@@ -55,38 +54,4 @@ export function useUpdateInstall(dispatch: Dispatch<UpdateAction>): UpdateInstal
     }),
     [dispatch],
   );
-}
-
-/** "Downloading…", with the percentage once it is known, or "Restarting…". */
-export function UpdateProgressLine({ view }: { view: UpdateView }) {
-  const { t } = useI18n();
-  if (view.kind === "restarting") {
-    return (
-      <p className="upd-progress" role="status">
-        {t("set.update_restarting")}
-      </p>
-    );
-  }
-  if (view.kind !== "installing") return null;
-  return (
-    <div className="upd-progress" role="status">
-      <p>{view.pct === null ? t("set.update_downloading") : t("set.update_progress", { pct: view.pct })}</p>
-      <div
-        className={view.pct === null ? "bar indeterminate" : "bar"}
-        role="progressbar"
-        aria-label={t("set.update_downloading")}
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={view.pct ?? undefined}
-      >
-        <span style={view.pct === null ? undefined : { transform: `scaleX(${view.pct / 100})` }} />
-      </div>
-    </div>
-  );
-}
-
-/** The release notes as plain text; nothing when there are none. */
-export function ReleaseNotes({ notes }: { notes: string }) {
-  if (notes.trim() === "") return null;
-  return <p className="upd-notes">{notes}</p>;
 }
