@@ -144,7 +144,7 @@ export default defineConfig(
   },
   {
     // Node scripts and tests of the page's tooling.
-    files: ["*.{js,ts}", "dev/**/*.mjs", "e2e/**/*.mjs", "screens/**/*.mjs", "testing/**/*.mjs"],
+    files: ["*.{js,ts}", "bench/**/*.mjs", "dev/**/*.mjs", "e2e/**/*.mjs", "screens/**/*.mjs", "testing/**/*.mjs"],
     languageOptions: { globals: { ...globals.node } },
   },
   {
