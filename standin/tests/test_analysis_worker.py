@@ -53,6 +53,24 @@ class AnalysisWorkerTest(WorkerTestCase, unittest.TestCase):
         self.assertEqual(refused["error"]["error_code"], "BAD_REQUEST")
         self.assertEqual(worker.close(), 0)
 
+    def test_a_slow_question_holds_up_no_other(self):
+        # One question waits (as a slow one would): other questions, the All-in or Fold reads
+        # and the snapshot are answered meanwhile.
+        self.write_control({"hold_route": "icm"})
+        worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        worker.send({"v": 1, "id": "held", "method": "analysis.get", "params": {"route": "icm"}})
+        self.assertEqual(self.analysis(worker, "meta")["status"], 200)
+        self.assertEqual(self.analysis(worker, "hands", {"size": 1})["status"], 200)
+        for method in ("aof.summary", "aof.players", "app.snapshot"):
+            with self.subTest(method):
+                answer = worker.call(method)
+                self.assertTrue(answer["ok"], answer)
+        self.assertFalse([m for m in worker.seen if m.get("id") == "held"])
+        self.write_control({})
+        held = worker.response("held")
+        self.assertEqual(held["result"]["status"], 200, held)
+        self.assertEqual(worker.close(), 0)
+
     def test_a_review_survives_a_restart(self):
         worker = self.start_worker({"TFW_SCENARIO": "connected"})
         hand_id = self.analysis(worker, "hand_ids", {"hero": "2"})["data"][5]

@@ -9,18 +9,7 @@
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { createHash } from "node:crypto";
-import {
-  cpSync,
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readdirSync,
-  readFileSync,
-  renameSync,
-  rmSync,
-  writeFileSync,
-} from "node:fs";
+import { mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -33,13 +22,6 @@ export const WEB_DIR = fileURLToPath(new URL("../", import.meta.url));
 const REPO_ROOT = path.resolve(WEB_DIR, "..");
 export const SHOTS_DIR = path.join(REPO_ROOT, "test-artifacts", "screens");
 export const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
-const WORKER_DIR = path.join(REPO_ROOT, "standin", "worker", "tfworker");
-// Where the stand-in's hand readings of the demo set are kept between test files.
-const READINGS_HOME = path.join(REPO_ROOT, "build-screens");
-// The worker's folder of kept hand readings, under a data root.
-const READINGS_UNDER_ROOT = path.join("standin", "analysis", "cache");
-// A limit for the one warm-up of a run, which reads every hand of the demo set.
-const WARM_UP_MS = 600_000;
 
 export const CHROMIUM = "/usr/bin/chromium";
 const CHROMIUM_ARGS = [
@@ -101,77 +83,6 @@ export function buildPage() {
     return outDir;
   })();
   return built;
-}
-
-/** A digest of the stand-in worker's code and data: its hand readings are kept per digest. */
-function workerDigest() {
-  const hash = createHash("sha256");
-  const walk = (folder) => {
-    for (const entry of readdirSync(folder, { withFileTypes: true }).sort((a, b) => (a.name < b.name ? -1 : 1))) {
-      if (entry.name === "__pycache__") continue;
-      const full = path.join(folder, entry.name);
-      if (entry.isDirectory()) {
-        walk(full);
-      } else {
-        hash.update(`${path.relative(WORKER_DIR, full)}\0`);
-        hash.update(readFileSync(full));
-      }
-    }
-  };
-  walk(WORKER_DIR);
-  return hash.digest("hex").slice(0, 16);
-}
-
-let warmed = null;
-
-/**
- * The stand-in's kept readings of every hand of the demo set (the folder
- * it keeps them in under a data root), made once per state of the worker's
- * code by a worker run to the end of its warm-up and kept for the test
- * files after it. A stack starts with a copy, so no test waits on the
- * seconds of CPU a fresh data root spends reading every hand, however busy
- * the machine is; the warm-up itself is tested with the worker.
- */
-export function warmReadings() {
-  warmed ??= (async () => {
-    const folder = path.join(READINGS_HOME, `readings-${workerDigest()}`);
-    if (existsSync(folder)) return folder;
-    const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-warm-"));
-    try {
-      writeControl(dataRoot, { hold: true });
-      const cache = path.join(dataRoot, READINGS_UNDER_ROOT);
-      const bridge = await startBridge({ scenario: "connected", dataRoot });
-      try {
-        // The worker writes the file whole, by a rename, once every hand is read.
-        await until(
-          () => existsSync(cache) && readdirSync(cache).some((name) => /^decisions-.*\.bin$/.test(name)),
-          Boolean,
-          `the stand-in's hand readings\n${bridge.log()}`,
-          WARM_UP_MS,
-        );
-      } finally {
-        await bridge.stop();
-      }
-      mkdirSync(READINGS_HOME, { recursive: true });
-      for (const old of readdirSync(READINGS_HOME)) {
-        if (old.startsWith("readings-") && old !== path.basename(folder))
-          rmSync(path.join(READINGS_HOME, old), { recursive: true, force: true });
-      }
-      const staging = mkdtempSync(path.join(READINGS_HOME, ".staging-"));
-      cpSync(cache, staging, { recursive: true });
-      try {
-        renameSync(staging, folder);
-      } catch (error) {
-        // Another run put the same readings in place first.
-        rmSync(staging, { recursive: true, force: true });
-        if (!existsSync(folder)) throw error;
-      }
-      return folder;
-    } finally {
-      rmSync(dataRoot, { recursive: true, force: true });
-    }
-  })();
-  return warmed;
 }
 
 async function waitForBridge(url, child, log) {
@@ -260,10 +171,8 @@ export async function startStack({
   python = "/usr/bin/python3",
 } = {}) {
   const outDir = await buildPage();
-  const readings = await warmReadings();
   const dataRoot = mkdtempSync(path.join(tmpdir(), "fc-screens-data-"));
   writeControl(dataRoot, control);
-  cpSync(readings, path.join(dataRoot, READINGS_UNDER_ROOT), { recursive: true });
   const contexts = new Set();
   let bridge = null;
   let server = null;
@@ -357,7 +266,7 @@ export async function launchBrowser() {
 export function sharedBrowser() {
   let browser = null;
   before(async () => {
-    await Promise.all([buildPage(), warmReadings()]);
+    await buildPage();
     browser = await launchBrowser();
   });
   after(async () => {

@@ -12,7 +12,7 @@ import json
 import threading
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Any
+from typing import Any, Callable
 
 from . import storage
 from .protocol import log
@@ -21,6 +21,8 @@ CONTROL_FILE = "control.json"
 UNTIL_END = "end"
 # Stands for the contents of a file that cannot be read (no file holds it: JSON is never NUL).
 UNREADABLE = b"\0"
+# How often work held by the file looks at it again.
+HOLD_POLL_SECONDS = 0.1
 
 
 @dataclass(frozen=True)
@@ -79,3 +81,11 @@ class ControlFile:
             return None
         until = members.get("until")
         return Hold(until if isinstance(until, str) and until else None)
+
+    def wait_while(self, held: Callable[[dict[str, Any]], bool], stopping: threading.Event) -> bool:
+        """Waits as long as `held`(the file's members) is true; answers False when `stopping`
+        is set meanwhile (the worker is ending), True once the file lets go."""
+        while held(self.read()):
+            if stopping.wait(HOLD_POLL_SECONDS):
+                return False
+        return True

@@ -117,8 +117,9 @@ def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter
     request = parsed.request
     assert request is not None
     if registry.takes_own_lock(request.method):
-        # Slow work (reading the user's files) runs beside the request loop and takes the
-        # state lock only for the state it reads or changes; its answer comes when it is done.
+        # Slow work (reading the user's files, answering analysis questions) runs beside the
+        # request loop and takes the state lock only for the state it reads or changes, if any;
+        # its answer comes when it is done.
         threading.Thread(
             target=lambda: writer.write_line(answer(ctx, registry, request)),
             name=request.method,

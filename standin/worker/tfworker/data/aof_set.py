@@ -17,6 +17,7 @@ from dataclasses import dataclass
 from datetime import date, timedelta
 from functools import lru_cache
 
+from . import shipped
 from .cards import DECK, cards_text, hand_class
 from .equity import class_strength, preflop_heads_up
 from .evaluator import evaluate
@@ -204,15 +205,16 @@ def _play(rng: random.Random, seats: list[PoolPlayer | None], hero_seat: int) ->
     return hero_spot, hero_action, hero_chart, net, ev, holes[hero_seat], acts, shown
 
 
-def play_set(anchor: date, seed: int = SEED) -> tuple[list[AofHand], tuple[PoolPlayer, ...]]:
-    """Every hand of the set in time order, and the pool."""
+def play_rows(seed: int = SEED) -> list[list]:
+    """Every hand of the set, free of dates: [days before the anchor, minute of the day, hand
+    id, stake's place in STAKES, position, class, cards, spot, action, chart, net, EV, the
+    opponents' decisions as [player id, position, spot, action, class shown]]."""
     rng = random.Random(seed)
     pool = make_pool(rng)
-    hands: list[AofHand] = []
+    rows: list[list] = []
     number = 0
-    for stake, bb_usd, count in STAKES:
+    for place, (_, _, count) in enumerate(STAKES):
         regulars = rng.sample(pool, 24)  # who plays at this stake
-        played: list[tuple[int, int, AofHand]] = []
         days = sorted(rng.randint(1, HISTORY_DAYS) for _ in range(count // 50 + 1))
         for k in range(count):
             day_back = days[k * len(days) // count]
@@ -221,38 +223,82 @@ def play_set(anchor: date, seed: int = SEED) -> tuple[list[AofHand], tuple[PoolP
             opponents = iter(rng.sample(regulars, 3))
             seats = [None if s == hero_seat else next(opponents) for s in range(4)]
             spot, action, chart, net, ev, cards, acts, shown = _play(rng, seats, hero_seat)
-            day = (anchor - timedelta(days=day_back)).isoformat()
             number += 1
-            decisions = tuple(
-                Decision(seats[s].player_id, POSITIONS[s], spot_, act, shown.get(s))
+            decisions = [
+                [player.player_id, POSITIONS[s], spot_, act, shown.get(s)]
                 for s, spot_, act in acts
-                if s != hero_seat
-            )
-            played.append(
-                (
+                if (player := seats[s]) is not None
+            ]
+            rows.append(
+                [
                     day_back,
                     minute,
-                    AofHand(
-                        hand_id=f"AOF{number:07d}",
-                        stake=stake,
-                        bb_usd=bb_usd,
-                        day=day,
-                        played_at=f"{day} {minute // 60:02d}:{minute % 60:02d}",
-                        position=POSITIONS[hero_seat],
-                        cls=hand_class(*cards),
-                        cards=cards_text(cards),
-                        spot=spot,
-                        action=action,
-                        chart=chart,
-                        net_bb=round(net, 2),
-                        ev_bb=round(ev, 4),
-                        decisions=decisions,
-                    ),
-                )
+                    f"AOF{number:07d}",
+                    place,
+                    POSITIONS[hero_seat],
+                    hand_class(*cards),
+                    cards_text(cards),
+                    spot,
+                    action,
+                    chart,
+                    round(net, 2),
+                    round(ev, 4),
+                    decisions,
+                ]
             )
-        hands += [h for _, _, h in played]
+    return rows
+
+
+def dated_hands(rows: list[list], anchor: date) -> list[AofHand]:
+    """The hands of `play_rows` on the days before `anchor`, in time order."""
+    hands = []
+    for day_back, minute, hand_id, place, position, cls, cards, *rest in rows:
+        spot, action, chart, net, ev, decisions = rest
+        stake, bb_usd, _ = STAKES[place]
+        day = (anchor - timedelta(days=day_back)).isoformat()
+        hands.append(
+            AofHand(
+                hand_id=hand_id,
+                stake=stake,
+                bb_usd=bb_usd,
+                day=day,
+                played_at=f"{day} {minute // 60:02d}:{minute % 60:02d}",
+                position=position,
+                cls=cls,
+                cards=cards,
+                spot=spot,
+                action=action,
+                chart=chart,
+                net_bb=net,
+                ev_bb=ev,
+                decisions=tuple(Decision(*d) for d in decisions),
+            )
+        )
     hands.sort(key=lambda h: (h.played_at, h.hand_id))
-    return hands, pool
+    return hands
+
+
+# What the rows of the set are worked out from.
+ROWS_SOURCES = tuple(
+    f"data/{name}"
+    for name in ("aof_set.py", "cards.py", "equity.py", "evaluator.py", "preflop_hu.txt")
+)
+
+
+def rows_key(seed: int = SEED) -> str:
+    return shipped.source_key(ROWS_SOURCES, seed)
+
+
+def set_rows(seed: int = SEED) -> list[list]:
+    """The rows of the set: those shipped with the worker when they are of this code and seed,
+    else played now."""
+    rows = shipped.read_json(shipped.AOF_FILE, rows_key(seed))
+    return rows if isinstance(rows, list) else play_rows(seed)
+
+
+def play_set(anchor: date, seed: int = SEED) -> tuple[list[AofHand], tuple[PoolPlayer, ...]]:
+    """Every hand of the set in time order, and the pool."""
+    return dated_hands(set_rows(seed), anchor), make_pool(random.Random(seed))
 
 
 class AofStore:

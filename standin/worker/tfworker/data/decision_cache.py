@@ -51,9 +51,11 @@ def _reader_digest() -> bytes:
     return h.digest()
 
 
-def cache_key(view: View) -> str:
+def cache_key(view: View, salt: str = "") -> str:
+    """The key of the readings of this state of the set; `salt` sets apart the keys of files
+    made for one stored set (its digest) from those of the data root's own."""
     h = hashlib.sha256()
-    h.update(f"{FORMAT}|{DATA_VERSION}|{sys.byteorder}|".encode())
+    h.update(f"{FORMAT}|{DATA_VERSION}|{sys.byteorder}|{salt}|".encode())
     h.update(_reader_digest())
     for hand in view.hands:
         h.update(hand.hand_id.encode())
@@ -152,42 +154,50 @@ def _decode_records(
 # -- files --
 
 
+def write_file(
+    target: Path, key: str, view: View, readings: dict[int, HandReading], level: int = 1
+) -> None:
+    """Writes the readings of this state of the set under `key` (a temporary file beside
+    `target`, then renamed over it); `level`: of the compression."""
+    hands, decisions, seats = [], [], []
+    for h in view.hands:
+        reading = readings[h.order]
+        hands.append([h.order, reading.excluded, len(reading.decisions), len(reading.seats)])
+        decisions.extend(reading.decisions)
+        seats.extend(reading.seats)
+    decision_columns, decision_body = _encode_records(decisions, DECISION_FIELDS)
+    seat_columns, seat_body = _encode_records(seats, SEAT_FIELDS)
+    header = {
+        "key": key,
+        "hands": hands,
+        "decisions": {"count": len(decisions), "columns": decision_columns},
+        "seats": {"count": len(seats), "columns": seat_columns},
+    }
+    head = json.dumps(header, separators=(",", ":")).encode("utf-8")
+    body = zlib.compress(decision_body + seat_body, level)
+    target.parent.mkdir(parents=True, exist_ok=True)
+    fd, temp = tempfile.mkstemp(prefix=".decisions-", suffix=".part", dir=target.parent)
+    try:
+        with os.fdopen(fd, "wb") as out:
+            out.write(MAGIC)
+            out.write(len(head).to_bytes(8, "little"))
+            out.write(head)
+            out.write(body)
+            out.flush()
+            os.fsync(out.fileno())
+        os.replace(temp, target)
+    except BaseException:
+        Path(temp).unlink(missing_ok=True)
+        raise
+
+
 def save(folder: Path, view: View, readings: dict[int, HandReading]) -> None:
-    """Writes the readings of this state of the set (a temporary file, then renamed), and removes
-    the files of older states beyond the newest few. Failures are logged, never raised."""
+    """Writes the readings of this state of the set, and removes the files of older states
+    beyond the newest few. Failures are logged, never raised."""
     try:
         key = cache_key(view)
-        hands, decisions, seats = [], [], []
-        for h in view.hands:
-            reading = readings[h.order]
-            hands.append([h.order, reading.excluded, len(reading.decisions), len(reading.seats)])
-            decisions.extend(reading.decisions)
-            seats.extend(reading.seats)
-        decision_columns, decision_body = _encode_records(decisions, DECISION_FIELDS)
-        seat_columns, seat_body = _encode_records(seats, SEAT_FIELDS)
-        header = {
-            "key": key,
-            "hands": hands,
-            "decisions": {"count": len(decisions), "columns": decision_columns},
-            "seats": {"count": len(seats), "columns": seat_columns},
-        }
-        head = json.dumps(header, separators=(",", ":")).encode("utf-8")
-        body = zlib.compress(decision_body + seat_body, 1)
-        folder.mkdir(parents=True, exist_ok=True)
         target = cache_file(folder, key)
-        fd, temp = tempfile.mkstemp(prefix=".decisions-", suffix=".part", dir=folder)
-        try:
-            with os.fdopen(fd, "wb") as out:
-                out.write(MAGIC)
-                out.write(len(head).to_bytes(8, "little"))
-                out.write(head)
-                out.write(body)
-                out.flush()
-                os.fsync(out.fileno())
-            os.replace(temp, target)
-        except BaseException:
-            Path(temp).unlink(missing_ok=True)
-            raise
+        write_file(target, key, view, readings)
         older = sorted(
             (p for p in folder.glob("decisions-*.bin") if p != target),
             key=lambda p: p.stat().st_mtime,
@@ -202,7 +212,12 @@ def save(folder: Path, view: View, readings: dict[int, HandReading]) -> None:
 def load(folder: Path, view: View) -> dict[int, HandReading] | None:
     """The readings of this state of the set from its file, or None when there is no usable one."""
     key = cache_key(view)
-    path = cache_file(folder, key)
+    return load_file(cache_file(folder, key), key, view)
+
+
+def load_file(path: Path, key: str, view: View) -> dict[int, HandReading] | None:
+    """The readings of this state of the set from `path` when it holds those of `key`, else
+    None (a missing file silently, any other the reason logged)."""
     try:
         data = path.read_bytes()
     except FileNotFoundError:

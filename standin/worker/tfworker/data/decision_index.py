@@ -65,18 +65,17 @@ class DecisionIndex:
 def build(
     db: Database, view: View, readings: dict[int, HandReading] | None = None
 ) -> DecisionIndex:
-    """The index of this state of the set, from the hands' `readings` when given (filled in with
-    each hand's reading when empty), else reading every hand."""
+    """The index of this state of the set, from the hands' `readings` when given (each hand
+    they lack is read, and its reading added to them), else reading every hand."""
     if readings is None:
         readings = {}
-    read_before = bool(readings)
     hands = {h.order: h for h in view.hands}
     excluded: dict[int, str] = {}
     by_hand: dict[int, list[Decision]] = {}
-    hero = {s: {} for s in BET_STREETS}
-    pool = {s: {} for s in BET_STREETS}
-    hero_all = {s: [] for s in BET_STREETS}
-    pool_all = {s: [] for s in BET_STREETS}
+    hero: dict[str, dict[int, tuple[Decision, ...]]] = {s: {} for s in BET_STREETS}
+    pool: dict[str, dict[int, tuple[Decision, ...]]] = {s: {} for s in BET_STREETS}
+    hero_all: dict[str, list[Decision]] = {s: [] for s in BET_STREETS}
+    pool_all: dict[str, list[Decision]] = {s: [] for s in BET_STREETS}
     player_decisions: dict[int, dict[str, list[Decision]]] = {}
     player_seats: dict[int, list[SeatHand]] = {}
     hero_seats: dict[int, SeatHand] = {}
@@ -85,9 +84,8 @@ def build(
     seats = aggressive = calls = 0
     net = 0.0
     for h in view.hands:
-        if read_before:
-            reading = readings[h.order]
-        else:
+        reading = readings.get(h.order)
+        if reading is None:
             played = db.played_hand(h, view)
             reading = readings[h.order] = read_hand(h.order, played.result, played.unmapped)
         if reading.excluded is not None:
@@ -165,11 +163,42 @@ _LOCK = threading.Lock()
 
 # Where each database keeps the readings of its hands (see decision_cache.py), when it does.
 _CACHE_FOLDERS: "weakref.WeakKeyDictionary[Database, Path]" = weakref.WeakKeyDictionary()
+# The readings shipped for a database's first state of the set: (file, key salt, that state).
+_SHIPPED: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = (
+    weakref.WeakKeyDictionary()
+)
+# The readings of the latest state of the set each database has: (its hands, readings). An
+# import keeps every hand there was (the same objects, each in its place in time), so the next
+# state reads only the new ones.
+_LATEST: "weakref.WeakKeyDictionary[Database, tuple[tuple, dict]]" = weakref.WeakKeyDictionary()
 
 
 def keep_readings_under(db: Database, folder: Path) -> None:
     """Has the readings of each state of the set kept in `folder`, and read back from there."""
     _CACHE_FOLDERS[db] = folder
+
+
+def ship_readings(db: Database, path: Path, salt: str) -> None:
+    """Has the readings of the database's current state of the set taken from `path`, made for
+    the stored set whose digest is `salt`, when its key matches that state."""
+    _SHIPPED[db] = (path, salt, db.view)
+
+
+def _known_readings(db: Database, view: View) -> dict[int, HandReading]:
+    """The readings at hand for this state of the set: those of the hands it shares with the
+    latest state before it (or with the first state, whose readings are shipped)."""
+    shipped = _SHIPPED.pop(db, None)
+    if shipped is not None:
+        path, salt, first = shipped
+        found = decision_cache.load_file(path, decision_cache.cache_key(first, salt), first)
+        if found is not None:
+            _LATEST[db] = (first.hands, found)
+    latest = _LATEST.get(db)
+    if latest is None:
+        return {}
+    hands, readings = latest
+    before = {h.order: h for h in hands}
+    return {h.order: readings[h.order] for h in view.hands if before.get(h.order) is h}
 
 
 def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
@@ -181,10 +210,12 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
                 return index
         folder = _CACHE_FOLDERS.get(db)
         kept = decision_cache.load(folder, view) if folder is not None else None
-        readings: dict[int, HandReading] = kept or {}
+        readings = kept or _known_readings(db, view)
+        known = len(readings)
         index = build(db, view, readings)
         _INDEXES[:] = [(view.hands, index)] + _INDEXES[: _KEPT - 1]
-        if folder is not None and kept is None:
+        _LATEST[db] = (view.hands, readings)
+        if folder is not None and len(readings) > known:
             # Written aside, so whoever waits for the index does not wait for the file too.
             threading.Thread(
                 target=decision_cache.save,

@@ -197,7 +197,8 @@ def _straight_draw(ranks: set[int]) -> bool:
 
 
 def postflop_strength(hole: tuple[int, int], board: list[int]) -> str:
-    """trips_plus, two_pair, top_pair, mid_pair, draw or air: what the hole cards make with the board."""
+    """trips_plus, two_pair, top_pair, mid_pair, draw or air: what the hole cards make with
+    the board."""
     cat = category(evaluate(list(hole) + board))
     h1, h2 = hole[0] >> 2, hole[1] >> 2
     board_ranks = [c >> 2 for c in board]
@@ -284,330 +285,417 @@ def check_hand(r: HandResult) -> str | None:
     return None
 
 
-def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
-    """The decisions and seat summaries of one played hand."""
-    n = len(r.players)
-    reason = check_hand(r)
-    if reason is not None:
-        return HandReading([], [], reason)
-    bb = r.bb
-    won = r.won
-    committed = r.committed
-    # Chips the acting seat put in at and after each action (returns counted off), from the end.
-    actions = r.actions
-    from_here = [0] * len(actions)
-    tail = [0] * n
-    for k in range(len(actions) - 1, -1, -1):
-        a = actions[k]
+def _chips_from_here(r: HandResult) -> list[int]:
+    """The chips the acting seat put in at and after each action (returns counted off)."""
+    from_here = [0] * len(r.actions)
+    tail = [0] * len(r.players)
+    for k in range(len(r.actions) - 1, -1, -1):
+        a = r.actions[k]
         if a.kind != COLLECT:
             tail[a.seat] += a.contribution
         from_here[k] = tail[a.seat]
+    return from_here
+
+
+def _effective_stacks(r: HandResult) -> list[float]:
+    """Each seat's stack against the biggest other one, in big blinds."""
+    n = len(r.players)
     others_max = [
         max((r.stacks[j] for j in range(n) if j != i), default=r.stacks[i]) for i in range(n)
     ]
-    eff_stack = [min(r.stacks[i], others_max[i]) / bb for i in range(n)]
-    eff_keys = [eff_bucket(e) for e in eff_stack]
-    hero_seat = next((i for i, p in enumerate(r.players) if p.is_hero), -1)
-    shown = {a.seat for a in actions if a.kind == SHOWS}
-    known_cards = {i for i in range(n) if i == hero_seat or i in shown}
-    classes = [hand_class(*h) for h in r.holes]
-    postflop_order = (
-        [(r.button + 1 + k) % n for k in range(n)] if n > 2 else [(r.button + 1) % 2, r.button]
-    )
+    return [min(r.stacks[i], others_max[i]) / r.bb for i in range(n)]
 
-    flags: list[set] = [set() for _ in range(n)]
-    letters = [["", "", "", ""] for _ in range(n)]
-    aggressive = [0] * n
-    passive = [0] * n
-    pf_sit: list[str | None] = [None] * n
-    pf_vs: list[str | None] = [None] * n
-    folded = [False] * n
-    invested = [0] * n
-    bet = [0] * n
-    current = 0
-    street = PREFLOP
-    pf_raises = 0
-    limpers = 0
-    open_callers = 0
-    opener = -1
-    last_raiser = -1
-    prev_aggressor = -1  # the last bettor or raiser of the street before
-    street_aggressor = -1
-    first_bet_spot: str | None = None  # what the first bet of the street was (cbet, barrel, ...)
-    street_bets = 0
-    last_size: str | None = None
-    last_all_in = False
-    acted: set[int] = set()
-    bet_this_street: set[int] = set()
-    opened: set[int] = set()
-    live_at_start: list[int] = []
-    texture: dict = {}
-    strengths = {i: preflop_strength(classes[i]) for i in known_cards}
-    fold_street = [RIVER + 1] * n
-    decisions: list[Decision] = []
 
-    for k, a in enumerate(actions):
-        if a.kind in ACTS and a.street != street:
+def _postflop_order(r: HandResult) -> list[int]:
+    n = len(r.players)
+    return [(r.button + 1 + k) % n for k in range(n)] if n > 2 else [(r.button + 1) % 2, r.button]
+
+
+# The texture of a preflop decision: no board yet.
+NO_TEXTURE = {"suits": None, "paired": None, "high": None, "conn": None, "change": None}
+PREFLOP_RAISE_TAGS = {"unopened": "open", "limped": "iso", "vs_3bet": "4bet", "vs_4bet": "5bet"}
+PREFLOP_CALL_TAGS = {"vs_open": "flat", "vs_3bet": "call_3bet", "vs_4bet": "call_4bet"}
+FACING_FIRST_BET = {"cbet": "vs_cbet", "barrel": "vs_barrel", "donk": "vs_donk", "stab": "vs_stab"}
+BET_TAGS = {"cbet_opp": "cbet", "barrel_opp": "barrel", "donk_opp": "donk", "stab_opp": "stab"}
+
+
+class _HandReader:
+    """Plays one hand's actions in order, keeping what each decision is read against (the
+    street, the raises so far, who bet, the chips in) and what each seat did."""
+
+    __slots__ = (
+        "order", "r", "unmapped", "n", "bb", "from_here", "eff_stack", "eff_keys", "hero_seat",
+        "shown", "known_cards", "classes", "postflop_order", "flags", "letters", "aggressive",
+        "passive", "pf_sit", "pf_vs", "folded", "invested", "bet", "current", "street",
+        "pf_raises", "limpers", "open_callers", "opener", "last_raiser", "prev_aggressor",
+        "street_aggressor", "first_bet_spot", "street_bets", "last_size", "last_all_in", "acted",
+        "bet_this_street", "opened", "live_at_start", "texture", "strengths", "fold_street",
+        "decisions",
+    )  # fmt: skip
+
+    def __init__(self, order: int, r: HandResult, unmapped: frozenset):
+        n = self.n = len(r.players)
+        self.order = order
+        self.r = r
+        self.unmapped = unmapped
+        self.bb = r.bb
+        self.from_here = _chips_from_here(r)
+        self.eff_stack = _effective_stacks(r)
+        self.eff_keys = [eff_bucket(e) for e in self.eff_stack]
+        self.hero_seat = next((i for i, p in enumerate(r.players) if p.is_hero), -1)
+        self.shown = {a.seat for a in r.actions if a.kind == SHOWS}
+        self.known_cards = {i for i in range(n) if i == self.hero_seat or i in self.shown}
+        self.classes = [hand_class(*h) for h in r.holes]
+        self.postflop_order = _postflop_order(r)
+        # What each seat did in the hand.
+        self.flags: list[set] = [set() for _ in range(n)]
+        self.letters = [["", "", "", ""] for _ in range(n)]
+        self.aggressive = [0] * n
+        self.passive = [0] * n
+        self.pf_sit: list[str | None] = [None] * n
+        self.pf_vs: list[str | None] = [None] * n
+        self.folded = [False] * n
+        self.fold_street = [RIVER + 1] * n
+        self.invested = [0] * n
+        # The betting so far.
+        self.bet = [0] * n
+        self.current = 0
+        self.street = PREFLOP
+        self.pf_raises = 0
+        self.limpers = 0
+        self.open_callers = 0
+        self.opener = -1
+        self.last_raiser = -1
+        self.prev_aggressor = -1  # the last bettor or raiser of the street before
+        self.street_aggressor = -1
+        self.first_bet_spot: str | None = None  # what the street's first bet was (cbet, ...)
+        self.street_bets = 0
+        self.last_size: str | None = None
+        self.last_all_in = False
+        self.acted: set[int] = set()
+        self.bet_this_street: set[int] = set()
+        self.opened: set[int] = set()
+        self.live_at_start: list[int] = []
+        self.texture: dict = {}
+        self.strengths = {i: preflop_strength(self.classes[i]) for i in self.known_cards}
+        self.decisions: list[Decision] = []
+
+    def take(self, k: int, a) -> None:
+        """Reads the hand's action number `k` (from 0)."""
+        if a.kind in ACTS and a.street != self.street:
             # A later betting street begins with its first voluntary action.
-            prev_aggressor = last_raiser if street == PREFLOP else street_aggressor
-            street = a.street
-            street_aggressor = -1
-            board = r.board[: 3 if street == FLOP else 4 if street == TURN else 5]
-            texture = board_texture(board)
-            live_at_start = [i for i in postflop_order if not folded[i]]
-            strengths = {
-                i: postflop_strength(r.holes[i], board) for i in known_cards if not folded[i]
-            }
-            bet = [0] * n
-            current = 0
-            street_bets = 0
-            first_bet_spot = None
-            last_size = None
-            last_all_in = False
-            acted = set()
-            bet_this_street = set()
+            self._start_street(a.street)
         if a.kind not in ACTS:
-            if a.kind not in (COLLECT, SHOWS):
-                invested[a.seat] += a.contribution
-                if a.kind != RETURN:
-                    bet[a.seat] += a.contribution
-                    current = max(current, bet[a.seat])
-            continue
-        s = a.seat
-        kind = a.kind
-        to_call = current - bet[s]
-        pot_before = sum(invested)
-        if a.street == PREFLOP:
-            if pf_raises == 0:
-                spot = "limped" if limpers else "unopened"
-            else:
-                spot = PREFLOP_SPOTS[min(pf_raises, 3) + 1]
-            if pf_sit[s] is None:
-                pf_sit[s] = spot
-                if pf_raises:
-                    pf_vs[s] = r.positions[last_raiser]
-                elif limpers:
-                    pf_vs[s] = r.positions[opener]
-            tag = None
-            if kind == RAISE:
-                tag = {
-                    "unopened": "open",
-                    "limped": "iso",
-                    "vs_3bet": "4bet",
-                    "vs_4bet": "5bet",
-                }.get(spot)
-                if spot == "vs_open":
-                    tag = "squeeze" if open_callers else "3bet"
-            elif kind == CALL:
-                if spot in ("unopened", "limped"):
-                    if r.positions[s] == "SB" and to_call < bb:
-                        tag = "complete"
-                    else:
-                        tag = "limp" if spot == "unopened" else "overlimp"
-                else:
-                    tag = {"vs_open": "flat", "vs_3bet": "call_3bet", "vs_4bet": "call_4bet"}[spot]
-            elif kind == CHECK and spot == "limped":
-                tag = "bb_check"
-            # Preflop flags (as for the hero's own hands).
-            if spot == "unopened":
-                flags[s].add("rfi_opp")
-                if r.positions[s] in STEAL_POSITIONS:
-                    flags[s].add("steal_opp")
-                    if kind == RAISE:
-                        flags[s].add("steal")
-                if kind == RAISE:
-                    flags[s].add("rfi")
-            if spot == "vs_open":
-                flags[s].add("three_bet_opp")
-                if kind == RAISE:
-                    flags[s].add("three_bet")
-                if (
-                    r.positions[s] == "BB"
-                    and limpers == 0
-                    and open_callers == 0
-                    and r.positions[opener] in STEAL_POSITIONS
-                ):
-                    flags[s].add("bb_vs_steal_opp")
-                    if kind == FOLD:
-                        flags[s].add("bb_fold_vs_steal")
-            if spot == "vs_3bet" and s in opened:
-                flags[s].add("fold_to_3bet_opp")
-                if kind == FOLD:
-                    flags[s].add("fold_to_3bet")
-            if kind in (CALL, RAISE):
-                flags[s].add("vpip")
-            if kind == RAISE:
-                flags[s].add("pfr")
-                if pf_raises == 0:
-                    opened.add(s)
-            size = None
-            if kind == RAISE:
-                size = preflop_size(a.raise_to / bb)
-            elif kind in (CALL, FOLD) and pf_raises:
-                size = last_size
-            size_pct = None
-            pot_key = rel = players_key = None
-            tex = {"suits": None, "paired": None, "high": None, "conn": None, "change": None}
+            self._forced(a)
+            return
+        self.decisions.append(self._decision(k, a))
+        self._after(a)
+
+    def _start_street(self, street: int) -> None:
+        r = self.r
+        self.prev_aggressor = self.last_raiser if self.street == PREFLOP else self.street_aggressor
+        self.street = street
+        self.street_aggressor = -1
+        board = r.board[: 3 if street == FLOP else 4 if street == TURN else 5]
+        self.texture = board_texture(board)
+        self.live_at_start = [i for i in self.postflop_order if not self.folded[i]]
+        self.strengths = {
+            i: postflop_strength(r.holes[i], board) for i in self.known_cards if not self.folded[i]
+        }
+        self.bet = [0] * self.n
+        self.current = 0
+        self.street_bets = 0
+        self.first_bet_spot = None
+        self.last_size = None
+        self.last_all_in = False
+        self.acted = set()
+        self.bet_this_street = set()
+
+    def _forced(self, a) -> None:
+        """Chips put in without a decision (antes, blinds), returns, shows and collections."""
+        if a.kind in (COLLECT, SHOWS):
+            return
+        self.invested[a.seat] += a.contribution
+        if a.kind != RETURN:
+            self.bet[a.seat] += a.contribution
+            self.current = max(self.current, self.bet[a.seat])
+
+    # -- preflop --
+
+    def _preflop_spot(self, s: int) -> str:
+        if self.pf_raises == 0:
+            spot = "limped" if self.limpers else "unopened"
         else:
-            aggressor = prev_aggressor
-            if to_call == 0 and street_bets == 0:
-                if s == aggressor:
-                    spot = "cbet_opp" if a.street == FLOP else "barrel_opp"
-                elif aggressor >= 0 and not folded[aggressor] and aggressor not in acted:
-                    spot = "donk_opp"
-                else:
-                    spot = "stab_opp"
-            elif street_bets == 1:
-                spot = {
-                    "cbet": "vs_cbet",
-                    "barrel": "vs_barrel",
-                    "donk": "vs_donk",
-                    "stab": "vs_stab",
-                }[first_bet_spot]
-            else:
-                spot = "vs_raise" if s in bet_this_street else "vs_bet_raise"
-            tag = None
+            spot = PREFLOP_SPOTS[min(self.pf_raises, 3) + 1]
+        if self.pf_sit[s] is None:
+            self.pf_sit[s] = spot
+            if self.pf_raises:
+                self.pf_vs[s] = self.r.positions[self.last_raiser]
+            elif self.limpers:
+                self.pf_vs[s] = self.r.positions[self.opener]
+        return spot
+
+    def _preflop_tag(self, s: int, kind: int, spot: str, to_call: int) -> str | None:
+        if kind == RAISE:
+            if spot == "vs_open":
+                return "squeeze" if self.open_callers else "3bet"
+            return PREFLOP_RAISE_TAGS.get(spot)
+        if kind == CALL:
+            if spot not in ("unopened", "limped"):
+                return PREFLOP_CALL_TAGS[spot]
+            if self.r.positions[s] == "SB" and to_call < self.bb:
+                return "complete"
+            return "limp" if spot == "unopened" else "overlimp"
+        if kind == CHECK and spot == "limped":
+            return "bb_check"
+        return None
+
+    def _preflop_flags(self, s: int, kind: int, spot: str) -> None:
+        """The seat's preflop statistics flags (as for the hero's own hands)."""
+        flags = self.flags[s]
+        position = self.r.positions[s]
+        if spot == "unopened":
+            flags.add("rfi_opp")
+            if position in STEAL_POSITIONS:
+                flags.add("steal_opp")
+                if kind == RAISE:
+                    flags.add("steal")
+            if kind == RAISE:
+                flags.add("rfi")
+        if spot == "vs_open":
+            flags.add("three_bet_opp")
+            if kind == RAISE:
+                flags.add("three_bet")
+            if (
+                position == "BB"
+                and self.limpers == 0
+                and self.open_callers == 0
+                and self.r.positions[self.opener] in STEAL_POSITIONS
+            ):
+                flags.add("bb_vs_steal_opp")
+                if kind == FOLD:
+                    flags.add("bb_fold_vs_steal")
+        if spot == "vs_3bet" and s in self.opened:
+            flags.add("fold_to_3bet_opp")
+            if kind == FOLD:
+                flags.add("fold_to_3bet")
+        if kind in (CALL, RAISE):
+            flags.add("vpip")
+        if kind == RAISE:
+            flags.add("pfr")
+            if self.pf_raises == 0:
+                self.opened.add(s)
+
+    def _preflop(self, a, to_call: int) -> tuple:
+        """(spot, tag, size, size_pct, pot type, relative position, players, texture)."""
+        s, kind = a.seat, a.kind
+        spot = self._preflop_spot(s)
+        tag = self._preflop_tag(s, kind, spot, to_call)
+        self._preflop_flags(s, kind, spot)
+        size = None
+        if kind == RAISE:
+            size = preflop_size(a.raise_to / self.bb)
+        elif kind in (CALL, FOLD) and self.pf_raises:
+            size = self.last_size
+        return spot, tag, size, None, None, None, None, NO_TEXTURE
+
+    # -- after the flop --
+
+    def _postflop_spot(self, s: int, to_call: int) -> str:
+        if to_call == 0 and self.street_bets == 0:
+            aggressor = self.prev_aggressor
+            if s == aggressor:
+                return "cbet_opp" if self.street == FLOP else "barrel_opp"
+            if aggressor >= 0 and not self.folded[aggressor] and aggressor not in self.acted:
+                return "donk_opp"
+            return "stab_opp"
+        if self.street_bets == 1:
+            return FACING_FIRST_BET[self.first_bet_spot]  # type: ignore[index]
+        return "vs_raise" if s in self.bet_this_street else "vs_bet_raise"
+
+    def _postflop_tag(self, s: int, kind: int, spot: str) -> str | None:
+        if kind == BET:
+            tag = self.first_bet_spot = BET_TAGS[spot]
+            return tag
+        if kind == RAISE:
+            if spot in ("vs_raise", "vs_bet_raise"):
+                return "reraise"
+            return "check_raise" if s in self.acted else "raise"
+        if kind == CHECK and spot == "cbet_opp":
+            return "check_cbet"
+        return None
+
+    def _flop_flags(self, s: int, kind: int, spot: str) -> None:
+        flags = self.flags[s]
+        if spot == "cbet_opp":
+            flags.add("cbet_opp")
             if kind == BET:
-                tag = {
-                    "cbet_opp": "cbet",
-                    "barrel_opp": "barrel",
-                    "donk_opp": "donk",
-                    "stab_opp": "stab",
-                }[spot]
-                first_bet_spot = tag
-            elif kind == RAISE:
-                if spot in ("vs_raise", "vs_bet_raise"):
-                    tag = "reraise"
-                else:
-                    tag = "check_raise" if s in acted else "raise"
-            elif kind == CHECK and spot == "cbet_opp":
-                tag = "check_cbet"
-            if a.street == FLOP:
-                if spot == "cbet_opp":
-                    flags[s].add("cbet_opp")
-                    if kind == BET:
-                        flags[s].add("cbet")
-                if spot == "vs_cbet" and "fold_to_cbet_opp" not in flags[s]:
-                    flags[s].add("fold_to_cbet_opp")
-                    if kind == FOLD:
-                        flags[s].add("fold_to_cbet")
-            size = size_pct = None
-            if kind == BET:
-                size_pct = round(100 * a.amount / max(1, pot_before), 1)
-                size = bet_size(size_pct)
-            elif kind == RAISE:
-                size = raise_size(a.raise_to / max(1, current))
-            elif kind in (CALL, FOLD):
-                size = last_size
-            if kind in (BET, RAISE):
-                aggressive[s] += 1
-            elif kind == CALL:
-                passive[s] += 1
-            pot_key = ("limped", "srp", "3bp", "4bp")[min(pf_raises, 3)]
-            live_now = live_at_start
-            if s == live_now[0]:
-                rel = "oop"
-            elif s == live_now[-1]:
-                rel = "ip"
-            else:
-                rel = "mid"
-            players_key = "hu" if len(live_now) == 2 else "mw"
-            tex = texture
-        letters[s][a.street] += LETTERS[kind]
-        ap_chips = won[s] - from_here[k]
-        decisions.append(
-            Decision(
-                hand=order,
-                seq=k + 1,
-                seat=r.seat_numbers[s],
-                player=r.players[s].player_id,
-                hero=s == hero_seat,
-                mapped=s == hero_seat or s not in unmapped,
-                street=STREETS[a.street],
-                spot=spot,
-                act=ACTS[kind],
-                tag=tag,
-                size=size,
-                size_pct=size_pct,
-                all_in=a.all_in,
-                vs_allin=to_call > 0 and last_all_in,
-                position=r.positions[s],
-                eff=eff_keys[s],
-                strength=strengths.get(s),
-                pot=pot_key,
-                rel=rel,
-                players=players_key,
-                suits=tex["suits"],
-                paired=tex["paired"],
-                high=tex["high"],
-                conn=tex["conn"],
-                change=tex["change"],
-                pot_bb=round(pot_before / bb, 2),
-                inv_before_bb=round((committed[s] - from_here[k]) / bb, 2),
-                inv_from_bb=round(from_here[k] / bb, 2),
-                collected_bb=round(won[s] / bb, 2),
-                ap_bb=round(ap_chips / bb, 2),
-                net_bb=round((won[s] - committed[s]) / bb, 2),
-            )
+                flags.add("cbet")
+        if spot == "vs_cbet" and "fold_to_cbet_opp" not in flags:
+            flags.add("fold_to_cbet_opp")
+            if kind == FOLD:
+                flags.add("fold_to_cbet")
+
+    def _postflop(self, a, to_call: int, pot_before: int) -> tuple:
+        """(spot, tag, size, size_pct, pot type, relative position, players, texture)."""
+        s, kind = a.seat, a.kind
+        spot = self._postflop_spot(s, to_call)
+        tag = self._postflop_tag(s, kind, spot)
+        if a.street == FLOP:
+            self._flop_flags(s, kind, spot)
+        size = size_pct = None
+        if kind == BET:
+            size_pct = round(100 * a.amount / max(1, pot_before), 1)
+            size = bet_size(size_pct)
+        elif kind == RAISE:
+            size = raise_size(a.raise_to / max(1, self.current))
+        elif kind in (CALL, FOLD):
+            size = self.last_size
+        if kind in (BET, RAISE):
+            self.aggressive[s] += 1
+        elif kind == CALL:
+            self.passive[s] += 1
+        pot_key = ("limped", "srp", "3bp", "4bp")[min(self.pf_raises, 3)]
+        live_now = self.live_at_start
+        rel = "oop" if s == live_now[0] else "ip" if s == live_now[-1] else "mid"
+        players_key = "hu" if len(live_now) == 2 else "mw"
+        return spot, tag, size, size_pct, pot_key, rel, players_key, self.texture
+
+    # -- the decision --
+
+    def _decision(self, k: int, a) -> Decision:
+        r, bb, s = self.r, self.bb, a.seat
+        to_call = self.current - self.bet[s]
+        pot_before = sum(self.invested)
+        if a.street == PREFLOP:
+            read = self._preflop(a, to_call)
+        else:
+            read = self._postflop(a, to_call, pot_before)
+        spot, tag, size, size_pct, pot_key, rel, players_key, tex = read
+        self.letters[s][a.street] += LETTERS[a.kind]
+        won, committed, from_here = r.won[s], r.committed[s], self.from_here[k]
+        hero = s == self.hero_seat
+        return Decision(
+            hand=self.order,
+            seq=k + 1,
+            seat=r.seat_numbers[s],
+            player=r.players[s].player_id,
+            hero=hero,
+            mapped=hero or s not in self.unmapped,
+            street=STREETS[a.street],
+            spot=spot,
+            act=ACTS[a.kind],
+            tag=tag,
+            size=size,
+            size_pct=size_pct,
+            all_in=a.all_in,
+            vs_allin=to_call > 0 and self.last_all_in,
+            position=r.positions[s],
+            eff=self.eff_keys[s],
+            strength=self.strengths.get(s),
+            pot=pot_key,
+            rel=rel,
+            players=players_key,
+            suits=tex["suits"],
+            paired=tex["paired"],
+            high=tex["high"],
+            conn=tex["conn"],
+            change=tex["change"],
+            pot_bb=round(pot_before / bb, 2),
+            inv_before_bb=round((committed - from_here) / bb, 2),
+            inv_from_bb=round(from_here / bb, 2),
+            collected_bb=round(won / bb, 2),
+            ap_bb=round((won - from_here) / bb, 2),
+            net_bb=round((won - committed) / bb, 2),
         )
-        acted.add(s)
+
+    def _after(self, a) -> None:
+        """What a decision changes in the betting."""
+        s, kind = a.seat, a.kind
+        self.acted.add(s)
         if kind == FOLD:
-            folded[s] = True
-            fold_street[s] = a.street
-        elif kind in (CALL, BET, RAISE):
-            invested[s] += a.contribution
-            bet[s] += a.contribution
-            if kind == CALL and a.street == PREFLOP:
-                if pf_raises == 0:
-                    limpers += 1
-                    if opener < 0:
-                        opener = s
-                elif pf_raises == 1:
-                    open_callers += 1
-            if kind in (BET, RAISE):
-                if a.street == PREFLOP:
-                    if opener < 0:
-                        opener = s
-                    pf_raises += 1
-                    last_raiser = s
-                    last_size = preflop_size(a.raise_to / bb)
-                else:
-                    street_bets += 1
-                    street_aggressor = s
-                    bet_this_street.add(s)
-                    last_size = size
-                current = max(current, bet[s])
-                last_all_in = a.all_in
-    for i in range(n):
-        if len(r.board) >= 3 and fold_street[i] > PREFLOP:
-            flags[i].add("saw_flop")
-        if r.showdown and not folded[i]:
-            flags[i].add("showdown")
-            if won[i] > 0:
-                flags[i].add("won_showdown")
-    seats = []
-    for i, p in enumerate(r.players):
-        line = "-".join(x for x in letters[i] if x)
-        seats.append(
-            SeatHand(
-                hand=order,
-                seat=r.seat_numbers[i],
-                player=p.player_id,
-                hero=i == hero_seat,
-                mapped=i == hero_seat or i not in unmapped,
-                position=r.positions[i],
-                flags=frozenset(flags[i]),
-                line=line,
-                net_bb=(won[i] - committed[i]) / bb,  # unrounded: totals round once
-                eff_stack_bb=round(eff_stack[i], 1),
-                pf_sit=pf_sit[i],
-                pf_vs_pos=pf_vs[i],
-                cards=None
-                if i not in shown
-                else " ".join(RANK_CHARS[c >> 2] + "cdhs"[c & 3] for c in r.holes[i]),
-                cls=classes[i] if i in shown else None,
-                postflop_aggressive=aggressive[i],
-                postflop_calls=passive[i],
+            self.folded[s] = True
+            self.fold_street[s] = a.street
+            return
+        if kind not in (CALL, BET, RAISE):
+            return
+        self.invested[s] += a.contribution
+        self.bet[s] += a.contribution
+        if kind == CALL:
+            if a.street == PREFLOP:
+                if self.pf_raises == 0:
+                    self.limpers += 1
+                    if self.opener < 0:
+                        self.opener = s
+                elif self.pf_raises == 1:
+                    self.open_callers += 1
+            return
+        if a.street == PREFLOP:
+            if self.opener < 0:
+                self.opener = s
+            self.pf_raises += 1
+            self.last_raiser = s
+            self.last_size = preflop_size(a.raise_to / self.bb)
+        else:
+            self.street_bets += 1
+            self.street_aggressor = s
+            self.bet_this_street.add(s)
+            self.last_size = self.decisions[-1].size
+        self.current = max(self.current, self.bet[s])
+        self.last_all_in = a.all_in
+
+    # -- the seats --
+
+    def _showdown_flags(self) -> None:
+        r = self.r
+        for i in range(self.n):
+            if len(r.board) >= 3 and self.fold_street[i] > PREFLOP:
+                self.flags[i].add("saw_flop")
+            if r.showdown and not self.folded[i]:
+                self.flags[i].add("showdown")
+                if r.won[i] > 0:
+                    self.flags[i].add("won_showdown")
+
+    def seats(self) -> list[SeatHand]:
+        """Each seat's summary, once every action is read."""
+        self._showdown_flags()
+        r = self.r
+        seats = []
+        for i, p in enumerate(r.players):
+            shown = i in self.shown
+            seats.append(
+                SeatHand(
+                    hand=self.order,
+                    seat=r.seat_numbers[i],
+                    player=p.player_id,
+                    hero=i == self.hero_seat,
+                    mapped=i == self.hero_seat or i not in self.unmapped,
+                    position=r.positions[i],
+                    flags=frozenset(self.flags[i]),
+                    line="-".join(x for x in self.letters[i] if x),
+                    net_bb=(r.won[i] - r.committed[i]) / self.bb,  # unrounded: totals round once
+                    eff_stack_bb=round(self.eff_stack[i], 1),
+                    pf_sit=self.pf_sit[i],
+                    pf_vs_pos=self.pf_vs[i],
+                    cards=(
+                        " ".join(RANK_CHARS[c >> 2] + "cdhs"[c & 3] for c in r.holes[i])
+                        if shown
+                        else None
+                    ),
+                    cls=self.classes[i] if shown else None,
+                    postflop_aggressive=self.aggressive[i],
+                    postflop_calls=self.passive[i],
+                )
             )
-        )
-    return HandReading(decisions, seats, None)
+        return seats
+
+
+def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
+    """The decisions and seat summaries of one played hand."""
+    reason = check_hand(r)
+    if reason is not None:
+        return HandReading([], [], reason)
+    reader = _HandReader(order, r, unmapped)
+    for k, a in enumerate(r.actions):
+        reader.take(k, a)
+    return HandReading(reader.decisions, reader.seats(), None)

@@ -8,7 +8,7 @@ from collections import Counter
 from dataclasses import dataclass
 
 from .database import Database
-from .decision_index import DecisionIndex, decision_index
+from .decision_index import DecisionIndex, after_warming, decision_index
 from .decisions import SeatHand
 from .player_notes import demo_ai_notes
 
@@ -93,3 +93,9 @@ def opponent_table(db: Database) -> OpponentTable:
         table = _build(db, index)
         _TABLES[:] = [(index, table)] + _TABLES[:1]
         return table
+
+
+@after_warming
+def _warm_table(db: Database, index: DecisionIndex) -> None:
+    """The opponents of each new state of the set, counted in the background."""
+    opponent_table(db)

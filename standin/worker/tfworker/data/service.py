@@ -12,7 +12,7 @@ from typing import Callable
 
 from .. import storage
 from ..protocol import log
-from . import decision_index
+from . import decision_index, shipped
 from .decision_cache import CACHE_FOLDER
 from .codec import PACKAGED_SET, make_set, read_set
 from .database import Database
@@ -68,6 +68,7 @@ class AnalysisService:
         started = time.monotonic()
         try:
             data = read_set(self._packaged)
+            digest = shipped.file_digest(self._packaged) if data is not None else None
             if data is None:
                 log(f"{self._packaged} is missing or stale; playing the demo set instead (slow)")
                 data = make_set()
@@ -80,11 +81,14 @@ class AnalysisService:
                 payouts=PayoutStore(self._payouts_path),
                 collected_only=self._collected_only,
             )
+            if digest is not None and not self._collected_only:
+                # What follows from the packaged set is shipped beside it.
+                shipped.made_from(self._db, digest)
+                decision_index.ship_readings(self._db, shipped.READINGS_FILE, digest)
             if self._extend is not None:
                 self._extend(self._db)
-            log(
-                f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s"
-            )
+            took = time.monotonic() - started
+            log(f"analysis ready: {len(self._db.view.hands)} hands in {took:.1f} s")
             db = self._db
             if self._cache_folder is not None:
                 # The hands' readings of a state of the set are read back on the next start.

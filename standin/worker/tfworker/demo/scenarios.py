@@ -60,7 +60,9 @@ laid over the scenario's; listed in demo/collection.py), e.g.
     {"hold": true, "collect": {"retry": 3}}      three retries, then NETWORK_UNAVAILABLE
 and, read when the user checks an incident again, {"collect": {"recheck": "fail"}}
 makes the re-check fail (without it, it passes). With {"hold_zip": true} the ZIP archives of
-zip.inspect and zip.import wait before they are read (as heavy ones take their time).
+zip.inspect and zip.import wait before they are read (as heavy ones take their time); with
+{"hold_route": "icm"} an analysis.get of that route waits before it is answered (as a slow
+question would).
 """
 
 from __future__ import annotations

@@ -2,6 +2,11 @@
 
 Both answer {status, data} like a small HTTP API (see routes/); a worker error is only
 for a request that is not one (no route, parameters that are not an object).
+
+Reads (analysis.get) run beside the request loop, each on its own, without the state lock: the
+database swaps in a new state of the set whole, and a route reads the one it finds, so a slow
+question holds up neither other questions nor the rest of the worker. While the control file
+holds {"hold_route": <route>}, an analysis.get of that route waits before it is answered.
 """
 
 from __future__ import annotations
@@ -12,6 +17,9 @@ from ..data.service import AnalysisUnavailable
 from ..protocol import bad_request, internal_error
 from ..registry import Registry
 from ..routes import answers
+
+# The member of the control file that holds the questions of one route before they are answered.
+HOLD_MEMBER = "hold_route"
 
 
 def _route(params: dict) -> str:
@@ -42,6 +50,8 @@ def get(ctx: Context, params: dict) -> dict:
         raise bad_request("params")
     if not routes.is_get_route(route):
         return answers.unknown_endpoint()
+    if not ctx.control.wait_while(lambda m: m.get(HOLD_MEMBER) == route, ctx.stopping):
+        raise internal_error("stopping")
     db = _database(ctx)
     if db is None:
         return answers.empty()
@@ -60,5 +70,5 @@ def post(ctx: Context, params: dict) -> dict:
 
 
 def register(registry: Registry) -> None:
-    registry.method("analysis.get")(get)
+    registry.method("analysis.get", own_locking=True)(get)
     registry.method("analysis.post")(post)

@@ -69,5 +69,6 @@ def players(ctx: Context, params: dict) -> dict:
 
 
 def register(registry: Registry) -> None:
-    registry.method("aof.summary")(summary)
-    registry.method("aof.players")(players)
+    # Reads of a set that is swapped whole on a change: answered beside the request loop.
+    registry.method("aof.summary", own_locking=True)(summary)
+    registry.method("aof.players", own_locking=True)(players)

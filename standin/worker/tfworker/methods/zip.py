@@ -65,9 +65,8 @@ MEMBERS_MAX = 20_000
 MEMBER_MAX_BYTES = 32 * 1024 * 1024
 TOTAL_MAX_BYTES = 256 * 1024 * 1024  # inflated hand-history text read from one archive
 HISTORY_SUFFIX = ".txt"
-# The member of the control file that holds archives before they are read, and how often it is read.
+# The member of the control file that holds archives before they are read.
 HOLD_MEMBER = "hold_zip"
-HOLD_POLL_SECONDS = 0.1
 
 # Searched in text read from the start of a line, behind a line feed (a search that begins
 # with a fixed text is quick, also through long text that holds none of it).
@@ -315,9 +314,8 @@ def _read_all(ctx: Context, paths: list[str]) -> list[Archive]:
     archives = []
     try:
         for path in paths:
-            while ctx.control.read().get(HOLD_MEMBER) is True:
-                if ctx.stopping.wait(HOLD_POLL_SECONDS):
-                    raise Stopped
+            if not ctx.control.wait_while(lambda m: m.get(HOLD_MEMBER) is True, ctx.stopping):
+                raise Stopped
             archives.append(read_archive(path, ctx.stopping))
     except Stopped:
         raise internal_error("stopping") from None

@@ -17,10 +17,14 @@ The model:
 
 from __future__ import annotations
 
+import hashlib
+import threading
 from dataclasses import dataclass
 from typing import Iterable
 
 from ..data import icm as model
+from ..data import shipped
+from ..data.decision_index import after_warming
 from ..data.database import BadParam, Database, View
 from ..data.generator import HeroHand
 from ..data.plan import USD_RATES, paid_places, payouts
@@ -435,12 +439,61 @@ def _spot_of(db: Database, view: View, h: HeroHand):
 # The spots of the latest states of the set: [(view, SpotIndex)], newest first.
 _INDEX: list = []
 _INDEX_KEPT = 2
+_INDEX_LOCK = threading.Lock()
+# What a spot is worked out from, besides the state of the set.
+SPOT_SOURCES = tuple(
+    f"data/{name}"
+    for name in (
+        "icm.py", "plan.py", "database.py", "codec.py", "generator.py", "simulator.py", "cards.py",
+        "equity.py", "preflop_hu.txt",
+    )
+) + ("routes/icm.py",)  # fmt: skip
+# Members of a spot taken from the hand and its entry as this state of the set has them.
+HAND_MEMBERS = ("played_at", "tournament", "source_id", "currency", "hero_cards")
 
 
-def spot_index(db: Database, view: View) -> SpotIndex:
-    for seen, index in _INDEX:
-        if seen is view:
-            return index
+def spots_key(view: View, set_digest: str) -> str:
+    """The key of the spots of this state of the set (of the stored set `set_digest`): its
+    hands, its entries with results and the code that judges them."""
+    money = sorted(i for i, e in view.entries.items() if e.has_money)
+    hands = hashlib.sha256("\0".join(h.hand_id for h in view.hands).encode()).hexdigest()
+    return shipped.source_key(SPOT_SOURCES, set_digest, hands, money)
+
+
+def spots_payload(index: SpotIndex) -> dict:
+    """The spots as shipped (`shipped_spots` reads them back)."""
+    spots = {
+        hand_id: {k: v for k, v in spot.items() if k not in HAND_MEMBERS}
+        for hand_id, spot in index.spots.items()
+    }
+    return {"spots": spots, "multiway": sorted(index.multiway)}
+
+
+def _shipped_index(db: Database, view: View) -> SpotIndex | None:
+    """The spots of this state of the set when those shipped with the set are its own."""
+    digest = shipped.digest_of(db)
+    if digest is None:
+        return None
+    payload = shipped.read_json(shipped.ICM_FILE, spots_key(view, digest))
+    if not isinstance(payload, dict):
+        return None
+    spots = {}
+    for hand_id, spot in payload["spots"].items():
+        h = view.by_id[hand_id]
+        info = view.entries[h.entry]
+        spots[hand_id] = {
+            **spot,
+            "played_at": h.played_at,
+            "tournament": info.name,
+            "source_id": info.source_id,
+            "currency": info.currency,
+            "hero_cards": h.cards,
+        }
+    return SpotIndex(spots, frozenset(payload["multiway"]))
+
+
+def build_spot_index(db: Database, view: View) -> SpotIndex:
+    """The spots of this state of the set, worked out hand by hand."""
     spots = {}
     multiway = set()
     for h in view.hands:
@@ -449,9 +502,24 @@ def spot_index(db: Database, view: View) -> SpotIndex:
             spots[h.hand_id] = spot
         elif skipped:
             multiway.add(h.hand_id)
-    index = SpotIndex(spots, frozenset(multiway))
-    _INDEX[:] = [(view, index)] + _INDEX[: _INDEX_KEPT - 1]
-    return index
+    return SpotIndex(spots, frozenset(multiway))
+
+
+def spot_index(db: Database, view: View) -> SpotIndex:
+    """The spots of this state of the set, made on the first call (others wait for it)."""
+    with _INDEX_LOCK:
+        for seen, index in _INDEX:
+            if seen is view:
+                return index
+        index = _shipped_index(db, view) or build_spot_index(db, view)
+        _INDEX[:] = [(view, index)] + _INDEX[: _INDEX_KEPT - 1]
+        return index
+
+
+@after_warming
+def _warm_spots(db: Database, index) -> None:
+    """The spots of each new state of the set, worked out in the background."""
+    spot_index(db, db.view)
 
 
 def hand_spot(db: Database, view: View, hand_id: str) -> dict | None:
