@@ -119,8 +119,9 @@ def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter
     if registry.takes_own_lock(request.method):
         # Slow work (reading the user's files) runs beside the request loop and takes the
         # state lock only for the state it reads or changes; its answer comes when it is done.
+        asked = request
         threading.Thread(
-            target=lambda: writer.write_line(answer(ctx, registry, request)),
+            target=lambda: writer.write_line(answer(ctx, registry, asked)),
             name=request.method,
             daemon=True,
         ).start()

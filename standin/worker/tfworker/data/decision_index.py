@@ -73,10 +73,10 @@ def build(
     hands = {h.order: h for h in view.hands}
     excluded: dict[int, str] = {}
     by_hand: dict[int, list[Decision]] = {}
-    hero = {s: {} for s in BET_STREETS}
-    pool = {s: {} for s in BET_STREETS}
-    hero_all = {s: [] for s in BET_STREETS}
-    pool_all = {s: [] for s in BET_STREETS}
+    hero: dict[str, dict] = {s: {} for s in BET_STREETS}
+    pool: dict[str, dict] = {s: {} for s in BET_STREETS}
+    hero_all: dict[str, list[Decision]] = {s: [] for s in BET_STREETS}
+    pool_all: dict[str, list[Decision]] = {s: [] for s in BET_STREETS}
     player_decisions: dict[int, dict[str, list[Decision]]] = {}
     player_seats: dict[int, list[SeatHand]] = {}
     hero_seats: dict[int, SeatHand] = {}

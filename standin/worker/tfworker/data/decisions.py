@@ -197,7 +197,8 @@ def _straight_draw(ranks: set[int]) -> bool:
 
 
 def postflop_strength(hole: tuple[int, int], board: list[int]) -> str:
-    """trips_plus, two_pair, top_pair, mid_pair, draw or air: what the hole cards make with the board."""
+    """trips_plus, two_pair, top_pair, mid_pair, draw or air: what the hole cards make with the
+    board."""
     cat = category(evaluate(list(hole) + board))
     h1, h2 = hole[0] >> 2, hole[1] >> 2
     board_ranks = [c >> 2 for c in board]
@@ -458,6 +459,7 @@ def read_hand(order: int, r: HandResult, unmapped: frozenset) -> HandReading:
                 else:
                     spot = "stab_opp"
             elif street_bets == 1:
+                assert first_bet_spot is not None  # the street's first bet named it
                 spot = {
                     "cbet": "vs_cbet",
                     "barrel": "vs_barrel",

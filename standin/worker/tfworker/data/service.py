@@ -83,7 +83,8 @@ class AnalysisService:
             if self._extend is not None:
                 self._extend(self._db)
             log(
-                f"analysis ready: {len(self._db.view.hands)} hands in {time.monotonic() - started:.1f} s"
+                f"analysis ready: {len(self._db.view.hands)} hands"
+                f" in {time.monotonic() - started:.1f} s"
             )
             db = self._db
             if self._cache_folder is not None:
