@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   libssl-dev libcurl4-openssl-dev zlib1g-dev libsecret-1-dev libglib2.0-dev
   libgtest-dev libgmock-dev
-  python3 nodejs npm
+  python3 black flake8 mypy nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core webkit2gtk-driver bubblewrap xdg-dbus-proxy
   gnome-keyring chromium fonts-dejavu-core python3-cryptography
   librsvg2-bin webp

@@ -73,6 +73,18 @@ screen_tests() {
   npm run --silent test:screens
 }
 
+# The stand-in worker's Python (worker, tests, benchmarks): formatted, linted and type
+# checked, each with its configuration in standin/ (pyproject.toml, .flake8). All three run
+# and report; any finding fails the stage.
+standin_checks() {
+  cd "$root/standin"
+  local status=0
+  black --check --quiet . || status=1
+  flake8 || status=1
+  mypy || status=1
+  return "$status"
+}
+
 native_checks() {
   [ -f "$root/scripts/check-native.sh" ] || return 0
   bash "$root/scripts/check-native.sh" "$root/build-test"
@@ -109,6 +121,7 @@ real_keyring_test() {
 }
 
 stage "page: type check, lint and format" page_checks
+stage "stand-in worker: format, lint and type check" standin_checks
 stage "page: unit tests" page_unit_tests
 stage "page: screen tests in Chromium against the stand-in worker" screen_tests
 stage "native: build of the test configuration" native_build

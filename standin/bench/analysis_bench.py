@@ -26,7 +26,7 @@ from tfworker.data import aof_set  # noqa: E402
 from tfworker.routes import aof, icm  # noqa: E402
 
 LANG = {"lang": "en"}
-CASES = [
+CASES: list[tuple[str, dict]] = [
     ("meta", LANG),
     ("summary", LANG),
     ("summary", {**LANG, "hero": "1", "date_from": "2026-02-01"}),
@@ -137,7 +137,8 @@ def main() -> None:
         started = time.perf_counter()
         spots = icm.spot_index(db, db.view).spots
         print(
-            f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s (once per state of the set)"
+            f"icm spots: {len(spots)} worked out in {time.perf_counter() - started:.2f} s"
+            " (once per state of the set)"
         )
         started = time.perf_counter()
         decision_index(db)
@@ -147,11 +148,14 @@ def main() -> None:
         warm(db).join()
         took = time.perf_counter() - started
         print(
-            f"warming: whole-street Action Profit summaries in {took:.2f} s (in the background after the index)"
+            f"warming: whole-street Action Profit summaries in {took:.2f} s"
+            " (in the background after the index)"
         )
         hand_ids = routes.get(db, "hand_ids", {})["data"]
         opponent = routes.get(db, "players", {"size": 1})["data"]["items"][0]["id"]
-        cases = CASES + [(f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
+        cases: list[tuple[str, dict]] = CASES + [
+            (f"hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)
+        ]
         cases += [(f"action_profit/hand/{hand_ids[k]}", LANG) for k in (0, len(hand_ids) // 2)]
         cases += [(f"player/{opponent}", LANG), (f"player/{opponent}/profile", {"lang": "vi"})]
         cases += [
@@ -189,7 +193,8 @@ def main() -> None:
         started = time.perf_counter()
         store = aof_set.store(date.today())
         print(
-            f"all-in or fold: {len(store.hands)} hands played in {time.perf_counter() - started:.2f} s (on first use)"
+            f"all-in or fold: {len(store.hands)} hands played"
+            f" in {time.perf_counter() - started:.2f} s (on first use)"
         )
         aof_cases = [
             ("aof.summary", lambda: aof.summary(store, None, None, None)),

@@ -71,7 +71,8 @@ def main() -> None:
         worst = max(abs(mine - exact) for _, mine, exact in results)
         print(
             f"All-in equity: {len(later)} after the flop's deal and {len(preflop)} of "
-            f"{sum(1 for c in cases if c[1] == 0)} before the flop checked, largest gap {worst:.4f} "
+            f"{sum(1 for c in cases if c[1] == 0)} before the flop checked,"
+            f" largest gap {worst:.4f} "
             f"points, {len(off)} beyond {EQUITY_POINTS} ({time.perf_counter() - started:.0f} s)"
         )
         for k, mine, exact in off:

@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+from typing import Any
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
@@ -22,7 +23,7 @@ READY_LINE = b"analysis ready:"
 LANG = {"lang": "en"}
 # (label, method, params) in the order the screens first ask them; "<hand>" and "<player>"
 # stand for a hand and an opponent taken from the answers before them.
-ROUTES = [
+ROUTES: list[tuple[str, str, dict[str, Any]]] = [
     ("meta", "analysis.get", {"route": "meta", "params": LANG}),
     ("summary", "analysis.get", {"route": "summary", "params": LANG}),
     ("tournaments", "analysis.get", {"route": "tournaments", "params": LANG}),

@@ -99,9 +99,12 @@ def main() -> None:
     )
     damage(damaged)
     (OUT / "README.txt").write_text(
-        "Demo archives for the ZIP import of the stand-in worker (made by standin/bench/make_demo_zips.py):\n"
-        "LotusPond and MekongTide files are ready, the copy repeats the LotusPond hands, SomeoneElse belongs to\n"
-        "no known account, Damaged fails its CRC check, Screenshots holds no hand history, and AllinOrFold is\n"
+        "Demo archives for the ZIP import of the stand-in worker"
+        " (made by standin/bench/make_demo_zips.py):\n"
+        "LotusPond and MekongTide files are ready, the copy repeats the LotusPond hands,"
+        " SomeoneElse belongs to\n"
+        "no known account, Damaged fails its CRC check, Screenshots holds no hand history,"
+        " and AllinOrFold is\n"
         "imported at once as All-in or Fold hands.\n"
     )
 

@@ -23,7 +23,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 from tests.support import WorkerProcess  # noqa: E402
 
 HAND = (
-    "Poker Hand #A1: Tournament #77, Daily Hyper $10 Hold'em No Limit - Level1(10/20) - 2026/03/14 18:02:11\n"
+    "Poker Hand #A1: Tournament #77, Daily Hyper $10 Hold'em No Limit"
+    " - Level1(10/20) - 2026/03/14 18:02:11\n"
     "Seat 1: LotusPond (1,500 in chips)\nSeat 2: 5f3a2c (1,500 in chips)\n"
     "*** HOLE CARDS ***\nDealt to LotusPond [Ah Kd]\nDealt to 5f3a2c \n\n"
 )
@@ -74,7 +75,8 @@ def main() -> int:
         paths = [heavy_archive(folder / f"heavy-{k}.zip") for k in range(3)]
         size = Path(paths[0]).stat().st_size
         print(
-            f"3 archives of {size / 1e6:.2f} MB, each inflating to {MEMBERS * MEMBER_BYTES / 2**20:.0f} MiB"
+            f"3 archives of {size / 1e6:.2f} MB,"
+            f" each inflating to {MEMBERS * MEMBER_BYTES / 2**20:.0f} MiB"
         )
         worker = WorkerProcess(folder / "data", {"TFW_SCENARIO": "connected"})
         watch = Watch(worker)
@@ -101,10 +103,10 @@ def main() -> int:
         worker.send({"v": 1, "id": "mark", "method": "app.snapshot", "params": {}})
         watch.wait_for("mark")
         closed = time.monotonic()
-        worker.proc.stdin.close()
-        worker.proc.wait(timeout=60)
+        worker.close()
         print(
-            f"input closed during an inspection: the worker ended after {time.monotonic() - closed:.2f} s"
+            "input closed during an inspection:"
+            f" the worker ended after {time.monotonic() - closed:.2f} s"
         )
         worker.kill()
     return 0

@@ -183,7 +183,7 @@ def compare_spots(worker: dict, again: dict) -> list[str]:
 def allins(db: Database) -> list[tuple]:
     """(hand id, board cards out, hero's equity as stored, holes, board, pots, hero index) of
     every hand where the hero was all in with cards to come or a showdown to settle."""
-    out = []
+    out: list[tuple] = []
     for h in db.view.hands:
         if h.equity is None:
             continue

@@ -10,6 +10,7 @@ import sys
 import threading
 import time
 from pathlib import Path
+from typing import IO
 
 from . import WORKER_DIR
 from tfworker import storage
@@ -42,24 +43,30 @@ class WorkerProcess:
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
         )
+        # All three are pipes.
+        assert self.proc.stdin and self.proc.stdout and self.proc.stderr
+        self._stdin: IO[bytes] = self.proc.stdin
+        self._stdout: IO[bytes] = self.proc.stdout
+        self._stderr: IO[bytes] = self.proc.stderr
         self.lines: queue.Queue[str | None] = queue.Queue()
         self.stderr: list[bytes] = []
         self.seen: list[dict] = []  # every message read so far, in order
         self._next_id = 0
-        threading.Thread(target=self._read_stdout, daemon=True).start()
+        self._stdout_reader = threading.Thread(target=self._read_stdout, daemon=True)
+        self._stdout_reader.start()
         self._stderr_reader = threading.Thread(
-            target=lambda: self.stderr.extend(self.proc.stderr), daemon=True
+            target=lambda: self.stderr.extend(self._stderr), daemon=True
         )
         self._stderr_reader.start()
 
     def _read_stdout(self) -> None:
-        for raw in self.proc.stdout:
+        for raw in self._stdout:
             self.lines.put(raw.decode("utf-8"))
         self.lines.put(None)
 
     def send_raw(self, data: bytes) -> None:
-        self.proc.stdin.write(data)
-        self.proc.stdin.flush()
+        self._stdin.write(data)
+        self._stdin.flush()
 
     def send(self, request: dict) -> None:
         self.send_raw(json.dumps(request).encode("utf-8") + b"\n")
@@ -101,7 +108,7 @@ class WorkerProcess:
 
     def close(self, timeout: float = WAIT) -> int:
         """Ends the input and waits for the worker to exit; answers its exit status."""
-        self.proc.stdin.close()
+        self._stdin.close()
         return self.proc.wait(timeout=timeout)
 
     def stderr_text(self, timeout: float = WAIT) -> str:
@@ -113,7 +120,11 @@ class WorkerProcess:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+        # The readers stop at the end of the worker's output; a pipe closed under a reader
+        # fails it in its thread.
+        self._stdout_reader.join(WAIT)
+        self._stderr_reader.join(WAIT)
+        for stream in (self._stdin, self._stdout, self._stderr):
             try:
                 stream.close()
             except (OSError, ValueError):

@@ -3,12 +3,10 @@
 import json
 import random
 import unittest
-from datetime import date
 
 from tfworker.data import codec
-from tfworker.data.cards import hand_class, parse_cards
-from tfworker.data.database import Database
-from tfworker.data.equity import expected_shares, preflop_heads_up
+from tfworker.data.cards import hand_class, parse_cards, parse_hole
+from tfworker.data.equity import Pot, expected_shares, preflop_heads_up
 from tfworker.data.evaluator import (
     CATEGORY_NAMES,
     RANK_KEY,
@@ -29,22 +27,13 @@ from tfworker.data.plan import (
     demo_plan,
     final_table_plan,
     paid_places,
-    payout,
     payouts,
 )
 from tfworker.data.simulator import COLLECT, RETURN, SHOWS, side_pots
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
+from .demo_db import ANCHOR, demo_database, demo_set, fresh_database
 
-
-def setUpModule():
-    global DB
-    data = codec.read_set(codec.PACKAGED_SET)
-    assert (
-        data is not None
-    ), "the packaged demo set is missing or stale: run standin/bench/make_demo_set.py"
-    DB = Database(data, ANCHOR)
+DB = demo_database()
 
 
 # (seven cards, expected category)
@@ -126,13 +115,13 @@ class EquityTest(unittest.TestCase):
             ("Jh Th", "2c 2d", 0.50, 0.56),
         ]:
             with self.subTest(a=a, b=b):
-                e = preflop_heads_up(tuple(parse_cards(a)), tuple(parse_cards(b)))
+                e = preflop_heads_up(parse_hole(a), parse_hole(b))
                 self.assertTrue(low <= e <= high, e)
 
     def test_exact_on_the_turn_and_river(self):
-        pots = [(1000, (0, 1))]
+        pots: list[Pot] = [(1000, (0, 1))]
         # Aces against a flush draw on the turn: nine hearts of 44 cards win for the draw.
-        holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kh Qh"))]
+        holes = [parse_hole("Ac Ad"), parse_hole("Kh Qh")]
         shares = expected_shares(holes, parse_cards("2h 7h 9c 3s"), pots)
         self.assertAlmostEqual(shares[1], 1000 * 9 / 44)
         self.assertAlmostEqual(sum(shares), 1000)
@@ -140,7 +129,7 @@ class EquityTest(unittest.TestCase):
         river = expected_shares(holes, parse_cards("2h 7h 9c 3s 4h"), pots)
         self.assertEqual(river, [0.0, 1000.0])
         split = expected_shares(
-            [tuple(parse_cards("2c 3d")), tuple(parse_cards("2d 3c"))],
+            [parse_hole("2c 3d"), parse_hole("2d 3c")],
             parse_cards("Ac Kd Qh Js Tc"),
             pots,
         )
@@ -149,9 +138,9 @@ class EquityTest(unittest.TestCase):
     def test_side_pots_go_only_to_players_who_reached_them(self):
         # Three players all in for 100, 300 and 1000; the short stack holds the best hand.
         holes = [
-            tuple(parse_cards("Ac Ad")),
-            tuple(parse_cards("Kc Kd")),
-            tuple(parse_cards("7h 2s")),
+            parse_hole("Ac Ad"),
+            parse_hole("Kc Kd"),
+            parse_hole("7h 2s"),
         ]
         pots = side_pots([100, 300, 1000], [0, 1, 2])
         self.assertEqual(pots, [(300, (0, 1, 2)), (400, (1, 2)), (700, (2,))])
@@ -222,7 +211,7 @@ class PlayedHandsTest(unittest.TestCase):
 
 class PlanAndDeterminismTest(unittest.TestCase):
     def test_same_seed_same_entries_as_the_packaged_set(self):
-        data = codec.read_set(codec.PACKAGED_SET)
+        data = demo_set()
         for plan in demo_plan()[:3]:
             with self.subTest(entry=plan.index):
                 first = codec.play_planned(plan)
@@ -248,6 +237,7 @@ class PlanAndDeterminismTest(unittest.TestCase):
         for index, account in enumerate(HERO_ACCOUNTS):
             with self.subTest(account=account.nickname):
                 planned = coverage(plans, index)
+                assert planned is not None
                 hands, named = DB.account_counts(account.player_id)
                 self.assertEqual((planned.hands, planned.hands_named), (hands, named))
                 self.assertLess(named, hands)
@@ -326,7 +316,7 @@ class PlanAndDeterminismTest(unittest.TestCase):
             everyday + batch + finals, list(range(len(everyday) + len(batch) + len(finals)))
         )
         self.assertEqual({p.index for p in demo_plan()}, set(everyday + finals))
-        data = codec.read_set(codec.PACKAGED_SET)
+        data = demo_set()
         id_field = 1 + codec.SUMMARY_FIELDS.index("hand_id")
         first_ids = {part: data[part]["hands"][0][id_field] for part in ("main", "finals", "batch")}
         self.assertEqual(
@@ -334,7 +324,7 @@ class PlanAndDeterminismTest(unittest.TestCase):
         )
 
     def test_the_collection_batch_is_added_once(self):
-        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        db = fresh_database()
         before = len(db.view.hands)
         added, named = db.add_batch()
         self.assertEqual(added, BATCH_HANDS)

@@ -2,30 +2,19 @@
 
 import tempfile
 import unittest
-from datetime import date, datetime, timezone
+from datetime import datetime, timezone
 from pathlib import Path
+from unittest import mock
+
+from typing import Callable
 
 from tfworker import routes
-from tfworker.data import codec
-from tfworker.data.database import Database
 from tfworker.data.reviews import ReviewStore
 from tfworker.demo import scenarios
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-TMP: tempfile.TemporaryDirectory
+from .demo_db import demo_database
 
-
-def setUpModule():
-    global DB, TMP
-    TMP = tempfile.TemporaryDirectory()
-    DB = Database(
-        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
-    )
-
-
-def tearDownModule():
-    TMP.cleanup()
+DB = demo_database()
 
 
 def get(route, **params):
@@ -40,7 +29,7 @@ def data(route, **params):
 
 
 # Filter sets of the scoped routes (the ten shared filters and the hero).
-SCOPES = [
+SCOPES: list[dict[str, str]] = [
     {},
     {"hero": "1"},
     {"hero": "2"},
@@ -98,6 +87,7 @@ class CountsAgreeTest(unittest.TestCase):
                     (account.coverage.first_day, account.coverage.last_day),
                     (own[0].day, own[-1].day),
                 )
+        assert world.analysis is not None
         self.assertEqual(world.analysis.hands_hero, data("hands", size=1)["total"])
 
     def test_meta_describes_the_set(self):
@@ -115,7 +105,7 @@ class CountsAgreeTest(unittest.TestCase):
 
 
 # (list filter, test of each listed item)
-LIST_FILTERS = [
+LIST_FILTERS: list[tuple[dict, Callable[[dict], bool]]] = [
     ({"pos": "BB,SB"}, lambda i: i["position"] in ("BB", "SB")),
     ({"result": "lost", "pot_min": "30"}, lambda i: i["net_bb"] < 0 and i["pot_bb"] >= 30),
     ({"allin": "1"}, lambda i: i["equity"] is not None),
@@ -260,6 +250,10 @@ class HandPageTest(unittest.TestCase):
 
 
 class ReviewTest(unittest.TestCase):
+    def setUp(self):
+        # The database is shared by every test module: reviews go to a store of this test's own.
+        self.enterContext(mock.patch.object(DB, "reviews", ReviewStore(None)))
+
     def test_a_review_is_listed_and_can_be_cleared(self):
         hand_id = data("hand_ids", hero="2")[7]
         route = f"hand/{hand_id}/review"
@@ -282,14 +276,15 @@ class ReviewTest(unittest.TestCase):
     def test_bad_reviews_change_nothing(self):
         hand_id = data("hand_ids")[3]
         route = f"hand/{hand_id}/review"
-        for body in [
+        bodies: list = [
             None,
             [],
             {"tags": "mistake"},
             {"tags": ["nope"]},
             {"note": 5},
             {"note": "x" * 5001},
-        ]:
+        ]
+        for body in bodies:
             with self.subTest(body=body):
                 self.assertEqual(routes.post(DB, route, body)["status"], 400)
         self.assertEqual(

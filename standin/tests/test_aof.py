@@ -5,6 +5,8 @@ import unittest
 from datetime import date
 from types import SimpleNamespace
 
+from typing import Any
+
 from tfworker.data import aof_set
 from tfworker.data.aof_set import ALLIN, FOLD, AofStore, chart_action
 from tfworker.data.cards import all_classes
@@ -13,14 +15,11 @@ from tfworker.methods import aof as methods
 from tfworker.methods import build_registry
 from tfworker.protocol import MethodError
 
-ANCHOR = date(2026, 3, 11)
-STORE: AofStore
-CTX = SimpleNamespace(analysis=SimpleNamespace(anchor=ANCHOR), has_analysis=True)
+from .demo_db import ANCHOR
 
 
-def setUpModule():
-    global STORE
-    STORE = aof_set.store(ANCHOR)
+STORE = aof_set.store(ANCHOR)
+CTX: Any = SimpleNamespace(analysis=SimpleNamespace(anchor=ANCHOR), has_analysis=True)
 
 
 def summary(**params):
@@ -37,7 +36,12 @@ class TotalsAgreeTest(unittest.TestCase):
             )
 
     def test_by_stake_position_and_spot(self):
-        for params in ({}, {"stake": "0.25/0.50"}, {"from": "2026-02-01", "to": "2026-02-20"}):
+        cases: list[dict[str, str]] = [
+            {},
+            {"stake": "0.25/0.50"},
+            {"from": "2026-02-01", "to": "2026-02-20"},
+        ]
+        for params in cases:
             with self.subTest(params=params):
                 answer = summary(**params)
                 total = answer["total"]
@@ -86,12 +90,13 @@ class TotalsAgreeTest(unittest.TestCase):
         self.assertEqual(summary(stake="", **{"from": ""}), every)
 
     def test_bad_parameters(self):
-        for params in (
+        bad: list[dict] = [
             {"from": "2026-2-1"},
             {"to": "2026-02-30"},
             {"stake": 5},
             {"from": ["2026-02-01"]},
-        ):
+        ]
+        for params in bad:
             with self.subTest(params=params):
                 with self.assertRaises(MethodError) as caught:
                     methods.summary(CTX, params)
@@ -105,7 +110,7 @@ class TotalsAgreeTest(unittest.TestCase):
             self.assertIsNotNone(registry.get(name), name)
 
     def test_without_an_analysis_there_are_no_hands(self):
-        bare = SimpleNamespace(analysis=None, has_analysis=False)
+        bare: Any = SimpleNamespace(analysis=None, has_analysis=False)
         answer = methods.summary(bare, {})
         self.assertEqual(
             (answer["total"]["hands"], answer["stakes"], answer["last_collected_at"]), (0, [], None)

@@ -7,6 +7,8 @@ import unittest
 from datetime import datetime, timezone
 from pathlib import Path
 
+from typing import Any
+
 from tfworker import storage
 from tfworker.context import Context
 from tfworker.control import ControlFile, control_path
@@ -49,7 +51,7 @@ class BrowserLabTest(unittest.TestCase):
         if control is not None:
             self.set_control(control)
         world = scenarios.build(scenario, datetime.now(timezone.utc))
-        self.writer = RecordingWriter()
+        self.writer: Any = RecordingWriter()
         ctx = Context(
             data_root=self.root,
             scenario=scenario,
@@ -96,7 +98,7 @@ class BrowserLabTest(unittest.TestCase):
             ],
         )
 
-        self.assertIsNone(browser.open_login(ctx, {}))
+        browser.open_login(ctx, {})
         opened = self.events()[-1]
         self.assertEqual(opened["event_code"], "browser_opened")
         self.assertEqual(opened["message_key"], "activity.browser_opened")
@@ -170,7 +172,7 @@ class BrowserLabTest(unittest.TestCase):
         self.assertNotIn("accessibility", [item["id"] for item in answer["items"]])
 
     def test_chrome_checks(self):
-        cases = [
+        cases: list[tuple[dict, dict]] = [
             (
                 {"extension": "missing"},
                 {

@@ -10,10 +10,13 @@ from pathlib import Path
 from types import SimpleNamespace
 from unittest import mock
 
+from typing import Any, Callable
+
 from tfworker import storage
 from tfworker.events import EventSink, SeqStore
-from tfworker.methods import cloud, collect
+from tfworker.methods import collect
 from tfworker.methods import zip as zip_method
+from tfworker.methods.cloud import backup, identity, notes_requests, records, telemetry
 from tfworker.protocol import MethodError
 
 from .support import WorkerTestCase
@@ -64,8 +67,8 @@ def context(root: Path, hands_per_account=(3, 2), noise=None):
         for pid, count in zip((1, 2), hands_per_account)
     }
     storage.make_folders(storage.shared_folders(root))
-    writer = LineRecorder()
-    ctx = SimpleNamespace(
+    writer: Any = LineRecorder()
+    ctx: Any = SimpleNamespace(
         data_root=root,
         analysis=FakeAnalysis(by_account),
         live=SimpleNamespace(accounts=[{"account_id": a} for a in ACCOUNTS], job=None),
@@ -74,7 +77,7 @@ def context(root: Path, hands_per_account=(3, 2), noise=None):
     return ctx, writer
 
 
-def read_gzip_json(path) -> object:
+def read_gzip_json(path) -> Any:
     with gzip.open(path, "rb") as handle:
         return json.loads(handle.read())
 
@@ -96,25 +99,27 @@ class Temp(unittest.TestCase):
 class IdentityAndTelemetryTest(Temp):
     def test_installation_id_is_well_formed_and_kept_in_the_data_root(self):
         ctx, _ = context(self.root)
-        first = cloud.identity(ctx, {})["installation_id"]
-        self.assertTrue(cloud.is_installation_id(first), first)
+        first = identity.identity(ctx, {})["installation_id"]
+        self.assertTrue(records.is_installation_id(first), first)
         self.assertEqual(len(first), 36)
         self.assertEqual(first.count("-"), 4)
         again, _ = context(self.root)  # a new worker over the same data root
-        self.assertEqual(cloud.identity(again, {})["installation_id"], first)
+        self.assertEqual(identity.identity(again, {})["installation_id"], first)
 
     def test_a_damaged_stored_id_is_replaced(self):
         for stored in ("not-an-id", "0" * 36, 12, None):
             with self.subTest(stored=stored):
-                storage.write_json_atomic(self.root / cloud.STATE_FILE, {"installation_id": stored})
+                storage.write_json_atomic(
+                    self.root / records.STATE_FILE, {"installation_id": stored}
+                )
                 ctx, _ = context(self.root)
-                made = cloud.identity(ctx, {})["installation_id"]
-                self.assertTrue(cloud.is_installation_id(made))
+                made = identity.identity(ctx, {})["installation_id"]
+                self.assertTrue(records.is_installation_id(made))
                 self.assertNotEqual(made, stored)
 
     def test_unreadable_records_are_dropped_not_fatal(self):
         storage.write_json_atomic(
-            self.root / cloud.STATE_FILE,
+            self.root / records.STATE_FILE,
             {
                 "batches": {"b": {"path": 3}},
                 "notes_requests": [7, {"request_id": "x"}],
@@ -124,12 +129,12 @@ class IdentityAndTelemetryTest(Temp):
             },
         )
         ctx, _ = context(self.root, (1, 0))
-        self.assertEqual(cloud.take(ctx, {"max": 5})["events"], [])
-        self.assertEqual(cloud.requests(ctx, {})["requests"], [])
-        status = cloud.backup_status(ctx, {})
+        self.assertEqual(telemetry.take(ctx, {"max": 5})["events"], [])
+        self.assertEqual(notes_requests.requests(ctx, {})["requests"], [])
+        status = backup.backup_status(ctx, {})
         self.assertEqual((status["last_backup_at"], status["accounts"][0]["backed_up"]), (None, 0))
         self.assertEqual(
-            [b["hands"] for b in cloud.prepare(ctx, {"max_batches": 5})["batches"]], [1]
+            [b["hands"] for b in backup.prepare(ctx, {"max_batches": 5})["batches"]], [1]
         )
 
     def test_id_rule(self):
@@ -142,32 +147,33 @@ class IdentityAndTelemetryTest(Temp):
         }
         for text, valid in cases.items():
             with self.subTest(text=text):
-                self.assertEqual(cloud.is_installation_id(text), valid)
+                self.assertEqual(records.is_installation_id(text), valid)
 
     def test_record_take_ack_round_trip_survives_a_restart(self):
         ctx, _ = context(self.root)
-        cloud.record(ctx, {"name": "screen_opened", "props": {"screen": "hands"}})
-        cloud.record(ctx, {"name": "update_result", "props": {"ok": True}})
-        cloud.record(ctx, {"name": "screen_opened"})
-        taken = cloud.take(ctx, {"max": 2})["events"]
+        telemetry.record(ctx, {"name": "screen_opened", "props": {"screen": "hands"}})
+        telemetry.record(ctx, {"name": "update_result", "props": {"ok": True}})
+        telemetry.record(ctx, {"name": "screen_opened"})
+        taken = telemetry.take(ctx, {"max": 2})["events"]
         self.assertEqual([e["name"] for e in taken], ["screen_opened", "update_result"])
         self.assertEqual(taken[0]["props"], {"screen": "hands"})
-        cloud.ack(ctx, {"event_ids": [taken[0]["event_id"], "unknown"]})
+        telemetry.ack(ctx, {"event_ids": [taken[0]["event_id"], "unknown"]})
 
         again, _ = context(self.root)
-        left = cloud.take(again, {"max": 100})["events"]
+        left = telemetry.take(again, {"max": 100})["events"]
         self.assertEqual([e["event_id"] for e in left], [taken[1]["event_id"], left[1]["event_id"]])
         self.assertEqual(left[1]["props"], {})
 
     def test_bad_telemetry_params_are_refused(self):
         ctx, _ = context(self.root)
-        for method, params in (
-            (cloud.record, {"name": "Screen Opened"}),
-            (cloud.record, {"name": "x", "props": [1]}),
-            (cloud.take, {"max": 0}),
-            (cloud.take, {"max": True}),
-            (cloud.ack, {"event_ids": "all"}),
-        ):
+        calls: list[tuple[Callable, dict]] = [
+            (telemetry.record, {"name": "Screen Opened"}),
+            (telemetry.record, {"name": "x", "props": [1]}),
+            (telemetry.take, {"max": 0}),
+            (telemetry.take, {"max": True}),
+            (telemetry.ack, {"event_ids": "all"}),
+        ]
+        for method, params in calls:
             with self.subTest(method=method.__name__, params=params):
                 with self.assertRaises(MethodError) as caught:
                     method(ctx, params)
@@ -175,18 +181,18 @@ class IdentityAndTelemetryTest(Temp):
 
     def test_the_oldest_events_go_once_the_store_is_full(self):
         ctx, _ = context(self.root)
-        with mock.patch.object(cloud, "EVENTS_KEPT", 3):
+        with mock.patch.object(telemetry, "EVENTS_KEPT", 3):
             for n in range(5):
-                cloud.record(ctx, {"name": "screen_opened", "props": {"n": n}})
+                telemetry.record(ctx, {"name": "screen_opened", "props": {"n": n}})
         self.assertEqual(
-            [e["props"]["n"] for e in cloud.take(ctx, {"max": 10})["events"]], [2, 3, 4]
+            [e["props"]["n"] for e in telemetry.take(ctx, {"max": 10})["events"]], [2, 3, 4]
         )
 
 
 class BackupTest(Temp):
     def test_prepare_ack_status_round_trip(self):
         ctx, _ = context(self.root, (3, 2))
-        status = cloud.backup_status(ctx, {})
+        status = backup.backup_status(ctx, {})
         self.assertEqual(
             [(a["hands"], a["backed_up"]) for a in status["accounts"]], [(3, 0), (2, 0)]
         )
@@ -194,7 +200,7 @@ class BackupTest(Temp):
         self.assertFalse(status["restoring"])
         self.assertEqual(Path(status["inbox"]), self.root / "cloud" / "restore-in")
 
-        batches = cloud.prepare(ctx, {"max_batches": 10})["batches"]
+        batches = backup.prepare(ctx, {"max_batches": 10})["batches"]
         self.assertEqual([b["hands"] for b in batches], [3, 2])
         for batch in batches:
             path = Path(batch["path"])
@@ -205,45 +211,47 @@ class BackupTest(Temp):
             self.assertEqual(len(body["hands"]), batch["hands"])
 
         # Not acknowledged yet: the same batches are offered again, nothing new is made.
-        self.assertEqual(cloud.prepare(ctx, {"max_batches": 10})["batches"], batches)
+        self.assertEqual(backup.prepare(ctx, {"max_batches": 10})["batches"], batches)
 
-        cloud.backup_ack(ctx, {"batch_id": batches[0]["batch_id"], "results": [], "account": None})
+        backup.backup_ack(ctx, {"batch_id": batches[0]["batch_id"], "results": [], "account": None})
         self.assertFalse(Path(batches[0]["path"]).exists())
-        status = cloud.backup_status(ctx, {})
+        status = backup.backup_status(ctx, {})
         self.assertEqual([a["backed_up"] for a in status["accounts"]], [3, 0])
         self.assertIsNotNone(status["last_backup_at"])
-        self.assertEqual(cloud.prepare(ctx, {"max_batches": 10})["batches"], batches[1:])
+        self.assertEqual(backup.prepare(ctx, {"max_batches": 10})["batches"], batches[1:])
 
-        cloud.backup_ack(ctx, {"batch_id": batches[1]["batch_id"], "results": [], "account": None})
-        self.assertEqual(cloud.prepare(ctx, {"max_batches": 10})["batches"], [])
+        backup.backup_ack(ctx, {"batch_id": batches[1]["batch_id"], "results": [], "account": None})
+        self.assertEqual(backup.prepare(ctx, {"max_batches": 10})["batches"], [])
 
         # Kept across a restart; forgetting the cloud backup makes every hand due again.
         again, _ = context(self.root, (3, 2))
         self.assertEqual(
-            [a["backed_up"] for a in cloud.backup_status(again, {})["accounts"]], [3, 2]
+            [a["backed_up"] for a in backup.backup_status(again, {})["accounts"]], [3, 2]
         )
-        cloud.forget(again, {})
+        backup.forget(again, {})
         self.assertEqual(
-            [a["backed_up"] for a in cloud.backup_status(again, {})["accounts"]], [0, 0]
+            [a["backed_up"] for a in backup.backup_status(again, {})["accounts"]], [0, 0]
         )
-        self.assertEqual(len(cloud.prepare(again, {"max_batches": 10})["batches"]), 2)
+        self.assertEqual(len(backup.prepare(again, {"max_batches": 10})["batches"]), 2)
 
     def test_an_unknown_batch_is_refused_and_changes_nothing(self):
         ctx, _ = context(self.root)
         with self.assertRaises(MethodError):
-            cloud.backup_ack(ctx, {"batch_id": "nope", "results": [], "account": None})
-        self.assertEqual([a["backed_up"] for a in cloud.backup_status(ctx, {})["accounts"]], [0, 0])
+            backup.backup_ack(ctx, {"batch_id": "nope", "results": [], "account": None})
+        self.assertEqual(
+            [a["backed_up"] for a in backup.backup_status(ctx, {})["accounts"]], [0, 0]
+        )
 
     def test_batches_are_cut_to_the_upload_limit_and_max_batches(self):
         rng = random.Random(5)
         noise = lambda: "".join(rng.choice("0123456789abcdef") for _ in range(300))  # noqa: E731
         ctx, _ = context(self.root, (40, 0), noise=noise)
-        with mock.patch.object(cloud, "BACKUP_BATCH_MAX", 4000), mock.patch.object(
-            cloud, "BATCH_HANDS", 20
+        with mock.patch.object(backup, "BACKUP_BATCH_MAX", 4000), mock.patch.object(
+            backup, "BATCH_HANDS", 20
         ):
-            first = cloud.prepare(ctx, {"max_batches": 2})["batches"]
+            first = backup.prepare(ctx, {"max_batches": 2})["batches"]
             self.assertEqual(len(first), 2)
-            every = cloud.prepare(ctx, {"max_batches": 50})["batches"]
+            every = backup.prepare(ctx, {"max_batches": 50})["batches"]
         self.assertEqual(every[:2], first)
         self.assertEqual(sum(b["hands"] for b in every), 40)
         ids = [h["hand_id"] for b in every for h in read_gzip_json(b["path"])["hands"]]
@@ -253,9 +261,9 @@ class BackupTest(Temp):
 
     def test_a_batch_file_removed_by_hand_is_made_again(self):
         ctx, _ = context(self.root, (3, 0))
-        [batch] = cloud.prepare(ctx, {"max_batches": 10})["batches"]
+        [batch] = backup.prepare(ctx, {"max_batches": 10})["batches"]
         Path(batch["path"]).unlink()
-        [again] = cloud.prepare(ctx, {"max_batches": 10})["batches"]
+        [again] = backup.prepare(ctx, {"max_batches": 10})["batches"]
         self.assertNotEqual(again["batch_id"], batch["batch_id"])
         self.assertTrue(Path(again["path"]).is_file())
 
@@ -278,7 +286,7 @@ class RestoreTest(Temp):
             {"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]}
             for p in (0, 1)
         ]
-        cloud.restore(ctx, {"files": files}, background=False)
+        backup.restore(ctx, {"files": files}, background=False)
 
         codes = [(e["event_code"], e["message_args"]) for e in writer.events]
         self.assertEqual(
@@ -291,7 +299,7 @@ class RestoreTest(Temp):
             ],
         )
         self.assertEqual(list(self.inbox().iterdir()), [])
-        status = cloud.backup_status(ctx, {})
+        status = backup.backup_status(ctx, {})
         self.assertFalse(status["restoring"])
         self.assertEqual(status["accounts"][0]["backed_up"], 3)
 
@@ -306,18 +314,18 @@ class RestoreTest(Temp):
             files.append(
                 {"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": ACCOUNTS[0]}
             )
-        cloud.restore(ctx, {"files": files[:2], "more": True}, False)
-        cloud.restore(ctx, {"files": files[2:4], "more": True}, False)
+        backup.restore(ctx, {"files": files[:2], "more": True}, False)
+        backup.restore(ctx, {"files": files[2:4], "more": True}, False)
         self.assertEqual(writer.events, [], "nothing starts while pages are still handed over")
         self.assertEqual(len(list(self.inbox().iterdir())), 5)
-        cloud.restore(ctx, {"files": files[4:]}, False)
+        backup.restore(ctx, {"files": files[4:]}, False)
         self.assertEqual(writer.events[0]["message_args"], {"files": 5})
         # Hands are counted once, however many pages carry them.
         self.assertEqual(writer.events[-1]["message_args"], {"hands": 5})
         self.assertEqual(list(self.inbox().iterdir()), [])
         # The next restore starts from nothing handed over.
         write_page(self.inbox() / "b.json.gz", {"hands": [{"hand_id": "H1-9"}]})
-        cloud.restore(
+        backup.restore(
             ctx, {"files": [{"path": str(self.inbox() / "b.json.gz"), "account_key": "k"}]}, False
         )
         self.assertEqual(writer.events[-1]["message_args"], {"hands": 1})
@@ -326,7 +334,7 @@ class RestoreTest(Temp):
         ctx, writer = context(self.root)
         write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
         (self.inbox() / "a0-p1.json.part").write_bytes(b"half")
-        cloud.restore(
+        backup.restore(
             ctx,
             {
                 "files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}],
@@ -334,11 +342,11 @@ class RestoreTest(Temp):
             },
             False,
         )
-        self.assertEqual(cloud.restore_discard(ctx, {}), {"removed": 2})
+        self.assertEqual(backup.restore_discard(ctx, {}), {"removed": 2})
         self.assertEqual(list(self.inbox().iterdir()), [])
         write_page(self.inbox() / "a0-p0.json.gz", {"hands": [{"hand_id": "H1-0"}]})
         write_page(self.inbox() / "a1-p0.json.gz", {"hands": [{"hand_id": "H2-0"}]})
-        cloud.restore(
+        backup.restore(
             ctx,
             {"files": [{"path": str(self.inbox() / "a1-p0.json.gz"), "account_key": "k"}]},
             False,
@@ -346,9 +354,9 @@ class RestoreTest(Temp):
         self.assertEqual(
             writer.events[0]["message_args"], {"files": 1}, "the discarded page is not imported"
         )
-        cloud.cloud_state(ctx).restoring = True
+        records.cloud_state(ctx).restoring = True
         with self.assertRaises(MethodError) as caught:
-            cloud.restore_discard(ctx, {})
+            backup.restore_discard(ctx, {})
         self.assertEqual(caught.exception.error_code, "RESTORE_RUNNING")
         self.assertTrue(
             (self.inbox() / "a0-p0.json.gz").exists(), "a running restore keeps its pages"
@@ -362,14 +370,14 @@ class RestoreTest(Temp):
         files = [
             {"path": str(self.inbox() / f"a0-p{p}.json.gz"), "account_key": "k"} for p in range(3)
         ]
-        cloud.restore(ctx, {"files": files}, False)
+        backup.restore(ctx, {"files": files}, False)
         self.assertEqual(writer.events[-1]["event_code"], "backup_restore_failed")
         self.assertEqual(list(self.inbox().iterdir()), [])
 
     def test_a_page_that_is_not_gzip_json_fails_the_restore(self):
         ctx, writer = context(self.root)
         (self.inbox() / "a0-p0.json.gz").write_bytes(b"\x1f\x8b not really")
-        cloud.restore(
+        backup.restore(
             ctx,
             {"files": [{"path": str(self.inbox() / "a0-p0.json.gz"), "account_key": "k"}]},
             False,
@@ -379,7 +387,7 @@ class RestoreTest(Temp):
             (last["event_code"], last["message_args"]),
             ("backup_restore_failed", {"code": "BAD_FILE"}),
         )
-        self.assertFalse(cloud.backup_status(ctx, {})["restoring"])
+        self.assertFalse(backup.backup_status(ctx, {})["restoring"])
 
     def test_files_outside_the_inbox_or_badly_named_are_refused(self):
         ctx, writer = context(self.root)
@@ -394,16 +402,16 @@ class RestoreTest(Temp):
         ):
             with self.subTest(path=path):
                 with self.assertRaises(MethodError):
-                    cloud.restore(ctx, {"files": [{"path": str(path), "account_key": "k"}]}, False)
+                    backup.restore(ctx, {"files": [{"path": str(path), "account_key": "k"}]}, False)
         self.assertEqual(writer.events, [])
 
     def test_a_second_restore_waits_for_the_first(self):
         ctx, _ = context(self.root)
         write_page(self.inbox() / "a.json.gz", {"hands": []})
-        state = cloud.cloud_state(ctx)
+        state = records.cloud_state(ctx)
         state.restoring = True
         with self.assertRaises(MethodError) as caught:
-            cloud.restore(
+            backup.restore(
                 ctx,
                 {"files": [{"path": str(self.inbox() / "a.json.gz"), "account_key": "k"}]},
                 False,
@@ -428,24 +436,25 @@ class RestoreTest(Temp):
                 files = {"files": [{"path": str(self.inbox() / "a.json.gz"), "account_key": "k"}]}
                 if refused:
                     with self.assertRaises(MethodError) as caught:
-                        cloud.restore(ctx, files, False)
+                        backup.restore(ctx, files, False)
                     self.assertEqual(caught.exception.error_code, "JOB_RUNNING")
                     self.assertEqual(writer.events, [])
                 else:
-                    cloud.restore(ctx, files, False)
+                    backup.restore(ctx, files, False)
                     self.assertEqual(writer.events[-1]["event_code"], "backup_restore_finished")
-                self.assertFalse(cloud.restore_running(ctx))
+                self.assertFalse(backup.restore_running(ctx))
 
     def test_collections_wait_while_a_restore_runs(self):
         ctx, _ = context(self.root)
-        cloud.cloud_state(ctx).restoring = True
-        for method, params in (
+        records.cloud_state(ctx).restoring = True
+        calls: list[tuple[Callable, dict]] = [
             (collect.start, {"mode": "new"}),
             (collect.resume, {"job_id": "job-1"}),
             (collect.recheck, {}),
             (collect.results, {}),
             (zip_method.import_files, {"paths": [str(self.root / "hands.zip")]}),
-        ):
+        ]
+        for method, params in calls:
             with self.subTest(method=method.__name__):
                 with self.assertRaises(MethodError) as caught:
                     method(ctx, params)
@@ -453,7 +462,7 @@ class RestoreTest(Temp):
                     (caught.exception.error_code, caught.exception.message_key),
                     ("RESTORE_RUNNING", "error.restore_running"),
                 )
-        cloud.cloud_state(ctx).restoring = False
+        records.cloud_state(ctx).restoring = False
         with self.assertRaises(MethodError) as caught:
             collect.recheck(ctx, {})
         self.assertEqual(caught.exception.error_code, "NOTHING_TO_RECHECK")
@@ -465,17 +474,20 @@ class RestoreTest(Temp):
         ):
             with self.subTest(last=last):
                 ctx, writer = context(self.root)
-                running_at_write = []
+                running_at_write: list[bool] = []
                 written = writer.write_line
-                writer.write_line = lambda line: running_at_write.append(
-                    cloud.restore_running(ctx)
-                ) or written(line)
+
+                def write_line(line):
+                    running_at_write.append(backup.restore_running(ctx))
+                    return written(line)
+
+                writer.write_line = write_line
                 path = self.inbox() / "a0-p0.json.gz"
                 if page is None:
                     write_page(path, {"hands": [{"hand_id": "H1-0"}]})
                 else:
                     path.write_bytes(page)
-                cloud.restore(ctx, {"files": [{"path": str(path), "account_key": "k"}]}, False)
+                backup.restore(ctx, {"files": [{"path": str(path), "account_key": "k"}]}, False)
                 self.assertEqual(writer.events[-1]["event_code"], last)
                 self.assertEqual((running_at_write[0], running_at_write[-1]), (True, False))
 
@@ -499,7 +511,7 @@ OPPONENTS = {
 }
 
 
-@mock.patch.object(cloud, "_opponent_hands", lambda ctx: OPPONENTS)
+@mock.patch.object(notes_requests, "_opponent_hands", lambda ctx: OPPONENTS)
 class NotesRequestTest(Temp):
     def test_prepare_sent_import(self):
         ctx, writer = context(self.root)
@@ -507,8 +519,8 @@ class NotesRequestTest(Temp):
             {"nickname": "fishy", "brand": "GGPOKER"},
             {"nickname": "rock", "brand": "NATURAL8"},
         ]
-        prepared = cloud.request_prepare(ctx, {"opponents": asked})
-        self.assertTrue(cloud.is_installation_id(prepared["request_id"]))
+        prepared = notes_requests.request_prepare(ctx, {"opponents": asked})
+        self.assertTrue(records.is_installation_id(prepared["request_id"]))
         self.assertEqual(prepared["details"], asked)
         path = Path(prepared["path"])
         self.assertEqual(path.parent, self.root / "cloud" / "notes-out")
@@ -516,11 +528,11 @@ class NotesRequestTest(Temp):
         self.assertEqual(body["request_id"], prepared["request_id"])
         self.assertEqual([len(o["hands"]) for o in body["opponents"]], [1, 0])
 
-        listed = cloud.requests(ctx, {})
+        listed = notes_requests.requests(ctx, {})
         self.assertEqual(Path(listed["in_dir"]), self.root / "cloud" / "notes-in")
         self.assertEqual([r["status"] for r in listed["requests"]], ["prepared"])
 
-        cloud.request_sent(ctx, {"request_id": prepared["request_id"]})
+        notes_requests.request_sent(ctx, {"request_id": prepared["request_id"]})
         self.assertFalse(path.exists())
         inbox = self.root / "cloud" / "notes-in" / f"{prepared['request_id']}.json.gz"
         write_page(
@@ -534,7 +546,7 @@ class NotesRequestTest(Temp):
                 }
             },
         )
-        answer = cloud.request_import(
+        answer = notes_requests.request_import(
             ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]}
         )
         self.assertEqual(answer, {"imported": 1, "queued": 1})
@@ -544,29 +556,29 @@ class NotesRequestTest(Temp):
             (last["event_code"], last["message_key"], last["message_args"]),
             ("notes_imported", "activity.notes_imported", {"count": 2}),
         )
-        stored = storage.read_json(self.root / cloud.STATE_FILE)["ai_notes"]
+        stored = storage.read_json(self.root / records.STATE_FILE)["ai_notes"]
         self.assertEqual(stored["fishy\u0000GGPOKER"]["note_hands"], 1)  # his hands when it arrived
         self.assertIsNone(stored["someone\u0000GGPOKER"]["note_hands"])  # not known here
 
         again, _ = context(self.root)  # kept across a restart
-        [item] = cloud.requests(again, {})["requests"]
+        [item] = notes_requests.requests(again, {})["requests"]
         self.assertEqual(item["status"], "sent")
         self.assertIsNotNone(item["imported_at"])
         self.assertIsNone(item["import_error"])
 
     def test_a_bad_notes_page_is_recorded_so_it_is_not_fetched_again(self):
         ctx, writer = context(self.root)
-        prepared = cloud.request_prepare(
+        prepared = notes_requests.request_prepare(
             ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]}
         )
-        cloud.request_sent(ctx, {"request_id": prepared["request_id"]})
+        notes_requests.request_sent(ctx, {"request_id": prepared["request_id"]})
         inbox = self.root / "cloud" / "notes-in" / "n.json.gz"
         write_page(inbox, {"data": {"no_notes": True}})
-        answer = cloud.request_import(
+        answer = notes_requests.request_import(
             ctx, {"files": [str(inbox)], "request_id": prepared["request_id"]}
         )
         self.assertEqual(answer, {"imported": 0, "queued": 0})
-        [item] = cloud.requests(ctx, {})["requests"]
+        [item] = notes_requests.requests(ctx, {})["requests"]
         self.assertEqual(item["import_error"], "BAD_FILE")
         self.assertIsNone(item.get("imported_at"))
         last = writer.events[-1]
@@ -576,32 +588,32 @@ class NotesRequestTest(Temp):
 
     def test_discard_removes_an_unsent_request_and_its_file(self):
         ctx, _ = context(self.root)
-        prepared = cloud.request_prepare(
+        prepared = notes_requests.request_prepare(
             ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]}
         )
-        cloud.request_discard(ctx, {"request_id": prepared["request_id"]})
+        notes_requests.request_discard(ctx, {"request_id": prepared["request_id"]})
         self.assertFalse(Path(prepared["path"]).exists())
-        self.assertEqual(cloud.requests(ctx, {})["requests"], [])
+        self.assertEqual(notes_requests.requests(ctx, {})["requests"], [])
         with self.assertRaises(MethodError):
-            cloud.request_discard(ctx, {"request_id": prepared["request_id"]})
+            notes_requests.request_discard(ctx, {"request_id": prepared["request_id"]})
 
     def test_a_request_over_the_size_limit_is_refused_and_nothing_is_left(self):
         ctx, _ = context(self.root)
-        with mock.patch.object(cloud, "NOTES_REQUEST_MAX", 10):
+        with mock.patch.object(notes_requests, "NOTES_REQUEST_MAX", 10):
             with self.assertRaises(MethodError) as caught:
-                cloud.request_prepare(
+                notes_requests.request_prepare(
                     ctx, {"opponents": [{"nickname": "rock", "brand": "NATURAL8"}]}
                 )
         self.assertEqual(caught.exception.error_code, "NOTES_PAYLOAD_TOO_LARGE")
         self.assertEqual(list((self.root / "cloud" / "notes-out").iterdir()), [])
-        self.assertEqual(cloud.requests(ctx, {})["requests"], [])
+        self.assertEqual(notes_requests.requests(ctx, {})["requests"], [])
 
     def test_bad_opponent_lists_are_refused(self):
         ctx, _ = context(self.root)
         for opponents in ([], "rock", [{"nickname": "rock"}], [{"nickname": "", "brand": "X"}]):
             with self.subTest(opponents=opponents):
                 with self.assertRaises(MethodError):
-                    cloud.request_prepare(ctx, {"opponents": opponents})
+                    notes_requests.request_prepare(ctx, {"opponents": opponents})
 
 
 class ThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):

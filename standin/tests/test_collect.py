@@ -14,6 +14,8 @@ from datetime import date, datetime, timedelta, timezone
 from pathlib import Path
 from types import SimpleNamespace
 
+from typing import Any
+
 from tfworker import collect_state
 from tfworker.demo import collection, incidents
 from tfworker.methods import collect as collect_methods
@@ -22,6 +24,7 @@ from tfworker.methods.collect import window
 from tfworker.protocol import MethodError
 from tfworker.runner import DEFAULT_TICK, ScriptRunner
 
+from .demo_db import demo_set
 from .support import WorkerTestCase
 
 HELD = {"hold": True}
@@ -86,7 +89,7 @@ class ErrorCodeTest(CollectWorkerTest):
         future = (utc_today() + timedelta(days=1)).isoformat()
         bad = ("BAD_DATES", "error.bad_dates")
         # scenario -> [(method, params, error code, message key)]
-        cases = {
+        cases: dict[str, list[tuple[str, dict, str, str]]] = {
             "connected": [
                 ("collect.preview", {}, "BAD_REQUEST", "error.bad_request"),
                 ("collect.preview", {"mode": "zip"}, "BAD_REQUEST", "error.bad_request"),
@@ -230,7 +233,7 @@ class CourseTest(CollectWorkerTest):
 
         events = self.job_events(worker, job_id)
         self.assertEqual([e["seq"] for e in events], sorted(e["seq"] for e in events))
-        states = []
+        states: list = []
         for e in events:
             if not states or states[-1] != e["job"]["state"]:
                 states.append(e["job"]["state"])
@@ -668,10 +671,9 @@ class CancelKeepsImportsTest(CollectWorkerTest):
 
 class PartialImportTest(unittest.TestCase):
     def test_part_of_the_collected_batch_then_the_rest_equals_the_whole(self):
-        from tfworker.data import codec
         from tfworker.data.database import Database
 
-        data = codec.read_set(codec.PACKAGED_SET)
+        data = demo_set()
         today = utc_today()
         whole = Database(data, today)
         whole_added = whole.add_batch()
@@ -691,12 +693,11 @@ class PartialImportTest(unittest.TestCase):
 class KeptImportsReplayTest(unittest.TestCase):
     def test_a_new_start_takes_the_kept_hands_in_as_the_same_state_of_the_set(self):
         from tfworker import zip_imports
-        from tfworker.data import codec
         from tfworker.data.database import Database
         from tfworker.data.decision_cache import cache_key
         from tfworker.data.imports import ImportedEntry, play
 
-        data = codec.read_set(codec.PACKAGED_SET)
+        data = demo_set()
         today = utc_today()
         entry = {
             "nickname": "LotusPond",
@@ -723,9 +724,9 @@ class KeptImportsReplayTest(unittest.TestCase):
             # Part of the batch, a ZIP import, the rest of the batch: as a running worker adds them.
             collect("job-1", batch[:3])
             files, _ = kept.add_import("job-2", "2026-01-01T00:00:00Z", [{"entries": [entry]}])
-            running.add_part(
-                *play([ImportedEntry.from_json(e) for e in files[0]["entries"]], today)
-            )
+            played = play([ImportedEntry.from_json(e) for e in files[0]["entries"]], today)
+            assert played is not None
+            running.add_part(*played)
             collect("job-3", None)
             self.assertEqual(running.batch_entries(), frozenset())
 
@@ -742,10 +743,9 @@ class KeptImportsReplayTest(unittest.TestCase):
             self.assertEqual(started.view.opponents, running.view.opponents)
 
     def test_the_whole_batch_by_its_entries_is_the_batch(self):
-        from tfworker.data import codec
         from tfworker.data.database import Database
 
-        data = codec.read_set(codec.PACKAGED_SET)
+        data = demo_set()
         whole, by_entries = Database(data, utc_today()), Database(data, utc_today())
         self.assertEqual(
             by_entries.add_batch_entries(by_entries.batch_entries()), whole.add_batch()
@@ -781,7 +781,9 @@ class KeptImportsReplayTest(unittest.TestCase):
             path.write_text(json.dumps({"imports": [*bad, good]}))
             with contextlib.redirect_stderr(io.StringIO()):
                 zip_imports.restore(live, path)
-        coverage = live.account(owner)["coverage"]
+        account = live.account(owner)
+        assert account is not None
+        coverage = account["coverage"]
         self.assertEqual(
             (coverage["hands"], coverage["hands_named"], coverage["last_collected_at"]),
             (before[owner]["hands"] + 5, before[owner]["hands_named"] + 2, "2099-01-01T00:00:00Z"),
@@ -806,7 +808,7 @@ class WindowTest(unittest.TestCase):
 
     def test_job_options(self):
         # (scenario's, control file's "collect", options)
-        cases = [
+        cases: list[tuple[dict, dict | None, dict]] = [
             ({}, None, {}),
             ({"incident": "DISK_FULL"}, None, {"incident": "DISK_FULL", "at": "download"}),
             ({"incident": "DISK_FULL"}, {"incident": "NOPE", "at": "import"}, {}),
@@ -842,7 +844,7 @@ class HoldUntilTest(unittest.TestCase):
         for stage, state, until, reached in cases:
             with self.subTest(stage=stage, state=state, until=until):
                 job = {"stage": stage, "state": state}
-                ctx = SimpleNamespace(
+                ctx: Any = SimpleNamespace(
                     live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock())
                 )
                 runner = ScriptRunner(ctx, lambda ctx: iter(()), DEFAULT_TICK)
@@ -868,7 +870,9 @@ class TextKeyTest(unittest.TestCase):
         modules = [collection, incidents, collect_state, collect_methods]
         named = set()
         for module in modules:
-            for node in ast.walk(ast.parse(Path(module.__file__).read_text(encoding="utf-8"))):
+            source = module.__file__
+            assert source is not None
+            for node in ast.walk(ast.parse(Path(source).read_text(encoding="utf-8"))):
                 text = node.value if isinstance(node, ast.Constant) else None
                 if (
                     isinstance(text, str)

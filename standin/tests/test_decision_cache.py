@@ -6,21 +6,17 @@ import tempfile
 import threading
 import time
 import unittest
-from datetime import date
 from pathlib import Path
 
-from tfworker.data import codec, decision_cache, decision_index
-from tfworker.data.database import Database
+from tfworker.data import decision_cache, decision_index
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-READINGS: dict
+from .demo_db import demo_database, fresh_database
+
+DB = demo_database()
+READINGS: dict = {}
 
 
 def setUpModule():
-    global DB, READINGS
-    DB = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
-    READINGS = {}
     decision_index.build(DB, DB.view, READINGS)
 
 
@@ -52,7 +48,7 @@ class DecisionCacheTest(unittest.TestCase):
 
     def test_another_state_of_the_set_has_a_file_of_its_own(self):
         decision_cache.save(self.folder, DB.view, READINGS)
-        grown = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        grown = fresh_database()
         grown.add_batch()
         self.assertNotEqual(decision_cache.cache_key(grown.view), decision_cache.cache_key(DB.view))
         self.assertIsNone(decision_cache.load(self.folder, grown.view))
@@ -99,7 +95,7 @@ class DecisionCacheTest(unittest.TestCase):
         self.assertIsNone(decision_cache.load(self.folder, DB.view))
 
     def test_the_index_keeps_its_readings_for_the_next_start(self):
-        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        db = fresh_database()
         decision_index.keep_readings_under(db, self.folder)
         decision_index.decision_index(db)
         path = decision_cache.cache_file(self.folder, decision_cache.cache_key(db.view))
@@ -107,7 +103,7 @@ class DecisionCacheTest(unittest.TestCase):
             if thread.name == "decision-cache":
                 thread.join(300)
         self.assertTrue(path.exists())
-        again = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        again = fresh_database()
         decision_index.keep_readings_under(again, self.folder)
         self.assertEqual(decision_cache.load(self.folder, again.view), READINGS)
 

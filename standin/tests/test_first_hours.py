@@ -16,13 +16,17 @@ from functools import cache
 from pathlib import Path
 from types import SimpleNamespace
 
+from typing import Any
+
+from unittest import mock
+
 from tfworker import zip_imports
-from tfworker.data import codec
-from tfworker.data.database import Database
 from tfworker.data.service import AnalysisService
 from tfworker.demo import scenarios
 from tfworker.live import LiveState
 
+from .demo_db import fresh_database
+from .support import WorkerProcess
 from .test_collect import CollectWorkerTest
 from .test_zip import history, write_zip
 
@@ -36,7 +40,7 @@ def world_day():
 @cache
 def base_hands() -> int:
     """The hands of the demo analysis set as it is packaged."""
-    return len(Database(codec.read_set(codec.PACKAGED_SET), world_day()).view.hands)
+    return len(fresh_database(world_day()).view.hands)
 
 
 # The login of the simulated browser takes one step per tick; a short one keeps the test quick.
@@ -46,7 +50,7 @@ FAST = {"TFW_TICK_SECONDS": "0.05"}
 class WorkerSteps(CollectWorkerTest):
     scenario = "first_run"
 
-    def start(self) -> object:
+    def start_scenario(self) -> WorkerProcess:
         """A worker of the scenario, as the control file leaves it."""
         return self.start_worker({"TFW_SCENARIO": self.scenario, **FAST})
 
@@ -83,7 +87,7 @@ class WorkerSteps(CollectWorkerTest):
 
 class FirstCollectionTest(WorkerSteps, unittest.TestCase):
     def test_the_first_collection_is_the_analysis_and_outlives_the_worker(self):
-        worker = self.start()
+        worker = self.start_scenario()
         self.write_control(HELD)
         self.assertEqual(
             self.ok(worker, "analysis.get", {"route": "hands", "params": {}})["status"], 409
@@ -112,7 +116,7 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
         self.assertEqual(worker.close(), 0)
 
         # Started again: the account is known (not logged in) with its hands, and the analysis too.
-        again = self.start()
+        again = self.start_scenario()
         before_login = self.counted(again)
         self.assertEqual(before_login, counted)
         snap = self.ok(again, "app.snapshot")
@@ -130,7 +134,7 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
 
     def test_the_downloaded_archives_are_kept_in_originals(self):
         self.scenario = "connected"
-        worker = self.start()
+        worker = self.start_scenario()
         self.assertEqual(self.ok(worker, "storage.usage")["originals"], 0)
         job = self.collect_to_the_end(worker)
         kept = sorted(p.name for p in (self.data_root / "originals").iterdir())
@@ -144,7 +148,7 @@ class FirstCollectionTest(WorkerSteps, unittest.TestCase):
         self.assertEqual(worker.close(), 0)
 
     def test_a_rebuild_never_verifies_a_set_it_did_not_read(self):
-        worker = self.start()
+        worker = self.start_scenario()
         self.write_control({})  # the rebuild takes its steps
         self.assertEqual(self.ok(worker, "analysis.rebuild"), {"started": True})
         self.first(
@@ -171,7 +175,7 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         """Runs a job to its end, keeping its file as it was before the end; then a worker that
         ended before it removed that file is started and resumes the job to its end again.
         Answers the two ends and what the worker counted after each."""
-        worker = self.start()
+        worker = self.start_scenario()
         self.write_control({"hold": True, "until": "analysis"})
         job_id = start(worker)
         self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "analysis")
@@ -184,7 +188,7 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         self.assertEqual(worker.close(), 0)
 
         shutil.copy(aside, self.job_file(job_id))
-        again = self.start()
+        again = self.start_scenario()
         self.assertEqual(self.ok(again, "app.snapshot")["job"]["state"], "interrupted")
         self.ok(again, "collect.resume", {"job_id": job_id})
         second = self.event(again, "job_finished")["job"]
@@ -237,13 +241,13 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
                 asked.set()
                 return read(*args)
 
-            service.database = database
+            self.enterContext(mock.patch.object(service, "database", database))
             live = LiveState.from_world(world)
-            ctx = SimpleNamespace(
+            ctx: Any = SimpleNamespace(
                 data_root=root, scenario=world.scenario, live=live, analysis=service
             )
             owner = {"nickname": "LotusPond", "brand": "NATURAL8"}
-            entry = {
+            entry: dict[str, Any] = {
                 **owner,
                 "tournament_id": 77,
                 "name": "Daily Hyper $10",
@@ -271,7 +275,7 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
 
 
 class BrowserRecordTest(WorkerSteps, unittest.TestCase):
-    def last_browser(self, worker) -> dict:
+    def last_browser(self, worker) -> dict | None:
         """The browser as the page knows it: the snapshot's, then every event's that carries one."""
         known = None
         for message in worker.seen:
@@ -292,7 +296,7 @@ class BrowserRecordTest(WorkerSteps, unittest.TestCase):
         for name, (options, until) in cases.items():
             with self.subTest(name):
                 self.write_control({"hold": True, "until": until, "collect": options})
-                worker = self.start()
+                worker = self.start_scenario()
                 self.ok(worker, "collect.start", {"mode": "new"})
                 self.first(
                     worker, lambda m: (m.get("job") or {}).get("state") in ("needs_user", "failed")
@@ -306,7 +310,7 @@ class BrowserRecordTest(WorkerSteps, unittest.TestCase):
             self.fresh_root()
 
     def test_the_browser_record_follows_the_setting(self):
-        worker = self.start()
+        worker = self.start_scenario()
         self.write_control(HELD)
         self.assertEqual(self.ok(worker, "app.snapshot")["browser"]["kind"], "safari")
         self.ok(worker, "settings.set", {"patch": {"browser": "chrome"}})
@@ -315,7 +319,7 @@ class BrowserRecordTest(WorkerSteps, unittest.TestCase):
         self.assertEqual(self.ok(worker, "app.snapshot")["browser"]["kind"], "chrome")
         self.assertEqual(worker.close(), 0)
         # A worker started again follows the setting it keeps.
-        again = self.start()
+        again = self.start_scenario()
         self.assertEqual(self.ok(again, "app.snapshot")["browser"]["kind"], "chrome")
         self.assertEqual(again.close(), 0)
 

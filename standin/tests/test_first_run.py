@@ -7,6 +7,8 @@ import unittest
 from datetime import datetime, timezone
 from pathlib import Path
 
+from typing import Any
+
 from tfworker import storage
 from tfworker.context import Context
 from tfworker.control import ControlFile, control_path
@@ -31,7 +33,7 @@ class FirstRunTest(unittest.TestCase):
         if control is not None:
             storage.write_json_atomic(control_path(self.root), control)
         world = scenarios.build("first_run", datetime.now(timezone.utc))
-        self.writer = RecordingWriter()
+        self.writer: Any = RecordingWriter()
         ctx = Context(
             data_root=self.root,
             scenario="first_run",
@@ -102,7 +104,8 @@ class FirstRunTest(unittest.TestCase):
         settings.set_settings(ctx, {"patch": {"onboarded": True}})
         self.assertEqual(len(self.events("settings_changed")), 1)
 
-        # The next start of the worker finds the user onboarded, although the scenario starts not onboarded.
+        # The next start of the worker finds the user onboarded, although the scenario starts not
+        # onboarded.
         self.assertTrue(self.start().settings.record["onboarded"])
 
     def test_leaving_with_zip_files_records_onboarded_without_opening_the_browser(self):
@@ -136,7 +139,8 @@ class FirstRunTest(unittest.TestCase):
         self.assertEqual(
             (ctx.live.browser["status"], ctx.live.browser["kind"]), ("connected", "chrome")
         )
-        self.assertEqual(ctx.live.account(ctx.live.active_account_id)["nickname"], "LotusPond")
+        active = ctx.live.account(ctx.live.active_account_id)
+        self.assertEqual(active and active["nickname"], "LotusPond")
 
 
 if __name__ == "__main__":

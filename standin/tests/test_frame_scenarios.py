@@ -4,6 +4,8 @@ import threading
 import unittest
 from types import SimpleNamespace
 
+from typing import Any
+
 from tfworker.control import control_path
 from tfworker.demo.jobs import STAGE_ORDER
 from tfworker.runner import DEFAULT_TICK, ScriptRunner, tick_seconds
@@ -129,7 +131,7 @@ class FrameScenarioTest(WorkerTestCase, unittest.TestCase):
 
     def test_telemetry_report(self):
         worker = self.start_worker()
-        cases = [
+        cases: list[tuple[dict, str | None]] = [
             ({"code": "UI_PAGE_CRASH", "detail": "TypeError: x\n  at Screen\nroute=#/hands"}, None),
             ({"code": "UI_ERROR"}, None),
             ({"code": "ui_error", "detail": ""}, "code"),
@@ -237,7 +239,7 @@ class ReachedTest(unittest.TestCase):
         for stage, until, reached in cases:
             with self.subTest(stage=stage, until=until):
                 job = None if stage is None else {"stage": stage}
-                ctx = SimpleNamespace(
+                ctx: Any = SimpleNamespace(
                     live=SimpleNamespace(job=job), events=SimpleNamespace(lock=threading.RLock())
                 )
                 runner = ScriptRunner(ctx, lambda ctx: iter(()), DEFAULT_TICK)
@@ -273,7 +275,11 @@ class StartTest(WorkerTestCase, unittest.TestCase):
 
     def test_fake_only_when_run_by_the_development_bridge(self):
         # (environment, fake)
-        cases = [({}, False), ({"TFW_DEV_BRIDGE": "1"}, True), ({"TFW_DEV_BRIDGE": "0"}, False)]
+        cases: list[tuple[dict, bool]] = [
+            ({}, False),
+            ({"TFW_DEV_BRIDGE": "1"}, True),
+            ({"TFW_DEV_BRIDGE": "0"}, False),
+        ]
         for env, fake in cases:
             with self.subTest(env=env):
                 worker = self.start_worker(env)
@@ -283,7 +289,7 @@ class StartTest(WorkerTestCase, unittest.TestCase):
 
 class TickTest(unittest.TestCase):
     def test_tick_seconds(self):
-        cases = [
+        cases: list[tuple[dict[str, str], float]] = [
             ({}, DEFAULT_TICK),
             ({"TFW_TICK_SECONDS": "0.25"}, 0.25),
             ({"TFW_TICK_SECONDS": "3600"}, 3600.0),

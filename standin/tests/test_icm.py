@@ -2,36 +2,18 @@
 icm route over the demo set (its spots, the hand record's spot, payout coverage)."""
 
 import dataclasses
-import tempfile
 import unittest
-from datetime import date
-from pathlib import Path
 
 from tfworker import routes
-from tfworker.data import codec
 from tfworker.data import icm as model
-from tfworker.data.database import Database
 from tfworker.data.plan import paid_places
 from tfworker.data.players import Player
-from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import CALL, FOLD, POST_BB, POST_SB, PREFLOP, RAISE, Action, HandResult
 from tfworker.routes import icm
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-TMP: tempfile.TemporaryDirectory
+from .demo_db import demo_database
 
-
-def setUpModule():
-    global DB, TMP
-    TMP = tempfile.TemporaryDirectory()
-    DB = Database(
-        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
-    )
-
-
-def tearDownModule():
-    TMP.cleanup()
+DB = demo_database()
 
 
 class HarvilleTest(unittest.TestCase):
@@ -159,6 +141,7 @@ class SpotTest(unittest.TestCase):
     def test_a_call_against_a_shove(self):
         r = self.hand(Action(PREFLOP, CALL, 2, 900, 900, 0, True))
         d = icm.read_decision(r, 2)
+        assert d is not None
         self.assertEqual((d.action, d.villain, d.before), ("call", 0, [3000, 50, 100]))
         table = icm.Table(pays=(50.0, 30.0, 20.0), left=3, others=0, other_stack=0.0)
         spot = icm.judge(r, 2, d, table, {0: None, 1: None})
@@ -182,6 +165,7 @@ class SpotTest(unittest.TestCase):
     def test_folding_the_same_hand_is_too_tight(self):
         r = self.hand(Action(PREFLOP, FOLD, 2))
         d = icm.read_decision(r, 2)
+        assert d is not None
         self.assertEqual(d.action, "fold_vs_shove")
         table = icm.Table(pays=(50.0, 30.0, 20.0), left=3, others=0, other_stack=0.0)
         spot = icm.judge(r, 2, d, table, {0: None, 1: None})
@@ -229,6 +213,7 @@ class EquityNeedTest(unittest.TestCase):
                 if expected is None:
                     self.assertIsNone(need)
                 else:
+                    assert need is not None
                     self.assertAlmostEqual(need, expected, places=6)
 
     def open_shove(self, hero_acts, caller_vpip):
@@ -258,6 +243,7 @@ class EquityNeedTest(unittest.TestCase):
             showdown=False,
         )
         d = icm.read_decision(r, 1)
+        assert d is not None
         table = icm.Table(pays=(50.0, 30.0, 20.0), left=3, others=0, other_stack=0.0)
         known = {0: None, 2: None if caller_vpip is None else {"vpip": caller_vpip}}
         return d, icm.judge(r, 1, d, table, known)

@@ -9,7 +9,8 @@ from datetime import datetime, timezone
 from pathlib import Path
 from types import SimpleNamespace
 
-from tfworker.data import codec
+from typing import Any
+
 from tfworker.data.database import Database
 from tfworker.data.service import AnalysisUnavailable
 from tfworker.demo import scenarios
@@ -17,6 +18,7 @@ from tfworker.events import EventSink, SeqStore
 from tfworker.live import LiveState
 from tfworker.methods.library import rebuild_script, start_rebuild, storage_usage
 
+from .demo_db import demo_set
 from .support import WorkerTestCase
 
 READY = 60.0
@@ -34,8 +36,8 @@ class LineRecorder:
 
 def context(tmp: str, scenario: str = "connected", analysis=None):
     world = scenarios.SCENARIOS[scenario](datetime.now(timezone.utc))
-    writer = LineRecorder()
-    ctx = SimpleNamespace(
+    writer: Any = LineRecorder()
+    ctx: Any = SimpleNamespace(
         live=LiveState.from_world(world),
         events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
         analysis=analysis,
@@ -45,7 +47,7 @@ def context(tmp: str, scenario: str = "connected", analysis=None):
 
 def analysis_set():
     """The demo analysis set, as the worker's analysis service hands it out."""
-    db = Database(codec.read_set(codec.PACKAGED_SET), datetime.now(timezone.utc).date())
+    db = Database(demo_set(), datetime.now(timezone.utc).date())
     return db, SimpleNamespace(database=lambda: db)
 
 
@@ -109,6 +111,7 @@ class RebuildScriptTest(unittest.TestCase):
             self.assertEqual(len(analysis["stores"]), 2)
             # The same as the scenario's analysis showed before the rebuild.
             initial = scenarios.SCENARIOS["library_health"](datetime.now(timezone.utc)).analysis
+            assert initial is not None
             self.assertEqual(
                 (initial.hands_hero, initial.hands_opponents, list(initial.stores)),
                 (hands, named, analysis["stores"]),
@@ -126,9 +129,10 @@ class RebuildScriptTest(unittest.TestCase):
             analysis = ctx.live.analysis
             self.assertEqual(analysis["status"], "needs_attention")
             # The previous build's counts and time are kept.
-            without_status = lambda record: {
-                k: v for k, v in record.items() if k != "status"
-            }  # noqa: E731
+
+            def without_status(record):
+                return {k: v for k, v in record.items() if k != "status"}
+
             self.assertEqual(without_status(analysis), without_status(before))
             self.assertIsNone(ctx.live.analysis_building)
             last = writer.events[-1]

@@ -6,8 +6,9 @@ import tempfile
 import unittest
 
 from tfworker.data import icm as model
-from tfworker.data.cards import parse_cards
-from tfworker.data.equity import expected_shares
+from tfworker.data.cards import parse_cards, parse_hole
+from tfworker.data.database import Database
+from tfworker.data.equity import Pot, expected_shares
 from tfworker.routes import icm
 
 from tests.independent import (
@@ -40,7 +41,7 @@ class SecondWorkingsTest(unittest.TestCase):
 
     def test_enumeration_on_a_known_board(self):
         # Aces against a flush draw on the turn: nine hearts of 44 river cards win for the draw.
-        holes = [tuple(parse_cards("Ac Ad")), tuple(parse_cards("Kh Qh"))]
+        holes = [parse_hole("Ac Ad"), parse_hole("Kh Qh")]
         shares = allin_shares(holes, parse_cards("2h 7h 9c 3s"), [(1000, (0, 1))])
         self.assertAlmostEqual(shares[1], 1000 * 9 / 44)
 
@@ -73,6 +74,9 @@ class WholeFieldTest(unittest.TestCase):
 
 
 class DemoSetTest(unittest.TestCase):
+    tmp: tempfile.TemporaryDirectory
+    db: Database
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
@@ -84,7 +88,7 @@ class DemoSetTest(unittest.TestCase):
 
     def test_icm_spots_of_every_stage_against_the_second_workings(self):
         spots = icm.spot_index(self.db, self.db.view).spots
-        by_stage = {}
+        by_stage: dict[str, list[str]] = {}
         for hand_id, spot in spots.items():
             by_stage.setdefault(spot["stage"], []).append(hand_id)
         self.assertEqual(set(by_stage), {"bubble", "itm", "ft"})
@@ -113,15 +117,13 @@ class DemoSetTest(unittest.TestCase):
 class PreflopExactTest(unittest.TestCase):
     def test_suits_count_before_the_flop(self):
         # Exact shares of two hands all in before the flop (1,712,304 boards each).
-        pots = [(1000, (0, 1))]
+        pots: list[Pot] = [(1000, (0, 1))]
         for first, second, share in [
             ("As Ks", "8s Js", 0.6651),  # the flush draws share a suit
             ("Ac Ad", "7h 7s", 0.7982),
         ]:
             with self.subTest(hands=(first, second)):
-                shares = expected_shares(
-                    [tuple(parse_cards(first)), tuple(parse_cards(second))], [], pots
-                )
+                shares = expected_shares([parse_hole(first), parse_hole(second)], [], pots)
                 self.assertAlmostEqual(shares[0] / 1000, share, delta=5e-5)
                 self.assertAlmostEqual(sum(shares), 1000)
 

@@ -5,13 +5,12 @@ import json
 import math
 import tempfile
 import unittest
-from datetime import date
 from pathlib import Path
 
+from typing import Any
+
 from tfworker import routes, storage
-from tfworker.data import codec
 from tfworker.data.cards import hand_class
-from tfworker.data.database import Database
 from tfworker.data.decision_index import decision_index
 from tfworker.data.decisions import PAYOUT_MISMATCH, read_hand
 from tfworker.data.player_notes import (
@@ -21,7 +20,6 @@ from tfworker.data.player_notes import (
     note_label,
 )
 from tfworker.data.players import Player
-from tfworker.data.reviews import ReviewStore
 from tfworker.data.simulator import (
     BET,
     CALL,
@@ -41,27 +39,11 @@ from tfworker.data.simulator import (
 from tfworker.routes import action_profit
 from tfworker.routes.players import notes_status
 
+from .demo_db import demo_database
 from .support import WorkerTestCase
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-TMP: tempfile.TemporaryDirectory
+DB = demo_database()
 NOTE_LABELS = {"fish", "maniac", "call-station", "shover", "nit", "reg-aggro", "reg", "fit-or-fold"}
-
-
-def setUpModule():
-    global DB, TMP
-    TMP = tempfile.TemporaryDirectory()
-    DB = Database(
-        codec.read_set(codec.PACKAGED_SET),
-        ANCHOR,
-        ReviewStore(None),
-        notes=PlayerNoteStore(Path(TMP.name) / "notes.json"),
-    )
-
-
-def tearDownModule():
-    TMP.cleanup()
 
 
 def data(route, **params):
@@ -167,6 +149,8 @@ SELECTIONS = [
 
 
 class FakeDecision:
+    """Just what the interval reads of a decision."""
+
     def __init__(self, hand, ap_bb):
         self.hand = hand
         self.ap_bb = ap_bb
@@ -176,7 +160,8 @@ def naive_interval(rows):
     """The clustered 95% range written out plainly."""
     n = len(rows)
     mean = sum(a for _, a in rows) / n
-    sums, counts = {}, {}
+    sums: dict = {}
+    counts: dict = {}
     for h, a in rows:
         sums[h] = sums.get(h, 0.0) + a
         counts[h] = counts.get(h, 0) + 1
@@ -199,9 +184,8 @@ class IntervalTest(unittest.TestCase):
         }
         for name, rows in cases.items():
             with self.subTest(name):
-                mean, lo, hi, aps, hands = action_profit._interval(
-                    [FakeDecision(h, a) for h, a in rows]
-                )
+                decisions: list[Any] = [FakeDecision(h, a) for h, a in rows]
+                mean, lo, hi, aps, hands = action_profit._interval(decisions)
                 want = naive_interval(rows)
                 for got, expected in zip((mean, lo, hi, hands), want):
                     self.assertAlmostEqual(got, expected, places=9)
@@ -217,9 +201,8 @@ class IntervalTest(unittest.TestCase):
                 self.assertEqual(spread.positive, sum(1 for a in aps if a > 0))
 
     def test_one_hand_has_no_range(self):
-        mean, lo, hi, _, hands = action_profit._interval(
-            [FakeDecision(4, 1.0), FakeDecision(4, 3.0)]
-        )
+        decisions: list[Any] = [FakeDecision(4, 1.0), FakeDecision(4, 3.0)]
+        mean, lo, hi, _, hands = action_profit._interval(decisions)
         self.assertEqual((mean, lo, hi, hands), (2.0, None, None, 1))
 
 
@@ -439,7 +422,8 @@ class OpponentsTest(unittest.TestCase):
         for item in items[:2]:
             with self.subTest(player=item["id"]):
                 pid = int(item["id"])
-                grid, net, hands = {}, 0.0, 0
+                grid: dict = {}
+                net, hands = 0.0, 0
                 for h in DB.view.hands:
                     if pid not in h.opponents:
                         continue
@@ -510,18 +494,20 @@ class NoteStoreTest(unittest.TestCase):
             body = {"tags": [" fish ", "fish", "tilt"], "notes": "Calls wide"}
             saved = routes.post(db, f"player/{player}/note", body)
             self.assertEqual(saved["status"], 200)
-            for body in (
+            bad_bodies: list = [
                 {"tags": ["x" * 41]},
                 {"tags": [str(i) for i in range(21)]},
                 {"notes": "n" * 5001},
                 [],
-            ):
+            ]
+            for body in bad_bodies:
                 with self.subTest(body=body):
                     self.assertEqual(routes.post(db, f"player/{player}/note", body)["status"], 400)
             self.assertEqual(routes.post(db, "player/99999999/note", {"notes": "x"})["status"], 404)
             again = PlayerNoteStore(path)
-            kept = again.get(int(player))
-            self.assertEqual((kept["tags"], kept["notes"]), (["fish", "tilt"], "Calls wide"))
+            note = again.get(int(player))
+            assert note is not None
+            self.assertEqual((note["tags"], note["notes"]), (["fish", "tilt"], "Calls wide"))
             listed = routes.get(db, "players", {"tag": "TILT"})["data"]["items"]
             self.assertEqual([i["id"] for i in listed], [player])
             self.assertTrue(listed[0]["has_notes"])
@@ -614,7 +600,10 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         saved = self.request(worker, "analysis.post", {"route": route, "body": body})
         self.assertEqual(saved["status"], 200)
         # A tag that is no Unicode text (a lone surrogate) cannot be kept: refused, nothing kept.
-        line = '{"v":1,"id":"lone","method":"analysis.post","params":{"route":"%s","body":{"tags":["\\ud800"]}}}'
+        line = (
+            '{"v":1,"id":"lone","method":"analysis.post",'
+            '"params":{"route":"%s","body":{"tags":["\\ud800"]}}}'
+        )
         worker.send_raw((line % route).encode() + b"\n")
         refused = worker.response("lone")["error"]
         self.assertEqual(
@@ -649,7 +638,7 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
         self.request(worker, "notes.request_sent", {"request_id": prepared["request_id"]})
         in_dir = Path(self.request(worker, "notes.requests", {})["in_dir"])
         page = in_dir / f"{prepared['request_id']}.json.gz"
-        notes = [
+        notes: list[dict] = [
             {**opponents[0], "short": f"FISH (n{new['hands']}) · calls too wide; value bet thin"},
             {**opponents[1], "short": "Folds to every 3-bet.", "label": "nit", "note_hands": 12},
             {"nickname": "nobody-here", "brand": "GGPOKER", "short": "REG (n40) · solid"},
@@ -692,7 +681,8 @@ class NotesThroughTheWorkerTest(WorkerTestCase, unittest.TestCase):
             self.assertEqual(page["note_short"], notes[0]["short"])
             self.assertEqual((page["note_hands"], page["notes"]), (new["hands"], ""))
             self.assertEqual(page["note_written_at"], fresh["written_at"])
-            # The AI note replaces the earlier one; the player's own note and tags stay as they were.
+            # The AI note replaces the earlier one; the player's own note and tags stay as they
+            # were.
             other = self.request(
                 w, "analysis.get", {"route": f"player/{noted['player_id']}", "params": {}}
             )["data"]

@@ -7,26 +7,12 @@ from datetime import date, timedelta
 from pathlib import Path
 
 from tfworker import routes
-from tfworker.data import codec
-from tfworker.data.database import Database
 from tfworker.data.reviews import ReviewStore
 from tfworker.routes import leaks
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-TMP: tempfile.TemporaryDirectory
+from .demo_db import demo_database, fresh_database
 
-
-def setUpModule():
-    global DB, TMP
-    TMP = tempfile.TemporaryDirectory()
-    DB = Database(
-        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
-    )
-
-
-def tearDownModule():
-    TMP.cleanup()
+DB = demo_database()
 
 
 def data(route, **params):
@@ -35,7 +21,7 @@ def data(route, **params):
     return answer["data"]
 
 
-SCOPES = [
+SCOPES: list[dict[str, str]] = [
     {},
     {"hero": "2"},
     {"hero": "1", "date_from": "2026-01-10", "date_to": "2026-02-20"},
@@ -74,9 +60,7 @@ class SummaryAgreesTest(unittest.TestCase):
 
     def test_the_summary_of_every_hand_follows_the_state_of_the_set(self):
         with tempfile.TemporaryDirectory() as tmp:
-            db = Database(
-                codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(tmp) / "reviews.json")
-            )
+            db = fresh_database(reviews=ReviewStore(Path(tmp) / "reviews.json"))
 
             def summary(**params):
                 answer = routes.get(db, "summary", params)
@@ -111,7 +95,9 @@ class SummaryAgreesTest(unittest.TestCase):
                 self.assertAlmostEqual(recent["ev_bb"], listed["ev_bb"], places=1)
                 self.assertGreaterEqual(recent["graph"][0]["t"][:10], start)
                 # The recent leaks are counted over the recent hands only.
-                everything_n = {(l["key"], l["scope"]): l["n"] for l in everything["leaks"]}
+                everything_n = {
+                    (leak["key"], leak["scope"]): leak["n"] for leak in everything["leaks"]
+                }
                 for leak in recent["leaks"]:
                     self.assertLessEqual(leak["n"], everything_n[(leak["key"], leak["scope"])])
                 self.assertLess(recent["leaks"][0]["n"], everything["leaks"][0]["n"])
@@ -121,12 +107,13 @@ class LeaksTest(unittest.TestCase):
     def test_both_languages(self):
         english = data("summary", lang="en")["leaks"]
         vietnamese = data("summary", lang="vi")["leaks"]
-        strip = lambda leak: {
-            k: v for k, v in leak.items() if k not in ("label", "advice")
-        }  # noqa: E731
-        self.assertEqual([strip(l) for l in english], [strip(l) for l in vietnamese])
+
+        def strip(leak):
+            return {k: v for k, v in leak.items() if k not in ("label", "advice")}
+
+        self.assertEqual([strip(leak) for leak in english], [strip(leak) for leak in vietnamese])
         self.assertEqual(data("summary", lang="fr")["leaks"], english)
-        self.assertTrue(any(l["status"] in ("high", "low") for l in english))
+        self.assertTrue(any(leak["status"] in ("high", "low") for leak in english))
         for en, vi in zip(english, vietnamese):
             with self.subTest(key=en["key"], scope=en["scope"]):
                 self.assertTrue(en["label"] and vi["label"])
@@ -160,7 +147,8 @@ class LeaksTest(unittest.TestCase):
         self.assertLess(leaks._severity(15, 150, rule, "high"), far)  # a small sample weighs less
 
     def test_a_leak_leads_to_its_hands(self):
-        for scope in ({}, {"hero": "2"}):
+        scopes: list[dict[str, str]] = [{}, {"hero": "2"}]
+        for scope in scopes:
             for leak in data("summary", **scope)["leaks"]:
                 if "filter" not in leak:
                     continue
@@ -173,10 +161,13 @@ class LeaksTest(unittest.TestCase):
 
     def test_few_hands_are_insufficient(self):
         one_day = data("summary", date_from="2026-03-10", date_to="2026-03-10")
-        self.assertTrue(any(l["status"] == "insufficient" for l in one_day["leaks"]))
+        self.assertTrue(any(leak["status"] == "insufficient" for leak in one_day["leaks"]))
         nothing = data("summary", name="no such tournament")
         self.assertTrue(
-            all(l["status"] == "insufficient" and l["value"] is None for l in nothing["leaks"])
+            all(
+                leak["status"] == "insufficient" and leak["value"] is None
+                for leak in nothing["leaks"]
+            )
         )
 
 
@@ -188,7 +179,7 @@ class RawSumsTest(unittest.TestCase):
         for scope in ({"hero": "2"}, {"hero": "1", "date_from": "2026-02-01"}):
             with self.subTest(scope=scope):
                 hands = DB.select(scope)
-                raw = {}
+                raw: dict = {}
                 for h in hands:
                     r = DB.played_hand(h).result
                     hero = next(i for i, p in enumerate(r.players) if p.is_hero)

@@ -4,18 +4,16 @@ back by a new database and by a restarted worker."""
 import json
 import tempfile
 import unittest
-from datetime import date
 from pathlib import Path
 
-from tfworker.data import codec
 from tfworker.data.database import Database
 from tfworker.data.payouts import PAYOUTS_FILE, PayoutStore
 
+from .demo_db import ANCHOR, demo_set
 from .support import WorkerTestCase
 
-ANCHOR = date(2026, 3, 11)
 READY = 60.0
-DATA = codec.read_set(codec.PACKAGED_SET)
+DATA = demo_set()
 
 
 def without_money(db: Database, count: int) -> list[int]:
@@ -93,7 +91,7 @@ class PayoutStoreTest(unittest.TestCase):
         self.path.parent.write_text("in the way")
         store = PayoutStore(self.path)
         store.add(["S1-1"])
-        self.assertIn("S1-1", store)  # counted for now
+        self.assertTrue("S1-1" in store)  # counted for now
         self.path.parent.unlink()
         store.add(["S2-1"])
         self.assertEqual(json.loads(self.path.read_text()), {"entries": ["S1-1", "S2-1"]})

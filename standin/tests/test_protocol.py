@@ -9,6 +9,10 @@ import unittest
 from pathlib import Path
 from types import SimpleNamespace
 
+from typing import Any
+
+from unittest import mock
+
 from tfworker import protocol
 from tfworker.events import EventSink, SeqStore
 from tfworker.main import handle_line
@@ -48,7 +52,7 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
         for request in requests:
             worker.send(request)
 
-        responses = {}
+        responses: dict = {}
         heartbeats = 0
         deadline = time.monotonic() + WAIT
         while (len(responses) < len(requests) or heartbeats == 0) and time.monotonic() < deadline:
@@ -84,7 +88,10 @@ class RoundTripTest(WorkerTestCase, unittest.TestCase):
 
     def test_heartbeats_keep_coming_while_idle(self):
         worker = self.start_worker()
-        is_beat = lambda m: m["type"] == "heartbeat"
+
+        def is_beat(message):
+            return message["type"] == "heartbeat"
+
         worker.next_message(is_beat)
         self.assertEqual(worker.next_message(is_beat)["last_seq"], 0)
 
@@ -187,8 +194,8 @@ class DispatchTest(unittest.TestCase):
     def dispatch(self, handler):
         registry = Registry()
         registry.method("demo.fail")(handler)
-        sink = self.Sink()
-        ctx = SimpleNamespace(events=SimpleNamespace(lock=threading.RLock()))
+        sink: Any = self.Sink()
+        ctx: Any = SimpleNamespace(events=SimpleNamespace(lock=threading.RLock()))
         with contextlib.redirect_stderr(io.StringIO()):
             handle_line(b'{"v":1,"id":"x","method":"demo.fail","params":{}}\n', ctx, registry, sink)
         self.assertEqual(len(sink.lines), 1)
@@ -266,7 +273,7 @@ class HeartbeatWhileHandlingTest(unittest.TestCase):
 
         registry = Registry()
         registry.method("demo.slow")(slow)
-        ctx = SimpleNamespace(events=self.sink)
+        ctx: Any = SimpleNamespace(events=self.sink)
         handling = threading.Thread(
             target=handle_line,
             args=(b'{"v":1,"id":"s","method":"demo.slow"}\n', ctx, registry, self.writer),
@@ -275,9 +282,12 @@ class HeartbeatWhileHandlingTest(unittest.TestCase):
         try:
             self.assertTrue(entered.wait(WAIT))
             beaten = threading.Event()
-            threading.Thread(
-                target=lambda: (self.sink.heartbeat(), beaten.set()), daemon=True
-            ).start()
+
+            def beat():
+                self.sink.heartbeat()
+                beaten.set()
+
+            threading.Thread(target=beat, daemon=True).start()
             self.assertTrue(beaten.wait(WAIT), "the heartbeat waited for the handler")
         finally:
             release.set()
@@ -298,7 +308,7 @@ class HeartbeatWhileHandlingTest(unittest.TestCase):
             let_go.wait(WAIT)
             return value
 
-        seq_store.advance = advance_and_pause
+        self.enterContext(mock.patch.object(seq_store, "advance", advance_and_pause))
         emitting = threading.Thread(target=self.sink.emit, args=("demo_event",))
         emitting.start()
         try:

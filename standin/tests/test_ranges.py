@@ -4,42 +4,27 @@ comparison's verdicts."""
 
 import copy
 import dataclasses
-import tempfile
 import unittest
-from datetime import date, datetime, timezone
-from pathlib import Path
+from datetime import datetime, timezone
+
+from typing import Any, cast
 
 from tfworker import routes
-from tfworker.data import codec
 from tfworker.data.chart_pack import Chart, ChartPack, combos, demo_charts, verdict
-from tfworker.data.database import Database
 from tfworker.data.equity import class_strength
-from tfworker.data.reviews import ReviewStore
 from tfworker.demo import scenarios
 from tfworker.routes import ranges
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-TMP: tempfile.TemporaryDirectory
+from .demo_db import demo_database
 
-SCOPES = [
+DB = demo_database()
+
+SCOPES: list[dict[str, str]] = [
     {},
     {"hero": "2"},
     {"hero": "1", "date_from": "2026-01-10", "date_to": "2026-02-20"},
     {"currency": "EUR"},
 ]
-
-
-def setUpModule():
-    global DB, TMP
-    TMP = tempfile.TemporaryDirectory()
-    DB = Database(
-        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
-    )
-
-
-def tearDownModule():
-    TMP.cleanup()
 
 
 def data(route, db=None, **params):
@@ -147,7 +132,7 @@ class ChartRuleTest(unittest.TestCase):
         acts["72o"] = ("R",)
         chart = Chart("odd", "open", "BTN", None, 20, None, None, acts)
         reason = ChartPack([chart], "test").suspect["odd"]
-        self.assertIsNotNone(reason)
+        assert reason is not None
         self.assertIn("72o", reason)
         self.assertEqual(combos("AA") + combos("AKs") + combos("AKo"), 6 + 4 + 12)
 
@@ -243,7 +228,7 @@ class _FixtureDb:
     """Just what the range routes read: a few hands and a pack of one chart."""
 
     def __init__(self, hands, pack):
-        self.view = None
+        self.view: Any = None
         self.hands = hands
         self.charts = pack
 
@@ -253,7 +238,7 @@ class _FixtureDb:
 
 class CompareFixtureTest(unittest.TestCase):
     def test_verdicts_cells_and_nearest_depth(self):
-        acts = {c: ("F",) for c in class_strength()}
+        acts: dict[str, tuple[str, ...]] = {c: ("F",) for c in class_strength()}
         acts.update({"AA": ("R",), "AKs": ("R",), "KQo": ("R", "F")})
         pack = ChartPack([Chart("open-BTN-20", "open", "BTN", None, 20, None, None, acts)], "test")
         hands = [
@@ -265,9 +250,8 @@ class CompareFixtureTest(unittest.TestCase):
             _Hand("h6", "KQo", "F", eff_stack_bb=12.0),
             _Hand("h7", "AA", "R", pf_sit="vs_open", pf_vs_pos="CO"),  # no chart for it
         ]
-        answer = ranges.range_compare(_FixtureDb(hands, pack), "open-BTN-20", {"lang": "en"})[
-            "data"
-        ]
+        db: Any = _FixtureDb(hands, pack)
+        answer = ranges.range_compare(db, "open-BTN-20", {"lang": "en"})["data"]
         self.assertEqual((answer["n"], answer["ok"], answer["approx"]), (6, 2, 2))
         self.assertEqual(answer["by_verdict"], {"passive": 1, "tight": 1, "loose": 2})
         cells = {c["cls"]: c for c in answer["cells"]}
@@ -295,7 +279,8 @@ class CompareFixtureTest(unittest.TestCase):
             set(answer["verdicts"]), {"loose", "tight", "passive", "aggressive", "size"}
         )
         self.assertEqual(
-            ranges.range_compare(_FixtureDb(hands, pack), "open-CO-20", {})["status"], 404
+            ranges.range_compare(cast(Any, _FixtureDb(hands, pack)), "open-CO-20", {})["status"],
+            404,
         )
 
     def test_charts_and_their_top_deviations(self):
@@ -312,7 +297,8 @@ class CompareFixtureTest(unittest.TestCase):
         ]
 
         def charts(chosen):
-            return ranges.range_charts(_FixtureDb(chosen, pack), {"lang": "en"})["data"]
+            db: Any = _FixtureDb(chosen, pack)
+            return ranges.range_charts(db, {"lang": "en"})["data"]
 
         for _ in range(2):  # the second time from the groups kept by the pack
             answer = charts(hands)

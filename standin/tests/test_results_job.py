@@ -10,15 +10,16 @@ from datetime import date, datetime, timedelta, timezone
 from pathlib import Path
 from types import SimpleNamespace
 
+from typing import Any
+
 from tfworker import routes
 from tfworker.collect_state import CollectState
-from tfworker.data import codec
-from tfworker.data.database import Database
 from tfworker.demo import scenarios
 from tfworker.demo.results_job import RESULTS_DAYS, results_job, results_script
 from tfworker.events import EventSink, SeqStore
 from tfworker.live import LiveState
 
+from .demo_db import fresh_database
 from .support import WorkerTestCase
 
 READY = 60.0
@@ -279,9 +280,10 @@ class ResultsScriptTest(unittest.TestCase):
 
     def test_missing_payouts_of_the_window_are_saved(self):
         now = datetime(2026, 3, 11, 9, 0, tzinfo=timezone.utc)
-        db = Database(codec.read_set(codec.PACKAGED_SET), now.date())
+        db = fresh_database(now.date())
         world = scenarios.build("connected", now)
         account = world.active_account
+        assert account is not None
         hero = next(int(h["id"]) for h in db.hero_accounts() if h["nickname"] == account.nickname)
         first = (now.date() - timedelta(days=RESULTS_DAYS)).isoformat()
         own = sorted(e.index for e in db.view.entries.values() if e.account == hero)
@@ -299,8 +301,8 @@ class ResultsScriptTest(unittest.TestCase):
         expected = sum(1 for i in inside if not db.view.entries[i].has_money)
         self.assertGreaterEqual(expected, 3)
         with tempfile.TemporaryDirectory() as tmp:
-            writer = LineRecorder()
-            ctx = SimpleNamespace(
+            writer: Any = LineRecorder()
+            ctx: Any = SimpleNamespace(
                 analysis=SimpleNamespace(database=lambda: db),
                 live=LiveState.from_world(world),
                 events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),
@@ -343,12 +345,13 @@ class ResultsScriptTest(unittest.TestCase):
         now = datetime(2026, 3, 11, 9, 0, tzinfo=timezone.utc)
         world = scenarios.build("connected", now)
         account = world.active_account
+        assert account is not None
         with tempfile.TemporaryDirectory() as tmp:
 
             def worker_context():
-                db = Database(codec.read_set(codec.PACKAGED_SET), now.date())
-                writer = LineRecorder()
-                ctx = SimpleNamespace(
+                db = fresh_database(now.date())
+                writer: Any = LineRecorder()
+                ctx: Any = SimpleNamespace(
                     analysis=SimpleNamespace(database=lambda: db),
                     live=LiveState.from_world(world),
                     events=EventSink(writer, SeqStore(Path(tmp) / "state.json")),

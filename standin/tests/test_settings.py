@@ -71,7 +71,8 @@ class ValidatePatchTest(unittest.TestCase):
                 self.assertEqual(caught.exception.message_args, {"field": field})
 
     def test_patch_that_is_not_an_object(self):
-        for patch in (None, [], "theme=dark", 3):
+        patches: list = [None, [], "theme=dark", 3]
+        for patch in patches:
             with self.subTest(patch=patch):
                 with self.assertRaises(MethodError) as caught:
                     validate_patch(patch)

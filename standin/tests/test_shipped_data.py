@@ -27,6 +27,9 @@ def packaged_database(anchor: date = date(2026, 5, 2)) -> tuple[Database, str]:
 
 
 class ShippedDataTest(unittest.TestCase):
+    db: Database
+    digest: str
+
     @classmethod
     def setUpClass(cls):
         cls.db, cls.digest = packaged_database()
@@ -35,7 +38,7 @@ class ShippedDataTest(unittest.TestCase):
         view = self.db.view
         key = decision_cache.cache_key(view, self.digest)
         kept = decision_cache.load_file(shipped.READINGS_FILE, key, view)
-        self.assertIsNotNone(kept, STALE)
+        assert kept is not None, STALE
         self.assertEqual(sorted(kept), sorted(h.order for h in view.hands))
         for h in view.hands[::SAMPLE_EVERY]:
             played = self.db.played_hand(h, view)

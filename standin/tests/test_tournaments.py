@@ -1,19 +1,13 @@
 """tournaments over the demo set: each entry row is the hands it opens, and the buy-in levels
 carry enough entries for the screen to name one to play and one to avoid."""
 
-import tempfile
 import unittest
-from datetime import date
-from pathlib import Path
 
 from tfworker import routes
-from tfworker.data import codec
-from tfworker.data.database import Database
-from tfworker.data.reviews import ReviewStore
 
-ANCHOR = date(2026, 3, 11)
-DB: Database
-TMP: tempfile.TemporaryDirectory
+from .demo_db import demo_database
+
+DB = demo_database()
 BANDS = (0, 10, 25, 50, 100, 250)
 MEANINGFUL = 30
 MEMBERS = {
@@ -36,18 +30,6 @@ MEMBERS = {
 }
 
 
-def setUpModule():
-    global DB, TMP
-    TMP = tempfile.TemporaryDirectory()
-    DB = Database(
-        codec.read_set(codec.PACKAGED_SET), ANCHOR, ReviewStore(Path(TMP.name) / "reviews.json")
-    )
-
-
-def tearDownModule():
-    TMP.cleanup()
-
-
 def data(route, **params):
     answer = routes.get(DB, route, params)
     assert answer["status"] == 200, (route, params, answer)
@@ -56,7 +38,7 @@ def data(route, **params):
 
 def levels(rows):
     """Entries, cost and prizes per (currency, buy-in band in USD) of the paid entries."""
-    out = {}
+    out: dict[tuple, list] = {}
     for r in rows:
         if "buy_in" not in r or "profit" not in r:
             continue
@@ -71,11 +53,12 @@ def levels(rows):
 
 class TournamentsTest(unittest.TestCase):
     def test_a_row_is_the_hands_it_opens(self):
-        for scope in (
+        scopes: list[dict[str, str]] = [
             {},
             {"hero": "2"},
             {"hero": "1", "date_from": "2026-01-10", "stack_max": "25"},
-        ):
+        ]
+        for scope in scopes:
             rows = data("tournaments", **scope)
             self.assertTrue(rows)
             self.assertEqual(sum(r["hands"] for r in rows), data("hands", size=1, **scope)["total"])

@@ -4,16 +4,15 @@ the Action Profit summaries of whole streets, both in the background."""
 import tempfile
 import time
 import unittest
-from datetime import date
 from pathlib import Path
 
 from tfworker import routes
-from tfworker.data import codec, decision_index
-from tfworker.data.database import Database
+from tfworker.data import decision_index
 from tfworker.data.decision_index import BET_STREETS
 from tfworker.data.service import AnalysisService
 
-ANCHOR = date(2026, 3, 11)
+from .demo_db import ANCHOR, fresh_database
+
 WAIT = 300.0  # generous: a busy machine builds an index in well under a minute
 
 
@@ -31,7 +30,7 @@ def index_is_kept(view) -> bool:
 
 class GrowthTest(unittest.TestCase):
     def test_listeners_hear_of_imports_that_add_hands(self):
-        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        db = fresh_database()
         heard = []
         db.on_growth(lambda: heard.append(len(db.view.hands)))
         before = len(db.view.hands)
@@ -43,7 +42,7 @@ class GrowthTest(unittest.TestCase):
 
 class WholeStreetsTest(unittest.TestCase):
     def test_warming_works_out_the_same_answers_as_a_question_would(self):
-        db = Database(codec.read_set(codec.PACKAGED_SET), ANCHOR)
+        db = fresh_database()
         decision_index.warm(db).join(WAIT)
         index = decision_index.decision_index(db)
         self.assertEqual(

@@ -17,7 +17,8 @@ def history(owner: str, ids, table: str = "Daily Hyper $10") -> str:
     hands = []
     for hand_id in ids:
         hands.append(
-            f"Poker Hand #{hand_id}: Tournament #77, {table} Hold'em No Limit - Level1(10/20) - 2026/03/14 18:02:11\n"
+            f"Poker Hand #{hand_id}: Tournament #77, {table} Hold'em No Limit"
+            " - Level1(10/20) - 2026/03/14 18:02:11\n"
             f"Seat 1: {owner} (1,500 in chips)\nSeat 2: 5f3a2c (1,500 in chips)\n"
             f"*** HOLE CARDS ***\nDealt to {owner} [Ah Kd]\nDealt to 5f3a2c \n\n"
         )

@@ -10,7 +10,7 @@ from __future__ import annotations
 
 from datetime import datetime, timezone
 from pathlib import Path
-from typing import TYPE_CHECKING
+from typing import TYPE_CHECKING, Any
 
 from .demo import collection
 from .demo.jobs import JobEvents, now_text
@@ -176,12 +176,14 @@ class CollectState:
             job["result"] = collection.keep_imported(self.ctx, self.saved)
         account = collection.owner_account(self.ctx, job)
         logged_in = account is not None and account["account_id"] == self.ctx.live.active_account_id
+        # The logged-in account shows its new count at once.
+        shown: dict[str, Any] = {"account": account} if logged_in and job["result"] else {}
         events.activity(
             "job_cancelled",
             "activity.job_cancelled",
             {"imported": job["counters"].get("hands_imported", 0)},
             browser=self.ctx.live.browser,
-            **({"account": account} if logged_in and job["result"] else {}),
+            **shown,
         )
         self.ended(job["job_id"])
 

@@ -1,4 +1,5 @@
-"""What every method handler gets: the worker's files, demo world, live state, settings and events."""
+"""What every method handler gets: the worker's files, demo world, live state, settings and
+events."""
 
 from __future__ import annotations
 
@@ -33,6 +34,8 @@ class Context:
     analysis: Any = None
     # The collection jobs and their courses (collect_state.py).
     collection: Any = None
+    # The cloud records (methods/cloud/records.py), read on first use.
+    cloud_state: Any = None
     # Set once the input has ended: work beside the request loop stops.
     stopping: threading.Event = field(default_factory=threading.Event)
 

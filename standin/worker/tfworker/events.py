@@ -117,7 +117,8 @@ class EventSink:
         job_id: str | None = None,
         **state: Any,
     ) -> dict:
-        """Number and write one event; `state` holds the optional state members (settings, job, ...)."""
+        """Number and write one event; `state` holds the optional state members (settings, job,
+        ...)."""
         with self._lock:
             event: dict[str, Any] = {
                 "type": "event",

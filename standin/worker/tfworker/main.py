@@ -120,8 +120,9 @@ def handle_line(raw: bytes, ctx: Context, registry: Registry, writer: LineWriter
         # Slow work (reading the user's files, answering analysis questions) runs beside the
         # request loop and takes the state lock only for the state it reads or changes, if any;
         # its answer comes when it is done.
+        asked = request
         threading.Thread(
-            target=lambda: writer.write_line(answer(ctx, registry, request)),
+            target=lambda: writer.write_line(answer(ctx, registry, asked)),
             name=request.method,
             daemon=True,
         ).start()

@@ -68,7 +68,8 @@ def bad_setting(field: str) -> MethodError:
 
 
 def validate_patch(patch: Any) -> dict:
-    """The patch itself when every member is a known field with an allowed value; else MethodError."""
+    """The patch itself when every member is a known field with an allowed value; else
+    MethodError."""
     if not isinstance(patch, dict):
         raise bad_request("patch")
     for field, value in patch.items():

@@ -14,8 +14,10 @@ apart from the files of the real collector:
     standin/analysis/reviews.json         the user's hand reviews (data/reviews.py)
     standin/analysis/player_notes.json    the user's opponent notes and tags (data/player_notes.py)
     standin/analysis/payouts.json         the results fetched after the hands (data/payouts.py)
-    standin/analysis/cache/               the hands' readings of the latest states of the set (data/decision_cache.py)
-    standin/cloud/state.json              the cloud records, imported AI notes among them (methods/cloud.py)
+    standin/analysis/cache/               the hands' readings of the latest states of the set
+                                          (data/decision_cache.py)
+    standin/cloud/state.json              the cloud records, imported AI notes among them
+                                          (methods/cloud/records.py)
 """
 
 from __future__ import annotations
@@ -99,7 +101,8 @@ def read_json_or_keep_aside(path: Path, what: str) -> Any:
 
 
 def write_json_atomic(path: Path, value: Any) -> None:
-    """Replace `path` with the JSON of `value`: a temporary file in the same folder, synced, then renamed."""
+    """Replace `path` with the JSON of `value`: a temporary file in the same folder, synced, then
+    renamed."""
     write_atomic(
         path,
         (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8"),

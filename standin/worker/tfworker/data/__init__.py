@@ -1,1 +1,2 @@
-"""The demo analysis database: plan, hand simulator, evaluator, equity, stored set and query layer."""
+"""The demo analysis database: plan, hand simulator, evaluator, equity, stored set and query
+layer."""

@@ -33,6 +33,14 @@ def parse_cards(text: str) -> list[int]:
     return [parse_card(part) for part in text.split()]
 
 
+def parse_hole(text: str) -> tuple[int, int]:
+    """A player's two hole cards, such as "As Kh"."""
+    cards = parse_cards(text)
+    if len(cards) != 2:
+        raise ValueError(f"not two hole cards: {text!r}")
+    return cards[0], cards[1]
+
+
 def hand_class(a: int, b: int) -> str:
     """The starting-hand class of two hole cards: "AA", "AKs", "T9o"."""
     ra, rb = a >> 2, b >> 2

@@ -13,6 +13,7 @@ import threading
 from dataclasses import dataclass
 from functools import lru_cache
 from operator import attrgetter
+from typing import cast
 
 from .cards import all_classes
 from .equity import class_strength
@@ -139,7 +140,8 @@ def suspect_reason(chart: Chart) -> str | None:
     strength = class_strength()
     for shape in ("s", "o", ""):
         classes = sorted(
-            (c for c in chart.acts if (c[2:] if len(c) == 3 else "") == shape), key=strength.get
+            (c for c in chart.acts if (c[2:] if len(c) == 3 else "") == shape),
+            key=lambda c: strength[c],
         )
         seen_fold = False
         for cls in reversed(classes):
@@ -166,19 +168,21 @@ class ChartPack:
         # Decisions met with the same chart, with the same verdict, class and hero letter make
         # one group; its number is kept per hand. Number 0: no chart covers the decision.
         self._group_of: dict[str, int] = {}
-        self._groups: list[tuple[str, str | None, str, str] | None] = [None]
+        self._groups: list[tuple[str, str | None, str, str | None] | None] = [None]
         self._group_numbers: dict[tuple, int] = {}
         self._groups_lock = threading.Lock()
 
     def match(self, h: HeroHand) -> tuple[str, bool, str | None] | None:
         """(chart id, matched only to the nearest depth, the verdict) of the hero's first
         preflop decision, or None when no chart covers its spot (or the hand has no decision)."""
-        found = self._matched.get(h.hand_id, False)
-        if found is False:
-            found = self._find(h)
-            if found is not None:
-                found = (*found, verdict(self.charts[found[0]].letters(h.cls), h.hact))
-            self._matched[h.hand_id] = found
+        if h.hand_id in self._matched:
+            return self._matched[h.hand_id]
+        place = self._find(h)
+        found = None
+        if place is not None:
+            assert h.hact is not None  # a hand with no decision has no chart
+            found = (*place, verdict(self.charts[place[0]].letters(h.cls), h.hact))
+        self._matched[h.hand_id] = found
         return found
 
     def warm(self, hands) -> None:
@@ -195,7 +199,7 @@ class ChartPack:
                 for k, h in enumerate(hands):
                     if numbers[k] is None:
                         numbers[k] = self._group_number(h)
-        return numbers, self._groups
+        return cast("list[int]", numbers), self._groups  # every gap is filled in
 
     def _group_number(self, h: HeroHand) -> int:
         found = self.match(h)
@@ -216,6 +220,7 @@ class ChartPack:
     def _find(self, h: HeroHand) -> tuple[str, bool] | None:
         if h.hact is None:
             return None
+        key: tuple[str, str, str | None]
         if h.pf_sit == "unopened" and h.position in OPEN_SHARE:
             key = ("open", h.position, None)
         elif h.pf_sit == "vs_open" and h.pf_vs_pos:
@@ -230,15 +235,20 @@ class ChartPack:
         stack = h.eff_stack_bb
         if key[0] == "vs_limp":
             for c in group:
-                if c.depth_lo <= stack < c.depth_hi:
+                lo, hi = _band(c)
+                if lo <= stack < hi:
                     return c.id, False
-            nearest = min(
-                group, key=lambda c: min(abs(stack - c.depth_lo), abs(stack - c.depth_hi))
-            )
+            nearest = min(group, key=lambda c: min(abs(stack - depth) for depth in _band(c)))
             return nearest.id, True
         nearest = min(group, key=lambda c: (abs(stack - c.depth), c.depth))
         ratio = max(stack, 1e-9) / nearest.depth
         return nearest.id, not (1 / APPROX_RATIO <= ratio <= APPROX_RATIO)
+
+
+def _band(chart: Chart) -> tuple[int, int]:
+    """The stack depths a chart with a band covers (a vs_limp chart): from, to (excluded)."""
+    assert chart.depth_lo is not None and chart.depth_hi is not None
+    return chart.depth_lo, chart.depth_hi
 
 
 def verdict(chart_letters: tuple[str, ...], hero: str) -> str | None:

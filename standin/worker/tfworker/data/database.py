@@ -19,12 +19,11 @@ import re
 import threading
 from dataclasses import dataclass
 from datetime import date, timedelta
-from types import SimpleNamespace
-from typing import Callable, Iterable
+from typing import Callable, Iterable, Sequence
 
 from .chart_pack import ChartPack, demo_pack
 from .codec import SUMMARY_FIELDS, decode_hand, decode_summary, entry_hands, player_directory
-from .generator import HeroHand, PlayedHand, entry_money, opponent_counts
+from .generator import HeroHand, PlayedEntry, PlayedHand, entry_money, opponent_counts
 from .ids import decimal_id
 from .payouts import PayoutStore
 from .plan import (
@@ -301,14 +300,16 @@ class Database:
         """The import's entries in `wanted` and the others, each a stored part with its own
         opponent counts."""
         batch = self._batch
+        assert batch is not None  # only while an import waits in the batch
         entry_field = 1 + SUMMARY_FIELDS.index("entry")
         entries = {k: v for k, v in batch["entries"].items() if k in wanted}
         played = [
-            SimpleNamespace(
+            PlayedEntry(
+                self._plans[int(k)],
                 hands=[
                     decode_hand(row, day_text(self.anchor, self._plans[int(k)].day), self.players)
                     for row in entry_hands(stored)
-                ]
+                ],
             )
             for k, stored in entries.items()
         ]
@@ -487,7 +488,7 @@ def select(
         account = decimal_id(hero)
         if account is None:
             raise BadParam("hero")
-        hands: Iterable[HeroHand] = view.by_account.get(account, ())
+        hands: Sequence[HeroHand] = view.by_account.get(account, ())
         if _text(params, "account") and _text(params, "hero") and _text(params, "account") != hero:
             return []
         days = (
@@ -544,14 +545,18 @@ def hand_test(
 
     stack_min, stack_max = _number(params, "stack_min"), _number(params, "stack_max")
     if stack_min is not None:
-        tests.append(lambda h: h.eff_stack_bb >= stack_min)
+        deep: float = stack_min
+        tests.append(lambda h: h.eff_stack_bb >= deep)
     if stack_max is not None:
-        tests.append(lambda h: h.eff_stack_bb < stack_max)
+        shallow: float = stack_max
+        tests.append(lambda h: h.eff_stack_bb < shallow)
     players_min, players_max = _number(params, "players_min"), _number(params, "players_max")
     if players_min is not None:
-        tests.append(lambda h: h.players >= players_min)
+        fewest: float = players_min
+        tests.append(lambda h: h.players >= fewest)
     if players_max is not None:
-        tests.append(lambda h: h.players <= players_max)
+        most: float = players_max
+        tests.append(lambda h: h.players <= most)
 
     # The hands list's own filters.
     pos = _codes(params, "pos") | _codes(params, "position")
@@ -599,7 +604,8 @@ def hand_test(
             tests.append(lambda h: h.net_bb == 0)
     pot_min = _number(params, "pot_min")
     if pot_min is not None:
-        tests.append(lambda h: h.pot_bb >= pot_min)
+        least_pot: float = pot_min
+        tests.append(lambda h: h.pot_bb >= least_pot)
     line = _text(params, "line")
     if line:
         tests.append(lambda h: h.line == line)
@@ -619,7 +625,8 @@ def hand_test(
             # No reference charts are installed: no decision belongs to a chart.
             tests.append(lambda h: False)
         else:
-            tests.append(lambda h: charts.chart_of(h) == chart)
+            pack = charts
+            tests.append(lambda h: pack.chart_of(h) == chart)
     tag = _text(params, "tag")
     if tag:
         tests.append(lambda h: tag in (reviews.get(h.hand_id) or {}).get("tags", ()))

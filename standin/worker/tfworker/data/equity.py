@@ -83,13 +83,13 @@ def _flush_value(cards, suit: int) -> int:
 @lru_cache(maxsize=256)
 def _outcomes(
     holes: tuple[tuple[int, int], ...],
-    board: tuple[int, ...],
+    board_out: tuple[int, ...],
     eligible: tuple[tuple[int, ...], ...],
 ) -> tuple[dict, int]:
     """Every way the board can be completed: (how many completions give each outcome, all
     completions). An outcome is the tuple of `_pot_winners` masks of the `eligible` sets.
     Kept for the latest cases: an entry played again asks the same."""
-    board = list(board)
+    board = list(board_out)
     pots = [(0, e) for e in eligible]
     rank_values, _, flush_suit = seven_card_tables()
     dead = set(board)
@@ -134,7 +134,7 @@ def _outcomes(
                         if fb < 0
                         else _flush_value(full + list(holes[1]), fb)
                     )
-                key = 1 if va > vb else 2 if vb > va else 3
+                key: int | tuple[int, ...] = 1 if va > vb else 2 if vb > va else 3
             else:
                 values = []
                 for i in players:
@@ -182,7 +182,7 @@ def expected_shares(holes: list[tuple[int, int]], board: list[int], pots: list[P
     if not contested:
         return shares
     counts, total = _outcomes(
-        tuple(map(tuple, holes)), tuple(board), tuple(e for _, e in contested)
+        tuple((a, b) for a, b in holes), tuple(board), tuple(e for _, e in contested)
     )
     for key, count in counts.items():
         weight = count / total

@@ -23,7 +23,8 @@ CATEGORY_SHIFT = 20
 
 
 def _straight_high(mask: int) -> int:
-    """The top rank of the highest straight within a rank mask, or -1 (the wheel tops at the five, rank 3)."""
+    """The top rank of the highest straight within a rank mask, or -1 (the wheel tops at the
+    five, rank 3)."""
     for top in range(12, 3, -1):
         run = 0b11111 << (top - 4)
         if mask & run == run:
@@ -159,7 +160,7 @@ def _flush_values() -> list[int]:
     return out
 
 
-_TABLES: tuple | None = None
+_TABLES: tuple[dict[int, int], list[int], tuple[int, ...]] | None = None
 
 
 def seven_card_tables() -> tuple[dict[int, int], list[int], tuple[int, ...]]:

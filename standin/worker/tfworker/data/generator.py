@@ -181,10 +181,12 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
                 force = FORCE_HERO_BUSTS
                 cover = [s for s, (p, st) in seats.items() if s != hero_seat and st >= hero_stack]
                 if not cover:
-                    spot = next((s for s in range(1, tpl.max_seats + 1) if s not in seats), None)
-                    if spot is None:
+                    empty = next((s for s in range(1, tpl.max_seats + 1) if s not in seats), None)
+                    if empty is None:
                         spot = rng.choice([s for s in seats if s != hero_seat])
                         present.discard(seats[spot][0].player_id)
+                    else:
+                        spot = empty
                     p = pick(pool, rng, present)
                     present.add(p.player_id)
                     seats[spot] = (p, int(hero_stack * rng.uniform(1.3, 3.0)) + bb)
@@ -240,7 +242,7 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         # Names: in a hand without full names, one or more opponents stay unknown.
         opponents = [k for k in range(len(order)) if k != hero_index]
         if plan.named[i] or not opponents:
-            unmapped = frozenset()
+            unmapped: frozenset[int] = frozenset()
         elif plan.mapping == "none":
             unmapped = frozenset(opponents)
         else:
@@ -249,6 +251,7 @@ def play_entry(plan: EntryPlan, pools: dict[str, list[Player]], day_text: str) -
         hero_in = result.committed[hero_index]
         if result.allin_board is not None and hero_index in result.allin_players:
             shares = result.expected_shares()
+            assert shares is not None  # the hand has an all-in board
             eligible_total = sum(a for a, e in result.allin_pots if hero_index in e)
             equity = shares[hero_index] / eligible_total if eligible_total else None
             ev_net = shares[hero_index] - hero_in

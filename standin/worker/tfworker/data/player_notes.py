@@ -159,7 +159,7 @@ class ImportedAiNotes:
 
     def _read(self) -> dict[tuple[str, str], dict]:
         try:
-            stored = storage.read_json(self._path)
+            stored = storage.read_json(self._path) if self._path is not None else None
         except (OSError, ValueError) as exc:
             # The cloud methods own the file (and keep a bad one aside); until then, none.
             log(f"imported AI notes unreadable: {exc}")
@@ -225,7 +225,8 @@ class PlayerNoteStore:
         return list(found["tags"]) if found else []
 
     def set(self, player_id: int, tags: list[str], notes: str) -> None:
-        """Stores the note; raises OSError when the file cannot be written (nothing changes then)."""
+        """Stores the note; raises OSError when the file cannot be written (nothing changes
+        then)."""
         with self._lock:
             updated = dict(self._notes)
             if tags or notes:

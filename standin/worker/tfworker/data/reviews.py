@@ -64,7 +64,8 @@ class ReviewStore:
         )
 
     def set(self, hand_id: str, tags: list[str], note: str) -> None:
-        """Stores the review; raises OSError when the file cannot be written (nothing changes then)."""
+        """Stores the review; raises OSError when the file cannot be written (nothing changes
+        then)."""
         with self._lock:
             updated = dict(self._reviews)
             if tags or note:

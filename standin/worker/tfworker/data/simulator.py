@@ -39,7 +39,8 @@ FORCE_NONE, FORCE_HERO_BUSTS, FORCE_HERO_WINS_ALL = range(3)
 
 
 def positions(count: int) -> list[str]:
-    """Position codes by seats in order from the button: BTN, SB, BB, then the first to act onwards."""
+    """Position codes by seats in order from the button: BTN, SB, BB, then the first to act
+    onwards."""
     if count == 2:
         return ["SB", "BB"]
     return ["BTN", "SB", "BB"] + list(EARLY_POSITIONS[count])

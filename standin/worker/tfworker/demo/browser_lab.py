@@ -290,7 +290,7 @@ class BrowserLab:
         started = timestamp()
         self._identify_attempts += 1
         attempt = self._identify_attempts
-        steps = (
+        steps: tuple[tuple[str, dict], ...] = (
             ("start", {}),
             ("find_session", {"days": IDENTITY_DAYS}),
             ("open_session", {"tournament": IDENTITY_TOURNAMENT}),
@@ -327,7 +327,8 @@ class BrowserLab:
         self._connect(nickname, brand)
 
     def _connect(self, nickname: str, brand: str) -> None:
-        """The account of that nickname is logged in; a nickname seen for the first time becomes a new account."""
+        """The account of that nickname is logged in; a nickname seen for the first time becomes a
+        new account."""
         live = self._ctx.live
         known = self._known_account(nickname, brand)
         new = known is None

@@ -121,7 +121,8 @@ class JobPlan:
     new_opponents: int = 0
     batch: bool = False  # the new hands are the analysis set's collected batch (data/database.py)
     running_entry: list | None = None  # [name, hands] of the entry skipped because it still runs
-    local: bool = False  # the archives are files the user already has (a ZIP import): nothing to find or download
+    # The archives are files the user already has (a ZIP import): nothing to find or download.
+    local: bool = False
     # A ZIP import's files, each with its owner and entries (zip_imports.py), kept when it finishes.
     files: list = field(default_factory=list)
 
@@ -167,7 +168,8 @@ def hero_index(account: dict) -> int | None:
 
 
 def portal_entries(account: dict) -> list[tuple[EntryPlan, bool]]:
-    """Every entry PokerCraft lists for the account: (entry, whether it is of the collected batch)."""
+    """Every entry PokerCraft lists for the account: (entry, whether it is of the collected
+    batch)."""
     index = hero_index(account)
     if index is None:
         return []
@@ -284,7 +286,9 @@ def job_steps(plan: JobPlan, options: dict) -> list[tuple[str, Any]]:
 
     if not plan.local:
         stage("discover", [("discover", 0), ("discover", 1)])
-        download = [("download", done) for done in range(1, plan.archives + 1)]
+        download: list[tuple[str, Any]] = [
+            ("download", done) for done in range(1, plan.archives + 1)
+        ]
         retries = options.get("retry", 0)
         if retries:
             waits = [("retry", attempt) for attempt in range(1, retries + 1)]
@@ -602,86 +606,72 @@ class Course:
         return "stop"
 
     def _finish(self, _):
-        ctx, plan, job, counters = self.ctx, self.plan, self.job, self.counters
-        account = owner_account(ctx, job)
-        finished_at = now_text()
-        if plan.local:
-            # A ZIP import: every file goes into its own owner's store.
-            credit = zip_imports.commit(ctx, job, plan.files, finished_at)
-            added, named, analysed, fresh = credit.hands, 0, credit.analysed, credit.fresh
-            own = credit.by_account.get(account["account_id"], 0) if account else 0
-            stores = credit.analysed_by
-        else:
-            collected, fresh = commit_collection(
-                ctx, job, account, finished_at, lambda: add_to_analysis(ctx, plan), to_end=True
-            )
-            added, named, analysed, own = (
-                collected.hands,
-                collected.named,
-                collected.analysed,
-                collected.hands,
-            )
-            stores = [account["account_id"]] if account is not None and analysed else []
-        before = account["coverage"].get("hands", 0) - own if account else 0
-        if fresh:
-            finish_analysis(ctx, analysed, named, stores)
-        self.run.analysis_building(None)
-        self.run.activity(
-            "analysis_verified",
-            "activity.analysis_verified",
-            {"hands": analysed},
-            severity="success",
-        )
-        issues = result_issues(plan, self.saved.options)
-        if issues:
-            counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
-        started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
-        analysed_set = ctx.live.analysis is not None
-        result = {
-            # The entries the hands came from (a demo scenario's plan names no entries).
-            "entries": len(plan.entries) if plan.entries else plan.found - plan.running,
-            "hands_imported": added,
-            "hands_duplicate": plan.hands_duplicate,
-            "hands_named": named,
-            "hands_scoped": plan.hands_new,
-            "new_opponents": plan.new_opponents,
-            "account_total": before + own,
-            "account_total_before": before,
-            "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
-            "blocked_seconds": round(self.saved.blocked_seconds),
-            # Without an analysis (a first installation) the hands are only saved.
-            "analysis": {
-                "verified": analysed_set,
-                "pending": False,
-                "added": analysed if analysed_set else 0,
-            },
-            "issues": issues,
-        }
-        if counters.get("aof_hands"):
-            result["aof_hands"] = counters["aof_hands"]
-        job.update(
-            state="completed_with_issues" if issues else "completed",
-            stage="analysis",
-            timeline=timeline_at(None),
-            current=None,
-            eta=None,
-            result=result,
-        )
-        if issues:
-            key, args = "activity.job_finished_issues", {"issues": len(issues), "hands": added}
-        else:
-            key, args = "activity.job_finished", {"hands": added}
-        # The logged-in account shows its new count at once (the page also takes a snapshot).
-        logged_in = account is not None and account["account_id"] == ctx.live.active_account_id
-        self.run.activity(
-            "job_finished",
-            key,
-            args,
-            severity="success",
-            **({"account": account} if logged_in else {}),
-        )
-        ctx.collection.files.remove(job["job_id"])
-        return "stop"
+        return finish(self)
+
+
+def finish(course: Course) -> str:
+    """The end of a job that took every step: its hands are credited and kept, and its result
+    is shown."""
+    ctx, plan, job, counters = course.ctx, course.plan, course.job, course.counters
+    credited = credit_hands(
+        ctx, course.saved, plan, plan.files, lambda: add_to_analysis(ctx, plan), to_end=True
+    )
+    if credited.fresh:
+        finish_analysis(ctx, credited.analysed, credited.named, credited.stores)
+    course.run.analysis_building(None)
+    course.run.activity(
+        "analysis_verified",
+        "activity.analysis_verified",
+        {"hands": credited.analysed},
+        severity="success",
+    )
+    issues = result_issues(plan, course.saved.options)
+    if issues:
+        counters.update(aliases_unknown=ISSUE_ALIASES, conflicts=ISSUE_CONFLICTS)
+    # Without an analysis (a first installation) the hands are only saved.
+    analysed = credited.analysed if ctx.live.analysis is not None else 0
+    result = job_result(
+        course.saved,
+        credited,
+        # The entries the hands came from (a demo scenario's plan names no entries).
+        entries=len(plan.entries) if plan.entries else plan.found - plan.running,
+        hands_duplicate=plan.hands_duplicate,
+        hands_scoped=plan.hands_new,
+        new_opponents=plan.new_opponents,
+        analysis={
+            "verified": ctx.live.analysis is not None,
+            "pending": False,
+            "added": analysed,
+        },
+        issues=issues,
+    )
+    if counters.get("aof_hands"):
+        result["aof_hands"] = counters["aof_hands"]
+    job.update(
+        state="completed_with_issues" if issues else "completed",
+        stage="analysis",
+        timeline=timeline_at(None),
+        current=None,
+        eta=None,
+        result=result,
+    )
+    if issues:
+        key = "activity.job_finished_issues"
+        args = {"issues": len(issues), "hands": credited.hands}
+    else:
+        key, args = "activity.job_finished", {"hands": credited.hands}
+    # The logged-in account shows its new count at once (the page also takes a snapshot).
+    account = owner_account(ctx, job)
+    logged_in = account is not None and account["account_id"] == ctx.live.active_account_id
+    course.run.activity(
+        "job_finished",
+        key,
+        args,
+        severity="success",
+        **({"account": account} if logged_in else {}),
+    )
+    ctx.collection.files.remove(job["job_id"])
+    return "stop"
 
 
 def stop_for_login(ctx: "Context", saved: SavedJob) -> None:
@@ -706,6 +696,66 @@ def add_to_analysis(ctx: "Context", plan: JobPlan) -> tuple[int, int, int, list[
     # The plan's own entries; a scenario's plan names none and collects the whole batch.
     added, named, entries = add_batch_entries(ctx.analysis.database(), plan.entries or None)
     return added, named, added, entries
+
+
+@dataclass
+class CreditedHands:
+    """What a job brought in, once credited to the owners of its hands and kept."""
+
+    hands: int  # hands added
+    named: int  # of them, hands with every opponent named
+    analysed: int  # of them, hands the analysis set took in
+    own: int  # of them, hands of the job's owner
+    before: int  # the owner's hands before the job's
+    stores: list  # ids of the accounts whose hands the analysis set took
+    fresh: bool  # committed now; false for a job a worker that ended before had committed
+
+
+def credit_hands(
+    ctx: "Context",
+    saved: SavedJob,
+    plan: JobPlan,
+    files: list[dict] | None,
+    take: Callable[[], tuple[int, int, int, list]],
+    to_end: bool,
+) -> CreditedHands:
+    """Credits the hands a job brought in to their owners and keeps them for the next start,
+    once per job. A ZIP import commits these of its `files` (None: it imported none), each
+    into its own owner's store; a collection commits what `take` adds (see
+    commit_collection) and credits the job's owner."""
+    job = saved.job
+    account = owner_account(ctx, job)
+    finished_at = now_text()
+    if plan.local:
+        credit = (
+            zip_imports.commit(ctx, job, files, finished_at)
+            if files is not None
+            else zip_imports.Credit()
+        )
+        own = credit.by_account.get(account["account_id"], 0) if account else 0
+        hands, named, analysed = credit.hands, 0, credit.analysed
+        stores, fresh = credit.analysed_by, credit.fresh
+    else:
+        collected, fresh = commit_collection(ctx, job, account, finished_at, take, to_end)
+        hands, named, analysed = collected.hands, collected.named, collected.analysed
+        own = collected.hands
+        stores = [account["account_id"]] if account is not None and analysed else []
+    before = account["coverage"].get("hands", 0) - own if account else 0
+    return CreditedHands(hands, named, analysed, own, before, stores, fresh)
+
+
+def job_result(saved: SavedJob, credited: CreditedHands, **members: Any) -> dict:
+    """The result of a job that ended with these hands credited; `members` add to it."""
+    started = datetime.fromisoformat(saved.job["params"]["started_at"].replace("Z", "+00:00"))
+    return {
+        "hands_imported": credited.hands,
+        "hands_named": credited.named,
+        "account_total": credited.before + credited.own,
+        "account_total_before": credited.before,
+        "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
+        "blocked_seconds": round(saved.blocked_seconds),
+        **members,
+    }
 
 
 def commit_collection(
@@ -768,61 +818,38 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
     done = 0
     while done < len(plan.imports) and sum(h for _, h in plan.imports[: done + 1]) <= imported:
         done += 1
-    account = owner_account(ctx, job)
-    finished_at = now_text()
-    if plan.local:
-        # Each file goes into its own owner's store (credited there by the commit).
-        credit = (
-            zip_imports.commit(ctx, job, plan.files[:done], finished_at)
-            if done
-            else zip_imports.Credit()
-        )
-        added, named, analysed, fresh = credit.hands, 0, credit.analysed, credit.fresh
-        own = credit.by_account.get(account["account_id"], 0) if account else 0
-        stores = credit.analysed_by
-    else:
 
-        def take() -> tuple[int, int, int, list]:
-            if ctx.analysis is not None and plan.entries:
-                added, named, entries = add_batch_entries(
-                    ctx.analysis.database(), plan.entries[:done]
-                )
-                return added, named, added, entries
-            # Saved, but the analysis cannot take these in (hands it does not know).
-            return imported, counters.get("hands_named", 0), 0, []
+    def take() -> tuple[int, int, int, list]:
+        if ctx.analysis is not None and plan.entries:
+            added, named, entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
+            return added, named, added, entries
+        # Saved, but the analysis cannot take these in (hands it does not know).
+        return imported, counters.get("hands_named", 0), 0, []
 
-        collected, fresh = commit_collection(ctx, job, account, finished_at, take, to_end=False)
-        added, named, analysed, own = (
-            collected.hands,
-            collected.named,
-            collected.analysed,
-            collected.hands,
-        )
-        stores = [account["account_id"]] if account is not None else []
-    before = account["coverage"].get("hands", 0) - own if account else 0
-    if analysed and fresh:
-        finish_analysis(ctx, analysed, named, stores)
+    files = plan.files[:done] if done else None
+    credited = credit_hands(ctx, saved, plan, files, take, to_end=False)
+    if credited.analysed and credited.fresh:
+        finish_analysis(ctx, credited.analysed, credited.named, credited.stores)
         JobEvents(ctx).activity(
             "analysis_verified",
             "activity.analysis_verified",
-            {"hands": analysed},
+            {"hands": credited.analysed},
             severity="success",
         )
-    started = datetime.fromisoformat(job["params"]["started_at"].replace("Z", "+00:00"))
-    return {
-        "entries": done,
-        "hands_imported": added,
-        "hands_duplicate": counters.get("hands_duplicate", 0),
-        "hands_named": named,
-        "hands_scoped": counters.get("hands_scoped", 0),
-        "new_opponents": 0,
-        "account_total": before + own,
-        "account_total_before": before,
-        "duration_seconds": round((datetime.now(timezone.utc) - started).total_seconds()),
-        "blocked_seconds": round(saved.blocked_seconds),
-        "analysis": {"verified": bool(analysed), "pending": False, "added": analysed},
-        "issues": [],
-    }
+    return job_result(
+        saved,
+        credited,
+        entries=done,
+        hands_duplicate=counters.get("hands_duplicate", 0),
+        hands_scoped=counters.get("hands_scoped", 0),
+        new_opponents=0,
+        analysis={
+            "verified": bool(credited.analysed),
+            "pending": False,
+            "added": credited.analysed,
+        },
+        issues=[],
+    )
 
 
 def result_issues(plan: JobPlan, options: dict) -> list[dict]:
@@ -881,6 +908,7 @@ def _steps(ctx: "Context", token: object) -> Iterator[None]:
         if outcome == "stop":
             collection.token = None
             return
+        assert not isinstance(outcome, str)
         for _ in range(outcome or 0):
             yield
             if collection.token is not token or job["state"] in ("pausing", "stopping"):

@@ -13,7 +13,7 @@ ends under it shows it "interrupted" when it starts again, resumable with the da
 from __future__ import annotations
 
 from datetime import date, datetime, timedelta, timezone
-from typing import TYPE_CHECKING, Iterator
+from typing import TYPE_CHECKING, Iterator, TypeGuard
 
 from ..runner import ScriptRunner
 from .jobs import JobEvents, enter_stage, finish_analysis, new_job, now_text, timeline_at
@@ -38,7 +38,7 @@ def results_job(job_id: str, account: dict, now: datetime) -> dict:
     return job
 
 
-def is_results_job(job: dict | None) -> bool:
+def is_results_job(job: dict | None) -> TypeGuard[dict]:
     return job is not None and job.get("mode") == "results"
 
 

@@ -193,7 +193,8 @@ def collecting(now: datetime) -> DemoWorld:
 
 
 def _collecting_with(name: str, **options) -> Callable[[datetime], DemoWorld]:
-    """A scenario like "collecting" whose collections (also those started later) go with `options`."""
+    """A scenario like "collecting" whose collections (also those started later) go with
+    `options`."""
 
     def build(now: datetime) -> DemoWorld:
         world = collecting(now)
@@ -302,7 +303,8 @@ def no_charts(now: datetime) -> DemoWorld:
     return dataclasses.replace(connected(now), scenario="no_charts", chart_pack=False)
 
 
-# The "library_health" scenario's extra accounts: hands, named, first and last day back, days since collected.
+# The "library_health" scenario's extra accounts: hands, named, first and last day back, days
+# since collected.
 LIBRARY_ACCOUNTS = (
     ("natural8-thuytien", "ThuyTien", "NATURAL8", 1840, 1290, 60, 12, 12),
     ("natural8-caonguyen", "CaoNguyen", "NATURAL8", 960, 951, 220, 143, 143),

@@ -22,7 +22,8 @@ def _disk_free_bytes(ctx: Context) -> int:
 
 
 def _store_opening(ctx: Context) -> bool:
-    """Whether the demo store is still opening: for the first snapshots of a slow start, and while it is held."""
+    """Whether the demo store is still opening: for the first snapshots of a slow start, and while
+    it is held."""
     held = ctx.world.snapshot_failures > 0 and ctx.control.hold() is not None
     if ctx.snapshot_failures_left > 0 or held:
         ctx.snapshot_failures_left -= 1

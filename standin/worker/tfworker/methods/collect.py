@@ -19,6 +19,7 @@ from __future__ import annotations
 import os
 import re
 from datetime import date, datetime, timedelta, timezone
+from typing import Any
 from zoneinfo import ZoneInfo, ZoneInfoNotFoundError
 
 from ..context import Context
@@ -28,7 +29,7 @@ from ..demo import results_job
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
 from ..runner import tick_seconds
-from .cloud import RESTORE_RUNNING, restore_running
+from .cloud.backup import RESTORE_RUNNING, restore_running
 
 JOB_RUNNING = "JOB_RUNNING"
 NOT_SIGNED_IN = "NOT_SIGNED_IN"
@@ -182,7 +183,8 @@ def preview(ctx: Context, params: dict) -> dict:
 
 
 def start(ctx: Context, params: dict) -> dict:
-    """collect.start {mode: "new"} or {mode: "range", from, to}: the job then shows through events."""
+    """collect.start {mode: "new"} or {mode: "range", from, to}: the job then shows through
+    events."""
     with ctx.events.lock:
         _refuse_while_restoring(ctx)
         _refuse_if_unsettled(ctx)
@@ -201,7 +203,8 @@ def start(ctx: Context, params: dict) -> dict:
 
 
 def pause(ctx: Context, params: dict) -> None:
-    """collect.pause {}: a job at work finishes its step, then pauses; one waiting for the user pauses at once."""
+    """collect.pause {}: a job at work finishes its step, then pauses; one waiting for the user
+    pauses at once."""
     with ctx.events.lock:
         state = ctx.collection
         job = ctx.live.job
@@ -212,6 +215,7 @@ def pause(ctx: Context, params: dict) -> None:
             JobEvents(ctx).progress()
             return None
         if status == "needs_user":
+            assert job is not None
             state.token = None
             state.record_of(job)
             job["state"] = "paused"
@@ -219,6 +223,7 @@ def pause(ctx: Context, params: dict) -> None:
             JobEvents(ctx).activity("job_paused", "activity.paused", {})
             return None
         if status in collection.WORKING_STATES and driven:
+            assert job is not None
             job["state"] = "pausing"
             JobEvents(ctx).progress()
             return None
@@ -279,7 +284,8 @@ def resume(ctx: Context, params: dict) -> None:
                 "brand": switched_to["brand"],
             }
         owner = live.account(saved.account_id)
-        # A ZIP import reads the user's own files: it needs neither PokerCraft nor its owner's login.
+        # A ZIP import reads the user's own files: it needs neither PokerCraft nor its owner's
+        # login.
         from_files = saved.job.get("mode") == "zip"
         logged_in = from_files or live.browser.get("status") == "connected"
         # Nobody logged in (the browser closed, say): the job resumes and asks the user to log in.
@@ -381,7 +387,7 @@ def recheck(ctx: Context, params: dict) -> None:
             key = collection.incidents.recheck_failed_key(incident) if incident else None
             events.activity("recheck_failed", key or issue.get("message_key"), {}, severity="warn")
             return None
-        state_members = {}
+        state_members: dict[str, Any] = {}
         if browser.get("status") == "login_expired" and ctx.live.active_account_id is not None:
             # The user logged in again to fix it.
             browser.update(status="connected", since=collection.now_text())

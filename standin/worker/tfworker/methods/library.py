@@ -94,6 +94,7 @@ def _announce_building(ctx: "Context", since: str | None) -> None:
 def rebuild_script(ctx: "Context") -> Iterator[None]:
     """Building, then verified with every account's hands (one step each)."""
     analysis = ctx.live.analysis
+    assert analysis is not None  # start_rebuild made one
     analysis["status"] = "building"
     ctx.events.emit("analysis_rebuild", message_key="activity.analysis_rebuild", activity=True)
     _announce_building(ctx, now_text())
@@ -157,7 +158,8 @@ def rebuilt_counts(ctx: "Context") -> tuple[list[str], int, int]:
 
 
 def start_rebuild(ctx: "Context") -> bool:
-    """Marks the analysis building and answers whether a rebuild began; the caller runs the script."""
+    """Marks the analysis building and answers whether a rebuild began; the caller runs the
+    script."""
     if _busy(ctx):
         return False
     if ctx.live.analysis is None:

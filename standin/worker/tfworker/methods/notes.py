@@ -8,7 +8,7 @@ from ..protocol import internal_error
 from ..registry import Registry
 from ..routes.players import notes_status
 
-NO_ANALYSIS = {
+NO_ANALYSIS: dict = {
     "analysis": False,
     "with_note": 0,
     "due_new": 0,

@@ -56,7 +56,7 @@ from ..demo import collection
 from ..demo.jobs import JobEvents, new_job
 from ..protocol import MethodError, bad_request, internal_error
 from ..registry import Registry
-from .cloud import RESTORE_RUNNING, restore_running
+from .cloud.backup import RESTORE_RUNNING, restore_running
 from .collect import SETTLED_STATES
 
 PATHS_MAX = 500
@@ -167,7 +167,7 @@ def _member_count(handle) -> int | None:
         return None
     record = end_record(handle)
     handle.seek(0)
-    return None if record is None else record[zipfile._ECD_ENTRIES_TOTAL]
+    return None if record is None else record[getattr(zipfile, "_ECD_ENTRIES_TOTAL")]
 
 
 class _Reading:

@@ -16,7 +16,7 @@ from bisect import bisect_left
 from collections import Counter
 from itertools import accumulate, compress
 from operator import attrgetter, eq, mul, not_, sub
-from typing import Iterable
+from typing import Any, Iterable
 from urllib.parse import unquote
 
 from ..data.database import SHARED_FILTERS, BadParam, Database
@@ -105,7 +105,8 @@ class Query:
         self.db = db
 
     def whole_cells(self) -> bool:
-        """Every decision of the street counts (no filter or selection), for the hero or the pool."""
+        """Every decision of the street counts (no filter or selection), for the hero or the
+        pool."""
         return not self.tests and self.subject in ("hero", "pool")
 
     def decisions(self, index: DecisionIndex) -> tuple[list[Decision], list]:
@@ -139,6 +140,7 @@ def _matrix_by_hand(query: Query, index: DecisionIndex) -> list[dict]:
     """The matrix from each hand's cell sums: one step per hand and cell instead of per decision."""
     by_hand = index.hand_cells[query.subject][query.street]
     hands = query.db.select(query.scope)
+    entries: Iterable[tuple]
     if len(hands) == len(index.hands):
         entries = by_hand.values()
     else:
@@ -350,6 +352,7 @@ def matrix(db: Database, params: dict) -> dict:
 
 def _coverage(query: Query, index: DecisionIndex, hands: list) -> dict:
     reasons: Counter = Counter()
+    with_decisions: frozenset | set
     if query.subject == "hero":
         with_decisions = index.hero_hands
     elif query.subject == "pool":
@@ -447,7 +450,7 @@ def _summary_groups(
     group: str,
     member: str | None,
 ):
-    groups: dict[object, list[Decision]] = {}
+    groups: dict[Any, list[Decision]] = {}
     if member is None:
         for d in found:
             groups.setdefault(index.hands[d.hand].day[:7], []).append(d)

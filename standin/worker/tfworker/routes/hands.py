@@ -2,6 +2,8 @@
 
 from __future__ import annotations
 
+from typing import Any, Callable
+
 from ..data.cards import cards_text
 from ..data.database import BadParam, Database, View
 from ..data.generator import HeroHand
@@ -31,11 +33,14 @@ def _sorted(hands: list[HeroHand], params: dict) -> list[HeroHand]:
     if sort not in SORT_KEYS:
         raise BadParam("sort")
     descending = str(params.get("dir") or "desc") != "asc"
+    key: Callable[[HeroHand], tuple]
     if sort == "time":
         key = lambda h: (h.played_at, h.order)  # noqa: E731
     else:
         value = SORT_KEYS[sort]
-        key = lambda h: (value(h), h.played_at, h.order)  # noqa: E731
+        assert value is not None
+        measure: Callable[[HeroHand], float] = value
+        key = lambda h: (measure(h), h.played_at, h.order)  # noqa: E731
     return sorted(hands, key=key, reverse=descending)
 
 
@@ -150,7 +155,7 @@ def hand(db: Database, hand_id: str) -> dict:
     for k, player in enumerate(r.players):
         is_hero = player.is_hero
         mapped = is_hero or k not in played.unmapped
-        seat = {
+        seat: dict[str, Any] = {
             "seat": r.seat_numbers[k],
             "nickname": player.nickname if mapped else None,
             "is_hero": is_hero,

@@ -240,7 +240,10 @@ ADVICE = {
         (
             "vpip",
             "high",
-        ): "You play too many hands. Fold the weakest offsuit hands, above all from early positions.",
+        ): (
+            "You play too many hands. "
+            "Fold the weakest offsuit hands, above all from early positions."
+        ),
         (
             "vpip",
             "low",
@@ -252,7 +255,10 @@ ADVICE = {
         (
             "pfr",
             "low",
-        ): "You call more than you raise. Raise the hands you play first in instead of limping or calling.",
+        ): (
+            "You call more than you raise. "
+            "Raise the hands you play first in instead of limping or calling."
+        ),
         (
             "three_bet",
             "high",
@@ -306,7 +312,10 @@ ADVICE = {
         (
             "bb_defend",
             "high",
-        ): "You defend the big blind very wide. Fold the weakest offsuit hands against early steals.",
+        ): (
+            "You defend the big blind very wide. "
+            "Fold the weakest offsuit hands against early steals."
+        ),
         (
             "bb_defend",
             "low",
@@ -338,7 +347,10 @@ ADVICE = {
         (
             "three_bet",
             "low",
-        ): "Bạn hiếm khi 3-bet. Hãy tái tố với tay mạnh và vài tay A đồng chất trước người mở tố ở vị trí cuối.",
+        ): (
+            "Bạn hiếm khi 3-bet. "
+            "Hãy tái tố với tay mạnh và vài tay A đồng chất trước người mở tố ở vị trí cuối."
+        ),
         (
             "fold_to_3bet",
             "high",
@@ -354,7 +366,10 @@ ADVICE = {
         (
             "cbet",
             "low",
-        ): "Bạn thường check sau khi tố trước flop. Hãy cược ở các flop khô có lợi cho dải bài của bạn.",
+        ): (
+            "Bạn thường check sau khi tố trước flop. "
+            "Hãy cược ở các flop khô có lợi cho dải bài của bạn."
+        ),
         (
             "fold_to_cbet",
             "high",
@@ -366,7 +381,10 @@ ADVICE = {
         (
             "af",
             "high",
-        ): "Sau flop bạn cược và tố nhiều hơn hẳn so với theo. Hãy theo nhiều hơn với tay trung bình.",
+        ): (
+            "Sau flop bạn cược và tố nhiều hơn hẳn so với theo. "
+            "Hãy theo nhiều hơn với tay trung bình."
+        ),
         (
             "af",
             "low",
@@ -387,7 +405,10 @@ ADVICE = {
         (
             "bb_defend",
             "high",
-        ): "Bạn bảo vệ big blind quá rộng. Hãy bỏ các tay khác chất yếu nhất trước steal từ vị trí sớm.",
+        ): (
+            "Bạn bảo vệ big blind quá rộng. "
+            "Hãy bỏ các tay khác chất yếu nhất trước steal từ vị trí sớm."
+        ),
         (
             "bb_defend",
             "low",
@@ -396,7 +417,10 @@ ADVICE = {
         (
             "rfi",
             "low",
-        ): "Bạn mở tố quá ít tay ở đây. Khi mọi người bỏ bài, hãy tố thêm các tay đồng chất và liền nhau.",
+        ): (
+            "Bạn mở tố quá ít tay ở đây. "
+            "Khi mọi người bỏ bài, hãy tố thêm các tay đồng chất và liền nhau."
+        ),
     },
 }
 

@@ -224,8 +224,8 @@ def player(db: Database, player_id: str) -> dict:
     f = o.flags
     own = db.notes.get(o.player_id) or {"tags": [], "notes": ""}
     ai = ai_notes(db, table).get(o.player_id)
-    showdowns = []
-    vs_hero = []
+    showdowns: list = []
+    vs_hero: list = []
     for s in reversed(o.seats):
         h = index.hands[s.hand]
         if s.cards and len(showdowns) < LIST_LIMIT:

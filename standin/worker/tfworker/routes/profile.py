@@ -423,7 +423,10 @@ def _judged(row: dict, min_n: int, close: bool) -> None:
 
 def _exploit(key: str, level: str, conf: str | None, row: dict, lang: str) -> dict:
     unit = "%" if "unit" not in row else " " + row["unit"]
-    why = f"{row['label']} {row['value']}{unit} · {WORDS[lang]['pool']} {row.get('pool')}{unit} · n {row['n']}"
+    why = (
+        f"{row['label']} {row['value']}{unit} · "
+        f"{WORDS[lang]['pool']} {row.get('pool')}{unit} · n {row['n']}"
+    )
     return {"text": TEXTS[(key, level)][lang][1], "conf": conf or TENTATIVE, "why": why}
 
 
@@ -467,7 +470,8 @@ def _note_text(o: Opponent, sections: dict, exploits: list, lang: str) -> str:
 
     head = (
         f"{WORDS[lang]['note']} · {TYPE_NAMES[lang][o.type]} · {o.hands} {WORDS[lang]['hands']} · "
-        f"VPIP {show('vpip')} / PFR {show('pfr')} / 3-bet {show('three_bet')} · AF {show('af')} · WTSD {show('wtsd')}"
+        f"VPIP {show('vpip')} / PFR {show('pfr')} / 3-bet {show('three_bet')} · "
+        f"AF {show('af')} · WTSD {show('wtsd')}"
     )
     lines = [head] + [f"- {e['text']}" for e in exploits[:4]]
     return "\n".join(lines)

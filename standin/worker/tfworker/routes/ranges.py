@@ -79,6 +79,7 @@ def range_cells(hands: list[HeroHand]) -> list[dict]:
         if row is None:
             row = cells[h.cls] = [0, 0, 0, 0, 0, 0, 0.0, 0.0]
         row[0] += 1
+        assert h.hact is not None  # only hands with a decision (_decisions)
         row[1 + "rcxf".index(ACTION_OF_LETTER[h.hact])] += 1
         if h.first == "allin":
             row[5] += 1
@@ -294,7 +295,7 @@ def _sorted_letters(counts: dict) -> dict:
 def range_compare(db: Database, chart_id: str, params: dict) -> dict:
     pack = db.charts
     chart = pack.charts.get(chart_id) if pack is not None else None
-    if chart is None:
+    if pack is None or chart is None:
         return not_found()
     lang = _lang(params)
     labels = ACT_LABELS[lang]
@@ -304,7 +305,9 @@ def range_compare(db: Database, chart_id: str, params: dict) -> dict:
         return bad_params(str(exc))
     tally = _Tally()
     for h in hands:
-        tally.add(h, *pack.match(h)[1:])
+        found = pack.match(h)
+        assert found is not None  # every hand listed is of the chart
+        tally.add(h, *found[1:])
     cells = [
         {
             "cls": cls,

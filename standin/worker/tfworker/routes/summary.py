@@ -8,6 +8,7 @@ from collections import Counter
 from functools import partial
 from itertools import accumulate, repeat
 from operator import attrgetter
+from typing import Any
 
 from ..data.database import BadParam, Database, View
 from ..data.plan import USD_RATES
@@ -57,7 +58,7 @@ def _grouped(hands: list, flag_sets: list, nets: list, evs: list) -> tuple[dict[
     keys = (POSITION_ORDER, STACK_KEYS, TABLE_KEYS)
     # Each hand's place in each of the three: the index of its key (past the positions for
     # another one; a table size outside the bands counts as the largest tables).
-    places = (
+    places: tuple[list[Any], ...] = (
         list(
             map(POSITION_PLACE.get, map(attrgetter("position"), hands), repeat(len(POSITION_ORDER)))
         ),

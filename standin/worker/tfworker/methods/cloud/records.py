@@ -1,0 +1,219 @@
+"""The worker's cloud records and the exchange folders the cloud methods share.
+
+The worker prepares the files the program uploads (backup batches in cloud/backup-out,
+notes requests in cloud/notes-out) and imports the pages it downloads (cloud/restore-in,
+cloud/notes-in). Its own records live in one JSON file, standin/cloud/state.json:
+    installation_id   the installation's id (36 characters, four "-")
+    events            recorded usage events not yet acknowledged
+    backed_up         account id -> hand ids the service acknowledged
+    batches           batch id -> {account, hands, path, file} prepared, not acknowledged yet
+    last_backup_at    time of the last acknowledged batch
+    notes_requests    prepared notes requests, oldest first
+    ai_notes          "nickname\\u0000brand" -> the imported AI note {short, written_at, note_hands,
+                      label, imported_at}; the opponent pages read them (data/player_notes.py)
+"""
+
+from __future__ import annotations
+
+import gzip
+import json
+import os
+import re
+import threading
+import uuid
+from datetime import datetime, timezone
+from pathlib import Path
+from typing import TYPE_CHECKING, Any
+
+from ... import storage
+from ...data.service import AnalysisUnavailable
+from ...events import timestamp
+from ...protocol import bad_request, log
+
+if TYPE_CHECKING:
+    from ...context import Context
+
+STATE_FILE = storage.CLOUD_RECORDS_FILE
+INSTALLATION_ID = re.compile(r"(?=(?:[^-]*-){4}[^-]*$)[0-9A-Fa-f-]{36}")
+# A compressed page is inflated up to this much; more is refused.
+INFLATE_MAX = 64 * 1024 * 1024
+FILES_MAX = 10_000
+
+
+def now_text() -> str:
+    return timestamp(datetime.now(timezone.utc))
+
+
+def is_installation_id(value: Any) -> bool:
+    return isinstance(value, str) and INSTALLATION_ID.fullmatch(value) is not None
+
+
+def gzip_json(value: Any) -> bytes:
+    text = json.dumps(value, ensure_ascii=False, separators=(",", ":"), sort_keys=True)
+    return gzip.compress(text.encode("utf-8"), compresslevel=6, mtime=0)
+
+
+def write_file_atomic(path: Path, payload: bytes) -> None:
+    """Writes a sibling ".part" file, then renames it to `path` (never a half-written file)."""
+    part = path.with_suffix(".part")
+    with open(part, "wb") as handle:
+        handle.write(payload)
+        handle.flush()
+        os.fsync(handle.fileno())
+    os.replace(part, path)
+
+
+class PageError(ValueError):
+    """A downloaded page that cannot be read; the text is the code."""
+
+
+def read_page(path: Path, limit: int) -> Any:
+    """The page's `data` member, or the whole page when it has none (gzip JSON, size-checked)."""
+    try:
+        if path.stat().st_size > limit:
+            raise PageError("PAGE_TOO_LARGE")
+        with gzip.open(path, "rb") as handle:
+            raw = handle.read(INFLATE_MAX + 1)
+    except (OSError, EOFError, gzip.BadGzipFile) as exc:
+        raise PageError("BAD_FILE") from exc
+    if len(raw) > INFLATE_MAX:
+        raise PageError("PAGE_TOO_LARGE")
+    try:
+        value = json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError, RecursionError) as exc:
+        raise PageError("BAD_FILE") from exc
+    if isinstance(value, dict) and "data" in value:
+        return value["data"]
+    return value
+
+
+def exchange_dir(root: Path, name: str) -> Path:
+    return root / storage.CLOUD_FOLDER / name
+
+
+def checked_exchange_file(root: Path, text: Any, folder: str) -> Path:
+    """A path the page gave: an existing regular ".json.gz" file right inside
+    <root>/cloud/<folder>."""
+    if not isinstance(text, str) or not text:
+        raise bad_request("files")
+    path = Path(text)
+    name = path.name
+    if not name.endswith(".json.gz") or name.startswith(".") or "\\" in name:
+        raise bad_request("files")
+    try:
+        wanted = exchange_dir(root, folder).resolve(strict=True)
+        parent = path.parent.resolve(strict=True)
+        if parent != wanted or path.is_symlink() or not (parent / name).is_file():
+            raise bad_request("files")
+    except OSError:
+        raise bad_request("files") from None
+    return parent / name
+
+
+def remove_file(path: Path | str, what: str) -> None:
+    """Deletes a file that has served its purpose; a failure is only logged."""
+    try:
+        Path(path).unlink(missing_ok=True)
+    except OSError as exc:
+        log(f"{what} not removed: {exc}")
+
+
+def count_param(params: dict, name: str, default: int, most: int) -> int:
+    """A whole number from 1 to `most` (`default` when absent)."""
+    value = params.get(name, default)
+    if type(value) is not int or not 1 <= value <= most:
+        raise bad_request(name)
+    return value
+
+
+def files_param(params: dict) -> list:
+    """The non-empty list `files` of at most `FILES_MAX` items (each checked by the caller)."""
+    files = params.get("files")
+    if not isinstance(files, list) or not files or len(files) > FILES_MAX:
+        raise bad_request("files")
+    return files
+
+
+class CloudState:
+    """The worker's cloud records, stored whole after every change."""
+
+    def __init__(self, root: Path):
+        self.root = root
+        self.path = root / STATE_FILE
+        self.lock = threading.RLock()
+        self.restoring = False
+        # Pages handed over for the restore the next request without `more` starts.
+        self.restore_staged: list[tuple[Path, str]] = []
+        self.data = self._load()
+
+    def _load(self) -> dict:
+        stored = storage.read_json_or_keep_aside(self.path, "cloud records")
+        data = stored if isinstance(stored, dict) else {}
+        fresh: dict[str, Any] = {
+            "installation_id": None,
+            "events": [],
+            "backed_up": {},
+            "batches": {},
+            "last_backup_at": None,
+            "notes_requests": [],
+            "ai_notes": {},
+        }
+        for key, default in fresh.items():
+            if default is not None and not isinstance(data.get(key), type(default)):
+                data[key] = default
+            data.setdefault(key, default)
+        if not isinstance(data["last_backup_at"], str):
+            data["last_backup_at"] = None
+        # Records this worker cannot read are dropped rather than failing every later call.
+        data["batches"] = {
+            k: b
+            for k, b in data["batches"].items()
+            if isinstance(b, dict)
+            and isinstance(b.get("path"), str)
+            and isinstance(b.get("account"), str)
+            and isinstance(b.get("hands"), list)
+            and b.get("batch_id") == k
+        }
+        data["notes_requests"] = [
+            r
+            for r in data["notes_requests"]
+            if isinstance(r, dict)
+            and all(isinstance(r.get(f), str) for f in ("request_id", "status", "path"))
+            and isinstance(r.get("details"), list)
+        ]
+        data["events"] = [
+            e for e in data["events"] if isinstance(e, dict) and isinstance(e.get("event_id"), str)
+        ]
+        data["backed_up"] = {k: v for k, v in data["backed_up"].items() if isinstance(v, list)}
+        return data
+
+    def save(self) -> None:
+        storage.write_json_atomic(self.path, self.data)
+
+    # Identity
+
+    def installation_id(self) -> str:
+        with self.lock:
+            current = self.data.get("installation_id")
+            if not isinstance(current, str) or not is_installation_id(current):
+                current = str(uuid.uuid4())
+                self.data["installation_id"] = current
+                self.save()
+            return current
+
+
+def cloud_state(ctx: "Context") -> CloudState:
+    state = getattr(ctx, "cloud_state", None)
+    if state is None or state.root != ctx.data_root:
+        state = CloudState(ctx.data_root)
+        ctx.cloud_state = state
+    return state
+
+
+def analysis_database(ctx: "Context"):
+    if ctx.analysis is None:
+        return None
+    try:
+        return ctx.analysis.database()
+    except AnalysisUnavailable:
+        return None
