@@ -4,14 +4,13 @@
 
 import { CalendarRange, Download, FileArchive, Loader2, PlugZap, RotateCcw, Search } from "lucide-react";
 import { useRef, useState, type ReactNode } from "react";
+import { usePayoutCoverage } from "../../analysis";
 import { Banner, KeyValue, PageHeader, classNames } from "../../design";
 import { useI18n, type I18n } from "../../i18n";
 import type { Go } from "../../navigation";
 import { DayField, LeadCard } from "../../widgets";
+import { IdentityPanel, PreflightCard, useClock } from "../../widgets/browser";
 import { WorkerError, getTransport, useWorker } from "../../worker";
-import { useClock } from "./hooks";
-import { IdentityPanel } from "./IdentityPanel";
-import { PreflightCard } from "./PreflightCard";
 import {
   RANGE_DEFAULT_DAYS,
   addDays,
@@ -26,7 +25,6 @@ import {
   type Scope,
   type SetupDecision,
 } from "./setup";
-import { usePayoutCoverage } from "./usePayoutCoverage";
 import "./collect-flow.css";
 
 const TICK_MS = 1_000;

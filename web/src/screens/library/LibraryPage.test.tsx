@@ -4,7 +4,7 @@ import { clearAnalysisCache, localDay } from "../../analysis";
 import { FakeAnalysisWorker, ok } from "../../analysis/testing/fakeAnalysisWorker";
 import { renderAnalysisScreen } from "../../analysis/testing/screen";
 import { getViewAccount, setViewAccount } from "../../navigation";
-import { Toast } from "../../app/Toast";
+import { Toast } from "../../widgets";
 import { revealPath } from "../../shell/native";
 import type { AccountRecord, JsonObject, WorkerSnapshot, WorkerTransport } from "../../worker";
 import { snapshot } from "../../worker/testing/fakeWorker";

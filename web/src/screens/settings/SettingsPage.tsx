@@ -27,7 +27,7 @@ import {
   timeZoneRow,
 } from "./settings";
 import "./settings.css";
-import { UpdateSlot } from "./UpdateSlot";
+import { UpdateControl as UpdateSlot } from "../../widgets/update";
 
 export function SettingsPage() {
   const { state, updateSettings } = useWorker();
