@@ -1,126 +1,90 @@
 // Lint rules of the page: the recommended JavaScript and TypeScript rules,
 // the rules of React hooks, and the layers of src/ (each folder imports only
-// from the folders below it).
+// from the layers below it).
 
-import { readdirSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { defineConfig } from "eslint/config";
 import js from "@eslint/js";
 import globals from "globals";
 import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
 
-// Folders of src/ and the folders each one must not import from.
-const LAYERS = {
-  lib: [
-    "bindings",
-    "shell",
-    "i18n",
-    "navigation",
-    "worker",
-    "design",
-    "app",
-    "screens",
-    "analysis",
-    "widgets",
-    "cloud",
-  ],
-  bindings: ["shell", "i18n", "navigation", "worker", "design", "app", "screens", "analysis", "widgets", "cloud"],
-  shell: ["i18n", "navigation", "worker", "design", "app", "screens", "analysis", "widgets", "cloud"],
-  i18n: ["navigation", "worker", "app", "screens", "analysis", "widgets", "cloud"],
-  navigation: ["worker", "design", "app", "screens", "analysis", "widgets", "cloud"],
-  worker: ["navigation", "app", "screens", "design", "analysis", "widgets", "cloud"],
-  design: ["navigation", "worker", "app", "screens", "analysis", "widgets", "cloud"],
-  analysis: ["screens", "app"],
-  widgets: ["screens", "app"],
-};
-
-// The screen areas; a screen folder imports from no other one.
-const KNOWN_SCREEN_AREAS = [
-  "hands",
-  "overview",
-  "reports",
-  "icm",
-  "players",
-  "actionprofit",
-  "tournaments",
-  "aof",
-  "range",
-  "collect",
-  "zip",
-  "library",
-  "settings",
-  "cloud",
-  "onboarding",
-  "update",
+// The layers of src/, top first. A module imports from its own folder and
+// from the layers below its own, never from a layer above it; folders that
+// share a layer import nothing from each other. Every folder of src/ has its
+// place here (a new folder is refused until it is given one).
+const LAYERS = [
+  ["app"],
+  ["screens"],
+  ["analysis"],
+  ["widgets"],
+  ["cloud"],
+  ["design", "navigation", "worker"],
+  ["i18n"],
+  ["shell"],
+  ["bindings"],
+  ["lib"],
 ];
 
-function screenAreas() {
-  let found = [];
-  try {
-    found = readdirSync(new URL("./src/screens/", import.meta.url), { withFileTypes: true })
-      .filter((entry) => entry.isDirectory())
-      .map((entry) => entry.name);
-  } catch {
-    // No screens yet.
+const SRC = fileURLToPath(new URL("./src/", import.meta.url));
+const LEVEL = new Map(LAYERS.flatMap((names, level) => names.map((name) => [name, level])));
+
+/**
+ * Where a module sits: its folder below src/ and, inside screens/, its screen
+ * area; null outside src/. `depth` is how many names a path needs below src/
+ * to be inside a folder: 2 for the importing file (a file directly in src/ is
+ * the entry module, bound by no layer), 1 for what it imports (a folder's
+ * index is imported by the folder's name).
+ */
+function placeOf(file, depth) {
+  const parts = path.relative(SRC, file).split(path.sep);
+  if (parts[0] === ".." || path.isAbsolute(parts[0]) || parts.length < depth) return null;
+  return { folder: parts[0], area: parts[0] === "screens" && parts.length > depth ? parts[1] : null };
+}
+
+/** Why importing `target` from `file` breaks the layers, or null when it does not. */
+function layerBreach(file, target) {
+  const from = placeOf(file, 2);
+  const to = placeOf(target, 1);
+  if (from === null || to === null) return null;
+  for (const { folder } of [from, to]) {
+    if (!LEVEL.has(folder)) return `src/${folder}/ has no place in the layers of eslint.config.js.`;
   }
-  return [...new Set([...KNOWN_SCREEN_AREAS, ...found])].sort();
-}
-
-// Deepest folder level below src/ that the layer rules cover.
-const MAX_DEPTH = 6;
-const up = (levels) => `(\\.\\./){${levels}}`;
-const escape = (name) => name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
-
-/** Files `depth` folders below src/, inside `folder` (a path below src/). */
-function filesAt(folder, depth) {
-  const below = depth - folder.split("/").length;
-  return [`src/${folder}/${"*/".repeat(below)}*.{ts,tsx}`];
-}
-
-function restrictImports(files, patterns) {
-  return { files, rules: { "no-restricted-imports": ["error", { patterns }] } };
-}
-
-function layerRules() {
-  const blocks = [];
-  for (const [folder, forbidden] of Object.entries(LAYERS)) {
-    const names = forbidden.map(escape).join("|");
-    for (let depth = 1; depth <= MAX_DEPTH; depth += 1) {
-      blocks.push(
-        restrictImports(filesAt(folder, depth), [
-          {
-            regex: `^${up(depth)}(${names})(/|$)`,
-            message: `${folder}/ must not import from ${forbidden.join(", ")}/ (they sit above it).`,
-          },
-        ]),
-      );
-    }
+  if (from.folder === to.folder) {
+    return from.area !== null && to.area !== null && from.area !== to.area
+      ? `A screen imports no other screen's modules (${from.area} → ${to.area}); move what two screens share down to analysis/ or widgets/.`
+      : null;
   }
-  for (const area of screenAreas()) {
-    const others = screenAreas()
-      .filter((name) => name !== area)
-      .map(escape)
-      .join("|");
-    for (let depth = 2; depth <= MAX_DEPTH; depth += 1) {
-      blocks.push(
-        restrictImports(filesAt(`screens/${area}`, depth), [
-          {
-            // "../other" from the area's top folder, "../../other" one level down, …
-            regex: `^${up(depth - 1)}(${others})(/|$)`,
-            message:
-              "A screen imports no other screen's modules; move what two screens share to widgets/ or analysis/.",
-          },
-          {
-            regex: `^${up(depth)}screens/(${others})(/|$)`,
-            message:
-              "A screen imports no other screen's modules; move what two screens share to widgets/ or analysis/.",
-          },
-        ]),
-      );
-    }
-  }
-  return blocks;
+  const [here, there] = [LEVEL.get(from.folder), LEVEL.get(to.folder)];
+  if (there > here) return null;
+  return there === here
+    ? `${from.folder}/ and ${to.folder}/ share a layer and import nothing from each other.`
+    : `${from.folder}/ must not import from ${to.folder}/, a layer above it; move what both need down a layer.`;
 }
+
+// Checks every relative module name: static imports and re-exports, type
+// imports, and dynamic import() calls.
+const layersPlugin = {
+  rules: {
+    "downward-only": {
+      meta: { type: "problem", schema: [] },
+      create(context) {
+        const check = (source) => {
+          if (source?.type !== "Literal" || typeof source.value !== "string" || !source.value.startsWith(".")) return;
+          const breach = layerBreach(context.filename, path.resolve(path.dirname(context.filename), source.value));
+          if (breach !== null) context.report({ node: source, message: breach });
+        };
+        return {
+          ImportDeclaration: (node) => check(node.source),
+          ExportNamedDeclaration: (node) => check(node.source),
+          ExportAllDeclaration: (node) => check(node.source),
+          ImportExpression: (node) => check(node.source),
+        };
+      },
+    },
+  },
+};
 
 export default defineConfig(
   { ignores: ["dist/", "node_modules/"] },
@@ -152,5 +116,9 @@ export default defineConfig(
     files: ["screens/**/*.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
-  layerRules(),
+  {
+    files: ["src/**/*.{ts,tsx}"],
+    plugins: { layers: layersPlugin },
+    rules: { "layers/downward-only": "error" },
+  },
 );

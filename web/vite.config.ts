@@ -1,5 +1,6 @@
 /// <reference types="vitest/config" />
 import { readFileSync } from "node:fs";
+import { availableParallelism } from "node:os";
 import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
@@ -76,11 +77,36 @@ export default defineConfig({
     },
   },
   test: {
-    environment: "jsdom",
-    include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
-    setupFiles: ["src/testSetup.ts"],
     // Limits only stop a test that hangs; a busy machine must not fail a test by being slow.
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // Each test file still gets its own module graph, globals and
+    // environment, in a fresh VM context of a long-lived worker. The default
+    // pools start a new worker per file, which loaded and compiled jsdom,
+    // React and the test libraries again for every file: most of the run's
+    // time. Values made by Node's own modules come from outside the context,
+    // so an instanceof check against the context's globals fails on them.
+    pool: "vmThreads",
+    // The default leaves a core to the main process, which on a two-core
+    // machine runs one file at a time.
+    maxWorkers: Math.max(2, availableParallelism() - 1),
+    // Only the files that draw components get jsdom. A logic test that needs
+    // the browser's globals says so with a "// @vitest-environment jsdom"
+    // first line.
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: "components",
+          include: ["src/**/*.test.tsx"],
+          environment: "jsdom",
+          setupFiles: ["src/testSetup.ts"],
+        },
+      },
+      {
+        extends: true,
+        test: { name: "logic", include: ["src/**/*.test.ts"], environment: "node" },
+      },
+    ],
   },
 });

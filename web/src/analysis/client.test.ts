@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { WorkerError, timeoutError, type WorkerTransport } from "../worker";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { WorkerError, timeoutError } from "../worker";
 import { AnalysisError, fetchAnalysis, postAnalysis, routesChangedBy } from "./client";
 import {
   actionProfitHandRoute,
@@ -11,31 +11,19 @@ import {
 } from "./routes";
 import { FakeAnalysisWorker, deferred, ok } from "./testing/fakeAnalysisWorker";
 import { analysisCache, analysisVersion, clearAnalysisCache, invalidateRoutes } from "./versions";
+import { transportHook } from "../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 
 beforeEach(() => {
   clearAnalysisCache();
   worker = new FakeAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
 });
 
-afterEach(() => {
-  fakes.transport = null;
-});
+afterEach(() => {});
 
 /** The code a call fails with. */
 async function codeOf(call: Promise<unknown>): Promise<string> {

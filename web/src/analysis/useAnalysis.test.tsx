@@ -1,29 +1,19 @@
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { useEffect } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { account, snapshot } from "../worker/testing/fakeWorker";
 import { setViewAccount } from "../navigation/viewAccount";
 import { I18nProvider, type Language } from "../i18n";
-import { WorkerProvider, useWorker, type WorkerTransport } from "../worker";
+import { WorkerProvider, useWorker } from "../worker";
 import type { AnalysisParams } from "./cache";
 import { reloadAnalysisFilters, setAnalysisFilters } from "./filters";
 import { useAnalysisInvalidation } from "./invalidation";
 import { FakeAnalysisWorker, deferred, ok } from "./testing/fakeAnalysisWorker";
 import { useAnalysis, type AnalysisResult } from "./useAnalysis";
 import { analysisCache, clearAnalysisCache, invalidateRoutes } from "./versions";
+import { transportHook } from "../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 const lotus = account("a1", "LotusPond", 1200, true);
 const river = account("a2", "RiverRat", 0);
@@ -78,14 +68,13 @@ beforeEach(() => {
   worker = new FakeAnalysisWorker(snapshot({ accounts: [lotus, river] }));
   worker.answer("meta", META);
   worker.answer("summary", (params) => ok({ echo: params }));
-  fakes.transport = worker;
+  transport.use(worker);
   seen.loaded = false;
 });
 
 afterEach(() => {
   cleanup();
   act(() => setViewAccount("all"));
-  fakes.transport = null;
 });
 
 describe("useAnalysis", () => {

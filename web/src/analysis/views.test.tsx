@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { getViewAccount, setViewAccount } from "../navigation/viewAccount";
 import { I18nProvider, translate } from "../i18n";
-import { WorkerProvider, type AccountRecord, type WorkerTransport } from "../worker";
+import { WorkerProvider, type AccountRecord } from "../worker";
 import { account, snapshot } from "../worker/testing/fakeWorker";
 import { FilterMenu } from "./FilterMenu";
 import { getAnalysisFilters, reloadAnalysisFilters, setAnalysisFilters } from "./filters";
@@ -11,19 +11,9 @@ import { ErrorState, UnanalysedAccount, analysisGate, scopeLabel } from "./State
 import { FakeAnalysisWorker } from "./testing/fakeAnalysisWorker";
 import type { AnalysisResult } from "./useAnalysis";
 import { clearAnalysisCache } from "./versions";
+import { transportHook } from "../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 
@@ -38,14 +28,13 @@ beforeEach(() => {
     currencies: ["USD", "CNY"],
     hero_accounts: [],
   });
-  fakes.transport = worker;
+  transport.use(worker);
 });
 
 afterEach(() => {
   cleanup();
   window.location.hash = "";
   act(() => setViewAccount("all"));
-  fakes.transport = null;
 });
 
 function Frame({ children }: { children: ReactNode }) {

@@ -1,6 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { WorkerTransport } from "../worker";
 import { WorkerProvider } from "../worker";
 import { App } from "./App";
 import { PageErrorBoundary } from "./PageErrorBoundary";
@@ -8,29 +7,18 @@ import { installUiErrorHandlers, reportDetail } from "./report";
 import { Root } from "./Root";
 import { FakeWorker, account, snapshot } from "../worker/testing/fakeWorker";
 import { setViewAccount } from "../navigation/viewAccount";
+import { transportHook } from "../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
   vi.restoreAllMocks();
 });
 
 function renderFrame(worker: FakeWorker) {
-  fakes.transport = worker;
+  transport.use(worker);
   return render(
     <WorkerProvider transport={worker}>
       <Root>
@@ -110,7 +98,7 @@ describe("onboarding", () => {
 describe("PageErrorBoundary", () => {
   it("shows the crash card, reports UI_PAGE_CRASH once and renders again on Retry", async () => {
     const worker = new FakeWorker();
-    fakes.transport = worker;
+    transport.use(worker);
     installUiErrorHandlers();
     const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
     let fail = true;

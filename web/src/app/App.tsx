@@ -14,7 +14,7 @@ import { useHash, useRoute } from "../navigation/router";
 import { defaultRoute, isAnalysisRoute, knownRoute, parseHash } from "../navigation/routes";
 import { AnalysisRouteSwitch, DataRouteSwitch } from "./RouteSwitch";
 import { Sidebar } from "./Sidebar";
-import { Toast } from "./Toast";
+import { Toast } from "../widgets";
 
 // The update prompt loads apart from the first paint; it shows nothing until a check finds an update.
 const UpdatePrompt = lazy(() => import("../screens/update/UpdatePrompt").then((m) => ({ default: m.UpdatePrompt })));

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FcInternals } from "./internals";
 import { Channel, Resource, addPluginListener, invoke, transformCallback } from "./core";

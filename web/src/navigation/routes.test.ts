@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import { go } from "./router";
 import { defaultRoute, itemHref, knownRoute, parseHash, parseQuery, routeHref } from "./routes";

@@ -47,3 +47,4 @@ export { TitledCard, type TitledCardProps } from "./TitledCard";
 export { SettingRow, SettingSwitch, type SettingRowProps, type SettingSwitchProps } from "./SettingRow";
 export { TableHead, type HeadColumn, type TableHeadProps } from "./TableHead";
 export { revealFailedRecord, useRevealFolder } from "./useRevealFolder";
+export { Toast } from "./Toast";

@@ -175,3 +175,12 @@ export function getTransport(): WorkerTransport {
   }
   return transport;
 }
+
+/**
+ * Puts `next` in the place of the page's transport (null: make the default
+ * one again on next use). Tests hand in their fake worker through
+ * `worker/testing/transport`.
+ */
+export function replaceTransport(next: WorkerTransport | null): void {
+  transport = next;
+}

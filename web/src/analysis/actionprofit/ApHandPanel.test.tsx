@@ -3,21 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearAnalysisCache } from "../versions";
 import type { FakeAnalysisWorker } from "../testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../testing/screen";
-import type { WorkerTransport } from "../../worker";
 import { ApHandPanel, type ApPanelReplay } from "./ApHandPanel";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 const hand = { id: "HD/1", seats: [{ seat: 1, is_hero: true }, { seat: 2 }] };
@@ -39,13 +28,12 @@ function replayAt(k: number, go = vi.fn()): ApPanelReplay {
 beforeEach(() => {
   clearAnalysisCache();
   worker = builtAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   worker.answer("meta", {});
 });
 
 afterEach(() => {
   cleanup();
-  fakes.transport = null;
 });
 
 describe("Action Profit panel of a hand", () => {

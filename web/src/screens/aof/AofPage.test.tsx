@@ -1,22 +1,12 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { FakeWorker, snapshot } from "../../worker/testing/fakeWorker";
-import { WorkerError, WorkerProvider, type CollectJob, type JsonObject, type WorkerTransport } from "../../worker";
+import { WorkerError, WorkerProvider, type CollectJob, type JsonObject } from "../../worker";
 import { AofPage } from "./AofPage";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 type Handler = (params: JsonObject) => unknown;
 
@@ -47,13 +37,12 @@ let worker: AofWorker;
 beforeEach(() => {
   window.location.hash = "#/aof";
   worker = new AofWorker(snapshot());
-  fakes.transport = worker;
+  transport.use(worker);
 });
 
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 function openAof(locale: "en" | "vi" = "en") {

@@ -2,7 +2,7 @@ import { cleanup, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { AccountRecord, BrowserState, CollectJob } from "../../worker";
 import { CollectBrowserPanels } from "./CollectBrowserPanels";
-import { renderWithWorker } from "./testing";
+import { renderWithWorker } from "../../widgets/browser/testing";
 
 vi.mock("../../shell/native", () => ({
   requestAccessibility: vi.fn(async () => true),

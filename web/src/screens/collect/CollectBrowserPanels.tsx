@@ -4,9 +4,8 @@
 // browser is not connected with an account and no identification runs.
 
 import { collectView, useWorker } from "../../worker";
-import { IdentityPanel } from "./IdentityPanel";
+import { IdentityPanel, PreflightCard } from "../../widgets/browser";
 import { IncidentBlock } from "./IncidentBlock";
-import { PreflightCard } from "./PreflightCard";
 
 export function CollectBrowserPanels() {
   const { state } = useWorker();

@@ -15,26 +15,24 @@ import {
 } from "../../worker";
 import { CollectPage } from "./CollectPage";
 import type { CollectPreviewResult } from "./setup";
+import { transportHook } from "../../worker/testing/transport";
 
 // Preview and start go straight to the transport; everything else through `call`.
-const fakes = vi.hoisted(() => ({
+const fakes = {
   answer: null as null | ((method: string, params: Record<string, unknown>) => Promise<unknown>),
   requests: [] as Array<{ method: string; params: Record<string, unknown> }>,
-}));
+};
 
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  const transport: WorkerTransport = {
-    request: async <T,>(method: string, params: Record<string, unknown> = {}) => {
-      fakes.requests.push({ method, params });
-      return (fakes.answer === null ? null : await fakes.answer(method, params)) as T;
-    },
-    subscribe: () => () => {},
-    restart: async () => {},
-    alive: async () => true,
-  };
-  return { ...original, getTransport: () => transport };
-});
+const recordingTransport: WorkerTransport = {
+  request: async <T,>(method: string, params: Record<string, unknown> = {}) => {
+    fakes.requests.push({ method, params });
+    return (fakes.answer === null ? null : await fakes.answer(method, params)) as T;
+  },
+  subscribe: () => () => {},
+  restart: async () => {},
+  alive: async () => true,
+};
+const transport = transportHook();
 
 vi.mock("../../shell/native", () => ({
   requestAccessibility: vi.fn(async () => true),
@@ -44,6 +42,7 @@ vi.mock("../../shell/native", () => ({
 }));
 
 beforeEach(() => {
+  transport.use(recordingTransport);
   fakes.answer = null;
   fakes.requests = [];
   clearAnalysisCache();

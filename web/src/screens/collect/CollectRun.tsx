@@ -34,7 +34,7 @@ import {
   runTiles,
   type Tile,
 } from "./flow";
-import { useClock } from "./hooks";
+import { useClock } from "../../widgets/browser";
 import "./collect-flow.css";
 
 const TICK_MS = 1_000;

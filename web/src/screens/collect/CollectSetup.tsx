@@ -5,15 +5,14 @@
 
 import { Loader2 } from "lucide-react";
 import { useRef, useState } from "react";
+import { usePayoutCoverage } from "../../analysis";
 import { PageHeader } from "../../design";
 import { useI18n, type I18n } from "../../i18n";
 import type { Go } from "../../navigation";
+import { IdentityPanel, PreflightCard, useClock } from "../../widgets/browser";
 import { WorkerError, getTransport, useWorker } from "../../worker";
 import { CollectPreview } from "./CollectPreview";
 import { CollectSummary } from "./CollectSummary";
-import { useClock } from "./hooks";
-import { IdentityPanel } from "./IdentityPanel";
-import { PreflightCard } from "./PreflightCard";
 import { ResumableBanners } from "./ResumableBanners";
 import { ScopeChoice } from "./ScopeChoice";
 import { SetupLeadCard } from "./SetupLeadCard";
@@ -30,7 +29,6 @@ import {
   type ResumableEntry,
   type Scope,
 } from "./setup";
-import { usePayoutCoverage } from "./usePayoutCoverage";
 import "./collect-flow.css";
 
 const TICK_MS = 1_000;

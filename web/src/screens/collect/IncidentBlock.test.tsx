@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { openPrivacySettings, requestAccessibility, revealDownloads, revealPath } from "../../shell/native";
 import type { CollectJob, JobIssue, WorkerEvent } from "../../worker";
 import { IncidentBlock } from "./IncidentBlock";
-import { renderWithWorker } from "./testing";
+import { renderWithWorker } from "../../widgets/browser/testing";
 
 vi.mock("../../shell/native", () => ({
   requestAccessibility: vi.fn(async () => true),

@@ -4,7 +4,7 @@
 
 import { hasString } from "../../i18n";
 import type { JobIssue, JsonObject, WorkerEvent } from "../../worker";
-import { numberedKeys } from "./browserChecks";
+import { numberedKeys } from "../../widgets/browser";
 
 /** Codes whose guide is the illustrated check of PokerCraft instead of their own steps. */
 export const MANUAL_CHECK_CODES: readonly string[] = [

@@ -1,11 +1,7 @@
-// The browser checks and incidents of the collect screen and onboarding.
+// The collect screen: its page, browser panels, incidents and guide.
 
-export { PreflightCard, PreflightItem, RemedySteps, type PreflightItemProps } from "./PreflightCard";
-export { FixButtons, type FixButtonsProps } from "./FixButtons";
-export { IdentityPanel } from "./IdentityPanel";
 export { IncidentBlock, type IncidentBlockProps } from "./IncidentBlock";
 export { IllustratedGuide, type IllustratedGuideProps } from "./IllustratedGuide";
-export * from "./browserChecks";
 export * from "./incident";
 export { GUIDE_IMAGES, type GuideImage } from "./guideImages";
 export { CollectBrowserPanels } from "./CollectBrowserPanels";

@@ -3,25 +3,15 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearAnalysisCache, handReviewRoute, handRoute } from "../../analysis";
 import { deferred, ok, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
-import { WorkerError, bridgeRecord, useWorker, type WorkerTransport } from "../../worker";
+import { WorkerError, bridgeRecord, useWorker } from "../../worker";
 import { HandPage } from "./HandPage";
 import { saveHandsListQuery } from "./listQuery";
 import { NOTE_SAVE_DELAY_MS } from "./reviewSaver";
 import { allInHand } from "./testing/hands";
 import { analysisWorker, renderScreen } from "./testing/screen";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 const ID = "HD-1001";
 let worker: FakeAnalysisWorker;
@@ -31,7 +21,7 @@ beforeEach(() => {
   window.sessionStorage.clear();
   window.location.hash = `#/hands/${ID}`;
   worker = analysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   worker.answer(handRoute(ID), allInHand());
   worker.answer("meta", { review_tags: ["review", "mistake", "good", "cooler"] });
   worker.answer("hand_ids", ["HD-1000", ID, "HD-1002"]);
@@ -41,7 +31,6 @@ afterEach(() => {
   cleanup();
   vi.useRealTimers();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 async function openHand(id = ID) {

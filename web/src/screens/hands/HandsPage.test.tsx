@@ -1,25 +1,15 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { clearAnalysisCache } from "../../analysis";
 import { ok, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
-import type { JsonObject, WorkerTransport } from "../../worker";
+import type { JsonObject } from "../../worker";
 import { HandsPage } from "./HandsPage";
 import { HANDS_LIST_STORAGE_KEY } from "./listQuery";
 import { listAnswer, listItem } from "./testing/hands";
 import { analysisWorker, renderScreen } from "./testing/screen";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 
@@ -35,7 +25,7 @@ beforeEach(() => {
   window.sessionStorage.clear();
   window.location.hash = "#/hands";
   worker = analysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   worker.answer("meta", { review_tags: ["review", "mistake", "bluff"] });
   worker.answer("summary", { leaks: [] });
 });
@@ -43,7 +33,6 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 function openList(hash = "#/hands") {

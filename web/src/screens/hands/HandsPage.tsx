@@ -4,7 +4,7 @@
 import "./hands.css";
 import { useEffect } from "react";
 import { FilterMenu, WrongFilters, analysisGate, useAnalysis, useScopeLabel } from "../../analysis";
-import { navigate, useRouteQuery } from "../../app/router";
+import { navigate, useRouteQuery } from "../../navigation";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { useNumberFormat } from "../../widgets";

@@ -3,7 +3,7 @@
 
 import { ChevronLeft, ChevronRight, StickyNote } from "lucide-react";
 import { useAnalysis } from "../../analysis";
-import { itemHref } from "../../app/routes";
+import { itemHref } from "../../navigation";
 import { useI18n } from "../../i18n";
 import {
   InlineCards,

@@ -3,7 +3,7 @@
 
 import { ChevronLeft, ChevronRight, Pause, Play, SkipBack, SkipForward } from "lucide-react";
 import { Fragment, type CSSProperties } from "react";
-import { navigateToItem } from "../../app/router";
+import { navigateToItem } from "../../navigation";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { CardFaces, InlineCards, positionLabel, useNumberFormat } from "../../widgets";

@@ -1,24 +1,14 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { clearAnalysisCache, clearAnalysisFilters } from "../../analysis";
 import { deferred, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
-import type { JsonObject, WorkerTransport } from "../../worker";
+import type { JsonObject } from "../../worker";
 import { IcmPage } from "./IcmPage";
 import { rawAnswer, rawSpot } from "./testing/spots";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 
@@ -40,14 +30,13 @@ beforeEach(() => {
   clearAnalysisFilters();
   window.location.hash = "#/icm";
   worker = builtAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   worker.answer("meta", {});
 });
 
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 function openIcm() {

@@ -4,25 +4,15 @@ import { clearAnalysisCache, localDay } from "../../analysis";
 import { FakeAnalysisWorker, ok } from "../../analysis/testing/fakeAnalysisWorker";
 import { renderAnalysisScreen } from "../../analysis/testing/screen";
 import { getViewAccount, setViewAccount } from "../../navigation";
-import { Toast } from "../../app/Toast";
+import { Toast } from "../../widgets";
 import { revealPath } from "../../shell/native";
-import type { AccountRecord, JsonObject, WorkerSnapshot, WorkerTransport } from "../../worker";
+import type { AccountRecord, JsonObject, WorkerSnapshot } from "../../worker";
 import { snapshot } from "../../worker/testing/fakeWorker";
 import { HelpPage } from "./HelpPage";
 import { LibraryPage } from "./LibraryPage";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 vi.mock("../../shell/native", () => ({ revealPath: vi.fn(async () => true) }));
 
@@ -69,7 +59,7 @@ function account(
 function libraryWorker(fields: Partial<WorkerSnapshot> = {}): LibraryWorker {
   const worker = new LibraryWorker(snapshot({ data_root: "/data/root", ...fields }));
   worker.methods.set("storage.usage", () => USAGE);
-  fakes.transport = worker;
+  transport.use(worker);
   return worker;
 }
 
@@ -88,7 +78,6 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
-  fakes.transport = null;
 });
 
 /**

@@ -3,23 +3,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearAnalysisCache } from "../../analysis";
 import { deferred, ok, type FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
-import { WorkerError, bridgeRecord, type JsonObject, type WorkerTransport } from "../../worker";
+import { WorkerError, bridgeRecord, type JsonObject } from "../../worker";
 import { PlayerPage } from "./PlayerPage";
 import { playerAnswer } from "./testing/opponents";
 import type { PlayerAnswer } from "./types";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 let player: PlayerAnswer;
@@ -65,7 +55,7 @@ beforeEach(() => {
   clearAnalysisCache();
   window.location.hash = "#/players/42";
   worker = builtAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   player = playerAnswer();
   worker.answer("meta", {});
   worker.answer("player/42", () => ok(player));
@@ -87,7 +77,6 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 function openPlayer(id = "42") {

@@ -1,24 +1,14 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { clearAnalysisCache } from "../../analysis";
 import type { FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
-import type { JsonObject, WorkerTransport } from "../../worker";
+import type { JsonObject } from "../../worker";
 import { PlayersPage } from "./PlayersPage";
 import { listItem } from "./testing/opponents";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 let notesStatus: unknown;
@@ -39,7 +29,7 @@ beforeEach(() => {
   clearAnalysisCache();
   window.location.hash = "#/players";
   worker = builtAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   worker.answer("meta", {});
   notesStatus = {
     analysis: true,
@@ -63,7 +53,6 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 describe("opponents list", () => {

@@ -1,25 +1,15 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { clearAnalysisCache, clearAnalysisFilters, setAnalysisFilters } from "../../analysis";
 import type { FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
 import type { Leak, SummaryAnswer } from "../../analysis/summary";
-import type { JsonObject, WorkerTransport } from "../../worker";
+import type { JsonObject } from "../../worker";
 import type { ReportsAnswer } from "./reports";
 import { ReportsPage } from "./ReportsPage";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 const leak = (key: string, extra: Partial<Leak> = {}): Leak => ({
   key,
@@ -112,7 +102,7 @@ beforeEach(() => {
   clearAnalysisFilters();
   window.location.hash = "#/reports";
   worker = builtAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
   worker.answer("meta", { first_hand: "2025-11-02 09:15:00", last_hand: "2026-03-10 18:40:00" });
   worker.answer("reports", REPORTS);
 });
@@ -120,7 +110,6 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 function answerSummary(all: SummaryAnswer, recent: SummaryAnswer) {

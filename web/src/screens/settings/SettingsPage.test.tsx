@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { Toast } from "../../app/Toast";
+import { Toast } from "../../widgets";
 import { I18nProvider } from "../../i18n";
 import { WorkerError, WorkerProvider, type JsonObject, type SettingsRecord, type WorkerSnapshot } from "../../worker";
 import { FakeWorker, settingsFixture, snapshot } from "../../worker/testing/fakeWorker";

@@ -1,24 +1,13 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { clearAnalysisCache, clearAnalysisFilters } from "../../analysis";
 import type { FakeAnalysisWorker } from "../../analysis/testing/fakeAnalysisWorker";
 import { builtAnalysisWorker, renderAnalysisScreen } from "../../analysis/testing/screen";
-import type { WorkerTransport } from "../../worker";
 import { TournamentsPage } from "./TournamentsPage";
 import type { TournamentEntry } from "./tournaments";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 let worker: FakeAnalysisWorker;
 
@@ -27,13 +16,12 @@ beforeEach(() => {
   clearAnalysisFilters();
   window.location.hash = "#/tournaments";
   worker = builtAnalysisWorker();
-  fakes.transport = worker;
+  transport.use(worker);
 });
 
 afterEach(() => {
   cleanup();
   window.location.hash = "";
-  fakes.transport = null;
 });
 
 function entry(i: number, fields: Partial<TournamentEntry> = {}): TournamentEntry {

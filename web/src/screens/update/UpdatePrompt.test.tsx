@@ -1,26 +1,16 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeShell, removeFakeShell, waitUntil, type FakeShell } from "../../bindings/testing";
 import { I18nProvider } from "../../i18n";
 import { appBuildNumber } from "../../lib/buildNumber";
-import { WorkerProvider, useWorker, type WorkerTransport } from "../../worker";
+import { WorkerProvider, useWorker } from "../../worker";
 import { FakeWorker, snapshot } from "../../worker/testing/fakeWorker";
 import type { WorkerSnapshot } from "../../worker";
 import { automaticCheck, automaticCheckDue } from "./autoCheck";
 import { UpdatePrompt } from "./UpdatePrompt";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 beforeEach(() => {
   automaticCheck.started = false;
@@ -29,7 +19,6 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   removeFakeShell();
-  fakes.transport = null;
 });
 
 describe("automaticCheckDue", () => {
@@ -94,7 +83,7 @@ function LoadedMark() {
 
 function renderPrompt(snap: Partial<WorkerSnapshot> = {}) {
   const worker = new FakeWorker(snapshot({ fake: false, ...snap }));
-  fakes.transport = worker;
+  transport.use(worker);
   render(
     <WorkerProvider transport={worker}>
       <I18nProvider locale="en">

@@ -2,25 +2,16 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { FakeWorker, account, snapshot } from "../../worker/testing/fakeWorker";
-import { WorkerError, WorkerProvider, useWorker, type JsonObject, type WorkerTransport } from "../../worker";
+import { WorkerError, WorkerProvider, useWorker, type JsonObject } from "../../worker";
 import { ZipImport } from "./ZipImport";
+import { transportHook } from "../../worker/testing/transport";
 
 const fakes = vi.hoisted(() => ({
-  transport: null as WorkerTransport | null,
   picked: [] as string[] | null,
   drop: null as null | ((paths: string[], hovering: boolean) => void),
 }));
 
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 vi.mock("../../shell/native", () => ({
   pickZipFiles: vi.fn(async () => fakes.picked),
@@ -66,14 +57,13 @@ let worker: ZipWorker;
 
 beforeEach(() => {
   worker = new ZipWorker(snapshot({ account: account("a1", "Logged", 10, true) }));
-  fakes.transport = worker;
+  transport.use(worker);
   fakes.picked = [];
   fakes.drop = null;
 });
 
 afterEach(() => {
   cleanup();
-  fakes.transport = null;
 });
 
 function ErrorShown() {

@@ -1,35 +1,24 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { installFakeShell, removeFakeShell, waitUntil } from "../../bindings/testing";
 import { I18nProvider } from "../../i18n";
-import { WorkerProvider, type WorkerSnapshot, type WorkerTransport } from "../../worker";
+import { WorkerProvider, type WorkerSnapshot } from "../../worker";
 import { FakeWorker, snapshot } from "../../worker/testing/fakeWorker";
 import { UpdateControl } from "./UpdateControl";
+import { transportHook } from "../../worker/testing/transport";
 
-const fakes = vi.hoisted(() => ({ transport: null as WorkerTransport | null }));
-
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return {
-    ...original,
-    getTransport: () => {
-      if (fakes.transport === null) throw new Error("no transport in this test");
-      return fakes.transport;
-    },
-  };
-});
+const transport = transportHook();
 
 afterEach(() => {
   cleanup();
   removeFakeShell();
-  fakes.transport = null;
 });
 
 const OFFER = { version: "2026.1029.1", currentVersion: "2026.1028.3", date: null, notes: "", rawJson: {} };
 
 function renderControl(snap: Partial<WorkerSnapshot> = {}) {
   const worker = new FakeWorker(snapshot(snap));
-  fakes.transport = worker;
+  transport.use(worker);
   const view = render(
     <WorkerProvider transport={worker}>
       <I18nProvider locale="en">

@@ -1,13 +1,20 @@
 import { cleanup, renderHook } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { waitUntil } from "../../bindings/testing";
+import { transportHook } from "../../worker/testing/transport";
 import { useUpdateInstall } from "./useUpdateInstall";
 import type { UpdateOffer } from "./updater";
 
-vi.mock("../../worker/transport", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../worker/transport")>();
-  return { ...original, getTransport: () => ({ request: async () => null }) };
-});
+// A worker that answers every request with null.
+const transport = transportHook();
+beforeEach(() =>
+  transport.use({
+    request: async <T,>() => null as T,
+    subscribe: () => () => {},
+    restart: async () => {},
+    alive: async () => true,
+  }),
+);
 
 afterEach(cleanup);
 

@@ -4,7 +4,7 @@
 import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { FakeAnalysisWorker } from "../../../analysis/testing/fakeAnalysisWorker";
-import { snapshot } from "../../../app/testing/fakeWorker";
+import { snapshot } from "../../../worker/testing/fakeWorker";
 import { I18nProvider, type Language } from "../../../i18n";
 import { WorkerProvider } from "../../../worker";
 

@@ -1,2 +1,0 @@
-// The hash router moved to navigation/; this module keeps older imports working.
-export * from "../navigation/router";

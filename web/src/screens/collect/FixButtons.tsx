@@ -1,2 +1,0 @@
-// The fix buttons now live with the shared widgets.
-export { FixButtons, type FixButtonsProps } from "../../widgets/browser";

@@ -1,2 +1,0 @@
-// The identity panel now lives with the shared widgets.
-export { IdentityPanel } from "../../widgets/browser";

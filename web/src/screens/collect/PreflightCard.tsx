@@ -1,2 +1,0 @@
-// The browser checklist now lives with the shared widgets.
-export { PreflightCard, PreflightItem, RemedySteps, type PreflightItemProps } from "../../widgets/browser";

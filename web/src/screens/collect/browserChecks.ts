@@ -1,2 +1,0 @@
-// The pure logic of the browser checks now lives with the shared widgets.
-export * from "../../widgets/browser/browserChecks";
