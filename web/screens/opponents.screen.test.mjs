@@ -78,6 +78,43 @@ describe("one opponent", () => {
     });
   });
 
+  it("draws the rows in view, and more as the list scrolls or the focus moves on", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/players" });
+      const rows = page.locator(".pl-table tbody tr[data-row]");
+      await rows.first().waitFor();
+      const subtitle = (await page.locator(".players-page .subtitle").textContent()) ?? "";
+      const total = Number(/([\d,]+)/.exec(subtitle)?.[1].replaceAll(",", ""));
+      assert.ok(total >= 100, `a full page of opponents: ${subtitle}`);
+      // One page of 100; the rows far below the window are not drawn.
+      await settlesTo(
+        () =>
+          rows
+            .last()
+            .getAttribute("data-row")
+            .then((row) => Number(row) < 60),
+        true,
+        "rows drawn",
+      );
+
+      // Scrolled to the end, the page's last row is there.
+      await page.evaluate(() => (document.getElementById("main").scrollTop = 1e6));
+      await page.locator('.pl-table tbody tr[data-row="99"]').waitFor();
+
+      // Back at the top, Tab walks from row link to row link past the first rows drawn.
+      await page.evaluate(() => (document.getElementById("main").scrollTop = 0));
+      await page.locator('.pl-table tbody tr[data-row="0"] a.row-open').focus();
+      for (let step = 0; step < 70; step += 1) await page.keyboard.press("Tab");
+      await settlesTo(
+        () => page.evaluate(() => document.activeElement?.closest("tr")?.dataset.row ?? null),
+        "70",
+        "the focused row",
+      );
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+
   it("opens an id with leading zeros, and says so of an opponent it does not know", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
       const page = await openPage(browser(), stack, { hash: "#/players" });

@@ -7,6 +7,7 @@ import "./widgets/widgets.css";
 import { App } from "./app/App";
 import { installUiErrorHandlers } from "./app/report";
 import { Root } from "./app/Root";
+import { loadLanguage, preferredLanguages, resolveLanguage } from "./i18n";
 import { WorkerProvider } from "./worker";
 
 installUiErrorHandlers();
@@ -15,12 +16,21 @@ const element = document.getElementById("root");
 if (element === null) {
   throw new Error("missing #root");
 }
-createRoot(element).render(
-  <StrictMode>
-    <WorkerProvider>
-      <Root>
-        <App />
-      </Root>
-    </WorkerProvider>
-  </StrictMode>,
-);
+const root = createRoot(element);
+const render = () =>
+  root.render(
+    <StrictMode>
+      <WorkerProvider>
+        <Root>
+          <App />
+        </Root>
+      </WorkerProvider>
+    </StrictMode>,
+  );
+// The strings of the system's language come first (the settings, read
+// later, may ask for the other one). Should they fail to load, the page is
+// still drawn and the failure reported.
+loadLanguage(resolveLanguage(null, preferredLanguages())).then(render, (error: unknown) => {
+  render();
+  throw error;
+});

@@ -1,6 +1,6 @@
 export type { Language, PluralEntry, StringTable, TextArgs, TextEntry } from "./types";
-export { STRING_TABLES } from "./tables";
-export { LOCALE_TAGS, hasString, translate } from "./translate";
+export { LOCALE_TAGS, hasString, textEntry, translate } from "./translate";
+export { loadLanguage, loadedLanguages, useShownLanguage } from "./loading";
 export { incidentTextKeys, type IncidentTextKeys } from "./incident";
 export { detectLanguage, preferredLanguages, resolveLanguage } from "./language";
 export { buildI18n, resolveTimeZone, type I18n, type Instant } from "./format";

@@ -1,8 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { STRING_TABLES, TABLE_PARTS } from "./tables";
+import { EN_PARTS, EN_TABLE } from "./tables/en";
+import { VI_PARTS, VI_TABLE } from "./tables/vi";
 import { translate } from "./translate";
 import type { TextEntry } from "./types";
 
+const STRING_TABLES = { en: EN_TABLE, vi: VI_TABLE };
+const TABLE_PARTS = { en: EN_PARTS, vi: VI_PARTS };
 const en = STRING_TABLES.en;
 const vi = STRING_TABLES.vi;
 const enKeys = Object.keys(en).sort();

@@ -1,4 +1,4 @@
-import { STRING_TABLES } from "./tables";
+import { tableFor } from "./loading";
 import type { Language, TextArgs, TextEntry } from "./types";
 
 /** The locale each language formats with. */
@@ -31,9 +31,19 @@ function pluralRule(language: Language): Intl.PluralRules {
   return rules;
 }
 
-/** True when `key` is an own key of the English table. */
+/**
+ * True when `key` is an own key of the tables. Both tables hold the same
+ * keys, so whichever is loaded answers.
+ */
 export function hasString(key: string): boolean {
-  return Object.hasOwn(STRING_TABLES.en, key);
+  const table = tableFor("en");
+  return table !== undefined && Object.hasOwn(table, key);
+}
+
+/** The entry of `key` as `language` reads it, or none when the key has no text. */
+export function textEntry(language: Language, key: string): TextEntry | undefined {
+  const table = tableFor(language);
+  return table !== undefined && Object.hasOwn(table, key) ? table[key] : undefined;
 }
 
 function argument(args: TextArgs, name: string): unknown {
@@ -70,12 +80,17 @@ function codeText(args: TextArgs): string {
   return NO_VALUE;
 }
 
-/** The text of `key` in `language` with its arguments filled in. */
+/**
+ * The text of `key` in `language` with its arguments filled in. Until the
+ * language's table is loaded the text comes from a loaded one; with no
+ * table loaded at all the key itself stands in.
+ */
 export function translate(language: Language, key: string, args: TextArgs = {}): string {
-  if (!hasString(key)) {
-    return translate(language, "generic.unknown", { key, code: codeText(args) });
+  const entry = textEntry(language, key);
+  if (entry === undefined) {
+    const unknown = textEntry(language, "generic.unknown");
+    if (unknown === undefined) return key;
+    return fillTemplate(pickTemplate(language, unknown, {}), { key, code: codeText(args) }, numberFormat(language));
   }
-  const table = STRING_TABLES[language];
-  const entry = Object.hasOwn(table, key) ? table[key] : STRING_TABLES.en[key];
   return fillTemplate(pickTemplate(language, entry, args), args, numberFormat(language));
 }

@@ -1,5 +1,5 @@
 // The shared analysis widgets: numbers, cards, positions, bars, charts,
-// choices, clickable rows and the pager.
+// choices, clickable rows, the pager and the windows of long tables.
 
 export {
   MINUS,
@@ -40,6 +40,8 @@ export { RowLink, keyActivate, rowClick, type RowLinkProps } from "./rows";
 export { DayField, type DayFieldProps } from "./DayField";
 export { dayWithin, parseTypedDay } from "./dayField";
 export { PAGER_DEFAULT_SIZE, Pager, pageWindow, type PageWindow, type PagerProps } from "./Pager";
+export { rowWindow, type RowWindow } from "./rowWindow";
+export { SpacerRow, useRowWindow, type RowWindowOptions } from "./useRowWindow";
 export { ACTION_KEYS, actionMix, topLeak, type ActionCell, type LeakLike } from "./mixes";
 export { LeadCard, type LeadCardProps } from "./LeadCard";
 export { SortHeader, type SortColumn, type SortDirection, type SortHeaderProps, type TableSort } from "./SortHeader";

@@ -4,11 +4,15 @@ import { createRoot } from "react-dom/client";
 import "../styles.css";
 import "./gallery.css";
 import { Gallery } from "./Gallery";
+import { loadLanguage } from "../../i18n";
 
 const root = document.getElementById("root");
 if (root === null) throw new Error("missing #root");
-createRoot(root).render(
-  <StrictMode>
-    <Gallery />
-  </StrictMode>,
+// Components outside a language provider read English.
+void loadLanguage("en").then(() =>
+  createRoot(root).render(
+    <StrictMode>
+      <Gallery />
+    </StrictMode>,
+  ),
 );

@@ -3,13 +3,13 @@
 // and one by one with a link into the replayer.
 
 import "./actionprofit.css";
-import { RefreshCw, X } from "lucide-react";
-import { useRef, useState } from "react";
+import { RefreshCw } from "lucide-react";
+import { useRef } from "react";
 import { FilterMenu, analysisGate, clearAnalysisCache, useAnalysis, useScopeLabel } from "../../analysis";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { navigate, useRouteQuery } from "../../navigation";
-import { ChipRow, Pager, SegmentedChoice, positionLabel, useNumberFormat } from "../../widgets";
+import { Pager, SegmentedChoice, useNumberFormat } from "../../widgets";
 import {
   AP_STREETS,
   ApMatrix,
@@ -18,24 +18,23 @@ import {
   type ApMatrixAnswer,
   type ApStreet,
 } from "../../widgets/actionprofit";
-import { ApGroupsTable, ApOccurrences, ApStatus } from "./ApParts";
+import { ApFiltersCard } from "./ApFiltersCard";
+import { ApGroupsTable } from "./ApGroupsTable";
+import { ApOccurrences } from "./ApOccurrences";
+import { ApSelectionChips } from "./ApSelectionChips";
+import { ApStatus } from "./ApStatus";
 import {
   OCCURRENCES_PAGE_SIZE,
   actionProfitQuery,
-  advancedOpen,
   apPaged,
   apPatched,
   baseParams,
   cellPatch,
-  clearFiltersPatch,
-  filterValueKey,
-  filtersOfStreet,
   groupsOfStreet,
   occurrencesParams,
   poolMatrixParams,
   streetPatch,
   summaryParams,
-  type ApState,
   type OccurrenceSort,
 } from "./apQuery";
 import type { ApOccurrencesAnswer, ApSummaryAnswer } from "./types";
@@ -106,7 +105,7 @@ export function ActionProfitPage() {
             <p className="muted ap-explain">{t("ap.explain")}</p>
             <ApStatus status={summary.data?.status} />
           </section>
-          <FiltersCard state={state} onChange={set} />
+          <ApFiltersCard state={state} onChange={set} />
           <section className="card ap-matrix-card" aria-labelledby="ap-matrix-title">
             <h2 id="ap-matrix-title" className="card-title">
               {t("ap.matrix.title")}
@@ -145,7 +144,7 @@ export function ActionProfitPage() {
                 </select>
               </label>
             </div>
-            <SelectionChips state={state} onChange={set} />
+            <ApSelectionChips state={state} onChange={set} />
             <div className="ap-total">
               <span className="muted">{t("ap.col.mean")}</span> {total ? <ApMean s={total} /> : "—"}{" "}
               <span className="faint">{t("ap.unit")}</span>
@@ -189,79 +188,6 @@ export function ActionProfitPage() {
           </section>
         </>
       )}
-    </div>
-  );
-}
-
-function FiltersCard({ state, onChange }: { state: ApState; onChange: (patch: Record<string, string>) => void }) {
-  const { t } = useI18n();
-  const [opened, setOpened] = useState(false);
-  const filters = filtersOfStreet(state.street);
-  const showAdvanced = advancedOpen(state, opened);
-  const active = Object.keys(state.filters).length > 0;
-  const handFilter = state.filters.ap_strength !== undefined;
-  return (
-    <section className="card ap-filters" aria-labelledby="ap-filters-title">
-      <div className="ap-card-head">
-        <h2 id="ap-filters-title" className="card-title">
-          {t("ap.filters")}
-        </h2>
-        {active && (
-          <button type="button" className="link" onClick={() => onChange(clearFiltersPatch())}>
-            {t("ap.filters_clear")}
-          </button>
-        )}
-      </div>
-      {filters
-        .filter((filter) => !filter.advanced || showAdvanced)
-        .map((filter) => (
-          <ChipRow
-            key={filter.key}
-            label={t(filter.label)}
-            value={state.filters[filter.key] ?? ""}
-            options={[
-              { value: "", label: t("ap.any") },
-              ...filter.values(state.street).map((value) => ({ value, label: t(filterValueKey(filter, value)) })),
-            ]}
-            onChange={(value) => onChange({ [filter.key]: value })}
-          />
-        ))}
-      {state.subject === "pool" && handFilter && <p className="muted ap-strength-note">{t("ap.strength_note")}</p>}
-      <button type="button" className="link" aria-expanded={showAdvanced} onClick={() => setOpened(!showAdvanced)}>
-        {showAdvanced ? t("ap.filters_less") : t("ap.filters_more")}
-      </button>
-    </section>
-  );
-}
-
-function SelectionChips({ state, onChange }: { state: ApState; onChange: (patch: Record<string, string>) => void }) {
-  const { t } = useI18n();
-  const { ap_spot: spot, ap_act: act, ap_tag: tag, pos } = state.selection;
-  const chips: Array<{ key: string; label: string }> = [];
-  if (spot) chips.push({ key: "ap_spot", label: t(`ap.spot.${spot}`) });
-  if (act) chips.push({ key: "ap_act", label: t(`ap.act.${act}`) });
-  if (tag) chips.push({ key: "ap_tag", label: t(`ap.tag.${tag}`) });
-  if (pos) chips.push({ key: "pos", label: positionLabel(pos) });
-  if (chips.length === 0) return null;
-  return (
-    <div className="ap-selection" role="group" aria-label={t("ap.sel")}>
-      <span className="muted">{t("ap.sel")}</span>
-      {chips.map((chip) => (
-        <span key={chip.key} className="tag-chip">
-          {chip.label}
-          <button
-            type="button"
-            className="ap-chip-remove"
-            aria-label={`${chip.label} ×`}
-            onClick={() => onChange({ [chip.key]: "" })}
-          >
-            <X size={12} aria-hidden="true" />
-          </button>
-        </span>
-      ))}
-      <button type="button" className="link" onClick={() => onChange({ ap_spot: "", ap_act: "", ap_tag: "", pos: "" })}>
-        {t("ap.sel.clear")}
-      </button>
     </div>
   );
 }

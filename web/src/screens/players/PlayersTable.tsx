@@ -1,10 +1,12 @@
-// The opponents table: sortable columns, one row per opponent opening his page.
+// The opponents table: sortable columns, one row per opponent opening his
+// page. Only the rows on screen are drawn.
 
 import { StickyNote } from "lucide-react";
+import { useRef } from "react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { itemHref } from "../../navigation";
-import { RowLink, SignedNumber, rowClick, useNumberFormat } from "../../widgets";
+import { RowLink, SignedNumber, SpacerRow, rowClick, useNumberFormat, useRowWindow } from "../../widgets";
 import { PlayerTypeChip, thinStat } from "../../widgets/opponents";
 import type { ListState } from "./listQuery";
 import type { PlayerListItem } from "./types";
@@ -28,6 +30,8 @@ const BB100_MIN_HANDS = 50;
 export function PlayersTable({ items, state, onSort }: PlayersTableProps) {
   const { t, day } = useI18n();
   const format = useNumberFormat();
+  const body = useRef<HTMLTableSectionElement>(null);
+  const rows = useRowWindow(body, items.length);
   const columns: Column[] = [
     { key: "player", label: t("pl.col.player"), sort: "nickname" },
     { key: "type", label: t("pl.col.type") },
@@ -79,12 +83,13 @@ export function PlayersTable({ items, state, onSort }: PlayersTableProps) {
             })}
           </tr>
         </thead>
-        <tbody>
-          {items.map((item) => {
+        <tbody ref={body}>
+          <SpacerRow height={rows.before} columns={columns.length} />
+          {items.slice(rows.from, rows.to).map((item, offset) => {
             const href = itemHref("players", item.id);
             const bb100 = item.stats?.bb100?.v;
             return (
-              <tr key={String(item.id)} {...rowClick(href)}>
+              <tr key={String(item.id)} data-row={rows.from + offset} {...rowClick(href)}>
                 <td>
                   <span className="pl-name">
                     <RowLink href={href} label={item.nickname}>
@@ -129,6 +134,7 @@ export function PlayersTable({ items, state, onSort }: PlayersTableProps) {
               </tr>
             );
           })}
+          <SpacerRow height={rows.after} columns={columns.length} />
         </tbody>
       </table>
     </div>

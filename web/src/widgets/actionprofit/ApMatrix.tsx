@@ -5,7 +5,7 @@ import type { CSSProperties } from "react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { useNumberFormat } from "../format";
-import { ApMean } from "./ApParts";
+import { ApMean } from "./ApMeanFigures";
 import { matrixModel, type ApMatrixAnswer, type MatrixCell } from "./apModel";
 
 export interface ApSelection {

@@ -3,5 +3,5 @@
 import "./actionprofit.css";
 
 export * from "./apModel";
-export { ApCiBar, ApMean } from "./ApParts";
+export { ApCiBar, ApMean } from "./ApMeanFigures";
 export { ApMatrix, type ApMatrixProps, type ApSelection } from "./ApMatrix";

@@ -1,4 +1,5 @@
-// Small Action Profit pieces: a mean in BB per decision and its confidence bar.
+// A mean in BB per decision, as a signed figure and as a bar with its
+// confidence range.
 
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";

@@ -1,0 +1,61 @@
+// The player's own note: shown, or edited in place.
+
+import { useEffect, useId, useRef } from "react";
+import { useI18n } from "../../i18n";
+import { PLAYER_NOTE_MAX } from "./noteRules";
+import type { NoteEditor } from "./useNoteEditor";
+
+export function LongNote({ editor }: { editor: NoteEditor }) {
+  const { t } = useI18n();
+  const areaId = useId();
+  const area = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => {
+    if (editor.editing) area.current?.focus();
+  }, [editor.editing]);
+  const saved = editor.savedNote;
+  if (editor.editing) {
+    return (
+      <div className="pl-long">
+        <label htmlFor={areaId} className="section-label">
+          {t("pl.note.mine")}
+        </label>
+        <textarea
+          id={areaId}
+          ref={area}
+          className="input pl-note-area"
+          value={editor.draft}
+          maxLength={PLAYER_NOTE_MAX}
+          placeholder={t("pl.note.ph")}
+          rows={6}
+          onChange={(event) => editor.setDraft(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key === "Escape") {
+              event.preventDefault();
+              editor.cancel();
+            }
+          }}
+        />
+        <div className="pl-long-foot">
+          <span className="num muted">{t("pl.note.chars", { n: editor.draft.length, max: PLAYER_NOTE_MAX })}</span>
+          <button type="button" className="btn" disabled={editor.saving} onClick={editor.cancel}>
+            {t("pl.note.cancel")}
+          </button>
+          <button type="button" className="btn primary" disabled={editor.saving} onClick={editor.save}>
+            {editor.saving ? t("pl.note.saving") : t("pl.note.save")}
+          </button>
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="pl-long">
+      <div className="pl-long-head">
+        <h3 className="section-label">{t("pl.note.mine")}</h3>
+        <button type="button" className="link" onClick={() => editor.start()}>
+          {saved.trim() !== "" ? t("pl.note.edit") : t("pl.note.write")}
+        </button>
+      </div>
+      {saved.trim() !== "" ? <p className="pl-note-text">{saved}</p> : <p className="muted">{t("pl.note.none")}</p>}
+    </div>
+  );
+}
