@@ -31,8 +31,12 @@ void EventHub::clear() {
 
 std::vector<std::string> EventHub::delivery_scripts(std::string_view event, const nlohmann::json& payload) const {
   std::vector<std::string> out;
-  for (auto& d : deliveries(event, payload)) out.push_back(std::move(d.script));
+  for (auto& d : deliveries(event, payload)) out.push_back(d.script());
   return out;
+}
+
+std::string EventDelivery::script() const {
+  return "window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallback(" + call + ");";
 }
 
 std::vector<EventDelivery> EventHub::deliveries(std::string_view event, const nlohmann::json& payload,
@@ -48,8 +52,7 @@ std::vector<EventDelivery> EventHub::deliveries(std::string_view event, const nl
       payload_text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       // The id member differs per listener; keep it out of the shared text.
     }
-    out.push_back({l.window, "window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallback(" +
-                                 std::to_string(l.handler) + "," + std::to_string(l.id) + "," + payload_text + ");"});
+    out.push_back({l.window, std::to_string(l.handler) + "," + std::to_string(l.id) + "," + payload_text});
   }
   return out;
 }

@@ -16,11 +16,15 @@ namespace fc::shell {
 // Event names: letters, digits and "-", "/", ":", "_".
 bool is_valid_event_name(std::string_view name);
 
-// One delivery: the script that hands the event to one listener, and the
-// window whose page runs it.
+// One delivery: the call that hands the event to one listener, and the
+// window whose page gets it.
 struct EventDelivery {
   std::string window;
-  std::string script;
+  // The arguments of the bridge's runCallback: the page's handler, the
+  // listener id and the body as JSON text.
+  std::string call;
+  // The call as a script of its own.
+  std::string script() const;
 };
 
 class EventHub {
