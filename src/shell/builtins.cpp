@@ -91,7 +91,7 @@ void deliver_event(const EventHub& events, const ScriptRunner& run, std::string_
 
 void queue_event(const EventHub& events, ScriptQueue& queue, std::string_view event, const nlohmann::json& payload) {
   if (!is_valid_event_name(event)) return;
-  for (const auto& d : events.deliveries(event, payload)) queue.push_call(d.window, d.call);
+  for (const auto& d : events.deliveries(event, payload)) queue.push_call(d.window, d.call());
 }
 
 void deliver_plugin_event(const PluginListeners& listeners, const ScriptRunner& run, const std::string& plugin,

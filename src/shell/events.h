@@ -20,10 +20,16 @@ bool is_valid_event_name(std::string_view name);
 // window whose page gets it.
 struct EventDelivery {
   std::string window;
-  // The arguments of the bridge's runCallback: the page's handler, the
-  // listener id and the body as JSON text.
-  std::string call;
-  // The call as a script of its own.
+  // The page's handler and the listener id, as text: "handler,id".
+  std::string target;
+  // The event's name and its payload, as JSON text.
+  std::string event;
+  std::string payload;
+
+  // The delivery as an item of the bridge's runCallbacks list:
+  // "handler,id,event,payload".
+  std::string call() const;
+  // The delivery as a script of its own.
   std::string script() const;
 };
 

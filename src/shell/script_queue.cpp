@@ -11,8 +11,9 @@ namespace {
 constexpr std::string_view kOpen = "try{";
 // The line break ends a line comment the script may close with.
 constexpr std::string_view kClose = "\n}catch(_){}\n";
-// Around calls in a row: the bridge's runCallbacks takes them as one list of
-// handler, listener id and body, three items per call.
+// Around calls in a row: the bridge's runCallbacks takes them as one list,
+// four items per call (handler, listener id, event, payload). A list of
+// plain values is data to the page, compiled to no code item by item.
 constexpr std::string_view kCallsOpen = "window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallbacks([";
 constexpr std::string_view kCallsClose = "]);\n";
 // Ends a batch: the page answers nothing worth sending back.

@@ -35,8 +35,8 @@ class ScriptQueue {
   // Queues `script` for the page of window `window`. Any thread; never waits.
   // A script that throws stops only itself, not the rest of its batch.
   void push(const std::string& window, std::string_view script);
-  // Queues a call of the bridge's runCallback with the arguments `call`
-  // (handler, listener id, body as JSON text). Any thread; never waits. A
+  // Queues a call of the bridge's runCallbacks with the items `call`, JSON
+  // text: "handler,id,event,payload". Any thread; never waits. A
   // callback that throws stops only its own call.
   void push_call(const std::string& window, std::string_view call);
 
