@@ -15,18 +15,8 @@ test_jobs=2
 bash "$root/scripts/install-deps.sh" || exit 1
 
 # A virtual display and a session bus of our own for the tests.
-display_num=90
-while [ -e "/tmp/.X11-unix/X$display_num" ] || [ -e "/tmp/.X$display_num-lock" ]; do display_num=$((display_num + 1)); done
-Xvfb ":$display_num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-eval "$(dbus-launch --sh-syntax)"
-cleanup() {
-  kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":$display_num"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display_num" ] && break; sleep 0.1; done
+# shellcheck source=scripts/virtual-display.sh
+source "$root/scripts/virtual-display.sh" 90
 export NO_AT_BRIDGE=1
 export FC_E2E_REQUIRED=1
 

@@ -20,6 +20,11 @@ class AppHandle {
 
   // Sends `payload` as event `event` to every page listener of it. Any thread.
   virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
+  // Waits while the events on their way into the pages fill their bound, for
+  // a producer that can hold off (the worker's output reader reads no more
+  // until there is room). Returns at once once the program is exiting. Never
+  // call it on the main thread.
+  virtual void wait_for_event_room() {}
 
   virtual StateStore& state() = 0;
   virtual Runtime& runtime() = 0;

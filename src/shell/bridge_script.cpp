@@ -31,6 +31,13 @@ std::string bridge_script(const std::string& key, const std::string& window_labe
     if (body && typeof body === "object" && "event" in body) body = { event: body.event, id: eventId, payload: body.payload };
     entry.cb(body);
   }
+  // Calls handed over as one list, four items per call: handler, listener
+  // id, event and payload. A callback that throws ends its own call only.
+  function runCallbacks(list) {
+    for (var i = 0; i < list.length; i += 4) {
+      try { runCallback(list[i], list[i + 1], { event: list[i + 2], payload: list[i + 3] }); } catch (e) {}
+    }
+  }
   function invoke(cmd, args) {
     var text;
     try { text = stringify({ cmd: String(cmd), args: args == null ? {} : args, key: key }); }
@@ -48,6 +55,7 @@ std::string bridge_script(const std::string& key, const std::string& window_labe
       transformCallback: transformCallback,
       unregisterCallback: unregisterCallback,
       runCallback: runCallback,
+      runCallbacks: runCallbacks,
       metadata: Object.freeze({
         currentWindow: Object.freeze({ label: label }),
         currentWebview: Object.freeze({ label: label })

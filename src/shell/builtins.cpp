@@ -86,7 +86,12 @@ void PluginListeners::clear() {
 void deliver_event(const EventHub& events, const ScriptRunner& run, std::string_view event,
                    const nlohmann::json& payload, const std::optional<std::string>& window) {
   if (!is_valid_event_name(event)) return;
-  for (const auto& d : events.deliveries(event, payload, window)) run(d.window, d.script);
+  for (const auto& d : events.deliveries(event, payload, window)) run(d.window, d.script());
+}
+
+void queue_event(const EventHub& events, ScriptQueue& queue, std::string_view event, const nlohmann::json& payload) {
+  if (!is_valid_event_name(event)) return;
+  for (const auto& d : events.deliveries(event, payload)) queue.push_call(d.window, d.call());
 }
 
 void deliver_plugin_event(const PluginListeners& listeners, const ScriptRunner& run, const std::string& plugin,

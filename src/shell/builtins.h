@@ -24,6 +24,7 @@
 #include "shell/app.h"
 #include "shell/events.h"
 #include "shell/ipc.h"
+#include "shell/script_queue.h"
 
 namespace fc::shell {
 
@@ -76,6 +77,10 @@ struct ShellCore {
 // window `*window` only.
 void deliver_event(const EventHub& events, const ScriptRunner& run, std::string_view event,
                    const nlohmann::json& payload, const std::optional<std::string>& window = std::nullopt);
+
+// Queues `payload` as `event` for its page listeners of every window: the
+// page's bridge hands it to each as data, in one call per batch.
+void queue_event(const EventHub& events, ScriptQueue& queue, std::string_view event, const nlohmann::json& payload);
 
 // Sends `payload` to every channel registered for `plugin`'s `event`.
 void deliver_plugin_event(const PluginListeners& listeners, const ScriptRunner& run, const std::string& plugin,

@@ -31,25 +31,31 @@ void EventHub::clear() {
 
 std::vector<std::string> EventHub::delivery_scripts(std::string_view event, const nlohmann::json& payload) const {
   std::vector<std::string> out;
-  for (auto& d : deliveries(event, payload)) out.push_back(std::move(d.script));
+  for (auto& d : deliveries(event, payload)) out.push_back(d.script());
   return out;
+}
+
+std::string EventDelivery::call() const { return target + "," + event + "," + payload; }
+
+std::string EventDelivery::script() const {
+  return "window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallback(" + target + ",{\"event\":" + event +
+         ",\"payload\":" + payload + "});";
 }
 
 std::vector<EventDelivery> EventHub::deliveries(std::string_view event, const nlohmann::json& payload,
                                                 const std::optional<std::string>& window) const {
   std::vector<EventDelivery> out;
   std::lock_guard lock(mutex_);
-  std::string payload_text;
+  std::string event_text, payload_text;  // made once, for the first listener
   for (const auto& l : listeners_) {
     if (l.event != event) continue;
     if (window && l.window != *window) continue;
-    if (payload_text.empty()) {
-      nlohmann::json body = {{"event", l.event}, {"payload", payload}};
-      payload_text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      // The id member differs per listener; keep it out of the shared text.
+    if (event_text.empty()) {
+      const auto replace = nlohmann::json::error_handler_t::replace;
+      event_text = nlohmann::json(l.event).dump(-1, ' ', false, replace);
+      payload_text = payload.dump(-1, ' ', false, replace);
     }
-    out.push_back({l.window, "window.__FC_INTERNALS__&&window.__FC_INTERNALS__.runCallback(" +
-                                 std::to_string(l.handler) + "," + std::to_string(l.id) + "," + payload_text + ");"});
+    out.push_back({l.window, std::to_string(l.handler) + "," + std::to_string(l.id), event_text, payload_text});
   }
   return out;
 }

@@ -16,11 +16,21 @@ namespace fc::shell {
 // Event names: letters, digits and "-", "/", ":", "_".
 bool is_valid_event_name(std::string_view name);
 
-// One delivery: the script that hands the event to one listener, and the
-// window whose page runs it.
+// One delivery: the call that hands the event to one listener, and the
+// window whose page gets it.
 struct EventDelivery {
   std::string window;
-  std::string script;
+  // The page's handler and the listener id, as text: "handler,id".
+  std::string target;
+  // The event's name and its payload, as JSON text.
+  std::string event;
+  std::string payload;
+
+  // The delivery as an item of the bridge's runCallbacks list:
+  // "handler,id,event,payload".
+  std::string call() const;
+  // The delivery as a script of its own.
+  std::string script() const;
 };
 
 class EventHub {

@@ -14,6 +14,7 @@
 #include "platform/process_paths.h"
 #include "platform/random.h"
 #include "platform/replace_process.h"
+#include "shell/page_batch.h"
 
 namespace fc::shell {
 
@@ -41,7 +42,12 @@ GtkApp::GtkApp(GeneratedContext context, std::shared_ptr<StateStore> state, IpcR
       plugins_(std::move(plugins)),
       layers_(std::move(layers)),
       resources_(platform::resource_dir()),
-      automation_(automation_requested()) {}
+      automation_(automation_requested()),
+      scripts_(std::make_shared<ScriptQueue>([this] {
+        // Every batch leaves from the main loop; the application lives until
+        // the process ends.
+        run_on_main([this] { run_scripts(); });
+      })) {}
 
 void GtkApp::install_builtins() {
   for (auto& p : plugins_) {
@@ -56,18 +62,27 @@ void GtkApp::install_builtins() {
 }
 
 void GtkApp::emit(std::string_view event, const nlohmann::json& payload) {
-  deliver_event(
-      core_.events, [this](const std::string& label, const std::string& script) { run_script(label, script); }, event,
-      payload);
+  queue_event(core_.events, *scripts_, event, payload);
 }
 
-void GtkApp::run_script(const std::string& label, const std::string& script) {
-  run_on_main([self = shared_from_this(), label, script] {
-    for (auto& w : self->windows_)
-      if (w->config.label == label && w->view != nullptr)
-        webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
-  });
+void GtkApp::wait_for_event_room() {
+  // Only the main thread makes room: there, waiting would never end.
+  if (g_main_context_is_owner(g_main_context_default())) return;
+  scripts_->wait_for_room();
+}
+
+void GtkApp::run_script(const std::string& label, const std::string& script) { scripts_->push(label, script); }
+
+void GtkApp::run_scripts() {
+  for (auto& batch : scripts_->take()) {
+    WebKitWebView* view = nullptr;
+    for (auto& w : windows_)
+      if (w->config.label == batch.window && w->view != nullptr) view = w->view;
+    // The next batch of a page leaves when this one has run: what the page
+    // cannot take yet waits in the queue, within its bound.
+    if (view != nullptr) run_batch(view, scripts_, std::move(batch));
+    else scripts_->finished(batch.window);
+  }
 }
 
 void GtkApp::run_on_main(std::function<void()> fn) {
@@ -147,6 +162,9 @@ void GtkApp::start() {
 void GtkApp::request_exit() {
   if (exiting_) return;
   exiting_ = true;
+  // The exit hook stops the worker on this thread: its reader must not wait
+  // for room that only this thread could make.
+  scripts_->close();
   auto self = shared_from_this();
   if (callback_) callback_(self, RunEvent::ExitRequested);
   if (callback_) callback_(self, RunEvent::Exit);

@@ -19,6 +19,7 @@
 #include "shell/assets.h"
 #include "shell/builtins.h"
 #include "shell/plugins/host.h"
+#include "shell/script_queue.h"
 
 namespace fc::shell {
 
@@ -56,12 +57,14 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
   Runtime& runtime() override { return runtime_; }
   const std::filesystem::path& resource_dir() const override { return resources_; }
   void run_on_main(std::function<void()> fn) override;
+  void wait_for_event_room() override;
 
   // App
   AppHandlePtr handle() override { return shared_from_this(); }
   [[noreturn]] void run(RunCallback callback) override;
 
-  // Runs `script` in the page of window `label`. Any thread.
+  // Runs `script` in the page of window `label`, after every script sent
+  // before it. Any thread.
   void run_script(const std::string& label, const std::string& script);
   // Ends the program through its orderly exit, then starts `executable` in
   // its place. Main thread.
@@ -81,6 +84,8 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
 
   void start();
   void request_exit();
+  // Sends each page what waits for it, as one script. Main thread.
+  void run_scripts();
 
   // gtk_window.cpp
   Status create_windows();
@@ -113,6 +118,7 @@ class GtkApp final : public App, public AppHandle, public std::enable_shared_fro
   ShellLayers layers_;
   std::filesystem::path resources_;
   bool automation_;
+  std::shared_ptr<ScriptQueue> scripts_;
   ShellCore core_;
   RunCallback callback_;
   WebKitWebContext* web_context_ = nullptr;

@@ -77,6 +77,9 @@ void read_worker_output(WorkerReader reader) {
     std::size_t drain_left = 0;  // while the worker has ended: bytes still taken
     bool draining = false;
     for (;;) {
+      // Back-pressure: while the page has not taken what was sent, the rest
+      // stays in the pipe, and a worker that writes faster waits on it.
+      reader.app->wait_for_event_room();
       const std::size_t ask = draining ? std::min(kReadChunk, drain_left) : kReadChunk;
       const ssize_t n = ask == 0 ? 0 : ::read(out, buffer.get(), ask);
       if (n > 0) {

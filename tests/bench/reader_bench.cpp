@@ -18,12 +18,14 @@
 #include <nlohmann/json.hpp>
 
 #include "base/unique_fd.h"
+#include "bench_pipe.h"
 #include "shell/app_handle.h"
 #include "worker/reader.h"
 
 namespace {
 
 using fc::UniqueFd;
+using fc::bench::Pipe;
 
 // Counts the messages it is given; nothing else.
 class CountingApp : public fc::shell::AppHandle {
@@ -72,16 +74,6 @@ std::thread produce(UniqueFd fd, std::size_t line_size, std::size_t total) {
     }
   });
 }
-
-struct Pipe {
-  UniqueFd read, write;
-  Pipe() {
-    int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0) std::abort();
-    read.reset(p[0]);
-    write.reset(p[1]);
-  }
-};
 
 double plain_read(std::size_t line_size, std::size_t total) {
   Pipe pipe;

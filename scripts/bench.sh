@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The performance figures, side by side in one run, on a virtual display of
+# its own:
+#   - worker lines into a page listener, the program against a bare WebKitGTK
+#     window (tests/bench/page_bench.cpp);
+#   - start-up wall and CPU time against the platform floor (startup.py, kept
+#     outside the repository: its path is the first argument, or
+#     FC_STARTUP_BENCH, by default ../shared/bench/startup.py from here);
+#   - the stand-in worker's first answers (standin/bench/first_answer_bench.py).
+#
+#   bash scripts/bench.sh [path/to/startup.py]
+# FC_BENCH_BUILD names the build folder (build-test); FC_BENCH_DISPLAY the
+# first display number to try (131).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
+build=${FC_BENCH_BUILD:-build-test}
+startup=${1:-${FC_STARTUP_BENCH:-$root/../shared/bench/startup.py}}
+
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  echo "bench.sh: no build in $build (configure the test build first, see README.md)" >&2
+  exit 1
+fi
+cmake --build "$build" --target page_bench feltcompass -j "${FC_BENCH_JOBS:-3}" >/dev/null || {
+  echo "bench.sh: the build failed" >&2
+  exit 1
+}
+
+# shellcheck source=scripts/virtual-display.sh
+source "$root/scripts/virtual-display.sh" "${FC_BENCH_DISPLAY:-131}"
+export NO_AT_BRIDGE=1
+
+status=0
+echo "== worker lines into the page (program vs bare WebKitGTK window)"
+"$build/tests/bench/page_bench" || status=1
+
+echo
+echo "== start-up vs the platform floor"
+if [ -f "$startup" ]; then
+  /usr/bin/python3 "$startup" "$build/stage/bin/feltcompass" || status=1
+else
+  echo "startup.py is absent: $startup (pass its path as the argument or in FC_STARTUP_BENCH)"
+fi
+
+echo
+echo "== the stand-in's first answers"
+if [ -f standin/bench/first_answer_bench.py ]; then
+  /usr/bin/python3 standin/bench/first_answer_bench.py || status=1
+else
+  echo "standin/bench/first_answer_bench.py is missing"
+fi
+exit $status
