@@ -6,7 +6,7 @@ import "./actionprofit.css";
 import { RefreshCw } from "lucide-react";
 import { useRef } from "react";
 import { FilterMenu, analysisGate, clearAnalysisCache, useAnalysis, useScopeLabel } from "../../analysis";
-import { PageHeader, classNames } from "../../design";
+import { PageHeader, classNames, LabelledSelect } from "../../design";
 import { useI18n } from "../../i18n";
 import { navigate, useRouteQuery } from "../../navigation";
 import { Pager, SegmentedChoice, useNumberFormat } from "../../widgets";
@@ -129,20 +129,14 @@ export function ActionProfitPage() {
                   {t("ap.detail.sub", { n: total?.n ?? 0, h: total?.hands ?? 0, mean: format.signed(total?.mean, 2) })}
                 </p>
               </div>
-              <label className="ap-group-select">
-                <span className="muted">{t("ap.detail.by")}</span>
-                <select
-                  className="select"
-                  value={state.group.key}
-                  onChange={(event) => set({ ap_group: event.target.value === "act" ? "" : event.target.value })}
-                >
-                  {groupsOfStreet(state.street).map((group) => (
-                    <option key={group.key} value={group.key}>
-                      {t(`ap.group.${group.key}`)}
-                    </option>
-                  ))}
-                </select>
-              </label>
+              <LabelledSelect
+                className="ap-group-select"
+                labelClassName="muted"
+                label={t("ap.detail.by")}
+                value={state.group.key}
+                options={groupsOfStreet(state.street).map((group) => [group.key, t(`ap.group.${group.key}`)] as const)}
+                onChange={(key) => set({ ap_group: key === "act" ? "" : key })}
+              />
             </div>
             <ApSelectionChips state={state} onChange={set} />
             <div className="ap-total">

@@ -1,5 +1,6 @@
 // The All-in or Fold filters: stake and days, kept in the route.
 
+import { LabelledSelect } from "../../design";
 import { DayField } from "../../widgets";
 import { useI18n } from "../../i18n";
 import { navigate } from "../../navigation";
@@ -25,19 +26,12 @@ export function AofFiltersBar({
   options.sort(stakeOrder);
   return (
     <div className="aof-filters">
-      <select
-        className="select"
-        aria-label={t("aof.stake")}
+      <LabelledSelect
+        label={t("aof.stake")}
         value={filters.stake}
-        onChange={(event) => setFilter(filters, { stake: event.target.value })}
-      >
-        <option value="">{t("aof.stake_all")}</option>
-        {options.map((s) => (
-          <option key={s} value={s}>
-            {s}
-          </option>
-        ))}
-      </select>
+        options={[["", t("aof.stake_all")], ...options.map((s) => [s, s] as const)]}
+        onChange={(stake) => setFilter(filters, { stake })}
+      />
       <DayField
         label={t("aof.from")}
         value={filters.from}

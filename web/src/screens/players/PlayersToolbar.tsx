@@ -1,6 +1,7 @@
 // The opponents list's toolbar: search, minimum hands together, tag, the
 // no-note chip and the type chips.
 
+import { LabelledSelect } from "../../design";
 import { useEffect, useId, useState } from "react";
 import { useI18n } from "../../i18n";
 import { PLAYER_TYPES } from "../../widgets/opponents";
@@ -70,20 +71,14 @@ export function PlayersToolbar({ query, onChange }: PlayersToolbarProps) {
             }}
           />
         </label>
-        <label className="pl-min">
-          <span className="muted">{t("pl.min_hands")}</span>
-          <select
-            className="select"
-            value={query.min || DEFAULT_MIN_HANDS}
-            onChange={(event) => onChange({ min: event.target.value })}
-          >
-            {MIN_HANDS_CHOICES.map((n) => (
-              <option key={n} value={String(n)}>
-                {t("pl.min_hands_opt", { n })}
-              </option>
-            ))}
-          </select>
-        </label>
+        <LabelledSelect
+          className="pl-min"
+          labelClassName="muted"
+          label={t("pl.min_hands")}
+          value={query.min || DEFAULT_MIN_HANDS}
+          options={MIN_HANDS_CHOICES.map((n) => [String(n), t("pl.min_hands_opt", { n })] as const)}
+          onChange={(min) => onChange({ min })}
+        />
         <label className="pl-tag">
           <span className="sr-only">{t("pl.tag")}</span>
           <input
