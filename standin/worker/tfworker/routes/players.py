@@ -11,7 +11,14 @@ from collections import Counter
 
 from ..data.database import BadParam, Database
 from ..data.ids import decimal_id
-from ..data.opponents import Opponent, OpponentTable, opponent_table
+from ..data.opponents import (
+    Opponent,
+    OpponentList,
+    OpponentSummary,
+    OpponentTable,
+    opponent_list,
+    opponent_table,
+)
 from ..data.player_notes import NOTE_GROWTH, NOTE_MIN_HANDS, NoteError, check_note, merge_ai_notes
 from ..protocol import log
 from .answers import NOT_SAVED, bad_params, failure, not_found, ok
@@ -35,7 +42,7 @@ def aggression(aggressive: int, calls: int, saw_flop: int) -> dict:
     return {"v": round(aggressive / calls, 2) if calls else None, "n": saw_flop}
 
 
-def list_stats(o: Opponent) -> dict:
+def list_stats(o: OpponentSummary) -> dict:
     f = o.flags
     return {
         "vpip": rate(f, "vpip", o.hands),
@@ -51,7 +58,7 @@ _MERGED_LOCK = threading.Lock()
 _MERGED: list = []  # [(table, imported notes, merged notes)] of the last call
 
 
-def ai_notes(db: Database, table: OpponentTable) -> dict[int, dict]:
+def ai_notes(db: Database, table: OpponentList) -> dict[int, dict]:
     """player -> his AI note: the one imported from the notes service, else the demo's."""
     imported = db.notes.imported_ai_notes()
     if not imported:
@@ -70,7 +77,7 @@ def _has_notes(db: Database, notes: dict[int, dict], player_id: int) -> bool:
     return bool(own and own["notes"].strip()) or player_id in notes
 
 
-def _list_item(db: Database, notes: dict[int, dict], o: Opponent) -> dict:
+def _list_item(db: Database, notes: dict[int, dict], o: OpponentSummary) -> dict:
     return {
         "id": str(o.player_id),
         "nickname": o.nickname,
@@ -110,7 +117,7 @@ LIST_SORTS = (
 
 
 def players(db: Database, params: dict) -> dict:
-    table = opponent_table(db)
+    table = opponent_list(db)
     try:
         min_hands = _int(params, "min_hands", 1)
         size = _int(params, "size", DEFAULT_PAGE_SIZE)
@@ -311,8 +318,8 @@ def profile(db: Database, player_id: str, params: dict) -> dict:
 
 
 def save_note(db: Database, player_id: str, body: object) -> dict:
-    table = opponent_table(db)
-    o = _opponent(table, player_id)
+    number = decimal_id(player_id)
+    o = None if number is None else opponent_list(db).by_id.get(number)
     if o is None:
         return not_found()
     try:
@@ -359,7 +366,7 @@ def post_route(route: str):
     return None
 
 
-def _note_row(o: Opponent, ai: dict | None, reason: str) -> dict:
+def _note_row(o: OpponentSummary, ai: dict | None, reason: str) -> dict:
     return {
         "player_id": str(o.player_id),
         "nickname": o.nickname,
@@ -375,7 +382,7 @@ def _note_row(o: Opponent, ai: dict | None, reason: str) -> dict:
 def notes_status(db: Database) -> dict:
     """What the notes screens show: which opponents need an AI note (none yet with enough hands,
     or one written when he had clearly fewer hands) and which have one."""
-    table = opponent_table(db)
+    table = opponent_list(db)
     notes = ai_notes(db, table)
     due_new, due_refresh, noted = [], [], []
     for o in table.by_id.values():
