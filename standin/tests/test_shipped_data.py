@@ -61,6 +61,24 @@ def list_answers(db: Database) -> list[dict]:
     return [players.players(db, q) for q in LIST_QUERIES] + [players.notes_status(db)]
 
 
+def page_answers(db: Database, ids: list[str]) -> list[dict]:
+    """The pages of these opponents (and of no one: an unknown id) in both languages."""
+    return [
+        answer
+        for player_id in ids + ["999999999", "x"]
+        for answer in (
+            players.player(db, player_id),
+            players.profile(db, player_id, {"lang": "en"}),
+            players.profile(db, player_id, {"lang": "vi"}),
+        )
+    ]
+
+
+def some_ids(answers: list[dict]) -> list[str]:
+    """Opponents met often and seldom, from the list answers."""
+    return [item["id"] for answer in answers[:6] for item in answer["data"]["items"][:2]]
+
+
 class ShippedDataTest(unittest.TestCase):
     db: Database
     digest: str
@@ -93,6 +111,7 @@ class ShippedDataTest(unittest.TestCase):
         counted = opponents.build_table(self.db, shipped_index(self.db, self.digest))
         self.assertEqual(summaries(kept), summaries(counted), STALE)
         self.assertEqual(kept.ai_notes, counted.ai_notes, STALE)
+        self.assertEqual(kept.pool, counted.pool, STALE)
 
     def test_the_all_in_or_fold_set_is_the_one_played(self):
         rows = shipped.read_json(shipped.AOF_FILE, aof_set.rows_key())
@@ -101,7 +120,7 @@ class ShippedDataTest(unittest.TestCase):
 
 
 class FirstStartTest(unittest.TestCase):
-    def test_the_list_screens_answer_before_the_index_is_built(self):
+    def test_the_opponent_screens_answer_before_the_index_is_built(self):
         db, digest = packaged_database()
         shipped.made_from(db, digest)
         decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
@@ -119,6 +138,8 @@ class FirstStartTest(unittest.TestCase):
             try:
                 self.assertTrue(started.wait(WAIT))
                 early = list_answers(db)
+                ids = some_ids(early)
+                early += page_answers(db, ids)
                 # Answered while the index was still held (a route that waited for it would
                 # only have come back once the hold gave up).
                 self.assertFalse(building.is_set())
@@ -127,7 +148,8 @@ class FirstStartTest(unittest.TestCase):
                 warming.join(WAIT)
         self.assertFalse(warming.is_alive())
         with mock.patch.object(opponents, "shipped_list", return_value=None):
-            counted = list_answers(db)
+            counted = list_answers(db) + page_answers(db, ids)
+        self.assertEqual(len(set(ids)), 12)
         self.assertEqual(early, counted)
         self.assertEqual(early[0]["data"]["total"], len(opponent_ids(db)))
 

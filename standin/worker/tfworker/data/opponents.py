@@ -10,13 +10,15 @@ from __future__ import annotations
 import hashlib
 import threading
 from collections import Counter
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 
 from . import shipped
 from .database import Database, View
 from .decision_cache import READER_SOURCES
-from .decision_index import DecisionIndex, after_warming, decision_index
+from . import decision_cache
+from .decision_index import DecisionIndex, PoolTotals, after_warming, built_index, decision_index
 from .decisions import SeatHand
+from .generator import HeroHand
 from .player_notes import demo_ai_notes
 
 # Opponents seen in fewer hands than this have no type yet ("unknown").
@@ -53,16 +55,28 @@ class Opponent(OpponentSummary):
 
 @dataclass
 class OpponentList:
-    """The opponents of a state of the set as the list shows them, and the demo's AI notes."""
+    """The opponents of a state of the set as the list shows them, the demo's AI notes and
+    every opponent seat together (the pool)."""
 
     by_id: dict[int, OpponentSummary]
     ai_notes: dict[int, dict]
+    pool: PoolTotals
 
 
 @dataclass
 class OpponentTable(OpponentList):
     by_id: dict[int, Opponent]  # type: ignore[assignment]
     index: DecisionIndex
+
+
+@dataclass
+class OpponentPages:
+    """One opponent and what his pages show beside him."""
+
+    opponent: Opponent
+    table: OpponentList
+    hands: dict[int, HeroHand]  # order -> hand, every hand of the state of the set
+    hero_seats: dict[int, SeatHand]  # order -> the hero's seat, at least in his hands
 
 
 def count_seats(seats: list[SeatHand]) -> tuple[Counter, int, int, float]:
@@ -102,7 +116,7 @@ def build_table(db: Database, index: DecisionIndex) -> OpponentTable:
     played_at = {order: h.played_at for order, h in index.hands.items()}
     kinds = {pid: o.type for pid, o in by_id.items()}
     ai_notes = demo_ai_notes(index.player_seats, kinds, played_at, db.seed)
-    return OpponentTable(by_id=by_id, ai_notes=ai_notes, index=index)
+    return OpponentTable(by_id=by_id, ai_notes=ai_notes, pool=index.pool_totals, index=index)
 
 
 _TABLES: list = []
@@ -163,6 +177,13 @@ def list_payload(table: OpponentList, view: View) -> dict:
             [player_id, {**note, "written_at": hand_at[note["written_at"]]}]
             for player_id, note in table.ai_notes.items()
         ],
+        "pool": [
+            table.pool.seats,
+            dict(table.pool.flags),
+            table.pool.postflop_aggressive,
+            table.pool.postflop_calls,
+            table.pool.net_bb,
+        ],
     }
 
 
@@ -199,7 +220,10 @@ def shipped_list(db: Database, view: View) -> OpponentList | None:
             player_id: {**note, "written_at": played_at[note["written_at"]]}
             for player_id, note in payload["ai_notes"]
         }
-        found = OpponentList(by_id, notes)
+        seats, flags, aggressive, calls, net = payload["pool"]
+        found = OpponentList(
+            by_id, notes, PoolTotals(seats, Counter(flags), aggressive, calls, net)
+        )
     _SHIPPED[:] = [(view.hands, found)]
     return found
 
@@ -208,3 +232,47 @@ def opponent_list(db: Database) -> OpponentList:
     """The opponents of the current state of the set as the list shows them: the shipped list
     when it is this state's (without waiting for the index), else counted from the index."""
     return shipped_list(db, db.view) or opponent_table(db)
+
+
+# The shipped readings' seats of a state of the set, read for the opponent pages asked before
+# its index is built: [(its hands, the seat columns or None, its hands by order)].
+_SEATS: list = []
+_SEATS_LOCK = threading.Lock()
+
+
+def _shipped_seats(db: Database, view: View, digest: str) -> tuple | None:
+    with _SEATS_LOCK:
+        if not (_SEATS and _SEATS[0][0] is view.hands):
+            key = decision_cache.cache_key(view, digest)
+            columns = decision_cache.seat_columns(shipped.READINGS_FILE, key, view)
+            _SEATS[:] = [(view.hands, columns, {h.order: h for h in view.hands})]
+        _, columns, hands = _SEATS[0]
+    return None if columns is None else (columns, hands)
+
+
+def opponent_pages(db: Database, player_id: int) -> OpponentPages | None:
+    """The opponent `player_id` of the current state of the set with what his pages show
+    beside him, or None when there is no such opponent. Before the index of the packaged set
+    is built, he is taken from what is shipped with it (without waiting for the index)."""
+    view = db.view
+    if built_index(view) is not None:
+        listed = None
+        with _SEATS_LOCK:
+            _SEATS.clear()  # the index holds the seats now
+    else:
+        listed = shipped_list(db, view)
+    digest = shipped.digest_of(db)
+    found = _shipped_seats(db, view, digest) if listed is not None and digest else None
+    if listed is not None and found is not None:
+        summary = listed.by_id.get(player_id)
+        if summary is None:
+            return None
+        columns, hands = found
+        seats, hero_seats = columns.of_player(player_id)
+        members = {f.name: getattr(summary, f.name) for f in fields(OpponentSummary)}
+        return OpponentPages(Opponent(**members, seats=seats), listed, hands, hero_seats)
+    table = opponent_table(db)
+    o = table.by_id.get(player_id)
+    if o is None:
+        return None
+    return OpponentPages(o, table, table.index.hands, table.index.hero_seats)

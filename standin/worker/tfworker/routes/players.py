@@ -14,10 +14,10 @@ from ..data.ids import decimal_id
 from ..data.opponents import (
     Opponent,
     OpponentList,
+    OpponentPages,
     OpponentSummary,
-    OpponentTable,
     opponent_list,
-    opponent_table,
+    opponent_pages,
 )
 from ..data.player_notes import NOTE_GROWTH, NOTE_MIN_HANDS, NoteError, check_note, merge_ai_notes
 from ..protocol import log
@@ -176,9 +176,9 @@ def players(db: Database, params: dict) -> dict:
     )
 
 
-def _opponent(table: OpponentTable, player_id: str) -> Opponent | None:
+def _pages(db: Database, player_id: str) -> OpponentPages | None:
     number = decimal_id(player_id)
-    return None if number is None else table.by_id.get(number)
+    return None if number is None else opponent_pages(db, number)
 
 
 def _by_position(o: Opponent) -> list[dict]:
@@ -223,18 +223,17 @@ def _shown_grid(o: Opponent) -> list[dict]:
 
 
 def player(db: Database, player_id: str) -> dict:
-    table = opponent_table(db)
-    o = _opponent(table, player_id)
-    if o is None:
+    pages = _pages(db, player_id)
+    if pages is None:
         return not_found()
-    index = table.index
+    o = pages.opponent
     f = o.flags
     own = db.notes.get(o.player_id) or {"tags": [], "notes": ""}
-    ai = ai_notes(db, table).get(o.player_id)
+    ai = ai_notes(db, pages.table).get(o.player_id)
     showdowns = []
     vs_hero = []
     for s in reversed(o.seats):
-        h = index.hands[s.hand]
+        h = pages.hands[s.hand]
         if s.cards and len(showdowns) < LIST_LIMIT:
             showdowns.append(
                 {
@@ -252,7 +251,7 @@ def player(db: Database, player_id: str) -> dict:
                     "net_bb": round(s.net_bb, 2),
                 }
             )
-        hero = index.hero_seats.get(s.hand)
+        hero = pages.hero_seats.get(s.hand)
         took_part = lambda seat: "vpip" in seat.flags or "saw_flop" in seat.flags  # noqa: E731
         if hero is not None and took_part(s) and took_part(hero) and len(vs_hero) < LIST_LIMIT:
             vs_hero.append(
@@ -309,12 +308,11 @@ def player(db: Database, player_id: str) -> dict:
 
 
 def profile(db: Database, player_id: str, params: dict) -> dict:
-    table = opponent_table(db)
-    o = _opponent(table, player_id)
-    if o is None:
+    pages = _pages(db, player_id)
+    if pages is None:
         return not_found()
-    hand_ids = {order: h.hand_id for order, h in table.index.hands.items()}
-    return ok(profile_answer(o, table.index.pool_totals, hand_ids, language(params)))
+    hand_ids = {order: h.hand_id for order, h in pages.hands.items()}
+    return ok(profile_answer(pages.opponent, pages.table.pool, hand_ids, language(params)))
 
 
 def save_note(db: Database, player_id: str, body: object) -> dict:
