@@ -11,8 +11,9 @@ Most of the time goes into the hero's all-in equity, worked out exactly (some 30
 before the flop at about half a second each): several minutes on a few cores.
 
 It then writes what follows from the set alone, shipped beside it (see tfworker/data/
-shipped.py): the readings of its hands, its ICM spots and the All-in or Fold set. After a
-change to the code that works these out (and not the set), rewrite only them, in seconds:
+shipped.py): the readings of its hands, its ICM spots, the All-in or Fold set and the list
+of its opponents. After a change to the code that works these out (and not the set), rewrite
+only them, in seconds:
 
     python3 standin/bench/make_demo_set.py --derived
 """
@@ -27,7 +28,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "worker"))
 
-from tfworker.data import aof_set, decision_cache, decision_index, shipped  # noqa: E402
+from tfworker.data import (  # noqa: E402
+    aof_set,
+    decision_cache,
+    decision_index,
+    opponents,
+    shipped,
+)
 from tfworker.data.codec import PACKAGED_SET, make_set, read_set, write_set  # noqa: E402
 from tfworker.data.database import Database  # noqa: E402
 from tfworker.routes import icm  # noqa: E402
@@ -46,13 +53,20 @@ def write_derived() -> None:
     db = Database(data, ANCHOR)
     view = db.view
     readings: dict = {}
-    decision_index.build(db, view, readings)
+    index = decision_index.build(db, view, readings)
     key = decision_cache.cache_key(view, digest)
     decision_cache.write_file(shipped.READINGS_FILE, key, view, readings, level=9)
     spots = icm.build_spot_index(db, view)
     shipped.write_json(shipped.ICM_FILE, icm.spots_key(view, digest), icm.spots_payload(spots))
     shipped.write_json(shipped.AOF_FILE, aof_set.rows_key(), aof_set.play_rows())
-    for path in (shipped.READINGS_FILE, shipped.ICM_FILE, shipped.AOF_FILE):
+    table = opponents.build_table(db, index)
+    shipped.write_json(
+        shipped.OPPONENTS_FILE,
+        opponents.list_key(view, digest),
+        opponents.list_payload(table, view),
+    )
+    files = (shipped.READINGS_FILE, shipped.ICM_FILE, shipped.AOF_FILE, shipped.OPPONENTS_FILE)
+    for path in files:
         print(f"wrote {path}: {path.stat().st_size} bytes")
     print(f"derived data in {time.perf_counter() - started:.1f} s")
 

@@ -69,11 +69,15 @@ class DecisionCacheTest(unittest.TestCase):
                 "header of another state",
                 good.replace(decision_cache.cache_key(DB.view).encode(), b"0" * 64, 1),
             ),
+            ("cut in the seats", good[: head + size + 100]),
         ]
+        key = decision_cache.cache_key(DB.view)
         for name, data in damages:
             with self.subTest(name):
                 path.write_bytes(data)
                 self.assertIsNone(decision_cache.load(self.folder, DB.view))
+                if name != "cut short":  # (the seats come first: that cut leaves them whole)
+                    self.assertIsNone(decision_cache.seat_columns(path, key, DB.view))
 
     def test_only_the_newest_files_are_kept(self):
         self.folder.mkdir(parents=True)

@@ -1,18 +1,21 @@
 """What is shipped beside the packaged demo set (the readings of its hands, its ICM spots, the
-All-in or Fold set) is what the code works out from the set now, and is used only for the
-state of the set it was made for. After a change, run: python3 standin/bench/make_demo_set.py
---derived."""
+All-in or Fold set, the opponents' list) is what the code works out from the set now, and is
+used only for the state of the set it was made for. After a change, run:
+python3 standin/bench/make_demo_set.py --derived."""
 
+import dataclasses
 import json
+import threading
 import unittest
 from datetime import date
 from unittest import mock
 
-from tfworker.data import aof_set, decision_cache, decision_index, shipped
+from tests.support import WAIT
+from tfworker.data import aof_set, decision_cache, decision_index, opponents, shipped
 from tfworker.data.codec import PACKAGED_SET, read_set
 from tfworker.data.database import Database
 from tfworker.data.decisions import read_hand
-from tfworker.routes import icm
+from tfworker.routes import icm, players
 
 STALE = "stale: run python3 standin/bench/make_demo_set.py --derived"
 # One hand in this many is read again and compared (reading them all takes several seconds).
@@ -24,6 +27,56 @@ def packaged_database(anchor: date = date(2026, 5, 2)) -> tuple[Database, str]:
     digest = shipped.file_digest(PACKAGED_SET)
     assert data is not None and digest is not None
     return Database(data, anchor), digest
+
+
+def shipped_index(db: Database, digest: str) -> decision_index.DecisionIndex:
+    """The index of the packaged state of the set, from its shipped readings (quicker than
+    reading every hand; test_the_readings_are_those_of_the_hands holds them true)."""
+    view = db.view
+    readings = decision_cache.load_file(
+        shipped.READINGS_FILE, decision_cache.cache_key(view, digest), view
+    )
+    assert readings is not None, STALE
+    return decision_index.build(db, view, readings)
+
+
+def summaries(table: opponents.OpponentList) -> list[dict]:
+    """Each opponent as the list shows him, in the table's order."""
+    members = [f.name for f in dataclasses.fields(opponents.OpponentSummary)]
+    return [{name: getattr(o, name) for name in members} for o in table.by_id.values()]
+
+
+# The opponents' list asked in ways that each take another part of it.
+LIST_QUERIES: list[dict] = [
+    {"lang": "en", "size": 100},
+    {"size": 500, "page": 2, "sort": "nickname", "dir": "asc"},
+    {"sort": "bb100", "min_hands": 20},
+    {"sort": "three_bet", "type": "fish"},
+    {"sort": "last_seen", "q": "a"},
+    {"sort": "af", "dir": "asc", "size": 7, "page": 3},
+]
+
+
+def list_answers(db: Database) -> list[dict]:
+    return [players.players(db, q) for q in LIST_QUERIES] + [players.notes_status(db)]
+
+
+def page_answers(db: Database, ids: list[str]) -> list[dict]:
+    """The pages of these opponents (and of no one: an unknown id) in both languages."""
+    return [
+        answer
+        for player_id in ids + ["999999999", "x"]
+        for answer in (
+            players.player(db, player_id),
+            players.profile(db, player_id, {"lang": "en"}),
+            players.profile(db, player_id, {"lang": "vi"}),
+        )
+    ]
+
+
+def some_ids(answers: list[dict]) -> list[str]:
+    """Opponents met often and seldom, from the list answers."""
+    return [item["id"] for answer in answers[:6] for item in answer["data"]["items"][:2]]
 
 
 class ShippedDataTest(unittest.TestCase):
@@ -51,10 +104,58 @@ class ShippedDataTest(unittest.TestCase):
         shipped.made_from(self.db, self.digest)
         self.assertEqual(icm._shipped_index(self.db, view), icm.build_spot_index(self.db, view))
 
+    def test_the_opponents_list_is_the_one_counted(self):
+        shipped.made_from(self.db, self.digest)
+        kept = opponents.shipped_list(self.db, self.db.view)
+        assert kept is not None, STALE
+        counted = opponents.build_table(self.db, shipped_index(self.db, self.digest))
+        self.assertEqual(summaries(kept), summaries(counted), STALE)
+        self.assertEqual(kept.ai_notes, counted.ai_notes, STALE)
+        self.assertEqual(kept.pool, counted.pool, STALE)
+
     def test_the_all_in_or_fold_set_is_the_one_played(self):
         rows = shipped.read_json(shipped.AOF_FILE, aof_set.rows_key())
         self.assertIsNotNone(rows, STALE)
         self.assertEqual(rows, json.loads(json.dumps(aof_set.play_rows())), STALE)
+
+
+class FirstStartTest(unittest.TestCase):
+    def test_the_opponent_screens_answer_before_the_index_is_built(self):
+        db, digest = packaged_database()
+        shipped.made_from(db, digest)
+        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        started, release, building = threading.Event(), threading.Event(), threading.Event()
+        build = decision_index.build
+
+        def held_build(*args, **kwargs):
+            started.set()
+            release.wait(WAIT)
+            building.set()
+            return build(*args, **kwargs)
+
+        with mock.patch.object(decision_index, "build", held_build):
+            warming = decision_index.warm(db)
+            try:
+                self.assertTrue(started.wait(WAIT))
+                early = list_answers(db)
+                ids = some_ids(early)
+                early += page_answers(db, ids)
+                # Answered while the index was still held (a route that waited for it would
+                # only have come back once the hold gave up).
+                self.assertFalse(building.is_set())
+            finally:
+                release.set()
+                warming.join(WAIT)
+        self.assertFalse(warming.is_alive())
+        with mock.patch.object(opponents, "shipped_list", return_value=None):
+            counted = list_answers(db) + page_answers(db, ids)
+        self.assertEqual(len(set(ids)), 12)
+        self.assertEqual(early, counted)
+        self.assertEqual(early[0]["data"]["total"], len(opponent_ids(db)))
+
+
+def opponent_ids(db: Database) -> set[int]:
+    return set(opponents.opponent_table(db).by_id)
 
 
 class OtherStatesTest(unittest.TestCase):
@@ -67,6 +168,23 @@ class OtherStatesTest(unittest.TestCase):
         # A database of another set (its digest unknown) never takes them either.
         other, _ = packaged_database()
         self.assertIsNone(icm._shipped_index(other, other.view))
+
+    def test_the_opponents_of_another_state_are_counted(self):
+        db, digest = packaged_database()
+        shipped.made_from(db, digest)
+        before = opponents.shipped_list(db, db.view)
+        assert before is not None, STALE
+        added, _ = db.add_batch()
+        self.assertGreater(added, 0)
+        self.assertIsNone(opponents.shipped_list(db, db.view))
+        grown = list_answers(db)
+        fresh = opponents.build_table(db, decision_index.build(db, db.view))
+        self.assertNotEqual(summaries(before), summaries(fresh))
+        self.assertEqual(summaries(opponents.opponent_list(db)), summaries(fresh))
+        self.assertEqual(grown[0]["data"]["total"], len(fresh.by_id))
+        # A database of another set (its digest unknown) never takes the list either.
+        other, _ = packaged_database()
+        self.assertIsNone(opponents.shipped_list(other, other.view))
 
     def test_an_import_reads_only_its_own_hands(self):
         db, digest = packaged_database()

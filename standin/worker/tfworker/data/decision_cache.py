@@ -19,6 +19,8 @@ import tempfile
 import zlib
 from array import array
 from dataclasses import fields
+from itertools import compress
+from operator import and_
 from pathlib import Path
 
 from ..protocol import log
@@ -27,7 +29,7 @@ from .decisions import Decision, HandReading, SeatHand
 from .plan import DATA_VERSION
 
 CACHE_FOLDER = Path("standin") / "analysis" / "cache"
-FORMAT = 1
+FORMAT = 2
 MAGIC = b"feltcompass decision readings\n"
 # Files of other states are removed beyond this many (the newest are kept).
 KEPT_FILES = 2
@@ -40,6 +42,10 @@ SEAT_FIELDS = tuple(f.name for f in fields(SeatHand))
 
 class BadCache(ValueError):
     """A cache file that cannot be used."""
+
+
+# What reading a file that is not as written can raise.
+UNUSABLE = (BadCache, ValueError, TypeError, KeyError, IndexError, OverflowError, zlib.error)
 
 
 def _reader_digest() -> bytes:
@@ -103,6 +109,18 @@ def _encode_column(values: list) -> tuple[str, list | None, bytes]:
 ITEM_SIZES = {"b": 1, "q": 8, "d": 8, "v": 4}
 
 
+def _coded(vocab, raw: bytes) -> tuple[list, array]:
+    """The values of a column of indexes, and its indexes."""
+    if not isinstance(vocab, list):
+        raise BadCache("column values")
+    table = [_value_of(item) for item in vocab]
+    codes = array("I")
+    codes.frombytes(raw)
+    if codes and max(codes) >= len(table):
+        raise BadCache("column index")
+    return table, codes
+
+
 def _decode_column(kind: str, vocab, raw: bytes, count: int) -> list:
     if kind == "b":
         return [b != 0 for b in raw]
@@ -111,13 +129,7 @@ def _decode_column(kind: str, vocab, raw: bytes, count: int) -> list:
         values.frombytes(raw)
         return values.tolist()
     if kind == "v":
-        if not isinstance(vocab, list):
-            raise BadCache("column values")
-        table = [_value_of(item) for item in vocab]
-        codes = array("I")
-        codes.frombytes(raw)
-        if codes and max(codes) >= len(table):
-            raise BadCache("column index")
+        table, codes = _coded(vocab, raw)
         return list(map(table.__getitem__, codes))
     raise BadCache(f"column kind {kind!r}")
 
@@ -151,6 +163,16 @@ def _decode_records(
     return (list(map(make, *columns)) if count else []), at
 
 
+def _skip_columns(header, at: int, count: int) -> int:
+    """Where the columns of `header` (of `count` records) end, from `at`."""
+    for column in header:
+        size = ITEM_SIZES.get(column[1]) if isinstance(column, list) and len(column) == 3 else None
+        if size is None:
+            raise BadCache("columns")
+        at += size * count
+    return at
+
+
 # -- files --
 
 
@@ -174,7 +196,8 @@ def write_file(
         "seats": {"count": len(seats), "columns": seat_columns},
     }
     head = json.dumps(header, separators=(",", ":")).encode("utf-8")
-    body = zlib.compress(decision_body + seat_body, level)
+    # The seats first: one player's seats are read without the decisions (see SeatColumns).
+    body = zlib.compress(seat_body + decision_body, level)
     target.parent.mkdir(parents=True, exist_ok=True)
     fd, temp = tempfile.mkstemp(prefix=".decisions-", suffix=".part", dir=target.parent)
     try:
@@ -227,20 +250,14 @@ def load_file(path: Path, key: str, view: View) -> dict[int, HandReading] | None
         return None
     try:
         return _parse(data, key, view)
-    except (
-        BadCache,
-        ValueError,
-        TypeError,
-        KeyError,
-        IndexError,
-        OverflowError,
-        zlib.error,
-    ) as exc:
+    except UNUSABLE as exc:
         log(f"unused decision readings {path.name} ({exc}); reading the hands again")
         return None
 
 
-def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
+def _open(data: bytes, key: str) -> tuple[dict, bytes]:
+    """The header and the compressed body of a readings file's bytes when it holds those of
+    `key`."""
     if not data.startswith(MAGIC):
         raise BadCache("not a readings file")
     at = len(MAGIC)
@@ -249,7 +266,12 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     header = json.loads(data[at : at + size].decode("utf-8"))
     if not isinstance(header, dict) or header.get("key") != key:
         raise BadCache("another state of the set")
-    body = memoryview(zlib.decompress(data[at + size :]))
+    return header, data[at + size :]
+
+
+def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
+    header, compressed = _open(data, key)
+    body = memoryview(zlib.decompress(compressed))
     decisions_part, seats_part = header["decisions"], header["seats"]
     n_decisions, n_seats = decisions_part["count"], seats_part["count"]
     if not (
@@ -259,10 +281,10 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
         and n_seats >= 0
     ):
         raise BadCache("counts")
+    seats, at = _decode_records(seats_part["columns"], body, 0, n_seats, SEAT_FIELDS, SeatHand)
     decisions, at = _decode_records(
-        decisions_part["columns"], body, 0, n_decisions, DECISION_FIELDS, Decision
+        decisions_part["columns"], body, at, n_decisions, DECISION_FIELDS, Decision
     )
-    seats, at = _decode_records(seats_part["columns"], body, at, n_seats, SEAT_FIELDS, SeatHand)
     if at != len(body):
         raise BadCache("long body")
     hands = header["hands"]
@@ -279,3 +301,96 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     if d != n_decisions or s != n_seats:
         raise BadCache("hand counts")
     return readings
+
+
+# -- one player's seats --
+
+
+class SeatColumns:
+    """The seat summaries of a readings file as columns, so one player's seats are picked out
+    without making the records of every hand, nor reading the decisions (a first start's
+    opponent pages, while the index is still being built)."""
+
+    def __init__(self, path: Path, key: str, view: View):
+        header, compressed = _open(path.read_bytes(), key)
+        hands = header["hands"]
+        if not isinstance(hands, list) or [row[0] for row in hands] != [
+            h.order for h in view.hands
+        ]:
+            raise BadCache("hands")
+        part = header["seats"]
+        count = part["count"]
+        if not isinstance(count, int) or count < 0:
+            raise BadCache("counts")
+        size = _skip_columns(part["columns"], 0, count)
+        if [c[0] for c in part["columns"]] != list(SEAT_FIELDS):
+            raise BadCache("columns")
+        body = memoryview(zlib.decompressobj().decompress(compressed, size))
+        if len(body) != size:
+            raise BadCache("short body")
+        # Only the columns a player's seats are found by are made whole; the others are read
+        # for the rows asked.
+        self._cells: list = []
+        named: dict[str, list] = {}
+        at = 0
+        for name, (_, kind, vocab) in zip(SEAT_FIELDS, part["columns"]):
+            end = at + ITEM_SIZES[kind] * count
+            raw = bytes(body[at:end])
+            at = end
+            if name in ("hand", "player", "hero", "mapped"):
+                named[name] = _decode_column(kind, vocab, raw, count)
+                self._cells.append(named[name].__getitem__)
+            else:
+                self._cells.append(_cell_reader(kind, vocab, raw))
+        # Seats of excluded hands count nowhere.
+        counted: list[bool] = []
+        for _, excluded, _, seats in hands:
+            counted.extend([excluded is None] * seats)
+        if len(counted) != count:
+            raise BadCache("hand counts")
+        self._counted = counted
+        self._player, self._mapped = named["player"], named["mapped"]
+        self._hero = named["hero"]
+        rows = compress(range(count), map(and_, self._hero, counted))
+        hand = named["hand"]
+        self._hero_rows = {hand[row]: row for row in rows}  # hand -> the hero's seat row
+
+    def _seat(self, row: int) -> SeatHand:
+        return SeatHand(*(cell(row) for cell in self._cells))
+
+    def of_player(self, player: int) -> tuple[list[SeatHand], dict[int, SeatHand]]:
+        """The player's seats in time order, and the hero's seat in each of those hands."""
+        rows = [
+            row
+            for row, p in enumerate(self._player)
+            if p == player and self._mapped[row] and not self._hero[row] and self._counted[row]
+        ]
+        seats = [self._seat(row) for row in rows]
+        hero = {
+            s.hand: self._seat(self._hero_rows[s.hand]) for s in seats if s.hand in self._hero_rows
+        }
+        return seats, hero
+
+
+def _cell_reader(kind: str, vocab, raw: bytes):
+    """A function of a row giving that row's value of one column (as _decode_column has it)."""
+    if kind == "b":
+        return lambda row: raw[row] != 0
+    if kind in ("q", "d"):
+        values = array(kind)
+        values.frombytes(raw)
+        return values.__getitem__
+    table, codes = _coded(vocab, raw)
+    return lambda row: table[codes[row]]
+
+
+def seat_columns(path: Path, key: str, view: View) -> SeatColumns | None:
+    """The seat columns of `path` when it holds the readings of `key`, else None (the reason
+    logged, unless the file is missing)."""
+    try:
+        return SeatColumns(path, key, view)
+    except FileNotFoundError:
+        return None
+    except (OSError, *UNUSABLE) as exc:
+        log(f"unused decision readings {path.name} ({exc})")
+        return None

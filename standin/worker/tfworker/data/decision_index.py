@@ -201,6 +201,15 @@ def _known_readings(db: Database, view: View) -> dict[int, HandReading]:
     return {h.order: readings[h.order] for h in view.hands if before.get(h.order) is h}
 
 
+def built_index(view: View) -> DecisionIndex | None:
+    """The index of this state of the set when it is built already, without waiting for one
+    being built."""
+    for hands, index in list(_INDEXES):
+        if hands is view.hands:
+            return index
+    return None
+
+
 def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
     """The index of this state of the set, built on the first call (others wait for it)."""
     view = view or db.view

@@ -1,6 +1,7 @@
 """What follows from the packaged demo set alone, worked out when the set is made
 (standin/bench/make_demo_set.py) and shipped beside it, so a first start answers at once: the
-readings of its hands (decision_cache's file form), its ICM spots and the All-in or Fold set.
+readings of its hands (decision_cache's file form), its ICM spots, the All-in or Fold set and
+the list of its opponents.
 
 Each file carries a key made of what it was worked out from: the packaged set's digest (for
 what follows from the set) and the source of the code that works it out. A file whose key does
@@ -24,6 +25,7 @@ HERE = Path(__file__).resolve().parent
 READINGS_FILE = HERE / "demo_readings.bin"
 ICM_FILE = HERE / "demo_icm.json.gz"
 AOF_FILE = HERE / "demo_aof.json.gz"
+OPPONENTS_FILE = HERE / "demo_opponents.json.gz"
 
 
 def file_digest(path: Path) -> str | None:

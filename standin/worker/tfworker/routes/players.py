@@ -11,7 +11,14 @@ from collections import Counter
 
 from ..data.database import BadParam, Database
 from ..data.ids import decimal_id
-from ..data.opponents import Opponent, OpponentTable, opponent_table
+from ..data.opponents import (
+    Opponent,
+    OpponentList,
+    OpponentPages,
+    OpponentSummary,
+    opponent_list,
+    opponent_pages,
+)
 from ..data.player_notes import NOTE_GROWTH, NOTE_MIN_HANDS, NoteError, check_note, merge_ai_notes
 from ..protocol import log
 from .answers import NOT_SAVED, bad_params, failure, not_found, ok
@@ -35,7 +42,7 @@ def aggression(aggressive: int, calls: int, saw_flop: int) -> dict:
     return {"v": round(aggressive / calls, 2) if calls else None, "n": saw_flop}
 
 
-def list_stats(o: Opponent) -> dict:
+def list_stats(o: OpponentSummary) -> dict:
     f = o.flags
     return {
         "vpip": rate(f, "vpip", o.hands),
@@ -51,7 +58,7 @@ _MERGED_LOCK = threading.Lock()
 _MERGED: list = []  # [(table, imported notes, merged notes)] of the last call
 
 
-def ai_notes(db: Database, table: OpponentTable) -> dict[int, dict]:
+def ai_notes(db: Database, table: OpponentList) -> dict[int, dict]:
     """player -> his AI note: the one imported from the notes service, else the demo's."""
     imported = db.notes.imported_ai_notes()
     if not imported:
@@ -70,7 +77,7 @@ def _has_notes(db: Database, notes: dict[int, dict], player_id: int) -> bool:
     return bool(own and own["notes"].strip()) or player_id in notes
 
 
-def _list_item(db: Database, notes: dict[int, dict], o: Opponent) -> dict:
+def _list_item(db: Database, notes: dict[int, dict], o: OpponentSummary) -> dict:
     return {
         "id": str(o.player_id),
         "nickname": o.nickname,
@@ -110,7 +117,7 @@ LIST_SORTS = (
 
 
 def players(db: Database, params: dict) -> dict:
-    table = opponent_table(db)
+    table = opponent_list(db)
     try:
         min_hands = _int(params, "min_hands", 1)
         size = _int(params, "size", DEFAULT_PAGE_SIZE)
@@ -169,9 +176,9 @@ def players(db: Database, params: dict) -> dict:
     )
 
 
-def _opponent(table: OpponentTable, player_id: str) -> Opponent | None:
+def _pages(db: Database, player_id: str) -> OpponentPages | None:
     number = decimal_id(player_id)
-    return None if number is None else table.by_id.get(number)
+    return None if number is None else opponent_pages(db, number)
 
 
 def _by_position(o: Opponent) -> list[dict]:
@@ -216,18 +223,17 @@ def _shown_grid(o: Opponent) -> list[dict]:
 
 
 def player(db: Database, player_id: str) -> dict:
-    table = opponent_table(db)
-    o = _opponent(table, player_id)
-    if o is None:
+    pages = _pages(db, player_id)
+    if pages is None:
         return not_found()
-    index = table.index
+    o = pages.opponent
     f = o.flags
     own = db.notes.get(o.player_id) or {"tags": [], "notes": ""}
-    ai = ai_notes(db, table).get(o.player_id)
+    ai = ai_notes(db, pages.table).get(o.player_id)
     showdowns: list = []
     vs_hero: list = []
     for s in reversed(o.seats):
-        h = index.hands[s.hand]
+        h = pages.hands[s.hand]
         if s.cards and len(showdowns) < LIST_LIMIT:
             showdowns.append(
                 {
@@ -245,7 +251,7 @@ def player(db: Database, player_id: str) -> dict:
                     "net_bb": round(s.net_bb, 2),
                 }
             )
-        hero = index.hero_seats.get(s.hand)
+        hero = pages.hero_seats.get(s.hand)
         took_part = lambda seat: "vpip" in seat.flags or "saw_flop" in seat.flags  # noqa: E731
         if hero is not None and took_part(s) and took_part(hero) and len(vs_hero) < LIST_LIMIT:
             vs_hero.append(
@@ -302,17 +308,16 @@ def player(db: Database, player_id: str) -> dict:
 
 
 def profile(db: Database, player_id: str, params: dict) -> dict:
-    table = opponent_table(db)
-    o = _opponent(table, player_id)
-    if o is None:
+    pages = _pages(db, player_id)
+    if pages is None:
         return not_found()
-    hand_ids = {order: h.hand_id for order, h in table.index.hands.items()}
-    return ok(profile_answer(o, table.index.pool_totals, hand_ids, language(params)))
+    hand_ids = {order: h.hand_id for order, h in pages.hands.items()}
+    return ok(profile_answer(pages.opponent, pages.table.pool, hand_ids, language(params)))
 
 
 def save_note(db: Database, player_id: str, body: object) -> dict:
-    table = opponent_table(db)
-    o = _opponent(table, player_id)
+    number = decimal_id(player_id)
+    o = None if number is None else opponent_list(db).by_id.get(number)
     if o is None:
         return not_found()
     try:
@@ -359,7 +364,7 @@ def post_route(route: str):
     return None
 
 
-def _note_row(o: Opponent, ai: dict | None, reason: str) -> dict:
+def _note_row(o: OpponentSummary, ai: dict | None, reason: str) -> dict:
     return {
         "player_id": str(o.player_id),
         "nickname": o.nickname,
@@ -375,7 +380,7 @@ def _note_row(o: Opponent, ai: dict | None, reason: str) -> dict:
 def notes_status(db: Database) -> dict:
     """What the notes screens show: which opponents need an AI note (none yet with enough hands,
     or one written when he had clearly fewer hands) and which have one."""
-    table = opponent_table(db)
+    table = opponent_list(db)
     notes = ai_notes(db, table)
     due_new, due_refresh, noted = [], [], []
     for o in table.by_id.values():
