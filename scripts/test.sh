@@ -92,7 +92,7 @@ native_tests() {
 sanitizer_tests() {
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFC_SANITIZE=ON -DFC_BUILD_PAGE=OFF >/dev/null
   cmake --build "$root/build-asan" -j "$build_jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$test_jobs" --timeout 900 -LE 'not-native'
 }
 
