@@ -303,6 +303,62 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     return readings
 
 
+# -- the hero's decisions --
+
+
+def _column_rows(kind: str, vocab, raw: bytes, rows: list[int]) -> list:
+    """The values of one column at `rows` (as _decode_column has them)."""
+    if kind == "b":
+        return [raw[row] != 0 for row in rows]
+    if kind in ("q", "d"):
+        values = array(kind)
+        values.frombytes(raw)
+        return list(map(values.__getitem__, rows))
+    table, codes = _coded(vocab, raw)
+    return [table[codes[row]] for row in rows]
+
+
+def hero_readings(path: Path, key: str, view: View) -> tuple[dict[int, str], list[Decision]]:
+    """The exclusions of the hands of a readings file (order -> reason) and the hero's
+    decisions of the other hands in time order, without making the records of anyone else's
+    (a first start's hero screens, while the index is still being built)."""
+    header, compressed = _open(path.read_bytes(), key)
+    hands = header["hands"]
+    if not isinstance(hands, list) or [row[0] for row in hands] != [h.order for h in view.hands]:
+        raise BadCache("hands")
+    seats, part = header["seats"], header["decisions"]
+    count = part["count"]
+    if not (isinstance(count, int) and count >= 0 and isinstance(seats["count"], int)):
+        raise BadCache("counts")
+    if [c[0] if isinstance(c, list) else None for c in part["columns"]] != list(DECISION_FIELDS):
+        raise BadCache("columns")
+    at = _skip_columns(seats["columns"], 0, seats["count"])
+    end = _skip_columns(part["columns"], at, count)
+    body = memoryview(zlib.decompress(compressed))
+    if len(body) != end:
+        raise BadCache("body size")
+    excluded: dict[int, str] = {}
+    # Decisions of excluded hands count nowhere.
+    counted: list[bool] = []
+    for order, reason, decisions, _ in hands:
+        if reason is not None:
+            if not isinstance(reason, str):
+                raise BadCache("exclusion")
+            excluded[order] = reason
+        counted.extend([reason is None] * decisions)
+    if len(counted) != count:
+        raise BadCache("hand counts")
+    raw_columns = []
+    for _, kind, vocab in part["columns"]:
+        size = ITEM_SIZES[kind] * count
+        raw_columns.append((kind, vocab, bytes(body[at : at + size])))
+        at += size
+    hero_raw = raw_columns[DECISION_FIELDS.index("hero")][2]
+    rows = list(compress(range(count), map(and_, hero_raw, counted)))
+    columns = [_column_rows(kind, vocab, raw, rows) for kind, vocab, raw in raw_columns]
+    return excluded, list(map(Decision, *columns))
+
+
 # -- one player's seats --
 
 
