@@ -100,7 +100,10 @@ HERO_QUERIES: list[tuple] = [
 
 
 def hero_answers(db: Database) -> list[dict]:
-    return [route(db, dict(params)) for route, params in HERO_QUERIES]
+    """The hero's Action Profit, and every decision of some hands."""
+    return [route(db, dict(params)) for route, params in HERO_QUERIES] + [
+        action_profit.hand(db, h.hand_id) for h in db.view.hands[::1500]
+    ]
 
 
 class ShippedDataTest(unittest.TestCase):
@@ -184,7 +187,7 @@ class FirstStartTest(unittest.TestCase):
         self.assertEqual(early, counted)
         self.assertEqual(early[0]["data"]["total"], len(opponent_ids(db)))
 
-    def test_the_heros_action_profit_answers_before_the_index_is_built(self):
+    def test_the_action_profit_of_the_hero_and_of_hands_answers_before_the_index(self):
         db, digest = packaged_database()
         decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
         with index_build_held(db) as building:
@@ -195,7 +198,8 @@ class FirstStartTest(unittest.TestCase):
         # Every query found decisions of the hero (an empty answer would prove little).
         for answer in early:
             data = answer["data"]
-            self.assertTrue(data.get("spots") or data.get("groups") or data.get("items"), data)
+            found = data.get("spots") or data.get("groups") or data.get("items")
+            self.assertTrue(found or data.get("decisions"), data)
 
 
 def opponent_ids(db: Database) -> set[int]:

@@ -17,6 +17,7 @@ from typing import Callable
 from ..protocol import log
 from . import decision_cache
 from .database import Database, View
+from .decision_cache import DecisionColumns
 from .decisions import Decision, HandReading, SeatHand, read_hand
 from .generator import HeroHand
 from .simulator import STREETS
@@ -204,7 +205,8 @@ _LATEST: "weakref.WeakKeyDictionary[Database, tuple[tuple, dict]]" = weakref.Wea
 # The readings shipped for a database's first state of the set, for the hero's part of its
 # index: (file, key salt, that state), until its whole index is built.
 _FIRST: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = weakref.WeakKeyDictionary()
-# The hero's part of the index of a first state: [(its hands, the part or None)].
+# The hero's part of the index of a first state and the decision columns it was made from:
+# [(its hands, (the part, the columns) or None)].
 _HERO_PARTS: list = []
 _HERO_LOCK = threading.Lock()
 
@@ -274,25 +276,45 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         return index
 
 
-def _hero_part(db: Database, view: View) -> HeroIndex | None:
-    """The hero's part of the index of the database's first state of the set, made from its
-    shipped readings (on the first call, others wait for it), or None for any other state."""
+def _first_columns(db: Database, view: View) -> tuple[HeroIndex, DecisionColumns] | None:
+    """The hero's part of the index of the database's first state of the set and the decision
+    columns of its shipped readings (made on the first call, others wait for them), or None
+    for any other state."""
     first = _FIRST.get(db)
     if first is None or first[2].hands is not view.hands:
         return None
     with _HERO_LOCK:
         if not (_HERO_PARTS and _HERO_PARTS[0][0] is view.hands):
             path, salt, _ = first
-            part = None
+            made = None
             try:
-                key = decision_cache.cache_key(view, salt)
-                part = build_hero(view, *decision_cache.hero_readings(path, key, view))
+                columns = DecisionColumns(path, decision_cache.cache_key(view, salt), view)
+                made = build_hero(view, columns.excluded, columns.hero()), columns
             except FileNotFoundError:
                 pass
             except (OSError, *decision_cache.UNUSABLE) as exc:
                 log(f"unused decision readings {path.name} ({exc})")
-            _HERO_PARTS[:] = [(view.hands, part)]
+            _HERO_PARTS[:] = [(view.hands, made)]
         return _HERO_PARTS[0][1]
+
+
+def _hero_part(db: Database, view: View) -> HeroIndex | None:
+    found = _first_columns(db, view)
+    return None if found is None else found[0]
+
+
+def hand_decisions(db: Database, view: View, order: int) -> tuple[str | None, list[Decision]]:
+    """Why a hand of this state of the set is excluded (or None) and its decisions in play
+    order: from the whole index when it is built; else, for the first state, from its shipped
+    readings without waiting for the whole index; else from the whole index, waiting for it."""
+    index = built_index(view)
+    if index is None:
+        found = _first_columns(db, view)
+        if found is not None:
+            columns = found[1]
+            return columns.excluded.get(order), columns.of_hand(order)
+        index = decision_index(db, view)
+    return index.excluded.get(order), index.by_hand.get(order, [])
 
 
 def hero_index(db: Database, view: View | None = None) -> HeroIndex:

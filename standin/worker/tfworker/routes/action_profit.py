@@ -26,6 +26,7 @@ from ..data.decision_index import (
     HeroIndex,
     after_warming,
     decision_index,
+    hand_decisions,
     hero_index,
 )
 from ..data.decisions import ACT_ORDER, SPOTS, Decision
@@ -585,11 +586,11 @@ def occurrences(db: Database, params: dict) -> dict:
 
 
 def hand(db: Database, hand_id: str) -> dict:
-    index = decision_index(db)
-    h = db.view.by_id.get(hand_id)
+    view = db.view
+    h = view.by_id.get(hand_id)
     if h is None:
         return not_found()
-    reason = index.excluded.get(h.order)
+    reason, found = hand_decisions(db, view, h.order)
     if reason is not None:
         return ok({"id": hand_id, "state": "excluded", "reason": reason, "decisions": []})
     decisions = [
@@ -608,7 +609,7 @@ def hand(db: Database, hand_id: str) -> dict:
             "net_bb": d.net_bb,
             "is_hero": d.hero,
         }
-        for d in index.by_hand.get(h.order, ())
+        for d in found
     ]
     return ok({"id": hand_id, "state": "built", "reason": None, "decisions": decisions})
 
