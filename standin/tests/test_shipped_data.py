@@ -3,11 +3,13 @@ All-in or Fold set, the opponents' list) is what the code works out from the set
 used only for the state of the set it was made for. After a change, run:
 python3 standin/bench/make_demo_set.py --derived."""
 
+import contextlib
 import dataclasses
 import json
 import threading
 import unittest
 from datetime import date
+from typing import Iterator
 from unittest import mock
 
 from tests.support import WAIT
@@ -15,7 +17,7 @@ from tfworker.data import aof_set, decision_cache, decision_index, opponents, sh
 from tfworker.data.codec import PACKAGED_SET, read_set
 from tfworker.data.database import Database
 from tfworker.data.decisions import read_hand
-from tfworker.routes import icm, players
+from tfworker.routes import action_profit, icm, players
 
 STALE = "stale: run python3 standin/bench/make_demo_set.py --derived"
 # One hand in this many is read again and compared (reading them all takes several seconds).
@@ -79,6 +81,31 @@ def some_ids(answers: list[dict]) -> list[str]:
     return [item["id"] for answer in answers[:6] for item in answer["data"]["items"][:2]]
 
 
+# The hero's Action Profit routes asked in ways that each count another part of his decisions:
+# whole streets, the shared filters, the Action Profit filters and a selection.
+HERO_QUERIES: list[tuple] = [
+    (route, {"ap_street": street})
+    for street in ("PREFLOP", "FLOP", "TURN", "RIVER")
+    for route in (action_profit.matrix, action_profit.summary, action_profit.occurrences)
+] + [
+    (action_profit.matrix, {"ap_street": "FLOP", "date_from": "2026-02-01", "ap_pot": "srp"}),
+    (action_profit.matrix, {"ap_street": "PREFLOP", "pos": "BTN", "ap_subject": "hero"}),
+    (action_profit.summary, {"ap_street": "TURN", "ap_group": "month", "ap_act": "bet"}),
+    (action_profit.summary, {"ap_street": "FLOP", "ap_group": "strength", "ap_rel": "ip"}),
+    (action_profit.summary, {"ap_street": "PREFLOP", "ap_group": "position", "hero": "1"}),
+    (action_profit.occurrences, {"ap_street": "RIVER", "sort": "ap", "dir": "asc", "page": 2}),
+    (action_profit.occurrences, {"ap_street": "FLOP", "ap_spot": "vs_cbet", "size": 7}),
+    (action_profit.occurrences, {"ap_street": "PREFLOP", "date_to": "2026-02-20", "page": 3}),
+]
+
+
+def hero_answers(db: Database) -> list[dict]:
+    """The hero's Action Profit, and every decision of some hands."""
+    return [route(db, dict(params)) for route, params in HERO_QUERIES] + [
+        action_profit.hand(db, h.hand_id) for h in db.view.hands[::1500]
+    ]
+
+
 class ShippedDataTest(unittest.TestCase):
     db: Database
     digest: str
@@ -119,39 +146,60 @@ class ShippedDataTest(unittest.TestCase):
         self.assertEqual(rows, json.loads(json.dumps(aof_set.play_rows())), STALE)
 
 
+@contextlib.contextmanager
+def index_build_held(db: Database) -> Iterator[threading.Event]:
+    """Warms the index of `db` with its build held until the block ends; yields an event set
+    once the build goes on (so a route that waited for the index would only have come back
+    once the hold gave up, with the event set)."""
+    started, release, building = threading.Event(), threading.Event(), threading.Event()
+    build = decision_index.build
+
+    def held_build(*args, **kwargs):
+        started.set()
+        release.wait(WAIT)
+        building.set()
+        return build(*args, **kwargs)
+
+    with mock.patch.object(decision_index, "build", held_build):
+        warming = decision_index.warm(db)
+        try:
+            assert started.wait(WAIT)
+            yield building
+        finally:
+            release.set()
+            warming.join(WAIT)
+    assert not warming.is_alive()
+
+
 class FirstStartTest(unittest.TestCase):
     def test_the_opponent_screens_answer_before_the_index_is_built(self):
         db, digest = packaged_database()
         shipped.made_from(db, digest)
         decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
-        started, release, building = threading.Event(), threading.Event(), threading.Event()
-        build = decision_index.build
-
-        def held_build(*args, **kwargs):
-            started.set()
-            release.wait(WAIT)
-            building.set()
-            return build(*args, **kwargs)
-
-        with mock.patch.object(decision_index, "build", held_build):
-            warming = decision_index.warm(db)
-            try:
-                self.assertTrue(started.wait(WAIT))
-                early = list_answers(db)
-                ids = some_ids(early)
-                early += page_answers(db, ids)
-                # Answered while the index was still held (a route that waited for it would
-                # only have come back once the hold gave up).
-                self.assertFalse(building.is_set())
-            finally:
-                release.set()
-                warming.join(WAIT)
-        self.assertFalse(warming.is_alive())
+        with index_build_held(db) as building:
+            early = list_answers(db)
+            ids = some_ids(early)
+            early += page_answers(db, ids)
+            self.assertFalse(building.is_set())
         with mock.patch.object(opponents, "shipped_list", return_value=None):
             counted = list_answers(db) + page_answers(db, ids)
         self.assertEqual(len(set(ids)), 12)
         self.assertEqual(early, counted)
         self.assertEqual(early[0]["data"]["total"], len(opponent_ids(db)))
+
+    def test_the_action_profit_of_the_hero_and_of_hands_answers_before_the_index(self):
+        db, digest = packaged_database()
+        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        with index_build_held(db) as building:
+            early = hero_answers(db)
+            self.assertFalse(building.is_set())
+        self.assertIsNotNone(decision_index.built_index(db.view))
+        self.assertEqual(early, hero_answers(db))
+        # Every query found decisions of the hero (an empty answer would prove little).
+        for answer in early:
+            data = answer["data"]
+            found = data.get("spots") or data.get("groups") or data.get("items")
+            self.assertTrue(found or data.get("decisions"), data)
 
 
 def opponent_ids(db: Database) -> set[int]:

@@ -22,6 +22,7 @@ from dataclasses import fields
 from itertools import compress
 from operator import and_
 from pathlib import Path
+from typing import Any, Callable
 
 from ..protocol import log
 from .database import View
@@ -303,6 +304,94 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     return readings
 
 
+# -- the decisions of the hero, or of one hand --
+
+
+def _open_state(path: Path, key: str, view: View) -> tuple[dict, bytes, list]:
+    """The header, the compressed body and the hands of the readings file `path` when it holds
+    those of `key`, of this state of the set."""
+    header, compressed = _open(path.read_bytes(), key)
+    hands = header["hands"]
+    if not isinstance(hands, list) or [row[0] for row in hands] != [h.order for h in view.hands]:
+        raise BadCache("hands")
+    return header, compressed, hands
+
+
+class DecisionColumns:
+    """The decisions of a readings file as columns, so the hero's, or one hand's, are picked
+    out without making the records of every hand (a first start's Action Profit screens, while
+    the index is still being built)."""
+
+    def __init__(self, path: Path, key: str, view: View):
+        header, compressed, hands = _open_state(path, key, view)
+        seats, part = header["seats"], header["decisions"]
+        count = part["count"]
+        if not (isinstance(count, int) and count >= 0 and isinstance(seats["count"], int)):
+            raise BadCache("counts")
+        if [c[0] if isinstance(c, list) else None for c in part["columns"]] != list(
+            DECISION_FIELDS
+        ):
+            raise BadCache("columns")
+        at = _skip_columns(seats["columns"], 0, seats["count"])
+        body = memoryview(zlib.decompress(compressed))
+        if len(body) != _skip_columns(part["columns"], at, count):
+            raise BadCache("body size")
+        # order -> exclusion reason; order -> (first row, rows) of the other hands
+        self.excluded: dict[int, str] = {}
+        self._rows: dict[int, tuple[int, int]] = {}
+        row = 0
+        for order, reason, decisions, _ in hands:
+            if reason is not None:
+                if not isinstance(reason, str):
+                    raise BadCache("exclusion")
+                self.excluded[order] = reason
+            else:
+                self._rows[order] = (row, decisions)
+            row += decisions
+        if row != count:
+            raise BadCache("hand counts")
+        # Each column as (kind, its value or index at a row, the values of its indexes).
+        self._columns: list[tuple[str, Callable[[int], Any], list | None]] = []
+        self._hero = b""
+        for name, kind, vocab in part["columns"]:
+            end = at + ITEM_SIZES[kind] * count
+            raw = bytes(body[at:end])
+            at = end
+            if name == "hero":
+                self._hero = raw
+            if kind == "v":
+                table, codes = _coded(vocab, raw)
+                self._columns.append((kind, codes.__getitem__, table))
+            elif kind == "b":
+                self._columns.append((kind, raw.__getitem__, None))
+            else:
+                values = array(kind)
+                values.frombytes(raw)
+                self._columns.append((kind, values.__getitem__, None))
+
+    def _records(self, rows: list[int]) -> list[Decision]:
+        columns = []
+        for kind, at, table in self._columns:
+            if kind == "b":
+                columns.append([at(row) != 0 for row in rows])
+            elif table is not None:
+                columns.append([table[at(row)] for row in rows])
+            else:
+                columns.append(list(map(at, rows)))
+        return list(map(Decision, *columns))
+
+    def hero(self) -> list[Decision]:
+        """The hero's decisions of the hands not excluded, in time order."""
+        hero = self._hero
+        rows = [row for first, n in self._rows.values() for row in range(first, first + n)]
+        return self._records([row for row in rows if hero[row]])
+
+    def of_hand(self, order: int) -> list[Decision]:
+        """The decisions of a hand not excluded, in play order."""
+        first, n = self._rows.get(order, (0, 0))
+        return self._records(list(range(first, first + n)))
+
+
 # -- one player's seats --
 
 
@@ -312,12 +401,7 @@ class SeatColumns:
     opponent pages, while the index is still being built)."""
 
     def __init__(self, path: Path, key: str, view: View):
-        header, compressed = _open(path.read_bytes(), key)
-        hands = header["hands"]
-        if not isinstance(hands, list) or [row[0] for row in hands] != [
-            h.order for h in view.hands
-        ]:
-            raise BadCache("hands")
+        header, compressed, hands = _open_state(path, key, view)
         part = header["seats"]
         count = part["count"]
         if not isinstance(count, int) or count < 0:

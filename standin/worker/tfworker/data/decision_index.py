@@ -17,6 +17,7 @@ from typing import Callable
 from ..protocol import log
 from . import decision_cache
 from .database import Database, View
+from .decision_cache import DecisionColumns
 from .decisions import Decision, HandReading, SeatHand, read_hand
 from .generator import HeroHand
 from .simulator import STREETS
@@ -36,15 +37,28 @@ class PoolTotals:
 
 
 @dataclass
-class DecisionIndex:
+class HeroIndex:
+    """The hero's part of the index: what his Action Profit screens count."""
+
     hands: dict[int, HeroHand]  # order -> hand
     excluded: dict[int, str]  # order -> reason
-    by_hand: dict[int, list[Decision]]  # order -> every decision of the hand, in play order
     hero: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the hero's decisions
-    pool: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the opponents' decisions
     hero_all: dict[
         str, list[Decision]
     ]  # street -> the hero's decisions of every hand, in time order
+    hero_hands: frozenset  # orders of the hands with a decision of the hero
+    # "hero" (and "pool" in the whole index) -> street -> order -> ((cell, decisions, AP sum),
+    # ...): each hand's decisions added up by spot and action, so whole streets are counted
+    # hand by hand.
+    hand_cells: dict[str, dict[str, dict[int, tuple]]]
+    # Answers over a whole street of the whole set, kept once worked out (see action_profit).
+    whole_street: dict = field(default_factory=dict, kw_only=True)
+
+
+@dataclass
+class DecisionIndex(HeroIndex):
+    by_hand: dict[int, list[Decision]]  # order -> every decision of the hand, in play order
+    pool: dict[str, dict[int, tuple[Decision, ...]]]  # street -> order -> the opponents' decisions
     pool_all: dict[str, list[Decision]]
     player_decisions: dict[
         int, dict[str, list[Decision]]
@@ -53,13 +67,7 @@ class DecisionIndex:
     hero_seats: dict[int, SeatHand]  # order -> the hero's seat
     shown: dict[int, dict[int, str]]  # order -> seat number -> the cards that seat showed
     pool_totals: PoolTotals
-    hero_hands: frozenset  # orders of the hands with a decision of the hero
     pool_hands: frozenset  # orders of the hands with a decision of an opponent
-    # "hero" or "pool" -> street -> order -> ((cell, decisions, AP sum), ...): each hand's
-    # decisions added up by spot and action, so whole streets are counted hand by hand.
-    hand_cells: dict[str, dict[str, dict[int, tuple]]]
-    # Answers over a whole street of the whole set, kept once worked out (see action_profit).
-    whole_street: dict = field(default_factory=dict)
 
 
 def build(
@@ -134,6 +142,27 @@ def build(
     )
 
 
+def build_hero(view: View, excluded: dict[int, str], decisions: list[Decision]) -> HeroIndex:
+    """The hero's part of the index of this state of the set, from his `decisions` in the
+    hands not `excluded`, in time order: the same as that of the whole index."""
+    hero: dict[str, dict[int, tuple[Decision, ...]]] = {s: {} for s in BET_STREETS}
+    hero_all: dict[str, list[Decision]] = {s: [] for s in BET_STREETS}
+    split: dict[tuple[int, str], list[Decision]] = {}
+    for d in decisions:
+        split.setdefault((d.hand, d.street), []).append(d)
+        hero_all[d.street].append(d)
+    for (order, street), ds in split.items():
+        hero[street][order] = tuple(ds)
+    return HeroIndex(
+        hands={h.order: h for h in view.hands},
+        excluded=excluded,
+        hero=hero,
+        hero_all=hero_all,
+        hero_hands=frozenset(order for street in hero.values() for order in street),
+        hand_cells={"hero": _hand_cells(hero)},
+    )
+
+
 def _hand_cells(
     decisions: dict[str, dict[int, tuple[Decision, ...]]]
 ) -> dict[str, dict[int, tuple]]:
@@ -173,6 +202,15 @@ _SHIPPED: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = (
 _LATEST: "weakref.WeakKeyDictionary[Database, tuple[tuple, dict]]" = weakref.WeakKeyDictionary()
 
 
+# The readings shipped for a database's first state of the set, for the hero's part of its
+# index: (file, key salt, that state), until its whole index is built.
+_FIRST: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = weakref.WeakKeyDictionary()
+# The hero's part of the index of a first state and the decision columns it was made from:
+# [(its hands, (the part, the columns) or None)].
+_HERO_PARTS: list = []
+_HERO_LOCK = threading.Lock()
+
+
 def keep_readings_under(db: Database, folder: Path) -> None:
     """Has the readings of each state of the set kept in `folder`, and read back from there."""
     _CACHE_FOLDERS[db] = folder
@@ -181,7 +219,7 @@ def keep_readings_under(db: Database, folder: Path) -> None:
 def ship_readings(db: Database, path: Path, salt: str) -> None:
     """Has the readings of the database's current state of the set taken from `path`, made for
     the stored set whose digest is `salt`, when its key matches that state."""
-    _SHIPPED[db] = (path, salt, db.view)
+    _SHIPPED[db] = _FIRST[db] = (path, salt, db.view)
 
 
 def _known_readings(db: Database, view: View) -> dict[int, HandReading]:
@@ -224,6 +262,9 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         index = build(db, view, readings)
         _INDEXES[:] = [(view.hands, index)] + _INDEXES[: _KEPT - 1]
         _LATEST[db] = (view.hands, readings)
+        _FIRST.pop(db, None)
+        with _HERO_LOCK:
+            _HERO_PARTS.clear()  # the index holds the hero's part now
         if folder is not None and len(readings) > known:
             # Written aside, so whoever waits for the index does not wait for the file too.
             threading.Thread(
@@ -233,6 +274,56 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
                 daemon=True,
             ).start()
         return index
+
+
+def _first_columns(db: Database, view: View) -> tuple[HeroIndex, DecisionColumns] | None:
+    """The hero's part of the index of the database's first state of the set and the decision
+    columns of its shipped readings (made on the first call, others wait for them), or None
+    for any other state."""
+    first = _FIRST.get(db)
+    if first is None or first[2].hands is not view.hands:
+        return None
+    with _HERO_LOCK:
+        if not (_HERO_PARTS and _HERO_PARTS[0][0] is view.hands):
+            path, salt, _ = first
+            made = None
+            try:
+                columns = DecisionColumns(path, decision_cache.cache_key(view, salt), view)
+                made = build_hero(view, columns.excluded, columns.hero()), columns
+            except FileNotFoundError:
+                pass
+            except (OSError, *decision_cache.UNUSABLE) as exc:
+                log(f"unused decision readings {path.name} ({exc})")
+            _HERO_PARTS[:] = [(view.hands, made)]
+        return _HERO_PARTS[0][1]
+
+
+def _hero_part(db: Database, view: View) -> HeroIndex | None:
+    found = _first_columns(db, view)
+    return None if found is None else found[0]
+
+
+def hand_decisions(db: Database, view: View, order: int) -> tuple[str | None, list[Decision]]:
+    """Why a hand of this state of the set is excluded (or None) and its decisions in play
+    order: from the whole index when it is built; else, for the first state, from its shipped
+    readings without waiting for the whole index; else from the whole index, waiting for it."""
+    index = built_index(view)
+    if index is None:
+        found = _first_columns(db, view)
+        if found is not None:
+            columns = found[1]
+            return columns.excluded.get(order), columns.of_hand(order)
+        index = decision_index(db, view)
+    return index.excluded.get(order), index.by_hand.get(order, [])
+
+
+def hero_index(db: Database, view: View | None = None) -> HeroIndex:
+    """The hero's part of the index of this state of the set: that of the whole index when it
+    is built; else, for the first state (its readings shipped), his part made from those
+    readings without waiting for the whole index; else the whole index, waiting for it."""
+    view = view or db.view
+    found = built_index(view) or _hero_part(db, view)
+    return found if found is not None else decision_index(db, view)
 
 
 # Work that follows a warmed index in its background thread: answers the routes keep with
@@ -250,6 +341,8 @@ def after_warming(
 
 def _warm(db: Database) -> None:
     view = db.view
+    if built_index(view) is None:
+        _hero_part(db, view)  # quicker than the whole index, which his screens need not wait for
     index = decision_index(db, view)
     for work in list(_FOLLOW_UPS):
         if db.view.hands is not view.hands:

@@ -20,7 +20,15 @@ from typing import Any, Iterable
 from urllib.parse import unquote
 
 from ..data.database import SHARED_FILTERS, BadParam, Database
-from ..data.decision_index import BET_STREETS, DecisionIndex, after_warming, decision_index
+from ..data.decision_index import (
+    BET_STREETS,
+    DecisionIndex,
+    HeroIndex,
+    after_warming,
+    decision_index,
+    hand_decisions,
+    hero_index,
+)
 from ..data.decisions import ACT_ORDER, SPOTS, Decision
 from ..data.ids import decimal_id
 from .answers import bad_params, not_found, ok
@@ -109,23 +117,25 @@ class Query:
         pool."""
         return not self.tests and self.subject in ("hero", "pool")
 
-    def decisions(self, index: DecisionIndex) -> tuple[list[Decision], list]:
+    def decisions(self, index: HeroIndex) -> tuple[list[Decision], list]:
         """The decisions in time order, and the hands of the scope."""
         hands = self.db.select(self.scope)
         scoped = len(hands) != len(index.hands)
         street = self.street
-        if self.subject in ("hero", "pool"):
+        if self.subject == "hero" or self.subject == "pool":
             if not scoped:
-                found = (index.hero_all if self.subject == "hero" else index.pool_all)[street]
+                found = (index.hero_all if self.subject == "hero" else _whole(index).pool_all)[
+                    street
+                ]
             else:
-                by_hand = (index.hero if self.subject == "hero" else index.pool)[street]
+                by_hand = (index.hero if self.subject == "hero" else _whole(index).pool)[street]
                 found = []
                 for h in hands:
                     ds = by_hand.get(h.order)
                     if ds:
                         found.extend(ds)
         else:
-            own = index.player_decisions.get(int(self.subject), {}).get(street, [])
+            own = _whole(index).player_decisions.get(int(self.subject), {}).get(street, [])
             if scoped:
                 orders = {h.order for h in hands}
                 found = [d for d in own if d.hand in orders]
@@ -136,7 +146,13 @@ class Query:
         return found, hands
 
 
-def _matrix_by_hand(query: Query, index: DecisionIndex) -> list[dict]:
+def _whole(index: HeroIndex) -> DecisionIndex:
+    """The whole index, which the questions of anyone but the hero are asked of."""
+    assert isinstance(index, DecisionIndex), "the hero's part of the index asked of another"
+    return index
+
+
+def _matrix_by_hand(query: Query, index: HeroIndex) -> list[dict]:
     """The matrix from each hand's cell sums: one step per hand and cell instead of per decision."""
     by_hand = index.hand_cells[query.subject][query.street]
     hands = query.db.select(query.scope)
@@ -305,8 +321,11 @@ def _group_row(key, ds: list[Decision]) -> dict:
     }
 
 
-def _query(db: Database, params: dict, selection: bool) -> tuple[Query, DecisionIndex]:
-    return Query(db, params, selection), decision_index(db)
+def _query(db: Database, params: dict, selection: bool) -> tuple[Query, HeroIndex]:
+    """The query, and the index it is asked of: only the hero's part for his decisions (which
+    a first start has before the whole index)."""
+    query = Query(db, params, selection)
+    return query, hero_index(db) if query.subject == "hero" else decision_index(db)
 
 
 def matrix(db: Database, params: dict) -> dict:
@@ -350,15 +369,15 @@ def matrix(db: Database, params: dict) -> dict:
     return ok({"street": query.street, "subject": query.subject, "spots": out})
 
 
-def _coverage(query: Query, index: DecisionIndex, hands: list) -> dict:
+def _coverage(query: Query, index: HeroIndex, hands: list) -> dict:
     reasons: Counter = Counter()
     with_decisions: frozenset | set
     if query.subject == "hero":
         with_decisions = index.hero_hands
     elif query.subject == "pool":
-        with_decisions = index.pool_hands
+        with_decisions = _whole(index).pool_hands
     else:
-        own = index.player_decisions.get(int(query.subject), {})
+        own = _whole(index).player_decisions.get(int(query.subject), {})
         with_decisions = {d.hand for ds in own.values() for d in ds}
     valid = no_decisions = 0
     for h in hands:
@@ -381,7 +400,7 @@ def _coverage(query: Query, index: DecisionIndex, hands: list) -> dict:
     }
 
 
-def _total_by_hand(query: Query, index: DecisionIndex, hands: list) -> dict:
+def _total_by_hand(query: Query, index: HeroIndex, hands: list) -> dict:
     by_hand = index.hand_cells[query.subject][query.street]
     n = clusters = 0
     total = sum2 = cross = count2 = 0.0
@@ -443,7 +462,7 @@ def _whole_streets(db: Database, index: DecisionIndex) -> None:
 
 
 def _summary_groups(
-    index: DecisionIndex,
+    index: HeroIndex,
     query: Query,
     found: list[Decision],
     hands: list,
@@ -498,11 +517,11 @@ def _board(h, street: str) -> str:
     return " ".join(p for p in parts if p)
 
 
-def _cards(index: DecisionIndex, d: Decision) -> str | None:
+def _cards(index: HeroIndex, d: Decision) -> str | None:
     """The decision maker's cards: the hero's own, anyone else's only when he showed them."""
     if d.hero:
         return index.hands[d.hand].cards
-    return index.shown.get(d.hand, {}).get(d.seat)
+    return _whole(index).shown.get(d.hand, {}).get(d.seat)
 
 
 def occurrences(db: Database, params: dict) -> dict:
@@ -567,11 +586,11 @@ def occurrences(db: Database, params: dict) -> dict:
 
 
 def hand(db: Database, hand_id: str) -> dict:
-    index = decision_index(db)
-    h = db.view.by_id.get(hand_id)
+    view = db.view
+    h = view.by_id.get(hand_id)
     if h is None:
         return not_found()
-    reason = index.excluded.get(h.order)
+    reason, found = hand_decisions(db, view, h.order)
     if reason is not None:
         return ok({"id": hand_id, "state": "excluded", "reason": reason, "decisions": []})
     decisions = [
@@ -590,7 +609,7 @@ def hand(db: Database, hand_id: str) -> dict:
             "net_bb": d.net_bb,
             "is_hero": d.hero,
         }
-        for d in index.by_hand.get(h.order, ())
+        for d in found
     ]
     return ok({"id": hand_id, "state": "built", "reason": None, "decisions": decisions})
 
