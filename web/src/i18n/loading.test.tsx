@@ -83,9 +83,10 @@ describe("loading a language", () => {
     return { ...context, ...loading, ...translate };
   }
 
-  async function flush() {
+  /** Waits until the Vietnamese table has been asked for (and is held). */
+  async function viAskedFor() {
     await act(async () => {
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      await vi.waitFor(() => expect(viLoads).toBe(1), { timeout: 30_000 });
     });
   }
 
@@ -108,9 +109,8 @@ describe("loading a language", () => {
         <Title />
       </i18n.I18nProvider>,
     );
-    await flush();
+    await viAskedFor();
     // Asked for, not in yet: still English, never the bare key.
-    expect(viLoads).toBe(1);
     expect(screen.getByRole("heading").textContent).toBe("just now");
     expect(screen.getByRole("heading").getAttribute("lang")).toBe("en");
 
@@ -125,7 +125,7 @@ describe("loading a language", () => {
     expect(i18n.hasString("time.just_now")).toBe(false);
     expect(i18n.translate("en", "time.just_now")).toBe("time.just_now");
     const loading = i18n.loadLanguage("vi");
-    await flush();
+    await viAskedFor();
     releaseVi();
     await loading;
     expect(i18n.hasString("time.just_now")).toBe(true);
