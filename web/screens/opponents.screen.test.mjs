@@ -101,10 +101,16 @@ describe("one opponent", () => {
       await page.evaluate(() => (document.getElementById("main").scrollTop = 1e6));
       await page.locator('.pl-table tbody tr[data-row="99"]').waitFor();
 
-      // Back at the top, Tab walks from row link to row link past the first rows drawn.
+      // Back at the top, Tab walks from row link to row link past the first rows drawn,
+      // even when no frame is drawn between the keys (a busy machine).
       await page.evaluate(() => (document.getElementById("main").scrollTop = 0));
       await page.locator('.pl-table tbody tr[data-row="0"] a.row-open').focus();
+      await page.evaluate(() => {
+        window.heldFrame = window.requestAnimationFrame;
+        window.requestAnimationFrame = () => 0;
+      });
       for (let step = 0; step < 70; step += 1) await page.keyboard.press("Tab");
+      await page.evaluate(() => (window.requestAnimationFrame = window.heldFrame));
       await settlesTo(
         () => page.evaluate(() => document.activeElement?.closest("tr")?.dataset.row ?? null),
         "70",

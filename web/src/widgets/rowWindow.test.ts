@@ -28,6 +28,25 @@ describe("rowWindow", () => {
     });
   });
 
+  // The band shows rows 0-9 or 50-59 (top 0 or 1,000).
+  it.each<[string, { top: number; keep: number }, RowWindow]>([
+    [
+      "the focused row below the band, and the rows after it",
+      { top: 0, keep: 40 },
+      { from: 0, to: 43, before: 0, after: 1140 },
+    ],
+    ["the focused row above the band", { top: 1000, keep: 30 }, { from: 28, to: 62, before: 560, after: 760 }],
+    [
+      "a focused row inside the band changes nothing",
+      { top: 1000, keep: 55 },
+      { from: 48, to: 62, before: 960, after: 760 },
+    ],
+    ["the focused last row", { top: 1000, keep: 99 }, { from: 48, to: 100, before: 960, after: 0 }],
+    ["no row for a number past the end", { top: 1000, keep: 140 }, { from: 48, to: 62, before: 960, after: 760 }],
+  ])("keeps %s", (_name, { top, keep }, expected) => {
+    expect(rowWindow({ count: 100, height: even(20), top, bottom: top + 200, overscan: 2, keep })).toEqual(expected);
+  });
+
   it("draws nothing of an empty table", () => {
     expect(rowWindow({ count: 0, height: even(20), top: 0, bottom: 500, overscan: 5 })).toEqual({
       from: 0,

@@ -20,6 +20,12 @@ export interface RowWindowInput {
   bottom: number;
   /** Rows drawn beyond each edge of the band. */
   overscan: number;
+  /**
+   * A row drawn wherever the band is, with `overscan` rows on either side:
+   * the row holding the focus, so that the keyboard can always move on to
+   * the next row before the band has caught up with it.
+   */
+  keep?: number | null;
 }
 
 /** Every row drawn: for a table with no layout to go by. */
@@ -27,7 +33,7 @@ export function wholeWindow(count: number): RowWindow {
   return { from: 0, to: Math.max(0, count), before: 0, after: 0 };
 }
 
-export function rowWindow({ count, height, top, bottom, overscan }: RowWindowInput): RowWindow {
+export function rowWindow({ count, height, top, bottom, overscan, keep = null }: RowWindowInput): RowWindow {
   if (count <= 0) return wholeWindow(0);
   const offsets: number[] = [0];
   for (let index = 0; index < count; index += 1) offsets.push(offsets[index] + height(index));
@@ -36,8 +42,12 @@ export function rowWindow({ count, height, top, bottom, overscan }: RowWindowInp
   while (first < count && offsets[first + 1] <= top) first += 1;
   let last = first;
   while (last < count && offsets[last] < bottom) last += 1;
-  const from = Math.max(0, Math.min(first, last) - overscan);
-  const to = Math.min(count, Math.max(first, last) + overscan);
+  let from = Math.max(0, Math.min(first, last) - overscan);
+  let to = Math.min(count, Math.max(first, last) + overscan);
+  if (keep !== null && keep >= 0 && keep < count) {
+    from = Math.min(from, Math.max(0, keep - overscan));
+    to = Math.max(to, Math.min(count, keep + 1 + overscan));
+  }
   return { from, to, before: offsets[from], after: offsets[count] - offsets[to] };
 }
 

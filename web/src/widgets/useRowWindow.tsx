@@ -2,8 +2,10 @@
 // rows left out are stood in for by one empty row above and one below, of
 // their height, so the scroll bar and the page's length stay as they are.
 // Scrolling, a resize or a change of the layout around the table draws the
-// rows that come into view; focus moving by keyboard into a row beyond the
-// edge scrolls it into view and so draws the rows after it.
+// rows that come into view. The row holding the focus is always drawn, with
+// the rows around it, as soon as it takes the focus: the keyboard moves on
+// row by row however fast the keys come, and the focus stays in its row
+// while the table is scrolled away from it.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { rowWindow, sameWindow, wholeWindow, type RowWindow } from "./rowWindow";
@@ -49,6 +51,7 @@ export function useRowWindow(
 ): RowWindow {
   const heights = useRef(new Map<number, number>());
   const clips = useRef<Element[] | null>(null);
+  const focused = useRef<number | null>(null);
   const [shown, setShown] = useState<RowWindow>(() => ({ ...wholeWindow(Math.min(count, FIRST_ROWS)) }));
 
   const update = useCallback(() => {
@@ -78,6 +81,7 @@ export function useRowWindow(
         top: bandTop - top,
         bottom: bandBottom - top,
         overscan,
+        keep: focused.current,
       });
     }
     setShown((current) => (sameWindow(current, next) ? current : next));
@@ -105,7 +109,20 @@ export function useRowWindow(
     if (moved !== null && element !== null) {
       for (const row of element.querySelectorAll(":scope > tr.row-spacer")) moved.observe(row);
     }
+    // Not left to the next frame: the next key may come first.
+    const focusIn = (event: FocusEvent) => {
+      const row = event.target instanceof Element ? event.target.closest<HTMLElement>("tr[data-row]") : null;
+      focused.current = row === null ? null : Number(row.dataset.row);
+      update();
+    };
+    const focusOut = (event: FocusEvent) => {
+      if (!(event.relatedTarget instanceof Node && element?.contains(event.relatedTarget))) focused.current = null;
+    };
+    element?.addEventListener("focusin", focusIn);
+    element?.addEventListener("focusout", focusOut);
     return () => {
+      element?.removeEventListener("focusin", focusIn);
+      element?.removeEventListener("focusout", focusOut);
       cancelAnimationFrame(frame);
       document.removeEventListener("scroll", schedule, { capture: true });
       removeEventListener("resize", schedule);
