@@ -1,5 +1,5 @@
 """zip.* methods: inspecting hand-history ZIP archives the user picked or dropped, and importing
-the ready ones as a collection job of mode "zip" (its course is demo/collection.py).
+the ready ones as a collection job of mode "zip" (its course is demo/collection/).
 
 An archive is read, never extracted: only a regular file, at most ARCHIVE_MAX_BYTES, at most
 MEMBERS_MAX members, each hand-history member at most MEMBER_MAX_BYTES once inflated and all of
@@ -52,7 +52,8 @@ from datetime import date, datetime, timezone
 
 from .. import zip_imports
 from ..context import Context
-from ..demo import collection
+from ..demo.collection.plan import JobPlan
+from ..demo.collection.steps import working_state
 from ..demo.jobs import JobEvents, new_job
 from ..protocol import MethodError, bad_request, internal_error
 from ..registry import Registry
@@ -431,7 +432,7 @@ def import_files(ctx: Context, params: dict) -> dict:
             _job_id(now), {"nickname": account["nickname"], "brand": account["brand"]}, now
         )
         days = sorted(entry["day"] for *_, entries, _ in files for entry in entries)
-        job.update(mode="zip", stage="validate", state=collection.working_state("validate"))
+        job.update(mode="zip", stage="validate", state=working_state("validate"))
         job["params"].update({"from": days[0], "to": days[-1], "tz": "UTC+00:00"})
         job["params"]["files"] = len(files)
         # The archives are already at hand: nothing to find or download.
@@ -442,7 +443,7 @@ def import_files(ctx: Context, params: dict) -> dict:
             hands_downloaded=hand_count + duplicates,
             hands_duplicate=duplicates,
         )
-        plan = collection.JobPlan(
+        plan = JobPlan(
             found=len(files),
             running=0,
             archives=len(files),
