@@ -7,7 +7,7 @@ import { useRecentSummary, type MetaAnswer, type SummaryAnswer } from "../../ana
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { CheckupCard, FewList, FixList, GoodList, SpotsCard } from "./Checkup";
-import { DetailTabs } from "./Details";
+import { DetailTabs } from "./DetailTabs";
 import { sortLeaks, type ReportsAnswer } from "./reports";
 
 export function ReportsPage() {
