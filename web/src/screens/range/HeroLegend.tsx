@@ -4,7 +4,7 @@
 import { useI18n } from "../../i18n";
 import { MIX_KEYS } from "./MixList";
 import type { RangeQuery } from "./query";
-import { ACTION_COLOURS } from "./range";
+import { ACTION_COLOURS } from "./cellInk";
 import { Swatch } from "./Swatch";
 
 export function HeroLegend({ mode }: { mode: RangeQuery["mode"] }) {

@@ -14,7 +14,7 @@ import { cellResult, heroCellView } from "./heroCells";
 import { totalsOf } from "./MixList";
 import { RangeGrid } from "./RangeGrid";
 import { cellHandsQuery, type RangeQuery } from "./query";
-import { readRangeCells } from "./range";
+import { readRangeCells } from "./rangeAnswers";
 
 export function HeroView({
   q,

@@ -7,15 +7,8 @@ import type { I18n } from "../../i18n";
 import { actionMix, type NumberFormat } from "../../widgets";
 import type { RangeQuery } from "./query";
 import type { CellView } from "./RangeGrid";
-import {
-  ACTION_COLOURS,
-  inkClasses,
-  resultInk,
-  resultTint,
-  shareGradient,
-  shareSegments,
-  type RangeCell,
-} from "./range";
+import { ACTION_COLOURS, inkClasses, resultInk, resultTint, shareGradient, shareSegments } from "./cellInk";
+import type { RangeCell } from "./range";
 
 /** The result a cell shows in result or EV mode. */
 export function cellResult(cell: RangeCell, mode: RangeQuery["mode"]): number {
