@@ -8,7 +8,7 @@ import zipfile
 from pathlib import Path
 from unittest import mock
 
-from tfworker.methods.zip import read_archive
+from tfworker.zip_archives import read_archive
 
 from .support import WorkerTestCase
 
@@ -155,13 +155,13 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
             )
             size = len(history("N", ["A1"]).encode())
             for limit, value in (("MEMBER_MAX_BYTES", size - 1), ("ARCHIVE_MAX_BYTES", 64)):
-                with self.subTest(limit), mock.patch(f"tfworker.methods.zip.{limit}", value):
+                with self.subTest(limit), mock.patch(f"tfworker.zip_archives.{limit}", value):
                     self.assertEqual(read_archive(two).status, "unreadable")
-            with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size - 1):
+            with mock.patch("tfworker.zip_archives.TOTAL_MAX_BYTES", 2 * size - 1):
                 self.assertEqual(read_archive(two).status, "unreadable")
-            with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size):
+            with mock.patch("tfworker.zip_archives.TOTAL_MAX_BYTES", 2 * size):
                 self.assertEqual(read_archive(two).hands, 2)
-            with mock.patch("tfworker.methods.zip.MEMBERS_MAX", 1):
+            with mock.patch("tfworker.zip_archives.MEMBERS_MAX", 1):
                 self.assertEqual(read_archive(two).status, "unreadable")
             # An export of one file per tournament may well have thousands.
             many = write_zip(
@@ -182,7 +182,7 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
             whole = read_archive(path)
             for chunk in (7, 64, 1000):
                 with self.subTest(chunk=chunk), mock.patch(
-                    "tfworker.methods.zip.READ_CHUNK", chunk
+                    "tfworker.zip_archives.READ_CHUNK", chunk
                 ):
                     pieces = read_archive(path)
                     self.assertEqual(
