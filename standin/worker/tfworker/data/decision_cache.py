@@ -418,13 +418,19 @@ class PlayerSeats:
     """The file write_player_seats writes, read one player at a time."""
 
     def __init__(self, path: Path, key: str):
-        header, body = _open(path.read_bytes(), key, SEATS_MAGIC)
-        self._body = memoryview(body)
+        # Only the header is read now; each player's part when it is asked for.
+        with path.open("rb") as handle:
+            lead = handle.read(len(SEATS_MAGIC) + 8)
+            size = int.from_bytes(lead[len(SEATS_MAGIC) :], "little")
+            header, _ = _open(lead + handle.read(size), key, SEATS_MAGIC)
+            self._start = len(lead) + size
+            body_size = os.fstat(handle.fileno()).st_size - self._start
+        self._path = path
         self._chunks: dict[int, tuple[int, int]] = {}
         for player, offset, length in header["players"]:
             if not all(isinstance(n, int) and n >= 0 for n in (player, offset, length)):
                 raise BadCache("players")
-            if offset + length > len(self._body):
+            if offset + length > body_size:
                 raise BadCache("short body")
             self._chunks[player] = (offset, length)
 
@@ -435,7 +441,12 @@ class PlayerSeats:
         if place is None:
             return None
         offset, length = place
-        chunk = memoryview(zlib.decompress(self._body[offset : offset + length]))
+        with self._path.open("rb") as handle:
+            handle.seek(self._start + offset)
+            compressed = handle.read(length)
+        if len(compressed) != length:
+            raise BadCache("short body")
+        chunk = memoryview(zlib.decompress(compressed))
         size = int.from_bytes(chunk[:8], "little")
         head = json.loads(bytes(chunk[8 : 8 + size]).decode("utf-8"))
         if not isinstance(head, dict):

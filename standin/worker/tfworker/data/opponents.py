@@ -274,7 +274,7 @@ def _shipped_seats(
         return None
     try:
         his = found.of_player(player_id)
-    except decision_cache.UNUSABLE as exc:
+    except (OSError, *decision_cache.UNUSABLE) as exc:
         log(f"unused player seats of {player_id} ({exc})")
         return None
     return None if his is None else (*his, hands)
