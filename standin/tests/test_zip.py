@@ -3,6 +3,7 @@ the same hands, another owner, an All-in or Fold archive and files that are no a
 
 import os
 import tempfile
+import time
 import unittest
 import zipfile
 from pathlib import Path
@@ -10,7 +11,7 @@ from unittest import mock
 
 from tfworker.zip_archives import read_archive
 
-from .support import WorkerTestCase
+from .support import WAIT, WorkerTestCase
 
 
 def history(owner: str, ids, table: str = "Daily Hyper $10") -> str:
@@ -254,6 +255,45 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
                     else (2, 6)
                 )
                 self.assertEqual(answered(answer["result"]), expected)
+
+    def hold_commit(self, paths: list[str]) -> None:
+        """Sends an import of `paths` that waits, reserved, before its commit."""
+        self.write_control({"hold": True, "hold_zip_commit": True})
+        self.worker.send({"v": 1, "id": "held", "method": "zip.import", "params": {"paths": paths}})
+        deadline = time.monotonic() + WAIT
+        while b"held before its commit" not in b"".join(self.worker.stderr):
+            self.assertLess(time.monotonic(), deadline, "the import was not held")
+            time.sleep(0.01)
+
+    def test_requests_are_answered_while_an_import_is_committed(self):
+        self.hold_commit([self.files["ready"], self.files["second_account"]])
+        # Nothing of it is shown yet, and nothing else starts meanwhile.
+        self.assertIsNone(self.ok("app.snapshot", {})["job"])
+        self.assertEqual(
+            self.error("zip.import", {"paths": [self.files["ready"]]})["error_code"], "JOB_RUNNING"
+        )
+        self.assertEqual(self.error("collect.results", {})["error_code"], "JOB_RUNNING")
+        self.assertFalse([m for m in self.worker.seen if m.get("id") == "held"])
+        self.write_control({"hold": True})
+        answer = self.worker.response("held")
+        self.assertTrue(answer["ok"], answer)
+        self.assertEqual((answer["result"]["files"], answer["result"]["hands"]), (2, 4))
+        job = self.ok("app.snapshot", {})["job"]
+        self.assertEqual((job["job_id"], job["mode"]), (answer["result"]["job_id"], "zip"))
+        self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 4)
+
+    def test_an_import_stopped_before_its_commit_leaves_nothing_behind(self):
+        self.hold_commit([self.files["ready"]])
+        self.assertEqual(self.worker.close(), 0)
+        self.write_control({"hold": True})
+        self.worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        snap = self.ok("app.snapshot", {})
+        self.assertIsNone(snap["job"])
+        self.assertEqual(snap["resumable"], [])
+        self.assertEqual(
+            self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready"
+        )
+        self.assertEqual(self.ok("zip.import", {"paths": [self.files["ready"]]})["hands"], 3)
 
     def test_closed_input_ends_the_worker_while_archives_are_read(self):
         self.write_control({"hold": True, "hold_zip": True})

@@ -24,6 +24,12 @@ if TYPE_CHECKING:
     from .context import Context
 
 
+def import_reserved(ctx: "Context") -> bool:
+    """Whether an import is being committed (no job or restore starts meanwhile)."""
+    collection = getattr(ctx, "collection", None)
+    return collection is not None and collection.importing
+
+
 class CollectState:
     def __init__(self, root: Path, scenario: str, tick: float):
         self.files = JobFiles(jobs_dir(root, scenario))
@@ -31,6 +37,9 @@ class CollectState:
         self.saved: SavedJob | None = None  # the current job's record, when it is a collection
         self.interrupted: dict[str, SavedJob] = {}  # resumable jobs other than the current one
         self.token: object | None = None
+        # An import is being committed beside the request loop: no other job or restore starts
+        # until it is published or given up (methods/zip.py).
+        self.importing = False
         self._ctx: "Context | None" = None
 
     def bind(self, ctx: "Context") -> "CollectState":
@@ -109,10 +118,15 @@ class CollectState:
         step: int = 0,
     ) -> SavedJob:
         """Makes `job` (the live job record) the current job with its course."""
-        self.saved = SavedJob(job, account_id, step, plan.to_json(), options)
-        self.ctx.live.job = job
-        self.files.save(self.saved)
-        return self.saved
+        saved = SavedJob(job, account_id, step, plan.to_json(), options)
+        self.files.save(saved)
+        return self.take(saved)
+
+    def take(self, saved: SavedJob) -> SavedJob:
+        """Makes a job whose record is saved already the current job."""
+        self.saved = saved
+        self.ctx.live.job = saved.job
+        return saved
 
     def adopt_results(self, job: dict, account_id: str | None) -> SavedJob:
         """Makes a results job (demo/results_job.py) the current job. It is kept like a

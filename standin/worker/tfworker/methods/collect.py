@@ -22,6 +22,7 @@ from datetime import date, datetime, timedelta, timezone
 from typing import Any
 from zoneinfo import ZoneInfo, ZoneInfoNotFoundError
 
+from ..collect_state import import_reserved
 from ..context import Context
 from ..demo import incidents, results_job
 from ..demo.collection import plan as collect_plan
@@ -59,7 +60,7 @@ LOOKBACK_DAYS = 7
 
 def _refuse_if_unsettled(ctx: Context) -> None:
     job = ctx.live.job
-    if job is not None and job.get("state") not in SETTLED_STATES:
+    if import_reserved(ctx) or job is not None and job.get("state") not in SETTLED_STATES:
         # A paused or waiting collection keeps its place: it is not replaced.
         raise MethodError(JOB_RUNNING, "error.job_running", {})
 
@@ -275,7 +276,9 @@ def resume(ctx: Context, params: dict) -> None:
         others_state = (
             current.get("state") if current is not None and current is not saved.job else None
         )
-        if others_state is not None and others_state not in (*SETTLED_STATES, "interrupted"):
+        if import_reserved(ctx) or (
+            others_state is not None and others_state not in (*SETTLED_STATES, "interrupted")
+        ):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
         switched_to = _switched_to(saved.job, live)
         if switched_to is not None:
