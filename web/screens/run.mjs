@@ -2,7 +2,7 @@
 // the whole run, then has `node --test` run the test files, each in a process
 // of its own, with the run's folder handed on (see RUN_DIR_ENV in
 // harness.mjs) so that no file builds the page again. Arguments are passed to
-// `node --test`; without any it runs every file under screens/.
+// `node --test`; without a file among them it runs every file under screens/.
 //
 //   node screens/run.mjs [node --test options and files]
 
@@ -19,7 +19,12 @@ try {
   // The harness reads the folder from the environment on first use.
   await buildPage();
   const given = process.argv.slice(2);
-  const args = ["--test", "--test-concurrency=1", ...(given.length > 0 ? given : ["screens/"])];
+  const files = given.some((arg) => !arg.startsWith("-")) ? [] : ["screens/"];
+  // Two files at a time: each test mostly waits (for its worker, its page, its
+  // browser), and even on two busy cores a second file fills those waits. The
+  // files share nothing but the built page: each test has its own ports, data
+  // root and browser context, each file its own browser.
+  const args = ["--test", "--test-concurrency=2", ...given, ...files];
   const child = spawn(process.execPath, args, { cwd: WEB_DIR, stdio: "inherit" });
   const forward = (signal) => child.kill(signal);
   process.on("SIGINT", forward);
