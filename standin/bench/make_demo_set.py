@@ -11,9 +11,9 @@ Most of the time goes into the hero's all-in equity, worked out exactly (some 30
 before the flop at about half a second each): several minutes on a few cores.
 
 It then writes what follows from the set alone, shipped beside it (see tfworker/data/
-shipped.py): the readings of its hands, its ICM spots, the All-in or Fold set and the list
-of its opponents. After a change to the code that works these out (and not the set), rewrite
-only them, in seconds:
+shipped.py): the readings of its hands, its ICM spots, the All-in or Fold set, the list of
+its opponents and each one's seats. After a change to the code that works these out (and not
+the set), rewrite only them, in seconds:
 
     python3 standin/bench/make_demo_set.py --derived
 """
@@ -65,7 +65,16 @@ def write_derived() -> None:
         opponents.list_key(view, digest),
         opponents.list_payload(table, view),
     )
-    files = (shipped.READINGS_FILE, shipped.ICM_FILE, shipped.AOF_FILE, shipped.OPPONENTS_FILE)
+    decision_cache.write_player_seats(
+        shipped.SEATS_FILE, opponents.seats_key(view, digest), opponents.seats_groups(table)
+    )
+    files = (
+        shipped.READINGS_FILE,
+        shipped.ICM_FILE,
+        shipped.AOF_FILE,
+        shipped.OPPONENTS_FILE,
+        shipped.SEATS_FILE,
+    )
     for path in files:
         print(f"wrote {path}: {path.stat().st_size} bytes")
     print(f"derived data in {time.perf_counter() - started:.1f} s")

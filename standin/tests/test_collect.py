@@ -18,6 +18,8 @@ from typing import Any
 
 from tfworker import collect_state
 from tfworker.demo import collection, incidents
+from tfworker.demo.collection.crediting import add_batch_entries
+from tfworker.demo.collection.steps import job_options
 from tfworker.methods import collect as collect_methods
 from tfworker.job_files import JobFiles, SavedJob
 from tfworker.methods.collect import window
@@ -714,7 +716,7 @@ class KeptImportsReplayTest(unittest.TestCase):
             batch = sorted(running.batch_entries())
 
             def collect(job_id: str, wanted) -> None:
-                added, named, entries = collection.add_batch_entries(running, wanted)
+                added, named, entries = add_batch_entries(running, wanted)
                 kept.add_collection(
                     zip_imports.CollectedHands(
                         job_id, "2026-01-01T00:00:00Z", "a", tuple(entries), added, named, added
@@ -826,7 +828,7 @@ class WindowTest(unittest.TestCase):
         for world, member, expected in cases:
             with self.subTest(world=world, member=member):
                 control = {} if member is None else {"collect": member}
-                self.assertEqual(collection.job_options(world, control), expected)
+                self.assertEqual(job_options(world, control), expected)
 
 
 class HoldUntilTest(unittest.TestCase):
@@ -867,12 +869,13 @@ class TextKeyTest(unittest.TestCase):
 
     def test_keys_named_by_the_worker_exist(self):
         keys = self.english_keys()
-        modules = [collection, incidents, collect_state, collect_methods]
+        sources = sorted(Path(collection.__path__[0]).glob("*.py"))
+        for module in (incidents, collect_state, collect_methods):
+            assert module.__file__ is not None
+            sources.append(Path(module.__file__))
         named = set()
-        for module in modules:
-            source = module.__file__
-            assert source is not None
-            for node in ast.walk(ast.parse(Path(source).read_text(encoding="utf-8"))):
+        for source in sources:
+            for node in ast.walk(ast.parse(source.read_text(encoding="utf-8"))):
                 text = node.value if isinstance(node, ast.Constant) else None
                 if (
                     isinstance(text, str)

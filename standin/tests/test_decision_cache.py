@@ -71,13 +71,34 @@ class DecisionCacheTest(unittest.TestCase):
             ),
             ("cut in the seats", good[: head + size + 100]),
         ]
-        key = decision_cache.cache_key(DB.view)
         for name, data in damages:
             with self.subTest(name):
                 path.write_bytes(data)
                 self.assertIsNone(decision_cache.load(self.folder, DB.view))
-                if name != "cut short":  # (the seats come first: that cut leaves them whole)
-                    self.assertIsNone(decision_cache.seat_columns(path, key, DB.view))
+
+    def test_each_players_seats_come_back_apart(self):
+        index = decision_index.build(DB, DB.view, READINGS)
+        groups = {
+            player: (seats, [index.hero_seats[s.hand] for s in seats if s.hand in index.hero_seats])
+            for player, seats in index.player_seats.items()
+        }
+        path = Path(self._tmp.name) / "seats.bin"
+        decision_cache.write_player_seats(path, "key", groups)
+        kept = decision_cache.player_seats(path, "key")
+        assert kept is not None
+        for player, (seats, hero) in groups.items():
+            self.assertEqual(kept.of_player(player), (seats, {s.hand: s for s in hero}))
+        self.assertIsNone(decision_cache.player_seats(path, "another key"))
+        self.assertIsNone(decision_cache.player_seats(path.with_name("missing"), "key"))
+        good = path.read_bytes()
+        for name, data in [
+            ("empty", b""),
+            ("another kind of file", b"PK\x03\x04" + good[4:]),
+            ("cut short", good[: len(good) // 2]),
+        ]:
+            with self.subTest(name):
+                path.write_bytes(data)
+                self.assertIsNone(decision_cache.player_seats(path, "key"))
 
     def test_only_the_newest_files_are_kept(self):
         self.folder.mkdir(parents=True)

@@ -36,7 +36,7 @@ from tfworker.data.simulator import (
     Action,
     HandResult,
 )
-from tfworker.routes import action_profit
+from tfworker.routes import action_profit, ap_stats
 from tfworker.routes.players import notes_status
 
 from .demo_db import demo_database
@@ -185,11 +185,11 @@ class IntervalTest(unittest.TestCase):
         for name, rows in cases.items():
             with self.subTest(name):
                 decisions: list[Any] = [FakeDecision(h, a) for h, a in rows]
-                mean, lo, hi, aps, hands = action_profit._interval(decisions)
+                mean, lo, hi, aps, hands = ap_stats.interval(decisions)
                 want = naive_interval(rows)
                 for got, expected in zip((mean, lo, hi, hands), want):
                     self.assertAlmostEqual(got, expected, places=9)
-                spread = action_profit.Spread(aps)
+                spread = ap_stats.Spread(aps)
                 ordered = sorted(aps)
                 for share in (0.1, 0.5, 0.9):
                     k = (len(ordered) - 1) * share
@@ -202,7 +202,7 @@ class IntervalTest(unittest.TestCase):
 
     def test_one_hand_has_no_range(self):
         decisions: list[Any] = [FakeDecision(4, 1.0), FakeDecision(4, 3.0)]
-        mean, lo, hi, _, hands = action_profit._interval(decisions)
+        mean, lo, hi, _, hands = ap_stats.interval(decisions)
         self.assertEqual((mean, lo, hi, hands), (2.0, None, None, 1))
 
 

@@ -1,6 +1,6 @@
 """What is shipped beside the packaged demo set (the readings of its hands, its ICM spots, the
-All-in or Fold set, the opponents' list) is what the code works out from the set now, and is
-used only for the state of the set it was made for. After a change, run:
+All-in or Fold set, the opponents' list and each one's seats) is what the code works out from
+the set now, and is used only for the state of the set it was made for. After a change, run:
 python3 standin/bench/make_demo_set.py --derived."""
 
 import contextlib
@@ -139,6 +139,17 @@ class ShippedDataTest(unittest.TestCase):
         self.assertEqual(summaries(kept), summaries(counted), STALE)
         self.assertEqual(kept.ai_notes, counted.ai_notes, STALE)
         self.assertEqual(kept.pool, counted.pool, STALE)
+
+    def test_each_opponents_seats_are_those_of_the_index(self):
+        index = shipped_index(self.db, self.digest)
+        kept = decision_cache.player_seats(
+            shipped.SEATS_FILE, opponents.seats_key(self.db.view, self.digest)
+        )
+        assert kept is not None, STALE
+        for player_id, seats in index.player_seats.items():
+            hero = {s.hand: index.hero_seats[s.hand] for s in seats if s.hand in index.hero_seats}
+            self.assertEqual(kept.of_player(player_id), (seats, hero), STALE)
+        self.assertIsNone(kept.of_player(max(index.player_seats) + 1))
 
     def test_the_all_in_or_fold_set_is_the_one_played(self):
         rows = shipped.read_json(shipped.AOF_FILE, aof_set.rows_key())

@@ -3,14 +3,15 @@ the same hands, another owner, an All-in or Fold archive and files that are no a
 
 import os
 import tempfile
+import time
 import unittest
 import zipfile
 from pathlib import Path
 from unittest import mock
 
-from tfworker.methods.zip import read_archive
+from tfworker.zip_archives import read_archive
 
-from .support import WorkerTestCase
+from .support import WAIT, WorkerTestCase
 
 
 def history(owner: str, ids, table: str = "Daily Hyper $10") -> str:
@@ -155,13 +156,13 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
             )
             size = len(history("N", ["A1"]).encode())
             for limit, value in (("MEMBER_MAX_BYTES", size - 1), ("ARCHIVE_MAX_BYTES", 64)):
-                with self.subTest(limit), mock.patch(f"tfworker.methods.zip.{limit}", value):
+                with self.subTest(limit), mock.patch(f"tfworker.zip_archives.{limit}", value):
                     self.assertEqual(read_archive(two).status, "unreadable")
-            with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size - 1):
+            with mock.patch("tfworker.zip_archives.TOTAL_MAX_BYTES", 2 * size - 1):
                 self.assertEqual(read_archive(two).status, "unreadable")
-            with mock.patch("tfworker.methods.zip.TOTAL_MAX_BYTES", 2 * size):
+            with mock.patch("tfworker.zip_archives.TOTAL_MAX_BYTES", 2 * size):
                 self.assertEqual(read_archive(two).hands, 2)
-            with mock.patch("tfworker.methods.zip.MEMBERS_MAX", 1):
+            with mock.patch("tfworker.zip_archives.MEMBERS_MAX", 1):
                 self.assertEqual(read_archive(two).status, "unreadable")
             # An export of one file per tournament may well have thousands.
             many = write_zip(
@@ -182,7 +183,7 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
             whole = read_archive(path)
             for chunk in (7, 64, 1000):
                 with self.subTest(chunk=chunk), mock.patch(
-                    "tfworker.methods.zip.READ_CHUNK", chunk
+                    "tfworker.zip_archives.READ_CHUNK", chunk
                 ):
                     pieces = read_archive(path)
                     self.assertEqual(
@@ -254,6 +255,45 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
                     else (2, 6)
                 )
                 self.assertEqual(answered(answer["result"]), expected)
+
+    def hold_commit(self, paths: list[str]) -> None:
+        """Sends an import of `paths` that waits, reserved, before its commit."""
+        self.write_control({"hold": True, "hold_zip_commit": True})
+        self.worker.send({"v": 1, "id": "held", "method": "zip.import", "params": {"paths": paths}})
+        deadline = time.monotonic() + WAIT
+        while b"held before its commit" not in b"".join(self.worker.stderr):
+            self.assertLess(time.monotonic(), deadline, "the import was not held")
+            time.sleep(0.01)
+
+    def test_requests_are_answered_while_an_import_is_committed(self):
+        self.hold_commit([self.files["ready"], self.files["second_account"]])
+        # Nothing of it is shown yet, and nothing else starts meanwhile.
+        self.assertIsNone(self.ok("app.snapshot", {})["job"])
+        self.assertEqual(
+            self.error("zip.import", {"paths": [self.files["ready"]]})["error_code"], "JOB_RUNNING"
+        )
+        self.assertEqual(self.error("collect.results", {})["error_code"], "JOB_RUNNING")
+        self.assertFalse([m for m in self.worker.seen if m.get("id") == "held"])
+        self.write_control({"hold": True})
+        answer = self.worker.response("held")
+        self.assertTrue(answer["ok"], answer)
+        self.assertEqual((answer["result"]["files"], answer["result"]["hands"]), (2, 4))
+        job = self.ok("app.snapshot", {})["job"]
+        self.assertEqual((job["job_id"], job["mode"]), (answer["result"]["job_id"], "zip"))
+        self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 4)
+
+    def test_an_import_stopped_before_its_commit_leaves_nothing_behind(self):
+        self.hold_commit([self.files["ready"]])
+        self.assertEqual(self.worker.close(), 0)
+        self.write_control({"hold": True})
+        self.worker = self.start_worker({"TFW_SCENARIO": "connected"})
+        snap = self.ok("app.snapshot", {})
+        self.assertIsNone(snap["job"])
+        self.assertEqual(snap["resumable"], [])
+        self.assertEqual(
+            self.ok("zip.inspect", {"paths": [self.files["ready"]]})[0]["status"], "ready"
+        )
+        self.assertEqual(self.ok("zip.import", {"paths": [self.files["ready"]]})["hands"], 3)
 
     def test_closed_input_ends_the_worker_while_archives_are_read(self):
         self.write_control({"hold": True, "hold_zip": True})

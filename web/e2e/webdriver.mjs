@@ -296,10 +296,22 @@ export class ProgramSession {
     });
   }
 
-  /** Waits for the element `script` returns and clicks it the way a user does. */
+  /**
+   * Waits for the element `script` returns and clicks it the way a user does.
+   * An element the page drew again between the two (a stale reference, which
+   * no click reached) is looked up again, as a user would see the new one.
+   */
   async clickShown(what, script, args = [], timeoutMs = 60_000) {
-    const element = await this.shown(what, script, args, timeoutMs);
-    await this.session("POST", `/element/${element[ELEMENT_KEY]}/click`, {});
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const element = await this.shown(what, script, args, Math.max(0, deadline - Date.now()));
+      try {
+        await this.session("POST", `/element/${element[ELEMENT_KEY]}/click`, {});
+        return;
+      } catch (e) {
+        if (!(e instanceof WebDriverError && e.code === "stale element reference") || Date.now() > deadline) throw e;
+      }
+    }
   }
 
   /** Waits for the element `script` returns, clears it and types `text` into it. */

@@ -9,7 +9,7 @@
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -71,14 +71,39 @@ export async function settlesTo(read, expected, message = "the settled value") {
   );
 }
 
+/**
+ * Tells the test files which folder holds what every stack of one run
+ * shares: the built page and the stand-in's compiled Python modules. Set by
+ * screens/run.mjs (`npm run test:screens`), which builds the page there once
+ * for all the files; a file run by itself makes a folder of its own.
+ */
+export const RUN_DIR_ENV = "FC_SCREENS_RUN_DIR";
+
+let runDir = null;
+
+function runFolder() {
+  if (runDir === null) {
+    runDir = process.env[RUN_DIR_ENV] || null;
+    if (runDir === null) {
+      const own = mkdtempSync(path.join(tmpdir(), "fc-screens-run-"));
+      process.once("exit", () => rmSync(own, { recursive: true, force: true }));
+      runDir = own;
+    }
+  }
+  return runDir;
+}
+
 let built = null;
 
-/** Builds the page once per process into a folder of its own (web/dist is left alone). */
+/**
+ * Builds the page into the run's folder (web/dist is left alone), unless a
+ * build is there already; answers the folder.
+ */
 export function buildPage() {
   built ??= (async () => {
+    const outDir = path.join(runFolder(), "page");
+    if (existsSync(path.join(outDir, "index.html"))) return outDir;
     const { build } = await import("vite");
-    const outDir = mkdtempSync(path.join(tmpdir(), "fc-screens-dist-"));
-    process.once("exit", () => rmSync(outDir, { recursive: true, force: true }));
     await build({ root: WEB_DIR, logLevel: "error", build: { outDir, emptyOutDir: true } });
     return outDir;
   })();
@@ -131,7 +156,8 @@ export async function startBridge({ scenario = "connected", python = "/usr/bin/p
       TFD_DATA_ROOT: dataRoot,
       TFD_PYTHON: python,
       TFW_SCENARIO: scenario,
-      PYTHONDONTWRITEBYTECODE: "1",
+      // Compiled once per run, kept out of the source tree.
+      PYTHONPYCACHEPREFIX: path.join(runFolder(), "pycache"),
     },
     stdio: ["ignore", "pipe", "pipe"],
   });
@@ -194,6 +220,8 @@ export async function startStack({
     const port = await freeLoopbackPort();
     server = await preview({
       root: WEB_DIR,
+      // Serving the built folder needs nothing of the build's configuration.
+      configFile: false,
       logLevel: "error",
       build: { outDir },
       preview: {
@@ -293,7 +321,11 @@ export async function withStack(options, body) {
 /** Waits until the screen shows `selector`, with no loading or busy state left. */
 export async function settled(page, selector) {
   await page.locator(selector).first().waitFor();
-  await page.waitForFunction(() => !document.querySelector(".an-loading, .is-busy, [aria-busy=true]"));
+  // Checked a few times a second rather than on every animation frame, each of which the
+  // browser would otherwise draw for the check alone.
+  await page.waitForFunction(() => !document.querySelector(".an-loading, .is-busy, [aria-busy=true]"), null, {
+    polling: 100,
+  });
 }
 
 /**

@@ -12,13 +12,22 @@ from datetime import datetime, timezone
 from pathlib import Path
 from typing import TYPE_CHECKING, Any
 
-from .demo import collection
+from .demo.collection.course import course_script
+from .demo.collection.crediting import keep_imported, owner_account
+from .demo.collection.plan import JobPlan, scenario_plan
+from .demo.collection.steps import FINISHED_STATES, job_steps, step_to_go_on, working_state
 from .demo.jobs import JobEvents, now_text
 from .job_files import JobFiles, SavedJob, jobs_dir
 from .runner import ScriptRunner
 
 if TYPE_CHECKING:
     from .context import Context
+
+
+def import_reserved(ctx: "Context") -> bool:
+    """Whether an import is being committed (no job or restore starts meanwhile)."""
+    collection = getattr(ctx, "collection", None)
+    return collection is not None and collection.importing
 
 
 class CollectState:
@@ -28,6 +37,9 @@ class CollectState:
         self.saved: SavedJob | None = None  # the current job's record, when it is a collection
         self.interrupted: dict[str, SavedJob] = {}  # resumable jobs other than the current one
         self.token: object | None = None
+        # An import is being committed beside the request loop: no other job or restore starts
+        # until it is published or given up (methods/zip.py).
+        self.importing = False
         self._ctx: "Context | None" = None
 
     def bind(self, ctx: "Context") -> "CollectState":
@@ -46,7 +58,7 @@ class CollectState:
         the newest is the current job unless the scenario has a job of its own."""
         live = self.ctx.live
         for saved in self.files.load_all():
-            if saved.job.get("state") in collection.FINISHED_STATES:
+            if saved.job.get("state") in FINISHED_STATES:
                 self.files.remove(saved.job["job_id"])
                 continue
             saved.job["state"] = "interrupted"
@@ -101,15 +113,20 @@ class CollectState:
         self,
         job: dict,
         account_id: str | None,
-        plan: collection.JobPlan,
+        plan: JobPlan,
         options: dict,
         step: int = 0,
     ) -> SavedJob:
         """Makes `job` (the live job record) the current job with its course."""
-        self.saved = SavedJob(job, account_id, step, plan.to_json(), options)
-        self.ctx.live.job = job
-        self.files.save(self.saved)
-        return self.saved
+        saved = SavedJob(job, account_id, step, plan.to_json(), options)
+        self.files.save(saved)
+        return self.take(saved)
+
+    def take(self, saved: SavedJob) -> SavedJob:
+        """Makes a job whose record is saved already the current job."""
+        self.saved = saved
+        self.ctx.live.job = saved.job
+        return saved
 
     def adopt_results(self, job: dict, account_id: str | None) -> SavedJob:
         """Makes a results job (demo/results_job.py) the current job. It is kept like a
@@ -126,13 +143,13 @@ class CollectState:
         of the stage it stopped in)."""
         if self.saved is not None and self.saved.job is job:
             return self.saved
-        plan = collection.scenario_plan()
-        steps = collection.job_steps(plan, {})
+        plan = scenario_plan()
+        steps = job_steps(plan, {})
         account_id = self.ctx.live.active_account_id
         for account in self.ctx.live.accounts:
             if account.get("nickname") == job.get("account", {}).get("nickname"):
                 account_id = account["account_id"]
-        return self.adopt(job, account_id, plan, {}, collection.step_to_go_on(steps, job))
+        return self.adopt(job, account_id, plan, {}, step_to_go_on(steps, job))
 
     def account_of(self, job_id: str) -> str | None:
         if self.saved is not None and self.saved.job["job_id"] == job_id:
@@ -147,7 +164,7 @@ class CollectState:
 
     def run_course(self) -> None:
         """Starts the current job's course on the script runner."""
-        ScriptRunner(self.ctx, collection.course_script(self.claim()), self.tick).start()
+        ScriptRunner(self.ctx, course_script(self.claim()), self.tick).start()
 
     # Changes of state that methods and courses share.
 
@@ -161,7 +178,7 @@ class CollectState:
                 0.0, (datetime.now(timezone.utc) - began).total_seconds()
             )
         stage = job.get("stage")
-        job.update(state=collection.working_state(stage), issue=None)
+        job.update(state=working_state(stage), issue=None)
         JobEvents(self.ctx).activity("job_resumed", message_key, {})
 
     def cancel_now(self, job: dict) -> None:
@@ -173,8 +190,8 @@ class CollectState:
         if self.ctx.live.analysis_building is not None and job.get("stage") == "analysis":
             events.analysis_building(None)
         if self.saved is not None and self.saved.job is job:
-            job["result"] = collection.keep_imported(self.ctx, self.saved)
-        account = collection.owner_account(self.ctx, job)
+            job["result"] = keep_imported(self.ctx, self.saved)
+        account = owner_account(self.ctx, job)
         logged_in = account is not None and account["account_id"] == self.ctx.live.active_account_id
         # The logged-in account shows its new count at once.
         shown: dict[str, Any] = {"account": account} if logged_in and job["result"] else {}

@@ -2,7 +2,7 @@
 <data root>/standin/scenarios/<scenario>/jobs/<job id>.json holds
 {"job": the job record, "account_id": its account, "plan": what it collects,
 "options": how its course goes, "step": the next step to take, "blocked_seconds": time it
-waited for the user} (see demo/collection.py). A results job (demo/results_job.py) keeps its
+waited for the user} (see demo/collection/). A results job (demo/results_job.py) keeps its
 days done in its own counters: its plan and options are empty and its step unused.
 
 A job is written at every saved point of its course and removed once it has ended

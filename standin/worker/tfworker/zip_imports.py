@@ -27,6 +27,7 @@ order: the decision readings kept for it, data/decision_cache.py, are used again
 from __future__ import annotations
 
 import dataclasses
+import threading
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import TYPE_CHECKING, Iterable
@@ -42,6 +43,9 @@ if TYPE_CHECKING:
 IMPORTS_FILE = "zip-imports.json"
 # The kind of a collection's record; a ZIP import's record has none.
 COLLECTION = "collection"
+# The file is read, and changed (read, then written whole), by one thread at a time: an import
+# is made ready off the state lock, beside a collection that may be kept under it.
+_CHANGING = threading.RLock()
 
 
 @dataclass(frozen=True)
@@ -102,7 +106,8 @@ class KeptImports:
     def read(self) -> dict:
         """The kept records; a file that cannot be read counts as none and is kept aside, so
         that the next import does not write over it."""
-        value = storage.read_json_or_keep_aside(self.path, "kept ZIP imports")
+        with _CHANGING:
+            value = storage.read_json_or_keep_aside(self.path, "kept ZIP imports")
         if not isinstance(value, dict):
             value = {}
         imports = [r for r in value.get("imports") or [] if isinstance(r, dict)]
@@ -121,9 +126,10 @@ class KeptImports:
         return ids
 
     def add_aof(self, hand_ids: Iterable[str]) -> None:
-        kept = self.read()
-        kept["aof_hands"] = sorted(set(kept["aof_hands"]) | set(hand_ids))
-        storage.write_json_atomic(self.path, kept)
+        with _CHANGING:
+            kept = self.read()
+            kept["aof_hands"] = sorted(set(kept["aof_hands"]) | set(hand_ids))
+            storage.write_json_atomic(self.path, kept)
 
     def add_import(
         self, job_id: str, finished_at: str, files: list[dict]
@@ -131,21 +137,24 @@ class KeptImports:
         """Keeps one finished import, once; answers its files with the entries' indexes given,
         and whether it was kept now (false: it had been kept before, and its files then are
         answered)."""
-        kept = self.read()
-        earlier = _record_of(kept["imports"], job_id)
-        if earlier is not None:
-            return [f for f in earlier.get("files") or [] if isinstance(f, dict)], False
-        index = IMPORT_INDEX_BASE + sum(1 for _ in _entries(kept["imports"]))
-        numbered = []
-        for file in files:
-            entries = []
-            for entry in file.get("entries") or []:
-                entries.append({**entry, "index": index})
-                index += 1
-            numbered.append({**file, "entries": entries})
-        kept["imports"].append({"job_id": job_id, "finished_at": finished_at, "files": numbered})
-        storage.write_json_atomic(self.path, kept)
-        return numbered, True
+        with _CHANGING:
+            kept = self.read()
+            earlier = _record_of(kept["imports"], job_id)
+            if earlier is not None:
+                return [f for f in earlier.get("files") or [] if isinstance(f, dict)], False
+            index = IMPORT_INDEX_BASE + sum(1 for _ in _entries(kept["imports"]))
+            numbered = []
+            for file in files:
+                entries = []
+                for entry in file.get("entries") or []:
+                    entries.append({**entry, "index": index})
+                    index += 1
+                numbered.append({**file, "entries": entries})
+            kept["imports"].append(
+                {"job_id": job_id, "finished_at": finished_at, "files": numbered}
+            )
+            storage.write_json_atomic(self.path, kept)
+            return numbered, True
 
     def collection_of(self, job_id: str) -> CollectedHands | None:
         """What the collection of that job brought in, when it was kept."""
@@ -159,11 +168,12 @@ class KeptImports:
 
     def add_collection(self, collected: CollectedHands) -> None:
         """Keeps what one collection brought in, once per job."""
-        kept = self.read()
-        if _record_of(kept["imports"], collected.job_id) is not None:
-            return
-        kept["imports"].append(collected.to_json())
-        storage.write_json_atomic(self.path, kept)
+        with _CHANGING:
+            kept = self.read()
+            if _record_of(kept["imports"], collected.job_id) is not None:
+                return
+            kept["imports"].append(collected.to_json())
+            storage.write_json_atomic(self.path, kept)
 
 
 def _record_of(records: list[dict], job_id: str) -> dict | None:

@@ -19,8 +19,6 @@ import tempfile
 import zlib
 from array import array
 from dataclasses import fields
-from itertools import compress
-from operator import and_
 from pathlib import Path
 from typing import Any, Callable
 
@@ -197,7 +195,6 @@ def write_file(
         "seats": {"count": len(seats), "columns": seat_columns},
     }
     head = json.dumps(header, separators=(",", ":")).encode("utf-8")
-    # The seats first: one player's seats are read without the decisions (see SeatColumns).
     body = zlib.compress(seat_body + decision_body, level)
     target.parent.mkdir(parents=True, exist_ok=True)
     fd, temp = tempfile.mkstemp(prefix=".decisions-", suffix=".part", dir=target.parent)
@@ -256,12 +253,12 @@ def load_file(path: Path, key: str, view: View) -> dict[int, HandReading] | None
         return None
 
 
-def _open(data: bytes, key: str) -> tuple[dict, bytes]:
-    """The header and the compressed body of a readings file's bytes when it holds those of
-    `key`."""
-    if not data.startswith(MAGIC):
-        raise BadCache("not a readings file")
-    at = len(MAGIC)
+def _open(data: bytes, key: str, magic: bytes = MAGIC) -> tuple[dict, bytes]:
+    """The header and the body of a file's bytes (a readings file, or one of the kind `magic`
+    starts) when it holds those of `key`."""
+    if not data.startswith(magic):
+        raise BadCache("not a file of its kind")
+    at = len(magic)
     size = int.from_bytes(data[at : at + 8], "little")
     at += 8
     header = json.loads(data[at : at + size].decode("utf-8"))
@@ -392,89 +389,86 @@ class DecisionColumns:
         return self._records(list(range(first, first + n)))
 
 
-# -- one player's seats --
+# -- each player's seats, apart --
+
+SEATS_MAGIC = b"feltcompass player seats\n"
 
 
-class SeatColumns:
-    """The seat summaries of a readings file as columns, so one player's seats are picked out
-    without making the records of every hand, nor reading the decisions (a first start's
+def write_player_seats(
+    target: Path, key: str, groups: dict[int, tuple[list[SeatHand], list[SeatHand]]]
+) -> None:
+    """Writes, under `key`, each player's (seats, the hero's seats in those hands), each
+    compressed apart, so one player's are read without reading anyone else's (a first start's
     opponent pages, while the index is still being built)."""
+    index, chunks, at = [], [], 0
+    for player, (seats, hero) in groups.items():
+        columns, raw = _encode_records(seats + hero, SEAT_FIELDS)
+        head = json.dumps(
+            {"seats": len(seats), "hero": len(hero), "columns": columns}, separators=(",", ":")
+        ).encode("utf-8")
+        chunk = zlib.compress(len(head).to_bytes(8, "little") + head + raw, 9)
+        index.append([player, at, len(chunk)])
+        chunks.append(chunk)
+        at += len(chunk)
+    head = json.dumps({"key": key, "players": index}, separators=(",", ":")).encode("utf-8")
+    target.write_bytes(SEATS_MAGIC + len(head).to_bytes(8, "little") + head + b"".join(chunks))
 
-    def __init__(self, path: Path, key: str, view: View):
-        header, compressed, hands = _open_state(path, key, view)
-        part = header["seats"]
-        count = part["count"]
-        if not isinstance(count, int) or count < 0:
-            raise BadCache("counts")
-        size = _skip_columns(part["columns"], 0, count)
-        if [c[0] for c in part["columns"]] != list(SEAT_FIELDS):
-            raise BadCache("columns")
-        body = memoryview(zlib.decompressobj().decompress(compressed, size))
-        if len(body) != size:
+
+class PlayerSeats:
+    """The file write_player_seats writes, read one player at a time."""
+
+    def __init__(self, path: Path, key: str):
+        # Only the header is read now; each player's part when it is asked for.
+        with path.open("rb") as handle:
+            lead = handle.read(len(SEATS_MAGIC) + 8)
+            size = int.from_bytes(lead[len(SEATS_MAGIC) :], "little")
+            header, _ = _open(lead + handle.read(size), key, SEATS_MAGIC)
+            self._start = len(lead) + size
+            body_size = os.fstat(handle.fileno()).st_size - self._start
+        self._path = path
+        self._chunks: dict[int, tuple[int, int]] = {}
+        for player, offset, length in header["players"]:
+            if not all(isinstance(n, int) and n >= 0 for n in (player, offset, length)):
+                raise BadCache("players")
+            if offset + length > body_size:
+                raise BadCache("short body")
+            self._chunks[player] = (offset, length)
+
+    def of_player(self, player: int) -> tuple[list[SeatHand], dict[int, SeatHand]] | None:
+        """The player's seats in time order and the hero's seat in each of those hands that
+        has one, or None when the file holds none of his."""
+        place = self._chunks.get(player)
+        if place is None:
+            return None
+        offset, length = place
+        with self._path.open("rb") as handle:
+            handle.seek(self._start + offset)
+            compressed = handle.read(length)
+        if len(compressed) != length:
             raise BadCache("short body")
-        # Only the columns a player's seats are found by are made whole; the others are read
-        # for the rows asked.
-        self._cells: list = []
-        named: dict[str, list] = {}
-        at = 0
-        for name, (_, kind, vocab) in zip(SEAT_FIELDS, part["columns"]):
-            end = at + ITEM_SIZES[kind] * count
-            raw = bytes(body[at:end])
-            at = end
-            if name in ("hand", "player", "hero", "mapped"):
-                named[name] = _decode_column(kind, vocab, raw, count)
-                self._cells.append(named[name].__getitem__)
-            else:
-                self._cells.append(_cell_reader(kind, vocab, raw))
-        # Seats of excluded hands count nowhere.
-        counted: list[bool] = []
-        for _, excluded, _, seats in hands:
-            counted.extend([excluded is None] * seats)
-        if len(counted) != count:
-            raise BadCache("hand counts")
-        self._counted = counted
-        self._player, self._mapped = named["player"], named["mapped"]
-        self._hero = named["hero"]
-        rows = compress(range(count), map(and_, self._hero, counted))
-        hand = named["hand"]
-        self._hero_rows = {hand[row]: row for row in rows}  # hand -> the hero's seat row
-
-    def _seat(self, row: int) -> SeatHand:
-        return SeatHand(*(cell(row) for cell in self._cells))
-
-    def of_player(self, player: int) -> tuple[list[SeatHand], dict[int, SeatHand]]:
-        """The player's seats in time order, and the hero's seat in each of those hands."""
-        rows = [
-            row
-            for row, p in enumerate(self._player)
-            if p == player and self._mapped[row] and not self._hero[row] and self._counted[row]
-        ]
-        seats = [self._seat(row) for row in rows]
-        hero = {
-            s.hand: self._seat(self._hero_rows[s.hand]) for s in seats if s.hand in self._hero_rows
-        }
-        return seats, hero
+        chunk = memoryview(zlib.decompress(compressed))
+        size = int.from_bytes(chunk[:8], "little")
+        head = json.loads(bytes(chunk[8 : 8 + size]).decode("utf-8"))
+        if not isinstance(head, dict):
+            raise BadCache("player header")
+        n, hero = head["seats"], head["hero"]
+        if not (isinstance(n, int) and isinstance(hero, int) and n >= 0 and hero >= 0):
+            raise BadCache("counts")
+        records, end = _decode_records(
+            head["columns"], chunk, 8 + size, n + hero, SEAT_FIELDS, SeatHand
+        )
+        if end != len(chunk):
+            raise BadCache("long body")
+        return records[:n], {s.hand: s for s in records[n:]}
 
 
-def _cell_reader(kind: str, vocab, raw: bytes):
-    """A function of a row giving that row's value of one column (as _decode_column has it)."""
-    if kind == "b":
-        return lambda row: raw[row] != 0
-    if kind in ("q", "d"):
-        values = array(kind)
-        values.frombytes(raw)
-        return values.__getitem__
-    table, codes = _coded(vocab, raw)
-    return lambda row: table[codes[row]]
-
-
-def seat_columns(path: Path, key: str, view: View) -> SeatColumns | None:
-    """The seat columns of `path` when it holds the readings of `key`, else None (the reason
+def player_seats(path: Path, key: str) -> PlayerSeats | None:
+    """The player seats file `path` when it holds those of `key`, else None (the reason
     logged, unless the file is missing)."""
     try:
-        return SeatColumns(path, key, view)
+        return PlayerSeats(path, key)
     except FileNotFoundError:
         return None
     except (OSError, *UNUSABLE) as exc:
-        log(f"unused decision readings {path.name} ({exc})")
+        log(f"unused player seats {path.name} ({exc})")
         return None

@@ -20,6 +20,7 @@ from .decision_index import DecisionIndex, PoolTotals, after_warming, built_inde
 from .decisions import SeatHand
 from .generator import HeroHand
 from .player_notes import demo_ai_notes
+from ..protocol import log
 
 # Opponents seen in fewer hands than this have no type yet ("unknown").
 TYPE_MIN_HANDS = 20
@@ -156,11 +157,11 @@ SUMMARY_MEMBERS = (
 )
 
 
-def list_key(view: View, set_digest: str) -> str:
+def list_key(view: View, set_digest: str, sources: tuple[str, ...] = LIST_SOURCES) -> str:
     """The key of the opponents' list of this state of the set (of the stored set
-    `set_digest`): its hands and the code that counts them."""
+    `set_digest`): its hands and the code that counts them (`sources`)."""
     hands = hashlib.sha256("\0".join(h.hand_id for h in view.hands).encode()).hexdigest()
-    return shipped.source_key(LIST_SOURCES, set_digest, hands)
+    return shipped.source_key(sources, set_digest, hands)
 
 
 def list_payload(table: OpponentList, view: View) -> dict:
@@ -234,20 +235,49 @@ def opponent_list(db: Database) -> OpponentList:
     return shipped_list(db, db.view) or opponent_table(db)
 
 
-# The shipped readings' seats of a state of the set, read for the opponent pages asked before
-# its index is built: [(its hands, the seat columns or None, its hands by order)].
+# The code each opponent's seats are picked out by (beside that which reads them).
+SEATS_SOURCES = LIST_SOURCES + ("data/decision_cache.py",)
+
+
+def seats_key(view: View, set_digest: str) -> str:
+    """The key of each opponent's seats of this state of the set (of the stored set
+    `set_digest`), shipped apart."""
+    return list_key(view, set_digest, SEATS_SOURCES)
+
+
+def seats_groups(table: OpponentTable) -> dict[int, tuple[list[SeatHand], list[SeatHand]]]:
+    """Each opponent's seats and the hero's seat in those hands, as shipped."""
+    hero = table.index.hero_seats
+    return {
+        player_id: (o.seats, [hero[s.hand] for s in o.seats if s.hand in hero])
+        for player_id, o in table.by_id.items()
+    }
+
+
+# The shipped seats of a state of the set, read for the opponent pages asked before its index
+# is built: [(its hands, the seats file or None, its hands by order)].
 _SEATS: list = []
 _SEATS_LOCK = threading.Lock()
 
 
-def _shipped_seats(db: Database, view: View, digest: str) -> tuple | None:
+def _shipped_seats(
+    view: View, digest: str, player_id: int
+) -> tuple[list[SeatHand], dict[int, SeatHand], dict[int, HeroHand]] | None:
+    """The opponent's seats, the hero's seat in each of those hands and every hand by order,
+    from the seats shipped for this state of the set; None when they are not its own."""
     with _SEATS_LOCK:
         if not (_SEATS and _SEATS[0][0] is view.hands):
-            key = decision_cache.cache_key(view, digest)
-            columns = decision_cache.seat_columns(shipped.READINGS_FILE, key, view)
-            _SEATS[:] = [(view.hands, columns, {h.order: h for h in view.hands})]
-        _, columns, hands = _SEATS[0]
-    return None if columns is None else (columns, hands)
+            found = decision_cache.player_seats(shipped.SEATS_FILE, seats_key(view, digest))
+            _SEATS[:] = [(view.hands, found, {h.order: h for h in view.hands})]
+        _, found, hands = _SEATS[0]
+    if found is None:
+        return None
+    try:
+        his = found.of_player(player_id)
+    except (OSError, *decision_cache.UNUSABLE) as exc:
+        log(f"unused player seats of {player_id} ({exc})")
+        return None
+    return None if his is None else (*his, hands)
 
 
 def opponent_pages(db: Database, player_id: int) -> OpponentPages | None:
@@ -262,15 +292,15 @@ def opponent_pages(db: Database, player_id: int) -> OpponentPages | None:
     else:
         listed = shipped_list(db, view)
     digest = shipped.digest_of(db)
-    found = _shipped_seats(db, view, digest) if listed is not None and digest else None
-    if listed is not None and found is not None:
+    if listed is not None and digest is not None:
         summary = listed.by_id.get(player_id)
         if summary is None:
             return None
-        columns, hands = found
-        seats, hero_seats = columns.of_player(player_id)
-        members = {f.name: getattr(summary, f.name) for f in fields(OpponentSummary)}
-        return OpponentPages(Opponent(**members, seats=seats), listed, hands, hero_seats)
+        found = _shipped_seats(view, digest, player_id)
+        if found is not None:
+            seats, hero_seats, hands = found
+            members = {f.name: getattr(summary, f.name) for f in fields(OpponentSummary)}
+            return OpponentPages(Opponent(**members, seats=seats), listed, hands, hero_seats)
     table = opponent_table(db)
     o = table.by_id.get(player_id)
     if o is None:

@@ -2,7 +2,7 @@
 arguments), which remedy steps go with it and which actions the needs-you view offers.
 
 An `automatic` incident holds: the worker tries again by itself at `retry_at` (ten steps
-later in the demo, see demo/collection.py), and the user may try at once.
+later in the demo, see demo/collection/), and the user may try at once.
 """
 
 from __future__ import annotations

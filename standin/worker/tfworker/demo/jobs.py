@@ -1,5 +1,5 @@
 """Demo collection jobs: the job record and its stages, the events that announce its
-changes, and the script of the needs-you scenario (collections themselves: collection.py).
+changes, and the script of the needs-you scenario (collections themselves: collection/).
 
 A script is a generator over the worker's context; each `yield` waits one
 tick (see runner.py). Every change of the live state is announced by an

@@ -122,7 +122,7 @@ class DemoWorld:
     script: Script | None = field(default=None, compare=False)
     # Whether the analysis has a pack of reference range charts installed.
     chart_pack: bool = True
-    # How its collections go (the options of demo/collection.py).
+    # How its collections go (the options of demo/collection/).
     collect_options: dict = field(default_factory=dict)
 
     @property

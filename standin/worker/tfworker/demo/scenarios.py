@@ -18,7 +18,7 @@ user while it downloads, then the analysis build) and finishes;
 "library_health": two more accounts, not logged in: one whose opponents are often
 unnamed and collected 12 days ago, one unused for months.
 These start like "collecting", and their collections (also those started later with
-collect.start) go one way of demo/collection.py:
+collect.start) go one way of demo/collection/:
 "collect_retry": two unanswered requests in the download ("retry_wait"), then it goes on;
 "collect_incident": the job stops in the download with the incident NETWORK_UNAVAILABLE;
 "collect_hold": ... with HTTP_429_HOLD, which the worker retries by itself ten steps later;
@@ -55,7 +55,7 @@ shows the collection downloading with the browser in front of the user.
 A job that pauses, waits for the user or ends stops its script; collect.resume and a
 passed collect.recheck start it again, held or not by the same file.
 The member "collect" of the file chooses how the next collection goes (its options are
-laid over the scenario's; listed in demo/collection.py), e.g.
+laid over the scenario's; listed in demo/collection/), e.g.
     {"hold": true, "collect": {"incident": "DISK_FULL", "at": "import"}}
     {"hold": true, "collect": {"retry": 3}}      three retries, then NETWORK_UNAVAILABLE
 and, read when the user checks an incident again, {"collect": {"recheck": "fail"}}
@@ -74,7 +74,8 @@ from typing import Callable
 from ..data import plan as analysis_plan
 from ..data.plan import HERO_ACCOUNTS
 from ..events import timestamp
-from . import collection, jobs
+from . import jobs
+from .collection.course import scenario_script
 from .records import Account, AnalysisStatus, BrowserState, ChromeState, Coverage, DemoWorld
 
 DEFAULT_SCENARIO = "connected"
@@ -188,7 +189,7 @@ def collecting(now: datetime) -> DemoWorld:
         world,
         scenario="collecting",
         job=_job(world, now, "collecting"),
-        script=collection.scenario_script,
+        script=scenario_script,
     )
 
 

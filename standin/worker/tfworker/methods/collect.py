@@ -1,5 +1,5 @@
 """collect.* methods: previewing and starting a collection, pausing, resuming, cancelling and
-re-checking it (the job's course is demo/collection.py, its bookkeeping collect_state.py),
+re-checking it (the job's course is demo/collection/, its bookkeeping collect_state.py),
 and collect.results, which starts the results job (demo/results_job.py).
 
 Error codes:
@@ -22,10 +22,13 @@ from datetime import date, datetime, timedelta, timezone
 from typing import Any
 from zoneinfo import ZoneInfo, ZoneInfoNotFoundError
 
+from ..collect_state import import_reserved
 from ..context import Context
-from ..demo import collection
-from ..demo.jobs import JobEvents, new_job
-from ..demo import results_job
+from ..demo import incidents, results_job
+from ..demo.collection import plan as collect_plan
+from ..demo.collection.course import stop_for_login
+from ..demo.collection.steps import CONTROL_MEMBER, WORKING_STATES, job_options, working_state
+from ..demo.jobs import JobEvents, new_job, now_text
 from ..protocol import MethodError, bad_request
 from ..registry import Registry
 from ..runner import tick_seconds
@@ -57,7 +60,7 @@ LOOKBACK_DAYS = 7
 
 def _refuse_if_unsettled(ctx: Context) -> None:
     job = ctx.live.job
-    if job is not None and job.get("state") not in SETTLED_STATES:
+    if import_reserved(ctx) or job is not None and job.get("state") not in SETTLED_STATES:
         # A paused or waiting collection keeps its place: it is not replaced.
         raise MethodError(JOB_RUNNING, "error.job_running", {})
 
@@ -151,8 +154,8 @@ def _look(ctx: Context, params: dict):
     today = _today(ctx)
     first, last = window(mode, params, account, today)
     now = datetime.now(timezone.utc)
-    options = collection.job_options(ctx.world.collect_options, ctx.control.read())
-    rows, plan = collection.preview(
+    options = job_options(ctx.world.collect_options, ctx.control.read())
+    rows, plan = collect_plan.preview(
         account,
         mode,
         first,
@@ -174,7 +177,7 @@ def preview(ctx: Context, params: dict) -> dict:
         mode, account, first, last, now, rows, _, _, today = _look(ctx, params)
         return {
             "entries": rows,
-            "totals": collection.totals(rows, mode),
+            "totals": collect_plan.totals(rows, mode),
             "from": first.isoformat(),
             "to": last.isoformat(),
             "tz": tz_label(ctx.settings.record.get("timezone"), now),
@@ -222,7 +225,7 @@ def pause(ctx: Context, params: dict) -> None:
             state.touch(job)
             JobEvents(ctx).activity("job_paused", "activity.paused", {})
             return None
-        if status in collection.WORKING_STATES and driven:
+        if status in WORKING_STATES and driven:
             assert job is not None
             job["state"] = "pausing"
             JobEvents(ctx).progress()
@@ -273,7 +276,9 @@ def resume(ctx: Context, params: dict) -> None:
         others_state = (
             current.get("state") if current is not None and current is not saved.job else None
         )
-        if others_state is not None and others_state not in (*SETTLED_STATES, "interrupted"):
+        if import_reserved(ctx) or (
+            others_state is not None and others_state not in (*SETTLED_STATES, "interrupted")
+        ):
             raise MethodError(JOB_RUNNING, "error.job_running", {})
         switched_to = _switched_to(saved.job, live)
         if switched_to is not None:
@@ -302,7 +307,7 @@ def resume(ctx: Context, params: dict) -> None:
         state.saved = saved
         live.job = job = saved.job
         # The notice of a switch stays while the job collects for the new account.
-        job.update(state=collection.working_state(job.get("stage")), issue=None)
+        job.update(state=working_state(job.get("stage")), issue=None)
         if switched_to is None:
             job["notice"] = None
         state.publish_resumable()
@@ -311,7 +316,7 @@ def resume(ctx: Context, params: dict) -> None:
             results_job.run_results(ctx, tick_seconds(os.environ))
             return None
         if not logged_in:
-            collection.stop_for_login(ctx, saved)
+            stop_for_login(ctx, saved)
             state.files.save(saved)
             return None
         state.run_course()
@@ -337,10 +342,7 @@ def cancel(ctx: Context, params: dict) -> None:
                 results_job.cancel_results(ctx, job)
             return None
         if job is not None and job["job_id"] == job_id and job.get("state") not in SETTLED_STATES:
-            if (
-                job.get("state") in ("stopping", "pausing")
-                or job.get("state") in collection.WORKING_STATES
-            ):
+            if job.get("state") in ("stopping", "pausing") or job.get("state") in WORKING_STATES:
                 if state.token is None or state.saved is None or state.saved.job is not job:
                     raise MethodError(NO_RUNNING_JOB, "error.no_running_job", {})
                 job["state"] = "stopping"
@@ -374,23 +376,23 @@ def recheck(ctx: Context, params: dict) -> None:
         events = JobEvents(ctx)
         issue = job["issue"]
         events.activity("recheck_started", "activity.recheck_started", {})
-        member = ctx.control.read().get(collection.CONTROL_MEMBER)
+        member = ctx.control.read().get(CONTROL_MEMBER)
         if isinstance(member, dict) and member.get("recheck") == "fail":
-            incident = collection.incidents.INCIDENTS.get(issue.get("error_code"))
-            key = collection.incidents.recheck_failed_key(incident) if incident else None
+            incident = incidents.INCIDENTS.get(issue.get("error_code"))
+            key = incidents.recheck_failed_key(incident) if incident else None
             events.activity("recheck_failed", key or issue.get("message_key"), {}, severity="warn")
             return None
         browser = ctx.live.browser
         if browser.get("status") == "closed":
             # Nothing to collect through yet: the browser has to be opened first.
-            incident = collection.incidents.INCIDENTS.get(issue.get("error_code"))
-            key = collection.incidents.recheck_failed_key(incident) if incident else None
+            incident = incidents.INCIDENTS.get(issue.get("error_code"))
+            key = incidents.recheck_failed_key(incident) if incident else None
             events.activity("recheck_failed", key or issue.get("message_key"), {}, severity="warn")
             return None
         state_members: dict[str, Any] = {}
         if browser.get("status") == "login_expired" and ctx.live.active_account_id is not None:
             # The user logged in again to fix it.
-            browser.update(status="connected", since=collection.now_text())
+            browser.update(status="connected", since=now_text())
             state_members["browser"] = browser
         state.record_of(job)
         state.recover(job, "activity.resumed_after_fix")

@@ -25,7 +25,7 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Iterator
 
 from ..data.service import AnalysisUnavailable
-from ..demo.collection import FINISHED_STATES
+from ..demo.collection.steps import FINISHED_STATES
 from ..demo.jobs import now_text
 from ..registry import Registry
 from ..runner import ScriptRunner, tick_seconds

@@ -11,11 +11,8 @@ Confidence ranges are clustered by hand: decisions of one hand are not independe
 from __future__ import annotations
 
 import heapq
-import math
-from bisect import bisect_left
 from collections import Counter
-from itertools import accumulate, compress
-from operator import attrgetter, eq, mul, not_, sub
+from operator import attrgetter
 from typing import Any, Iterable
 from urllib.parse import unquote
 
@@ -32,6 +29,7 @@ from ..data.decision_index import (
 from ..data.decisions import ACT_ORDER, SPOTS, Decision
 from ..data.ids import decimal_id
 from .answers import bad_params, not_found, ok
+from .ap_stats import AP, Spread, clustered, interval
 
 LATER = ("FLOP", "TURN", "RIVER")
 # Filter key -> (decision member, streets it applies to).
@@ -69,7 +67,6 @@ GROUPS = {
     "allin": ("all_in", BET_STREETS),
     "month": (None, BET_STREETS),
 }
-Z95 = 1.96
 VERY_SMALL, SMALL = 30, 100
 DEFAULT_PAGE_SIZE = 50
 MAX_PAGE_SIZE = 500
@@ -182,7 +179,7 @@ def _matrix_by_hand(query: Query, index: HeroIndex) -> list[dict]:
         spot_n = sum(a[0] for a in acts.values())
         row = {}
         for act, (n, total, sum2, cross, count2, clusters) in acts.items():
-            mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
+            mean, lo, hi = clustered(n, total, sum2, cross, count2, clusters)
             row[ACT_ORDER[act]] = {
                 "n": n,
                 "freq": round(100 * n / spot_n, 1),
@@ -194,75 +191,10 @@ def _matrix_by_hand(query: Query, index: HeroIndex) -> list[dict]:
     return out
 
 
-def _clustered(n: int, total: float, sum2: float, cross: float, count2: float, clusters: int):
-    """Mean and 95% range from the per-hand sums: sum2 = sum of squared hand sums, cross = sum
-    of hand sum times hand count, count2 = sum of squared hand counts."""
-    mean = total / n
-    if clusters < 2:
-        return mean, None, None
-    # sum over hands of (hand sum - mean * hand count) squared
-    spread = max(0.0, sum2 - 2 * mean * cross + mean * mean * count2)
-    se = math.sqrt(clusters / (clusters - 1) * spread) / n
-    return mean, mean - Z95 * se, mean + Z95 * se
-
-
 def _wanted(member: str, value: str):
     if member in ("all_in", "vs_allin"):
         return value not in ("0", "false")
     return value
-
-
-AP = attrgetter("ap_bb")
-HAND = attrgetter("hand")
-
-
-def _interval(ds: list[Decision]) -> tuple[float, float | None, float | None, list[float], int]:
-    """Mean and its 95% range, with the variance clustered by hand, the APs and the number of hands.
-
-    The decisions come in time order, so those of one hand are next to each other. Where few
-    of them share a hand, every decision is taken as a hand of its own and the runs of one
-    hand are merged afterwards; else each hand's sum is read off the running total."""
-    aps = list(map(AP, ds))
-    hands = list(map(HAND, ds))
-    n = len(aps)
-    same = list(map(eq, hands[1:], hands[:-1]))  # same[i]: decision i + 1 is of decision i's hand
-    repeats = sum(same)
-    if repeats * 4 < n:
-        total = sum(aps)
-        sum2 = sum(map(mul, aps, aps))
-        cross = total
-        count2 = float(n)
-        clusters = n
-        places = list(compress(range(1, n), same))
-        k = 0
-        while k < len(places):
-            start = end = places[k]
-            while k + 1 < len(places) and places[k + 1] == end + 1:
-                k += 1
-                end += 1
-            k += 1
-            run = aps[start - 1 : end + 1]
-            size = len(run)
-            hand_sum = sum(run)
-            sum2 += hand_sum * hand_sum - sum(map(mul, run, run))
-            cross += hand_sum * size - hand_sum
-            count2 += size * size - size
-            clusters -= size - 1
-    else:
-        starts = [0]
-        starts += compress(range(1, n), map(not_, same))
-        ends = starts[1:] + [n]
-        running = list(accumulate(aps, initial=0.0))
-        at = running.__getitem__
-        sums = list(map(sub, map(at, ends), map(at, starts)))
-        sizes = list(map(sub, ends, starts))
-        total = running[-1]
-        sum2 = sum(map(mul, sums, sums))
-        cross = sum(map(mul, sums, sizes))
-        count2 = sum(map(mul, sizes, sizes))
-        clusters = len(starts)
-    mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
-    return mean, lo, hi, aps, clusters
 
 
 def _r(value: float | None, digits: int = 2) -> float | None:
@@ -273,38 +205,8 @@ def _sample(n: int) -> str:
     return "very_small" if n < VERY_SMALL else "small" if n < SMALL else "ok"
 
 
-class Spread:
-    """The APs of a group in order. Most of them are often exactly 0 (every fold), so only the
-    others are sorted and the zeros are counted."""
-
-    def __init__(self, aps: list[float]):
-        self.n = len(aps)
-        self.zeros = aps.count(0.0)
-        self.others = sorted(filter(None, aps))
-        self.negative = bisect_left(self.others, 0.0)
-
-    @property
-    def positive(self) -> int:
-        return len(self.others) - self.negative
-
-    def nth(self, k: int) -> float:
-        """The k-th smallest AP, from 0."""
-        if k < self.negative:
-            return self.others[k]
-        if k < self.negative + self.zeros:
-            return 0.0
-        return self.others[k - self.zeros]
-
-    def percentile(self, share: float) -> float:
-        """Linear interpolation between the closest ranks."""
-        k = (self.n - 1) * share
-        lo = math.floor(k)
-        below = self.nth(lo)
-        return below + (self.nth(min(lo + 1, self.n - 1)) - below) * (k - lo)
-
-
 def _group_row(key, ds: list[Decision]) -> dict:
-    mean, lo, hi, aps, hands = _interval(ds)
+    mean, lo, hi, aps, hands = interval(ds)
     spread = Spread(aps)
     return {
         "key": key,
@@ -357,7 +259,7 @@ def matrix(db: Database, params: dict) -> dict:
         n = sum(len(ds) for ds in acts.values())
         row = {}
         for act, ds in acts.items():
-            mean, lo, hi, _, _ = _interval(ds)
+            mean, lo, hi, _, _ = interval(ds)
             row[ACT_ORDER[act]] = {
                 "n": len(ds),
                 "freq": round(100 * len(ds) / n, 1),
@@ -415,7 +317,7 @@ def _total_by_hand(query: Query, index: HeroIndex, hands: list) -> dict:
         cross += hand_total * hand_n
         count2 += hand_n * hand_n
         clusters += 1
-    mean, lo, hi = _clustered(n, total, sum2, cross, count2, clusters)
+    mean, lo, hi = clustered(n, total, sum2, cross, count2, clusters)
     return {"n": n, "hands": clusters, "mean": _r(mean), "ci_lo": _r(lo), "ci_hi": _r(hi)}
 
 
@@ -493,7 +395,7 @@ def _summary_groups(
     if found and query.whole_cells():
         total = _total_by_hand(query, index, hands)
     elif found:
-        mean, lo, hi, _, hands_n = _interval(found)
+        mean, lo, hi, _, hands_n = interval(found)
         total = {
             "n": len(found),
             "hands": hands_n,

@@ -11,7 +11,7 @@ from ..data.chart_pack import LETTER_ORDER, VERDICT_KINDS, Chart, ChartPack
 from ..data.database import BadParam, Database
 from ..data.generator import HeroHand
 from .answers import bad_params, not_found, ok
-from .reports import ACTION_OF_LETTER
+from .tally import action_index, action_row
 
 COMPARE_PREFIX = "range_compare/"
 TOP_DEVIATIONS = 50
@@ -77,28 +77,15 @@ def range_cells(hands: list[HeroHand]) -> list[dict]:
     for h in hands:
         row = cells.get(h.cls)
         if row is None:
-            row = cells[h.cls] = [0, 0, 0, 0, 0, 0, 0.0, 0.0]
+            row = cells[h.cls] = [0, 0.0, 0.0, 0, 0, 0, 0, 0]
         row[0] += 1
+        row[1] += h.net_bb
+        row[2] += h.ev_bb
         assert h.hact is not None  # only hands with a decision (_decisions)
-        row[1 + "rcxf".index(ACTION_OF_LETTER[h.hact])] += 1
+        row[3 + action_index(h.hact)] += 1
         if h.first == "allin":
-            row[5] += 1
-        row[6] += h.net_bb
-        row[7] += h.ev_bb
-    return [
-        {
-            "cls": cls,
-            "n": n,
-            "r": r,
-            "c": c,
-            "x": x,
-            "f": f,
-            "allin": allin,
-            "net_bb": round(net, 2),
-            "ev_bb": round(ev, 2),
-        }
-        for cls, (n, r, c, x, f, allin, net, ev) in sorted(cells.items())
-    ]
+            row[7] += 1
+    return [{"cls": cls, **action_row(row)} for cls, row in sorted(cells.items())]
 
 
 def range_route(db: Database, params: dict) -> dict:

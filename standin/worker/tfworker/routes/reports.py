@@ -10,11 +10,17 @@ from ..data.database import BadParam, Database
 from ..data.generator import HeroHand
 from .answers import bad_params, ok
 from .summary import POSITION_ORDER
-from .tally import LEVEL_GROUPS, aggression, level_group, per_100, rate
+from .tally import (
+    LEVEL_GROUPS,
+    action_index,
+    action_row,
+    aggression,
+    level_group,
+    per_100,
+    rate,
+)
 
 SITUATIONS = ("unopened", "limped", "vs_open", "vs_3bet", "vs_4bet")
-# The hero's first preflop action (its letter) as the matrix counts it.
-ACTION_OF_LETTER = {"R": "r", "3": "r", "J": "r", "C": "c", "L": "c", "X": "x", "F": "f"}
 WORST_CLASSES = 15
 LEVEL_OF = [level_group(level) for level in range(100)]
 POSTFLOP_FLAGS = ("cbet", "cbet_opp", "fold_to_cbet", "fold_to_cbet_opp", "showdown")
@@ -86,21 +92,6 @@ def _tally(hands: list[HeroHand]) -> tuple[dict, dict, dict, dict]:
     return preflop, levels, classes, flops
 
 
-def _action_row(row: list) -> dict:
-    """[hands, won, EV, r, c, x, f, all-ins] as the matrix has it."""
-    n, net, ev, r, c, x, f, allin = row
-    return {
-        "n": n,
-        "r": r,
-        "c": c,
-        "x": x,
-        "f": f,
-        "allin": allin,
-        "net_bb": round(net, 2),
-        "ev_bb": round(ev, 2),
-    }
-
-
 def _actions(preflop: dict, group) -> dict:
     """The preflop totals grouped by `group` of their key (None: left out), with the
     counts of each action and of all-ins."""
@@ -110,7 +101,7 @@ def _actions(preflop: dict, group) -> dict:
         if into is None:
             continue
         counts = [0, 0, 0, 0]
-        counts["rcxf".index(ACTION_OF_LETTER[key[3]])] = n
+        counts[action_index(key[3])] = n
         _add(out, into, [n, net, ev, *counts, n if key[4] == "allin" else 0])
     return out
 
@@ -188,7 +179,7 @@ def reports(db: Database, params: dict) -> dict:
     by_name = _result_rows(levels, lambda entry, level: info[entry].name)
 
     matrix = [
-        {"pos": pos, "sit": sit, **_action_row(cells[(pos, sit)])}
+        {"pos": pos, "sit": sit, **action_row(cells[(pos, sit)])}
         for pos, sit in sorted(
             cells, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], SITUATIONS))
         )
@@ -197,7 +188,7 @@ def reports(db: Database, params: dict) -> dict:
     for pos, opener in sorted(
         opens, key=lambda k: (_order(k[0], POSITION_ORDER), _order(k[1], POSITION_ORDER))
     ):
-        row = _action_row(opens[(pos, opener)])
+        row = action_row(opens[(pos, opener)])
         vs_open.append(
             {
                 "pos": pos,

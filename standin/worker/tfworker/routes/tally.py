@@ -16,6 +16,9 @@ LEVEL_GROUPS = (
     ("21+", 21, None),
 )
 AGGRESSIVE, PASSIVE = "BR", "C"
+# The hero's first preflop action (its letter) as the action counts have it.
+ACTION_OF_LETTER = {"R": "r", "3": "r", "J": "r", "C": "c", "L": "c", "X": "x", "F": "f"}
+ACTIONS = "rcxf"
 
 
 def rate(count: int, base: int, digits: int = 1) -> dict:
@@ -47,6 +50,27 @@ def aggression(hands: Iterable[HeroHand]) -> dict:
     """The aggression factor (bets and raises per call after the flop) with its sample."""
     aggressive, passive, acted = postflop_actions(hands)
     return {"v": round(aggressive / passive, 2) if passive else None, "n": acted}
+
+
+def action_index(letter: str) -> int:
+    """Where the hero's first preflop action `letter` is counted among the r, c, x and f
+    counts of an action row."""
+    return ACTIONS.index(ACTION_OF_LETTER[letter])
+
+
+def action_row(row: list) -> dict:
+    """Action totals [hands, won, EV, r, c, x, f, all-ins] as the answers show them."""
+    n, net, ev, r, c, x, f, allin = row
+    return {
+        "n": n,
+        "r": r,
+        "c": c,
+        "x": x,
+        "f": f,
+        "allin": allin,
+        "net_bb": round(net, 2),
+        "ev_bb": round(ev, 2),
+    }
 
 
 def level_group(level: int) -> str:

@@ -8,8 +8,10 @@ import { useI18n } from "../../i18n";
 import { StatStrip, useNumberFormat, workerTimeText, type StripItem } from "../../widgets";
 import { AiRequestsCard, useAiNotesStat } from "./AiRequestsCard";
 import "./ainotes.css";
-import { EMPTY_NOTES_FILTER, passesNotesFilter, type NotesFilter } from "./notesList";
-import { NotesFilters, NotesModes, NotesTable, type NotesMode } from "./NotesTable";
+import { EMPTY_NOTES_FILTER, passesNotesFilter, type NotesFilter, type NotesMode } from "./notesList";
+import { NotesFilters } from "./NotesFilters";
+import { NotesModes } from "./NotesModes";
+import { NotesTable } from "./NotesTable";
 import { usePercent } from "./percent";
 
 export function AiNotesPage() {

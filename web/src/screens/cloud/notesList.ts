@@ -6,6 +6,9 @@ import type { NotesRequest, NotesSyncStatus } from "../../cloud";
 import { noteGrowth } from "../../widgets/opponents";
 import { SIGN_IN_CODES } from "../../widgets/cloud";
 
+/** The table's modes: opponents due a note, and those with one. */
+export type NotesMode = "due" | "noted";
+
 /** Minimum growths offered by the filter. */
 export const GROWTH_CHOICES = [0.1, 0.2] as const;
 /** Requests listed by the requests card. */

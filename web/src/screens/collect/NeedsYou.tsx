@@ -7,8 +7,9 @@ import { PageHeader } from "../../design";
 import { useI18n } from "../../i18n";
 import { revealPath } from "../../shell/native";
 import { useWorker, type CollectJob } from "../../worker";
-import { originalsFolder, useJobSubtitle } from "./CollectRun";
+import { originalsFolder } from "./flow";
 import { IncidentBlock } from "./IncidentBlock";
+import { useJobSubtitle } from "./useJobSubtitle";
 import "./collect-flow.css";
 
 export interface NeedsYouProps {

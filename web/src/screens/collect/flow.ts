@@ -202,6 +202,11 @@ export function problemLines(job: CollectJob): Array<{ key: string; n: number; m
   return lines;
 }
 
+/** The folder of the downloaded archives inside the data root. */
+export function originalsFolder(dataRoot: string): string {
+  return dataRoot === "" ? "" : `${dataRoot.replace(/\/+$/, "")}/originals`;
+}
+
 /** The activity entries the run view lists: the newest first, at most `ACTIVITY_LIST_MAX`. */
 export function activityEntries(activity: readonly WorkerEvent[]): WorkerEvent[] {
   return activity.slice(-ACTIVITY_LIST_MAX).reverse();

@@ -9,7 +9,7 @@ import { logEntries } from "./actionLog";
 import { actionText, seatName } from "./actionText";
 import type { HandRecord, HandSeat } from "./handRecord";
 import { bigBlind, isUnknownSeat } from "./replay";
-import { useActionFormat } from "./ReplayTable";
+import { useActionFormat } from "./useActionFormat";
 import type { Replay } from "./useReplay";
 
 export interface ActionLogProps {

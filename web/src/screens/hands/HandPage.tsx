@@ -17,7 +17,8 @@ import { HandReviewNotes } from "./HandReviewNotes";
 import { loadHandsListQuery, savedHandListParams } from "./listQuery";
 import { useReviewTags } from "./meta";
 import { unmappedCount } from "./replay";
-import { ReplayControls, ReplayTable } from "./ReplayTable";
+import { ReplayControls } from "./ReplayControls";
+import { ReplayTable } from "./ReplayTable";
 import { ApHandPanelSlot, IcmHandNoteSlot } from "./slots";
 import { useReplay } from "./useReplay";
 

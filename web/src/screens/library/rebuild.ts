@@ -4,6 +4,9 @@
 
 import type { AnalysisStatus } from "../../worker";
 
+/** Where the rebuild dialog stands: closed, asking to confirm, or rebuilding. */
+export type RebuildStep = "idle" | "confirm" | "busy";
+
 export interface RebuildTracker {
   /** The analysis build time when the rebuild started, or null. */
   builtAt: string | null;

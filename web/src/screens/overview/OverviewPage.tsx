@@ -18,7 +18,10 @@ import {
   workerTimeText,
   type StripItem,
 } from "../../widgets";
-import { FormCard, LeakFocusCard, LeaksCard, MoneyCard } from "./OverviewCards";
+import { FormCard } from "./FormCard";
+import { LeakFocusCard } from "./LeakFocusCard";
+import { LeaksCard } from "./LeaksCard";
+import { MoneyCard } from "./MoneyCard";
 import { reduceSeries } from "./overview";
 
 function signTone(v: number | null | undefined): string | undefined {

@@ -5,7 +5,9 @@ import type { QueryValues } from "../../navigation";
 import { useI18n } from "../../i18n";
 import { MISSING, TableHead, TitledCard, keyActivate, useNumberFormat } from "../../widgets";
 import { DeviationsTable } from "./DeviationsTable";
-import { auditRows, depthText, onChartShare, sharePct, situationText, type RangeCharts } from "./range";
+import { sharePct } from "./cellInk";
+import { auditRows, depthText, onChartShare, situationText } from "./range";
+import type { RangeCharts } from "./rangeAnswers";
 
 export function ChartAudit({ data, set }: { data: RangeCharts; set: (p: QueryValues) => void }) {
   const { t } = useI18n();

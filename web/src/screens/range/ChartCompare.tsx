@@ -16,21 +16,15 @@ import { VerdictBadge } from "./VerdictBadge";
 import {
   ACTION_LETTERS,
   STRONG_LETTERS,
-  VERDICT_GLYPHS,
-  VERDICT_KINDS,
-  chartLetters,
-  depthText,
-  deviationMark,
   inkClasses,
   letterColour,
   plainInkClasses,
-  readComparison,
   shareGradient,
   shareSegments,
-  situationText,
-  type ChartComparison,
-  type ChartHead,
-} from "./range";
+} from "./cellInk";
+import { deviationMark } from "./deviationMark";
+import { VERDICT_GLYPHS, VERDICT_KINDS, chartLetters, depthText, situationText, type ChartHead } from "./range";
+import { readComparison, type ChartComparison } from "./rangeAnswers";
 
 export function ChartCompare({ chart }: { chart: ChartHead }) {
   const { t } = useI18n();

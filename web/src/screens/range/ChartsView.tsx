@@ -9,7 +9,8 @@ import { ChipRow, TitledCard } from "../../widgets";
 import { ChartAudit } from "./ChartAudit";
 import { ChartCompare } from "./ChartCompare";
 import type { RangeQuery } from "./query";
-import { CHART_KINDS, depthText, pickChart, positionText, readRangeCharts, type ChartHead } from "./range";
+import { CHART_KINDS, depthText, pickChart, positionText, type ChartHead } from "./range";
+import { readRangeCharts } from "./rangeAnswers";
 
 export function ChartsView({
   q,

@@ -6,7 +6,9 @@ import { useI18n } from "../../i18n";
 import { MISSING, SignedNumber, useNumberFormat } from "../../widgets";
 import { Swatch } from "./Swatch";
 import { VerdictBadge } from "./VerdictBadge";
-import { VERDICT_KINDS, sharePct, type ChartComparison } from "./range";
+import { sharePct } from "./cellInk";
+import { VERDICT_KINDS } from "./range";
+import type { ChartComparison } from "./rangeAnswers";
 
 interface CompareSideProps {
   cmp: ChartComparison;

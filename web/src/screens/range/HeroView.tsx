@@ -4,26 +4,17 @@
 
 import { useState } from "react";
 import { analysisGate, type useAnalysis } from "../../analysis";
-import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { navigate, type QueryValues } from "../../navigation";
-import { ChipRow, SegmentedChoice, TitledCard, actionMix, useNumberFormat } from "../../widgets";
-import { MIX_KEYS, MixList, totalsOf } from "./MixList";
-import { RangeGrid, type CellView } from "./RangeGrid";
-import { Swatch } from "./Swatch";
+import { SegmentedChoice, TitledCard, useNumberFormat } from "../../widgets";
+import { HeroControls } from "./HeroControls";
+import { HeroLegend } from "./HeroLegend";
+import { HeroSide } from "./HeroSide";
+import { cellResult, heroCellView } from "./heroCells";
+import { totalsOf } from "./MixList";
+import { RangeGrid } from "./RangeGrid";
 import { cellHandsQuery, type RangeQuery } from "./query";
-import {
-  ACTION_COLOURS,
-  POSITION_CODES,
-  SITUATIONS,
-  inkClasses,
-  positionText,
-  readRangeCells,
-  resultInk,
-  resultTint,
-  shareGradient,
-  shareSegments,
-} from "./range";
+import { readRangeCells } from "./rangeAnswers";
 
 export function HeroView({
   q,
@@ -37,28 +28,7 @@ export function HeroView({
   const { t } = useI18n();
   const fmt = useNumberFormat();
   const [active, setActive] = useState<string | null>(null);
-  const controls = (
-    <div className="rg-controls">
-      <ChipRow
-        label={t("rp.col.pos")}
-        value={q.pos}
-        options={[
-          { value: "", label: t("rg.all") },
-          ...POSITION_CODES.map((p) => ({ value: p, label: positionText(p) })),
-        ]}
-        onChange={(pos) => set({ pos })}
-      />
-      <ChipRow
-        label={t("rg.situation")}
-        value={q.sit}
-        options={[
-          ...SITUATIONS.map((s) => ({ value: s as string, label: t(`rp.sit.${s}`) })),
-          { value: "all", label: t("rg.all") },
-        ]}
-        onChange={(sit) => set({ sit: sit === "unopened" ? "" : sit })}
-      />
-    </div>
-  );
+  const controls = <HeroControls q={q} set={set} />;
   const gate = analysisGate([range]);
   if (gate !== null) {
     return (
@@ -71,35 +41,12 @@ export function HeroView({
   const cells = readRangeCells(range.data).filter((c) => c.n > 0);
   const byClass = new Map(cells.map((c) => [c.cls, c]));
   const total = totalsOf(cells);
-  const max = Math.max(1, ...cells.map((c) => Math.abs(q.mode === "ev" ? c.ev_bb : c.net_bb)));
-  const view = (cls: string): CellView | null => {
+  const max = Math.max(1, ...cells.map((c) => Math.abs(cellResult(c, q.mode))));
+  const view = (cls: string) => {
     const cell = byClass.get(cls);
-    if (cell === undefined) return null;
-    if (q.mode === "action") {
-      const shares = [
-        { colour: ACTION_COLOURS.raise, count: cell.r },
-        { colour: ACTION_COLOURS.call, count: cell.c },
-        { colour: ACTION_COLOURS.check, count: cell.x },
-        { colour: ACTION_COLOURS.fold, count: cell.f },
-      ];
-      return {
-        style: { background: shareGradient(shares, cell.n) },
-        className: classNames((cell.r + cell.c) / cell.n >= 0.5 && "strong", inkClasses(shareSegments(shares, cell.n))),
-        corner: fmt.int(cell.n),
-        label: actionMix({ ...cell }, (share) => fmt.int(share), t),
-      };
-    }
-    const value = q.mode === "ev" ? cell.ev_bb : cell.net_bb;
-    const tint = resultTint(value, max);
-    return {
-      style: { background: tint.background },
-      className: classNames(tint.strong && "strong", resultInk(tint.strong)),
-      corner: fmt.signed(value, 0),
-      label: t("rg.cell_result", { v: fmt.signed(value, 1), n: cell.n }),
-    };
+    return cell === undefined ? null : heroCellView(cell, q.mode, max, fmt, t);
   };
   const open = (cls: string) => navigate("hands", cellHandsQuery(q, cls));
-  const activeCell = active !== null ? byClass.get(active) : undefined;
   return (
     <>
       {controls}
@@ -133,42 +80,9 @@ export function HeroView({
                 onActive={setActive}
                 onActivate={open}
               />
-              <div className="action-legend rg-legend">
-                {q.mode === "action" ? (
-                  MIX_KEYS.map(([, action]) => (
-                    <span key={action} className="legend-item">
-                      <Swatch colour={ACTION_COLOURS[action]} /> {t(`rp.act.${action}`)}
-                    </span>
-                  ))
-                ) : (
-                  <>
-                    <span className="legend-item">
-                      <Swatch colour="var(--rp-pos)" /> {t("rg.won")}
-                    </span>
-                    <span className="legend-item">
-                      <Swatch colour="var(--rp-neg)" /> {t("rg.lost")}
-                    </span>
-                    <span className="legend-item faint">{t("rg.darker")}</span>
-                  </>
-                )}
-                <span className="legend-item faint">{t("rg.click_hint")}</span>
-              </div>
+              <HeroLegend mode={q.mode} />
             </div>
-            <aside className="rg-side" aria-live="polite">
-              {activeCell !== undefined ? (
-                <>
-                  <h3 className="rg-side-cls">{activeCell.cls}</h3>
-                  <MixList cell={activeCell} />
-                  <p className="faint">{t("rg.click_hint")}</p>
-                </>
-              ) : (
-                <>
-                  <h3 className="rg-side-cls">{t("rg.summary")}</h3>
-                  <MixList cell={total} />
-                  <p className="faint">{t("rg.help")}</p>
-                </>
-              )}
-            </aside>
+            <HeroSide active={active !== null ? byClass.get(active) : undefined} total={total} />
           </div>
         )}
       </TitledCard>

@@ -4,7 +4,8 @@
 import { useI18n } from "../../i18n";
 import { SignedNumber, useNumberFormat } from "../../widgets";
 import { Swatch } from "./Swatch";
-import { ACTION_COLOURS, sharePct, type RangeCell } from "./range";
+import { ACTION_COLOURS, sharePct } from "./cellInk";
+import type { RangeCell } from "./range";
 
 /** The mix's actions: the cell's field and the action's name. */
 export const MIX_KEYS = [

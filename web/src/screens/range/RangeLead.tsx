@@ -6,6 +6,8 @@ import { useI18n } from "../../i18n";
 import { routeHref, type QueryValues } from "../../navigation";
 import { keyActivate, rowClick, useNumberFormat } from "../../widgets";
 import { cellHandsQuery, type RangeQuery } from "./query";
+import { sharePct } from "./cellInk";
+import { unusualFrequencies } from "./frequencies";
 import {
   chartLead,
   costlyHands,
@@ -14,16 +16,10 @@ import {
   onChartShare,
   pickChart,
   positionText,
-  readComparison,
-  readMatrix,
-  readRangeCells,
-  readRangeCharts,
-  sharePct,
   situationText,
-  unusualFrequencies,
   type LeadItem,
-  type RangeCharts,
 } from "./range";
+import { readComparison, readMatrix, readRangeCells, readRangeCharts, type RangeCharts } from "./rangeAnswers";
 
 export interface RangeLeadProps {
   q: RangeQuery;

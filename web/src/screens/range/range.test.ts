@@ -1,21 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { gridMove, handClass } from "./grid";
+import { ACTION_COLOURS, inkClasses, plainInkClasses, resultTint, shareGradient, shareSegments } from "./cellInk";
+import { deviationMark } from "./deviationMark";
+import { unusualFrequencies } from "./frequencies";
 import {
   chartLead,
   costlyHands,
   depthText,
-  deviationMark,
   deviationSummary,
   handGroup,
   mainVerdict,
   pickChart,
-  ACTION_COLOURS,
-  inkClasses,
-  plainInkClasses,
-  resultTint,
-  shareGradient,
-  shareSegments,
-  unusualFrequencies,
   type ChartHead,
   type RangeCell,
 } from "./range";

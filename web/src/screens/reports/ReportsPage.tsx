@@ -6,8 +6,12 @@ import { FilterMenu, analysisGate, anyLoading, useAnalysis, useScopeLabel } from
 import { useRecentSummary, type MetaAnswer, type SummaryAnswer } from "../../analysis/summary";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
-import { CheckupCard, FewList, FixList, GoodList, SpotsCard } from "./Checkup";
-import { DetailTabs } from "./Details";
+import { CheckupCard } from "./CheckupCard";
+import { FewList } from "./FewList";
+import { FixList } from "./FixList";
+import { GoodList } from "./GoodList";
+import { SpotsCard } from "./SpotsCard";
+import { DetailTabs } from "./DetailTabs";
 import { sortLeaks, type ReportsAnswer } from "./reports";
 
 export function ReportsPage() {

@@ -15,6 +15,7 @@ import uuid
 from pathlib import Path
 from typing import TYPE_CHECKING
 
+from ...collect_state import import_reserved
 from ...data.plan import HERO_ACCOUNTS
 from ...members import text_member
 from ...protocol import MethodError, bad_request, log
@@ -279,7 +280,7 @@ def _collection_at_work(ctx: "Context") -> bool:
     """A collection that is working now; a paused, interrupted or waiting one holds still
     (and cannot go on while a restore runs)."""
     job = ctx.live.job
-    return job is not None and job.get("state") not in SETTLED_JOB_STATES
+    return import_reserved(ctx) or job is not None and job.get("state") not in SETTLED_JOB_STATES
 
 
 def restore(ctx: "Context", params: dict, background: bool = True) -> None:

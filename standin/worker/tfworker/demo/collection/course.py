@@ -1,0 +1,120 @@
+"""A job's course taken one step per tick on the worker's one script runner (runner.py):
+`Course` holds the job being worked on and takes its steps (the regular ones of work.py, the
+setbacks of setbacks.py); the scripts run it from the saved step."""
+
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any, Callable, Iterator
+
+from ...job_files import SavedJob
+from ..jobs import JobEvents, now_text
+from . import setbacks, work
+from .plan import JobPlan, scenario_plan
+from .steps import FINISHED_STATES, WORKING_STATES, job_options, job_steps
+
+if TYPE_CHECKING:
+    from ...context import Context
+
+# A kind of step: it answers None to go on, a number of ticks to wait first, or "stop".
+StepTaker = Callable[["Course", Any], str | int | None]
+STEP_KINDS: dict[str, StepTaker] = {**work.STEPS, **setbacks.STEPS}
+
+
+class Course:
+    """Takes the steps of one job; every method runs under the state lock."""
+
+    def __init__(self, ctx: "Context", saved: SavedJob):
+        self.ctx = ctx
+        self.saved = saved
+        self.plan = JobPlan.from_json(saved.plan)
+        self.steps = job_steps(self.plan, saved.options)
+        self.run = JobEvents(ctx)
+
+    @property
+    def job(self) -> dict:
+        return self.saved.job
+
+    @property
+    def counters(self) -> dict:
+        return self.saved.job["counters"]
+
+    def mark_saved(self) -> None:
+        """The time of the record the next step saves (before that step's events carry it)."""
+        self.counters["last_saved_at"] = now_text()
+
+    def save(self, next_step: int) -> None:
+        self.saved.step = next_step
+        self.ctx.collection.files.save(self.saved)
+
+    def take(self, kind: str, arg: Any) -> str | int | None:
+        """Takes one step: None to go on, a number of ticks to wait first, or "stop"."""
+        return STEP_KINDS[kind](self, arg)
+
+
+def stop_for_login(ctx: "Context", saved: SavedJob) -> None:
+    """A job resumed while nobody is logged in to PokerCraft stops at once for the user: the
+    browser is to be opened, or the login renewed."""
+    code = "BROWSER_CLOSED" if ctx.live.browser.get("status") == "closed" else "AUTH_REQUIRED"
+    Course(ctx, saved).take("incident", code)
+
+
+def course_script(token: object):
+    """The script of the job claimed with `token` (see methods/collect.py), from its saved step."""
+
+    def script(ctx: "Context") -> Iterator[None]:
+        return _steps(ctx, token)
+
+    return script
+
+
+def _steps(ctx: "Context", token: object) -> Iterator[None]:
+    yield
+    while True:
+        collection = ctx.collection
+        if collection.token is not token or collection.saved is None:
+            return
+        course = Course(ctx, collection.saved)
+        job = course.job
+        if job["state"] == "pausing":
+            job["state"] = "paused"
+            course.mark_saved()
+            course.save(course.saved.step)
+            course.run.activity("job_paused", "activity.paused", {})
+            collection.token = None
+            return
+        if job["state"] == "stopping":
+            collection.cancel_now(job)
+            return
+        if job["state"] not in WORKING_STATES and job["state"] != "needs_user":
+            return
+        index = course.saved.step
+        if index >= len(course.steps):
+            return
+        if job["state"] == "needs_user":
+            # Waiting for the worker's own retry: it has come.
+            collection.recover(job, "activity.resumed_after_fix")
+        kind, arg = course.steps[index]
+        course.mark_saved()
+        outcome = course.take(kind, arg)
+        if job["state"] not in FINISHED_STATES:
+            course.save(index + 1)
+        if outcome == "stop":
+            collection.token = None
+            return
+        assert not isinstance(outcome, str)
+        for _ in range(outcome or 0):
+            yield
+            if collection.token is not token or job["state"] in ("pausing", "stopping"):
+                break
+        yield
+
+
+def scenario_script(ctx: "Context") -> Iterator[None]:
+    """The script of a scenario that starts with a collection under way (demo/scenarios.py):
+    its job follows the demo plan with the scenario's options."""
+    job = ctx.live.job
+    assert job is not None
+    options = job_options(ctx.world.collect_options, ctx.control.read())
+    state = ctx.collection
+    state.adopt(job, ctx.live.active_account_id, scenario_plan(), options)
+    return _steps(ctx, state.claim())
