@@ -81,8 +81,13 @@ native_checks() {
   bash "$root/scripts/check-native.sh" "$root/build-test"
 }
 
+# The test build: with the sanitizers, at -O1 (the end-to-end tests drive the
+# program through thousands of requests, a third slower at -O0) and with line
+# tables only (-g1: enough for a failing test's backtrace and the sanitizers'
+# reports, at much less compile time than -g). The product build keeps its own.
 native_build() {
-  cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
+  cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
   cmake --build "$root/build-test" -j "$build_jobs"
 }
 
