@@ -9,17 +9,21 @@
 #   - the stand-in worker's first answers (standin/bench/first_answer_bench.py).
 #
 #   bash scripts/bench.sh [path/to/startup.py]
-# FC_BENCH_BUILD names the build folder (build-test); FC_BENCH_DISPLAY the
-# first display number to try (131).
+# The figures come from an optimised build of the test configuration of its
+# own (build-bench; the test command's build-test runs under the sanitizers),
+# configured here when missing. FC_BENCH_BUILD names another build folder;
+# FC_BENCH_DISPLAY the first display number to try (131).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
-build=${FC_BENCH_BUILD:-build-test}
+build=${FC_BENCH_BUILD:-build-bench}
 startup=${1:-${FC_STARTUP_BENCH:-$root/../shared/bench/startup.py}}
 
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "bench.sh: no build in $build (configure the test build first, see README.md)" >&2
-  exit 1
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFC_TEST_AUTOMATION=ON >/dev/null || {
+    echo "bench.sh: configuring $build failed" >&2
+    exit 1
+  }
 fi
 cmake --build "$build" --target page_bench feltcompass -j "${FC_BENCH_JOBS:-3}" >/dev/null || {
   echo "bench.sh: the build failed" >&2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the page's
-# tests, the native tests (also under AddressSanitizer and
-# UndefinedBehaviorSanitizer), the stand-in worker's tests and the
-# end-to-end tests of the real program under a virtual display.
+# tests, the native tests, the stand-in worker's tests and the end-to-end
+# tests of the real program under a virtual display. The native code is built
+# once, with AddressSanitizer and UndefinedBehaviorSanitizer, and every test
+# of it (the end-to-end tests too) runs on that build.
 #
 # Every stage runs and reports, even after an earlier one failed; the command
 # fails when any stage did.
@@ -80,20 +81,22 @@ native_checks() {
   bash "$root/scripts/check-native.sh" "$root/build-test"
 }
 
+# The test build: with the sanitizers, at -O1 (the end-to-end tests drive the
+# program through thousands of requests, a third slower at -O0) and with line
+# tables only (-g1: enough for a failing test's backtrace and the sanitizers'
+# reports, at much less compile time than -g). The product build keeps its own.
 native_build() {
-  cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFC_TEST_AUTOMATION=ON >/dev/null
+  cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
   cmake --build "$root/build-test" -j "$build_jobs"
 }
 
-native_tests() {
-  ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs" --timeout 600
-}
+# A memory or undefined-behaviour fault stops the test that met it, with its stack.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
 
-sanitizer_tests() {
-  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFC_SANITIZE=ON -DFC_BUILD_PAGE=OFF >/dev/null
-  cmake --build "$root/build-asan" -j "$build_jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp" \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$test_jobs" --timeout 900 -LE 'not-native'
+native_tests() {
+  ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs" --timeout 900
 }
 
 real_keyring_test() {
@@ -116,8 +119,7 @@ stage "page: unit tests" page_unit_tests
 stage "page: screen tests in Chromium against the stand-in worker" screen_tests
 stage "native: build of the test configuration" native_build
 stage "native: format and lint" native_checks
-stage "native: tests, stand-in worker tests and end-to-end tests" native_tests
-stage "native: tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizer_tests
+stage "native: tests (under AddressSanitizer and UndefinedBehaviorSanitizer), stand-in worker tests and end-to-end tests" native_tests
 stage "native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)" real_keyring_test
 
 echo

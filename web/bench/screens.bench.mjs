@@ -6,8 +6,9 @@
 //
 //   node web/bench/screens.bench.mjs [--program PATH] [--rounds 5] [--display N] [--json FILE]
 //
-// --program  the test build of the program (default build-test/stage/bin/feltcompass,
-//            or FC_E2E_PROGRAM); a product build cannot be driven.
+// --program  a build of the program that can be driven (default
+//            build-bench/stage/bin/feltcompass, the optimised one scripts/bench.sh
+//            makes, or FC_E2E_PROGRAM); a product build cannot be driven.
 // --rounds   rounds, each a fresh program on a fresh data root (default 5).
 // --display  the first X display number tried for the virtual display (default 160).
 // --scenario the stand-in worker's demo scenario (default connected).
@@ -138,7 +139,7 @@ function options() {
   if (!Number.isInteger(rounds) || rounds < 1) throw new Error(`--rounds ${values.rounds}: not a whole number ≥ 1`);
   if (!Number.isInteger(display) || display < 1) throw new Error(`--display ${values.display}: not a display number`);
   const program = path.resolve(
-    values.program ?? process.env.FC_E2E_PROGRAM ?? path.join(REPO_ROOT, "build-test/stage/bin/feltcompass"),
+    values.program ?? process.env.FC_E2E_PROGRAM ?? path.join(REPO_ROOT, "build-bench/stage/bin/feltcompass"),
   );
   return { program, rounds, display, scenario: values.scenario, json: values.json };
 }
