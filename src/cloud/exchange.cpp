@@ -5,10 +5,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,12 +96,27 @@ const nlohmann::json& page_data(const nlohmann::json& value) {
 
 // The first gzip member of `body`, inflated to at most PAGE_INFLATE_MAX bytes.
 struct Inflated {
-  // Room for the whole limit, left uninitialised: only the pages written to
-  // are ever touched.
+  // Grown as the text comes, left uninitialised: a page is mostly far below
+  // the limit, and room for the whole limit would cost each page an
+  // allocation (and a release) of that size.
   std::unique_ptr<char[]> bytes;
   std::size_t size = 0;
+  std::size_t capacity = 0;
   std::string_view view() const { return {bytes.get(), size}; }
+
+  // Twice the room, up to the limit; what is there is kept.
+  void grow() {
+    const std::size_t next = std::min(PAGE_INFLATE_MAX, capacity * 2);
+    auto larger = std::unique_ptr<char[]>(new char[next]);
+    std::memcpy(larger.get(), bytes.get(), size);
+    bytes = std::move(larger);
+    capacity = next;
+  }
 };
+
+// Room to start with: gzip'd text is usually a few times smaller than the text.
+constexpr std::size_t INFLATE_FIRST_ROOM = 64 * 1024;
+
 std::optional<Inflated> inflate_first_member(std::string_view body) {
   z_stream zs{};
   if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
@@ -110,7 +127,9 @@ std::optional<Inflated> inflate_first_member(std::string_view body) {
 
   const auto* in = reinterpret_cast<const Bytef*>(body.data());
   std::size_t in_left = body.size();
-  Inflated out{std::unique_ptr<char[]>(new char[PAGE_INFLATE_MAX]), 0};
+  const std::size_t first =
+      std::min(PAGE_INFLATE_MAX, std::max(INFLATE_FIRST_ROOM, std::min(body.size(), PAGE_INFLATE_MAX / 8) * 8));
+  Inflated out{std::unique_ptr<char[]>(new char[first]), 0, first};
   for (;;) {
     if (zs.avail_in == 0 && in_left > 0) {
       const std::size_t n = std::min<std::size_t>(in_left, UINT_MAX);
@@ -131,13 +150,14 @@ std::optional<Inflated> inflate_first_member(std::string_view body) {
       if (ret == Z_OK) continue;          // consumed input only (a block header)
       return std::nullopt;
     }
+    if (out.size == out.capacity) out.grow();
     zs.next_out = reinterpret_cast<Bytef*>(out.bytes.get() + out.size);
-    zs.avail_out = static_cast<uInt>(PAGE_INFLATE_MAX - out.size);
+    zs.avail_out = static_cast<uInt>(out.capacity - out.size);
     const int ret = inflate(&zs, Z_NO_FLUSH);
-    out.size = PAGE_INFLATE_MAX - zs.avail_out;
+    out.size = out.capacity - zs.avail_out;
     if (ret == Z_STREAM_END) return out;
     if (ret == Z_OK) continue;
-    if (ret == Z_BUF_ERROR && zs.avail_out == 0) continue;  // full: probe
+    if (ret == Z_BUF_ERROR && zs.avail_out == 0) continue;  // full: more room, or the probe
     return std::nullopt;  // corrupt data, bad checksum, or the body ended inside the member
   }
 }
