@@ -12,8 +12,8 @@ before the flop at about half a second each): several minutes on a few cores.
 
 It then writes what follows from the set alone, shipped beside it (see tfworker/data/
 shipped.py): the readings of its hands, its ICM spots, the All-in or Fold set, the list of
-its opponents and each one's seats, and the demo reference charts. After a change to the code
-that works these out (and not the set), rewrite only them, in seconds:
+its opponents and each one's seats. After a change to the code that works these out (and not
+the set), rewrite only them, in seconds:
 
     python3 standin/bench/make_demo_set.py --derived
 """
@@ -30,7 +30,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "worker"))
 
 from tfworker.data import (  # noqa: E402
     aof_set,
-    chart_pack,
     decision_cache,
     decision_index,
     opponents,
@@ -60,8 +59,6 @@ def write_derived() -> None:
     spots = icm.build_spot_index(db, view)
     shipped.write_json(shipped.ICM_FILE, icm.spots_key(view, digest), icm.spots_payload(spots))
     shipped.write_json(shipped.AOF_FILE, aof_set.rows_key(), aof_set.play_rows())
-    charts = chart_pack.charts_payload(chart_pack.make_demo_charts())
-    shipped.write_json(shipped.CHARTS_FILE, chart_pack.charts_key(), charts)
     table = opponents.build_table(db, index)
     shipped.write_json(
         shipped.OPPONENTS_FILE,
@@ -77,7 +74,6 @@ def write_derived() -> None:
         shipped.AOF_FILE,
         shipped.OPPONENTS_FILE,
         shipped.SEATS_FILE,
-        shipped.CHARTS_FILE,
     )
     for path in files:
         print(f"wrote {path}: {path.stat().st_size} bytes")

@@ -10,7 +10,7 @@ from datetime import datetime, timezone
 from typing import Any, cast
 
 from tfworker import routes
-from tfworker.data.chart_pack import Chart, ChartPack, combos, make_demo_charts, verdict
+from tfworker.data.chart_pack import Chart, ChartPack, combos, demo_charts, verdict
 from tfworker.data.equity import class_strength
 from tfworker.demo import scenarios
 from tfworker.routes import ranges
@@ -100,7 +100,7 @@ class RangeAgreesTest(unittest.TestCase):
 class ChartRuleTest(unittest.TestCase):
     def test_the_demo_charts_keep_their_rule(self):
         strength = class_strength()
-        charts = make_demo_charts()
+        charts = demo_charts()
         ids = [c.id for c in charts]
         self.assertEqual(len(ids), len(set(ids)))
         pack = ChartPack(list(charts), "demo")

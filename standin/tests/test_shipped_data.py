@@ -1,7 +1,7 @@
 """What is shipped beside the packaged demo set (the readings of its hands, its ICM spots, the
-All-in or Fold set, the opponents' list and each one's seats, the demo reference charts) is what
-the code works out from the set now, and is used only for the state of the set it was made for.
-After a change, run: python3 standin/bench/make_demo_set.py --derived."""
+All-in or Fold set, the opponents' list and each one's seats) is what the code works out from
+the set now, and is used only for the state of the set it was made for. After a change, run:
+python3 standin/bench/make_demo_set.py --derived."""
 
 import contextlib
 import dataclasses
@@ -13,7 +13,7 @@ from typing import Iterator
 from unittest import mock
 
 from tests.support import WAIT
-from tfworker.data import aof_set, chart_pack, decision_cache, decision_index, opponents, shipped
+from tfworker.data import aof_set, decision_cache, decision_index, opponents, shipped
 from tfworker.data.codec import PACKAGED_SET, read_set
 from tfworker.data.database import Database
 from tfworker.data.decisions import read_hand
@@ -156,19 +156,6 @@ class ShippedDataTest(unittest.TestCase):
         self.assertIsNotNone(rows, STALE)
         self.assertEqual(rows, json.loads(json.dumps(aof_set.play_rows())), STALE)
 
-    def test_the_chart_pack_is_the_one_made(self):
-        found = chart_pack._shipped_charts()
-        assert found is not None, STALE
-        charts, suspect = found
-        made = chart_pack.make_demo_charts()
-        self.assertEqual(charts, made, STALE)
-        # The classes in the same order too: the range screens list them as the chart has them.
-        self.assertEqual([list(c.acts) for c in charts], [list(c.acts) for c in made], STALE)
-        self.assertEqual(suspect, {c.id: chart_pack.suspect_reason(c) for c in made}, STALE)
-        # Charts of other code are never taken.
-        with mock.patch.object(chart_pack, "charts_key", return_value="another"):
-            self.assertIsNone(chart_pack._shipped_charts())
-
 
 @contextlib.contextmanager
 def index_build_held(db: Database) -> Iterator[threading.Event]:
@@ -210,21 +197,6 @@ class FirstStartTest(unittest.TestCase):
         self.assertEqual(len(set(ids)), 12)
         self.assertEqual(early, counted)
         self.assertEqual(early[0]["data"]["total"], len(opponent_ids(db)))
-
-    def test_a_start_unpacks_the_shipped_readings_once(self):
-        db, digest = packaged_database()
-        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
-        # Both the hero's part, made first, and the whole index take the readings from the file.
-        with mock.patch.object(decision_index, "_FOLLOW_UPS", []), mock.patch.object(
-            decision_cache, "_open", wraps=decision_cache._open
-        ) as opening:
-            warming = decision_index.warm(db)
-            warming.join(WAIT)
-        self.assertFalse(warming.is_alive())
-        self.assertEqual(opening.call_count, 1)
-        index = decision_index.built_index(db.view)
-        assert index is not None
-        self.assertEqual(index.by_hand, shipped_index(db, digest).by_hand)
 
     def test_the_action_profit_of_the_hero_and_of_hands_answers_before_the_index(self):
         db, digest = packaged_database()

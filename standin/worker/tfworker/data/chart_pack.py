@@ -5,9 +5,6 @@ equity.class_strength (the share of hands a spot plays, taken from the top of th
 so it is a plausible reference, not a solver's answer. Three kinds of spot are covered:
 opening an unopened pot, answering one open raise, and the big blind against a small blind
 limp. A decision is compared with the chart of its spot at the nearest stack depth.
-
-The pack follows from this code and the preflop table alone: it is made with the demo set and
-shipped beside it (see shipped.py), and made here only when the shipped file is not of this code.
 """
 
 from __future__ import annotations
@@ -18,11 +15,9 @@ from functools import lru_cache
 from operator import attrgetter
 from typing import cast
 
-from . import shipped
 from .cards import all_classes
 from .equity import class_strength
 from .generator import HeroHand
-from ..protocol import log
 
 POSITIONS = ("UTG", "UTG1", "UTG2", "LJ", "HJ", "CO", "BTN", "SB", "BB")
 OPEN_HEROES = POSITIONS[:-1]
@@ -48,12 +43,6 @@ STRONG = frozenset("R3JC")
 VERDICT_KINDS = ("loose", "tight", "passive", "aggressive", "size")
 
 LETTER_ORDER = "R3JCLXF"
-
-# The code and the table the demo charts are made from.
-CHARTS_SOURCES = tuple(
-    f"data/{name}"
-    for name in ("chart_pack.py", "cards.py", "equity.py", "evaluator.py", "preflop_hu.txt")
-)
 
 
 def combos(cls: str) -> int:
@@ -166,13 +155,10 @@ def suspect_reason(chart: Chart) -> str | None:
 class ChartPack:
     """The installed charts, and the chart of each hero decision (kept once worked out)."""
 
-    def __init__(
-        self, charts: list[Chart], source: str, suspect: dict[str, str | None] | None = None
-    ):
-        """`suspect`: why each chart should not be trusted (see suspect_reason), when known."""
+    def __init__(self, charts: list[Chart], source: str):
         self.charts = {c.id: c for c in charts}
         self.source = source
-        self.suspect = suspect if suspect is not None else {c.id: suspect_reason(c) for c in charts}
+        self.suspect = {c.id: suspect_reason(c) for c in charts}
         self._by_spot: dict[tuple, list[Chart]] = {}
         for c in charts:
             self._by_spot.setdefault((c.kind, c.hero, c.vs), []).append(c)
@@ -282,8 +268,8 @@ def verdict(chart_letters: tuple[str, ...], hero: str) -> str | None:
     return "loose"
 
 
-def make_demo_charts() -> tuple[Chart, ...]:
-    """The demo charts, made by their rules."""
+@lru_cache(maxsize=1)
+def demo_charts() -> tuple[Chart, ...]:
     charts = [_open_chart(h, d) for h in OPEN_HEROES for d in OPEN_DEPTHS]
     for hero in POSITIONS[1:]:
         for opener in POSITIONS[: POSITIONS.index(hero)]:
@@ -292,62 +278,7 @@ def make_demo_charts() -> tuple[Chart, ...]:
     return tuple(charts)
 
 
-def charts_key() -> str:
-    return shipped.source_key(CHARTS_SOURCES)
-
-
-def charts_payload(charts: tuple[Chart, ...]) -> dict:
-    """The charts and their suspect reasons as the shipped file holds them: each chart's
-    letters of every class in one shared order of the classes."""
-    classes = list(charts[0].acts) if charts else []
-    for c in charts:
-        if list(c.acts) != classes:
-            raise ValueError(f"chart {c.id} lists its classes in another order")
-    return {
-        "classes": classes,
-        "charts": [
-            [c.id, c.kind, c.hero, c.vs, c.depth, c.depth_lo, c.depth_hi]
-            + [",".join("".join(c.acts[cls]) for cls in classes)]
-            for c in charts
-        ],
-        "suspect": {c.id: suspect_reason(c) for c in charts},
-    }
-
-
-def _shipped_charts() -> tuple[tuple[Chart, ...], dict[str, str | None]] | None:
-    """The shipped charts and their suspect reasons, when the file is of this code."""
-    payload = shipped.read_json(shipped.CHARTS_FILE, charts_key())
-    if payload is None:
-        return None
-    try:
-        classes = payload["classes"]
-        charts = tuple(
-            Chart(
-                id_, kind, hero, vs, depth, lo, hi, dict(zip(classes, map(tuple, acts.split(","))))
-            )
-            for id_, kind, hero, vs, depth, lo, hi, acts in payload["charts"]
-        )
-        suspect = payload["suspect"]
-        if set(suspect) != {c.id for c in charts}:
-            raise ValueError("suspect reasons of other charts")
-    except (KeyError, TypeError, ValueError) as exc:
-        log(f"unused {shipped.CHARTS_FILE.name}: {exc}")
-        return None
-    return charts, suspect
-
-
-@lru_cache(maxsize=1)
-def demo_charts() -> tuple[tuple[Chart, ...], dict[str, str | None]]:
-    """The demo charts and why each should not be trusted: the shipped ones, else made now."""
-    found = _shipped_charts()
-    if found is not None:
-        return found
-    charts = make_demo_charts()
-    return charts, {c.id: suspect_reason(c) for c in charts}
-
-
 def demo_pack() -> ChartPack:
     """A fresh pack of the demo charts (the charts are made once; each database keeps its own
     record of which decision met which chart)."""
-    charts, suspect = demo_charts()
-    return ChartPack(list(charts), "demo", dict(suspect))
+    return ChartPack(list(demo_charts()), "demo")

@@ -239,29 +239,15 @@ def load(folder: Path, view: View) -> dict[int, HandReading] | None:
 def load_file(path: Path, key: str, view: View) -> dict[int, HandReading] | None:
     """The readings of this state of the set from `path` when it holds those of `key`, else
     None (a missing file silently, any other the reason logged)."""
-    opened = open_file(path, key, view)
-    return None if opened is None else readings_of(opened, path)
-
-
-def open_file(path: Path, key: str, view: View) -> "ReadingsFile | None":
-    """The readings file `path` read and unpacked, when it holds those of `key` for this state
-    of the set, else None (a missing file silently, any other the reason logged)."""
     try:
-        return ReadingsFile(path.read_bytes(), key, view)
+        data = path.read_bytes()
     except FileNotFoundError:
         return None
     except OSError as exc:
         log(f"cannot read {path}: {exc}")
-    except UNUSABLE as exc:
-        log(f"unused decision readings {path.name} ({exc}); reading the hands again")
-    return None
-
-
-def readings_of(opened: "ReadingsFile", path: Path) -> dict[int, HandReading] | None:
-    """Every reading of an unpacked readings file (read from `path`), or None (the reason
-    logged) when its body is not as its header says."""
+        return None
     try:
-        return opened.readings()
+        return _parse(data, key, view)
     except UNUSABLE as exc:
         log(f"unused decision readings {path.name} ({exc}); reading the hands again")
         return None
@@ -281,54 +267,51 @@ def _open(data: bytes, key: str, magic: bytes = MAGIC) -> tuple[dict, bytes]:
     return header, data[at + size :]
 
 
-class ReadingsFile:
-    """A readings file of one state of the set, its header read and its body unpacked once:
-    both the hero's decisions (DecisionColumns) and every reading are taken from it."""
-
-    def __init__(self, data: bytes, key: str, view: View):
-        header, compressed = _open(data, key)
-        hands = header["hands"]
-        if not isinstance(hands, list) or [row[0] for row in hands] != [
-            h.order for h in view.hands
-        ]:
-            raise BadCache("hands")
-        decisions, seats = header["decisions"], header["seats"]
-        if not (
-            isinstance(decisions["count"], int)
-            and isinstance(seats["count"], int)
-            and decisions["count"] >= 0
-            and seats["count"] >= 0
-        ):
-            raise BadCache("counts")
-        self.hands: list = hands
-        self.decisions: dict = decisions
-        self.seats: dict = seats
-        self.body = memoryview(zlib.decompress(compressed))
-
-    def readings(self) -> dict[int, HandReading]:
-        """Every hand's reading."""
-        body, part = self.body, self.decisions
-        n_decisions, n_seats = part["count"], self.seats["count"]
-        seats, at = _decode_records(self.seats["columns"], body, 0, n_seats, SEAT_FIELDS, SeatHand)
-        decisions, at = _decode_records(
-            part["columns"], body, at, n_decisions, DECISION_FIELDS, Decision
-        )
-        if at != len(body):
-            raise BadCache("long body")
-        readings: dict[int, HandReading] = {}
-        d = s = 0
-        for order, excluded, nd, ns in self.hands:
-            if excluded is not None and not isinstance(excluded, str):
-                raise BadCache("exclusion")
-            readings[order] = HandReading(decisions[d : d + nd], seats[s : s + ns], excluded)
-            d += nd
-            s += ns
-        if d != n_decisions or s != n_seats:
-            raise BadCache("hand counts")
-        return readings
+def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
+    header, compressed = _open(data, key)
+    body = memoryview(zlib.decompress(compressed))
+    decisions_part, seats_part = header["decisions"], header["seats"]
+    n_decisions, n_seats = decisions_part["count"], seats_part["count"]
+    if not (
+        isinstance(n_decisions, int)
+        and isinstance(n_seats, int)
+        and n_decisions >= 0
+        and n_seats >= 0
+    ):
+        raise BadCache("counts")
+    seats, at = _decode_records(seats_part["columns"], body, 0, n_seats, SEAT_FIELDS, SeatHand)
+    decisions, at = _decode_records(
+        decisions_part["columns"], body, at, n_decisions, DECISION_FIELDS, Decision
+    )
+    if at != len(body):
+        raise BadCache("long body")
+    hands = header["hands"]
+    if not isinstance(hands, list) or [row[0] for row in hands] != [h.order for h in view.hands]:
+        raise BadCache("hands")
+    readings: dict[int, HandReading] = {}
+    d = s = 0
+    for order, excluded, nd, ns in hands:
+        if excluded is not None and not isinstance(excluded, str):
+            raise BadCache("exclusion")
+        readings[order] = HandReading(decisions[d : d + nd], seats[s : s + ns], excluded)
+        d += nd
+        s += ns
+    if d != n_decisions or s != n_seats:
+        raise BadCache("hand counts")
+    return readings
 
 
 # -- the decisions of the hero, or of one hand --
+
+
+def _open_state(path: Path, key: str, view: View) -> tuple[dict, bytes, list]:
+    """The header, the compressed body and the hands of the readings file `path` when it holds
+    those of `key`, of this state of the set."""
+    header, compressed = _open(path.read_bytes(), key)
+    hands = header["hands"]
+    if not isinstance(hands, list) or [row[0] for row in hands] != [h.order for h in view.hands]:
+        raise BadCache("hands")
+    return header, compressed, hands
 
 
 class DecisionColumns:
@@ -336,21 +319,25 @@ class DecisionColumns:
     out without making the records of every hand (a first start's Action Profit screens, while
     the index is still being built)."""
 
-    def __init__(self, opened: ReadingsFile):
-        seats, part, body = opened.seats, opened.decisions, opened.body
+    def __init__(self, path: Path, key: str, view: View):
+        header, compressed, hands = _open_state(path, key, view)
+        seats, part = header["seats"], header["decisions"]
         count = part["count"]
+        if not (isinstance(count, int) and count >= 0 and isinstance(seats["count"], int)):
+            raise BadCache("counts")
         if [c[0] if isinstance(c, list) else None for c in part["columns"]] != list(
             DECISION_FIELDS
         ):
             raise BadCache("columns")
         at = _skip_columns(seats["columns"], 0, seats["count"])
+        body = memoryview(zlib.decompress(compressed))
         if len(body) != _skip_columns(part["columns"], at, count):
             raise BadCache("body size")
         # order -> exclusion reason; order -> (first row, rows) of the other hands
         self.excluded: dict[int, str] = {}
         self._rows: dict[int, tuple[int, int]] = {}
         row = 0
-        for order, reason, decisions, _ in opened.hands:
+        for order, reason, decisions, _ in hands:
             if reason is not None:
                 if not isinstance(reason, str):
                     raise BadCache("exclusion")

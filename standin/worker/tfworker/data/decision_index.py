@@ -17,7 +17,7 @@ from typing import Callable
 from ..protocol import log
 from . import decision_cache
 from .database import Database, View
-from .decision_cache import DecisionColumns, ReadingsFile
+from .decision_cache import DecisionColumns
 from .decisions import Decision, HandReading, SeatHand, read_hand
 from .generator import HeroHand
 from .simulator import STREETS
@@ -209,12 +209,6 @@ _FIRST: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = weakref.
 # [(its hands, (the part, the columns) or None)].
 _HERO_PARTS: list = []
 _HERO_LOCK = threading.Lock()
-# The shipped readings file of a database's first state, unpacked once for both the hero's part
-# and the whole index: (that state's hands, the file or None when it cannot be used).
-_UNPACKED: "weakref.WeakKeyDictionary[Database, tuple[tuple, ReadingsFile | None]]" = (
-    weakref.WeakKeyDictionary()
-)
-_UNPACK_LOCK = threading.Lock()
 
 
 def keep_readings_under(db: Database, folder: Path) -> None:
@@ -233,9 +227,8 @@ def _known_readings(db: Database, view: View) -> dict[int, HandReading]:
     latest state before it (or with the first state, whose readings are shipped)."""
     shipped = _SHIPPED.pop(db, None)
     if shipped is not None:
-        path, _, first = shipped
-        opened = _shipped_file(db, shipped)
-        found = decision_cache.readings_of(opened, path) if opened is not None else None
+        path, salt, first = shipped
+        found = decision_cache.load_file(path, decision_cache.cache_key(first, salt), first)
         if found is not None:
             _LATEST[db] = (first.hands, found)
     latest = _LATEST.get(db)
@@ -244,17 +237,6 @@ def _known_readings(db: Database, view: View) -> dict[int, HandReading]:
     hands, readings = latest
     before = {h.order: h for h in hands}
     return {h.order: readings[h.order] for h in view.hands if before.get(h.order) is h}
-
-
-def _shipped_file(db: Database, shipped: tuple[Path, str, View]) -> ReadingsFile | None:
-    """The database's shipped readings file, read and unpacked on the first call."""
-    path, salt, first = shipped
-    with _UNPACK_LOCK:
-        kept = _UNPACKED.get(db)
-        if kept is None or kept[0] is not first.hands:
-            key = decision_cache.cache_key(first, salt)
-            kept = _UNPACKED[db] = (first.hands, decision_cache.open_file(path, key, first))
-        return kept[1]
 
 
 def built_index(view: View) -> DecisionIndex | None:
@@ -281,7 +263,6 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         _INDEXES[:] = [(view.hands, index)] + _INDEXES[: _KEPT - 1]
         _LATEST[db] = (view.hands, readings)
         _FIRST.pop(db, None)
-        _UNPACKED.pop(db, None)
         with _HERO_LOCK:
             _HERO_PARTS.clear()  # the index holds the hero's part now
         if folder is not None and len(readings) > known:
@@ -304,14 +285,15 @@ def _first_columns(db: Database, view: View) -> tuple[HeroIndex, DecisionColumns
         return None
     with _HERO_LOCK:
         if not (_HERO_PARTS and _HERO_PARTS[0][0] is view.hands):
-            opened = _shipped_file(db, first)
+            path, salt, _ = first
             made = None
             try:
-                if opened is not None:
-                    columns = DecisionColumns(opened)
-                    made = build_hero(view, columns.excluded, columns.hero()), columns
-            except decision_cache.UNUSABLE as exc:
-                log(f"unused decision readings {first[0].name} ({exc})")
+                columns = DecisionColumns(path, decision_cache.cache_key(view, salt), view)
+                made = build_hero(view, columns.excluded, columns.hero()), columns
+            except FileNotFoundError:
+                pass
+            except (OSError, *decision_cache.UNUSABLE) as exc:
+                log(f"unused decision readings {path.name} ({exc})")
             _HERO_PARTS[:] = [(view.hands, made)]
         return _HERO_PARTS[0][1]
 
