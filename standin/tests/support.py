@@ -54,15 +54,30 @@ class WorkerProcess:
         self._next_id = 0
         self._stdout_reader = threading.Thread(target=self._read_stdout, daemon=True)
         self._stdout_reader.start()
-        self._stderr_reader = threading.Thread(
-            target=lambda: self.stderr.extend(self._stderr), daemon=True
-        )
+        self._stderr_grew = threading.Condition()
+        self._stderr_reader = threading.Thread(target=self._read_stderr, daemon=True)
         self._stderr_reader.start()
 
     def _read_stdout(self) -> None:
         for raw in self._stdout:
             self.lines.put(raw.decode("utf-8"))
         self.lines.put(None)
+
+    def _read_stderr(self) -> None:
+        for raw in self._stderr:
+            with self._stderr_grew:
+                self.stderr.append(raw)
+                self._stderr_grew.notify_all()
+
+    def wait_for_log(self, text: str, timeout: float = WAIT) -> None:
+        """Waits until the worker has written `text` to standard error."""
+        needle = text.encode("utf-8")
+        with self._stderr_grew:
+            if not self._stderr_grew.wait_for(lambda: needle in b"".join(self.stderr), timeout):
+                raise AssertionError(
+                    f"the worker did not log {text!r} in time; stderr:\n"
+                    + b"".join(self.stderr).decode()
+                )
 
     def send_raw(self, data: bytes) -> None:
         self._stdin.write(data)

@@ -3,7 +3,6 @@ the same hands, another owner, an All-in or Fold archive and files that are no a
 
 import os
 import tempfile
-import time
 import unittest
 import zipfile
 from pathlib import Path
@@ -11,7 +10,7 @@ from unittest import mock
 
 from tfworker.zip_archives import read_archive
 
-from .support import WAIT, WorkerTestCase
+from .support import WorkerTestCase
 
 
 def history(owner: str, ids, table: str = "Daily Hyper $10") -> str:
@@ -260,10 +259,7 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         """Sends an import of `paths` that waits, reserved, before its commit."""
         self.write_control({"hold": True, "hold_zip_commit": True})
         self.worker.send({"v": 1, "id": "held", "method": "zip.import", "params": {"paths": paths}})
-        deadline = time.monotonic() + WAIT
-        while b"held before its commit" not in b"".join(self.worker.stderr):
-            self.assertLess(time.monotonic(), deadline, "the import was not held")
-            time.sleep(0.01)
+        self.worker.wait_for_log("zip.import: held before its commit")
 
     def test_requests_are_answered_while_an_import_is_committed(self):
         self.hold_commit([self.files["ready"], self.files["second_account"]])
