@@ -1,10 +1,30 @@
 // The replayer's controls: to the start, back, play or pause, forward, to
 // the end.
 
+import type { ReactNode } from "react";
 import { ChevronLeft, ChevronRight, Pause, Play, SkipBack, SkipForward } from "lucide-react";
 import { useI18n } from "../../i18n";
 import { streetName } from "./actionLog";
 import type { Replay } from "./useReplay";
+
+/** One step button: its name is both its label and its tooltip. */
+function StepButton({
+  label,
+  disabled,
+  onClick,
+  children,
+}: {
+  label: string;
+  disabled: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <button type="button" className="btn" aria-label={label} title={label} disabled={disabled} onClick={onClick}>
+      {children}
+    </button>
+  );
+}
 
 export function ReplayControls({ replay }: { replay: Replay }) {
   const { t } = useI18n();
@@ -13,26 +33,12 @@ export function ReplayControls({ replay }: { replay: Replay }) {
   const street = steps[k]?.street ?? "PREFLOP";
   return (
     <div className="hd-controls" role="group" aria-label={t("hd.r.controls")}>
-      <button
-        type="button"
-        className="btn"
-        aria-label={t("hd.r.first")}
-        title={t("hd.r.first")}
-        disabled={k <= 0}
-        onClick={() => go(0)}
-      >
+      <StepButton label={t("hd.r.first")} disabled={k <= 0} onClick={() => go(0)}>
         <SkipBack size={15} aria-hidden="true" />
-      </button>
-      <button
-        type="button"
-        className="btn"
-        aria-label={t("hd.r.back")}
-        title={t("hd.r.back")}
-        disabled={k <= 0}
-        onClick={() => go(k - 1)}
-      >
+      </StepButton>
+      <StepButton label={t("hd.r.back")} disabled={k <= 0} onClick={() => go(k - 1)}>
         <ChevronLeft size={15} aria-hidden="true" />
-      </button>
+      </StepButton>
       <button
         type="button"
         className="btn primary"
@@ -43,26 +49,12 @@ export function ReplayControls({ replay }: { replay: Replay }) {
       >
         {playing ? <Pause size={15} aria-hidden="true" /> : <Play size={15} aria-hidden="true" />}
       </button>
-      <button
-        type="button"
-        className="btn"
-        aria-label={t("hd.r.forward")}
-        title={t("hd.r.forward")}
-        disabled={k >= last}
-        onClick={() => go(k + 1)}
-      >
+      <StepButton label={t("hd.r.forward")} disabled={k >= last} onClick={() => go(k + 1)}>
         <ChevronRight size={15} aria-hidden="true" />
-      </button>
-      <button
-        type="button"
-        className="btn"
-        aria-label={t("hd.r.last")}
-        title={t("hd.r.last")}
-        disabled={k >= last}
-        onClick={() => go(last)}
-      >
+      </StepButton>
+      <StepButton label={t("hd.r.last")} disabled={k >= last} onClick={() => go(last)}>
         <SkipForward size={15} aria-hidden="true" />
-      </button>
+      </StepButton>
       <span className="hd-step num" aria-live="polite">
         {t("hd.r.step", { street: streetName(street), k: k + 1, n: steps.length })}
       </span>
