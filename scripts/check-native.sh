@@ -4,8 +4,9 @@
 # clang-format (dry run, any difference fails) over the C++ files of src/,
 # tests/ and tools/, and clang-tidy over those of src/ and tools/ with the
 # compile commands of <build-dir> (configure it first; CMake writes
-# compile_commands.json there), and no include of src/ or tools/ that climbs
-# out of its folder with "..". The settings are .clang-format and
+# compile_commands.json there; a unity build's batches are checked whole), and
+# no include of src/ or tools/ that climbs out of its folder with ".." or
+# names a source file. The settings are .clang-format and
 # .clang-tidy at the top of the tree. To reformat instead of checking:
 #   git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' | xargs clang-format -i
 set -euo pipefail
@@ -22,17 +23,35 @@ git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 't
   xargs -0 clang-format --dry-run --Werror || status=1
 
 # Each layer's include root lets it name only its own and lower layers'
-# headers; a path climbing with ".." would get around that, so none may.
+# headers; a path climbing with ".." would get around that, so none may. Nor
+# may a file include a source file: only the build batches sources.
 echo "includes"
 if git ls-files -z 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' |
   xargs -0 grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?\.\./' ; then
   echo "includes climb out of their folder with \"..\": name the header from its layer's root" >&2
   status=1
 fi
+if git ls-files -z 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' |
+  xargs -0 grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]*\.(c|cc|cpp|cxx)[">]' ; then
+  echo "a source file is included: include its header" >&2
+  status=1
+fi
 
-# Headers are checked through the sources that include them (HeaderFilterRegex).
+# Headers are checked through the sources that include them
+# (HeaderFilterRegex), and so are the sources of a unity build through its
+# batches: a batch is parsed once for all of its sources. Every source of src/
+# and tools/ must be compiled in the build, on its own or in a batch.
 echo "clang-tidy"
-git ls-files -z 'src/*.cpp' 'tools/*.cpp' |
-  xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet || status=1
+units=$(python3 "$root/scripts/lint_units.py" "$build/compile_commands.json" "$root") || exit 1
+sources=$(grep -v '/Unity/' <<<"$units" || true)
+batches=$(grep '/Unity/' <<<"$units" || true)
+if [ -n "$sources" ]; then
+  tr '\n' '\0' <<<"$sources" | xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet || status=1
+fi
+if [ -n "$batches" ]; then
+  # A batch includes its sources by design.
+  tr '\n' '\0' <<<"$batches" |
+    xargs -0 -P "$jobs" -n 1 clang-tidy -p "$build" --quiet --checks=-bugprone-suspicious-include || status=1
+fi
 
 exit "$status"

@@ -84,9 +84,14 @@ native_checks() {
 # The test build: with the sanitizers, at -O1 (the end-to-end tests drive the
 # program through thousands of requests, a third slower at -O0) and with line
 # tables only (-g1: enough for a failing test's backtrace and the sanitizers'
-# reports, at much less compile time than -g). The product build keeps its own.
+# reports, at much less compile time than -g). Each target's sources are
+# compiled in batches of 16 (a unity build): the JSON library's templates,
+# instantiated under the sanitizers, cost most of a file's compile, and a batch
+# pays for them once. So names at file scope in an anonymous namespace must
+# differ between the files of a target. The product build keeps its own.
 native_build() {
   cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
     -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
   cmake --build "$root/build-test" -j "$build_jobs"
 }

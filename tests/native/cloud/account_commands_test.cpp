@@ -11,8 +11,6 @@ namespace {
 using namespace testing;
 using fakes::Reply;
 
-nlohmann::json id_args(const char* installation = kInstallation) { return {{"installationId", installation}}; }
-
 nlohmann::json status_json(bool signed_in, nlohmann::json email = nullptr, nlohmann::json user = nullptr,
                            bool keychain_ok = true) {
   return {{"email", email}, {"keychain_ok", keychain_ok}, {"signed_in", signed_in}, {"user_id", user}};

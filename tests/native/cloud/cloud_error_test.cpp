@@ -7,6 +7,7 @@
 #include "cloud/api_response.h"
 #include "cloud/cloud_error.h"
 #include "cloud/ids.h"
+#include "http_answer.h"
 
 namespace fc::cloud {
 namespace {
@@ -66,12 +67,7 @@ TEST(CloudErrorTest, JsonFormHasStatusOnlyWhenPresent) {
   EXPECT_EQ(CloudError::make("OFFLINE").to_json().dump(), R"({"code":"OFFLINE","retryable":true})");
 }
 
-HttpAnswer answer(std::uint16_t status, std::string body) {
-  HttpAnswer a;
-  a.status = status;
-  a.body = std::move(body);
-  return a;
-}
+using testing::answer;
 
 TEST(ReadApiResponseTest, SuccessGivesDataOrNull) {
   struct Case {

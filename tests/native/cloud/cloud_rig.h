@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 inline constexpr const char* kInstallation = "0f8fad5b-d9cb-469f-a165-70867728950e";
 inline constexpr const char* kOtherInstallation = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
 
+// The arguments of a command that names only the installation.
+inline nlohmann::json id_args(const char* installation = kInstallation) { return {{"installationId", installation}}; }
+
 // Limits that no loaded machine misses: a test's exchanges never race them.
 // A test of a limit sets its own, against a service that never answers.
 inline CloudTimeouts generous_timeouts() {

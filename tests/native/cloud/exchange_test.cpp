@@ -15,6 +15,7 @@
 
 #include "cloud/exchange.h"
 #include "cloud_service/gzip_fixtures.h"
+#include "support/files.h"
 
 namespace fc::cloud {
 namespace {
@@ -22,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace gz = fakes::gz;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using fc::testing::read_file;
 
 void write_file(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 

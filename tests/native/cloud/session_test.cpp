@@ -13,8 +13,6 @@ using fakes::MemorySecretStore;
 using fakes::Reply;
 using Op = MemorySecretStore::Op;
 
-nlohmann::json id_args(const char* installation = kInstallation) { return {{"installationId", installation}}; }
-
 TEST(SessionTest, InstallationIdRule) {
   CloudRig rig;
   for (const char* id : {"0f8fad5b-d9cb-469f-a165-70867728950e", "0F8FAD5B-D9CB-469F-A165-70867728950E",

@@ -21,8 +21,6 @@ using fakes::Reply;
 using fakes::TestBrowser;
 using Kind = CallbackOutcome::Kind;
 
-nlohmann::json id_args(const char* installation = kInstallation) { return {{"installationId", installation}}; }
-
 const std::string kState(43, 's');
 
 std::string success_page() { return write_http_response("200 OK", SUCCESS_PAGE_TEXT); }

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "cloud/session/token_answer.h"
+#include "http_answer.h"
 
 namespace fc::cloud {
 namespace {
 
-HttpAnswer answer(std::uint16_t status, std::string body) {
-  HttpAnswer a;
-  a.status = status;
-  a.body = std::move(body);
-  return a;
-}
+using testing::answer;
 
 TEST(TokenAnswerTest, ReadsBothForms) {
   struct Case {

@@ -10,6 +10,7 @@
 #include "cloud_rig.h"
 #include "cloud_service/form_decode.h"
 #include "cloud_service/gzip_fixtures.h"
+#include "support/files.h"
 
 namespace fc::cloud {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using namespace testing;
 using fakes::Reply;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using fc::testing::read_file;
 
 // A file of `size` bytes that takes no room (its size is all that counts).
 fs::path sparse_file(CloudRig& rig, const char* dir, const char* name, std::uintmax_t size) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "shell/plugins/update_signature.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace fc::testing {
@@ -43,10 +44,7 @@ inline void write_file(const fs::path& path, const std::string& content, mode_t 
   ::chmod(path.c_str(), mode);
 }
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using fc::testing::read_file;
 
 // Every entry below `root`: relative path -> kind, mode and content or link target.
 inline std::map<std::string, std::string> snapshot(const fs::path& root) {

@@ -17,8 +17,6 @@
 namespace fc::shell {
 namespace {
 
-constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
-
 class NoDirs final : public platform::UserDirs {
  public:
   std::optional<std::filesystem::path> downloads() const override { return std::nullopt; }
@@ -30,7 +28,8 @@ struct Ran {
 };
 
 struct BuiltinsFixture : ::testing::Test {
-  BuiltinsFixture() : router(kKey, PermissionList::resolve(config::build_context().capabilities).value()) {
+  BuiltinsFixture()
+      : router(fc::testing::kLaunchKey, PermissionList::resolve(config::build_context().capabilities).value()) {
     install_builtins(
         router, core,
         [this](const std::string& window, const std::string& script) {
@@ -41,8 +40,8 @@ struct BuiltinsFixture : ::testing::Test {
 
   std::pair<bool, nlohmann::json> call(const std::string& cmd, nlohmann::json args, std::string window = "main") {
     testing::AnswerBox box;
-    router.handle(nlohmann::json{{"cmd", cmd}, {"args", args}, {"key", kKey}}.dump(), CallSource{window, true}, app,
-                  box.responder());
+    router.handle(nlohmann::json{{"cmd", cmd}, {"args", args}, {"key", fc::testing::kLaunchKey}}.dump(),
+                  CallSource{window, true}, app, box.responder());
     EXPECT_TRUE(box.answered()) << cmd;
     return {box.ok(), box.value()};
   }

@@ -8,10 +8,9 @@
 namespace fc::shell {
 namespace {
 
-constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
-
 struct RouterFixture : ::testing::Test {
-  RouterFixture() : router(kKey, PermissionList::resolve(config::build_context().capabilities).value()) {
+  RouterFixture()
+      : router(fc::testing::kLaunchKey, PermissionList::resolve(config::build_context().capabilities).value()) {
     router.set_command_handler([this](Invocation& inv) {
       if (inv.name != "request_accessibility") return false;
       commands_run++;
@@ -33,7 +32,7 @@ struct RouterFixture : ::testing::Test {
   }
 
   static std::string msg(const std::string& cmd, nlohmann::json args = nlohmann::json::object(),
-                         std::string key = kKey) {
+                         std::string key = fc::testing::kLaunchKey) {
     return nlohmann::json{{"cmd", cmd}, {"args", args}, {"key", key}}.dump();
   }
 

@@ -18,6 +18,9 @@
 
 namespace fc::testing {
 
+// The per-launch key that a test router checks.
+inline constexpr const char* kLaunchKey = "0123456789abcdef0123456789abcdef";
+
 struct EmittedEvent {
   std::string name;
   nlohmann::json payload;

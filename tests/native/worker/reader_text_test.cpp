@@ -5,11 +5,12 @@
 
 #include "base/utf8.h"
 #include "worker/reader.h"
+#include "worker_support.h"
 
 namespace fc::worker {
 namespace {
 
-const std::string kFffd = "\xEF\xBF\xBD";
+using fc::testing::worker_support::kFffd;
 
 TEST(Utf8Lossy, ReplacesEachMaximalIllFormedSubpart) {
   struct Case {

@@ -9,8 +9,6 @@ namespace {
 
 using namespace fc::testing::worker_support;
 
-const std::string kFffd = "\xEF\xBF\xBD";
-
 struct ReaderCase {
   const char* name;
   std::string script;

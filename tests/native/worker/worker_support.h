@@ -23,6 +23,7 @@
 
 #include "shell/command.h"  // before fake_app.h, which uses the responder
 #include "support/fake_app.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "worker/launch.h"
 #include "worker/worker.h"
@@ -30,6 +31,9 @@
 namespace fc::testing::worker_support {
 
 namespace fs = std::filesystem;
+
+// U+FFFD in UTF-8: what an ill-formed byte sequence reads as.
+inline const std::string kFffd = "\xEF\xBF\xBD";
 using namespace std::chrono_literals;
 
 inline bool wait_until(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 60s) {
@@ -74,10 +78,7 @@ inline fs::path write_script(const fs::path& file, const std::string& body) {
   return file;
 }
 
-inline std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using fc::testing::read_file;
 
 // A scratch resource folder ("worker" inside it), a data root, and a bin
 // folder for fake interpreters.
