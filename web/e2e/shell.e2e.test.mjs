@@ -37,13 +37,16 @@ const session = (method, route, body, timeoutMs) => app.session(method, route, b
 const execute = (script, args) => app.execute(script, args);
 const executeAsync = (script, args) => app.executeAsync(script, args);
 
-// The program's user folders, so the Downloads folder is known and ours.
+// The program's user folders, so the Downloads folder is known and ours, and
+// a data root of this run only.
 const userHome = mkdtempSync(path.join(os.tmpdir(), "fc-e2e-"));
 const downloadsDir = path.join(userHome, "Downloads");
 mkdirSync(downloadsDir);
 mkdirSync(path.join(userHome, "config"));
+mkdirSync(path.join(userHome, "data"));
 writeFileSync(path.join(userHome, "config", "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloadsDir}"\n`);
 process.env.XDG_CONFIG_HOME = path.join(userHome, "config");
+process.env.TFD_DATA_ROOT = path.join(userHome, "data");
 process.on("exit", () => rmSync(userHome, { recursive: true, force: true }));
 
 // Calls a native function from the page; the answer comes back as
