@@ -250,13 +250,23 @@ class OtherStatesTest(unittest.TestCase):
         decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
         first = decision_index.decision_index(db)
         self.assertEqual(len(first.hands), len(db.view.hands))
+        before = db.view
         added, _ = db.add_batch()
         self.assertGreater(added, 0)
         with mock.patch.object(decision_index, "read_hand", wraps=read_hand) as reading:
             grown = decision_index.decision_index(db)
         self.assertEqual(reading.call_count, added)
         self.assertEqual(len(grown.hands), len(db.view.hands))
-        fresh = decision_index.build(db, db.view)
+        # The index of the grown set made anew, each hand there before (the same hand, wherever
+        # the import put it) from its shipped reading (held true above), the others read.
+        shipped_readings = decision_cache.load_file(
+            shipped.READINGS_FILE, decision_cache.cache_key(before, digest), before
+        )
+        assert shipped_readings is not None, STALE
+        was = {id(h): shipped_readings[h.order] for h in before.hands}
+        readings = {h.order: was[id(h)] for h in db.view.hands if id(h) in was}
+        self.assertEqual(len(readings), len(db.view.hands) - added)
+        fresh = decision_index.build(db, db.view, readings)
         self.assertEqual(grown.by_hand, fresh.by_hand)
         self.assertEqual(grown.player_seats, fresh.player_seats)
 
