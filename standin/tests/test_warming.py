@@ -8,12 +8,11 @@ from pathlib import Path
 from unittest import mock
 
 from tfworker import routes
-from tfworker.data import decision_index, shipped
-from tfworker.data.codec import PACKAGED_SET
+from tfworker.data import decision_index
 from tfworker.data.decision_index import BET_STREETS
 from tfworker.data.service import AnalysisService, warms_ahead
 
-from .demo_db import ANCHOR, fresh_database
+from .demo_db import ANCHOR, fresh_database, ship_readings
 
 WAIT = 300.0  # generous: a busy machine builds an index in well under a minute
 
@@ -45,11 +44,7 @@ class GrowthTest(unittest.TestCase):
 class WholeStreetsTest(unittest.TestCase):
     def test_warming_works_out_the_same_answers_as_a_question_would(self):
         db = fresh_database()
-        # From the shipped readings, as the worker's first start does (quicker than reading
-        # every hand, which test_shipped_data holds them equal to).
-        digest = shipped.file_digest(PACKAGED_SET)
-        assert digest is not None
-        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        ship_readings(db)
         decision_index.warm(db).join(WAIT)
         index = decision_index.decision_index(db)
         self.assertEqual(
