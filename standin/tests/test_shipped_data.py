@@ -12,9 +12,10 @@ from datetime import date
 from typing import Iterator
 from unittest import mock
 
+from tests.demo_db import demo_set
 from tests.support import WAIT
 from tfworker.data import aof_set, decision_cache, decision_index, opponents, shipped
-from tfworker.data.codec import PACKAGED_SET, read_set
+from tfworker.data.codec import PACKAGED_SET
 from tfworker.data.database import Database, View
 from tfworker.data.decisions import read_hand
 from tfworker.routes import action_profit, icm, players
@@ -25,10 +26,9 @@ SAMPLE_EVERY = 20
 
 
 def packaged_database(anchor: date = date(2026, 5, 2)) -> tuple[Database, str]:
-    data = read_set(PACKAGED_SET)
     digest = shipped.file_digest(PACKAGED_SET)
-    assert data is not None and digest is not None
-    return Database(data, anchor), digest
+    assert digest is not None
+    return Database(demo_set(), anchor), digest
 
 
 def shipped_index(db: Database, digest: str) -> decision_index.DecisionIndex:
