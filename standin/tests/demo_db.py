@@ -10,7 +10,7 @@ from __future__ import annotations
 import functools
 from datetime import date
 
-from tfworker.data import codec
+from tfworker.data import codec, decision_index, shipped
 from tfworker.data.database import Database
 
 # The day the demo set is seen from, so that every date in it is fixed.
@@ -36,3 +36,12 @@ def demo_database() -> Database:
 def fresh_database(anchor: date = ANCHOR, **options) -> Database:
     """A database of its own over the packaged set (options as for Database)."""
     return Database(demo_set(), anchor, **options)
+
+
+def ship_readings(db: Database) -> None:
+    """Has the decision index of `db` (over the packaged set) made from the shipped readings of
+    its hands, as the worker's first start does, rather than by reading all 13,000 of them
+    (test_shipped_data holds the shipped readings equal to the hands')."""
+    digest = shipped.file_digest(codec.PACKAGED_SET)
+    assert digest is not None, "the packaged demo set is missing"
+    decision_index.ship_readings(db, shipped.READINGS_FILE, digest)

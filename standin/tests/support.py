@@ -27,7 +27,11 @@ WORKER_VARIABLES = (
     "TFW_TICK_SECONDS",
     "TFW_DEV_BRIDGE",
     "TFW_BROWSER",
+    "TFW_WARM",
 )
+# A worker that works out nothing ahead of the questions (no decision index, range charts or
+# what follows them in the background): each question works out what it needs when asked.
+NO_WARM_UP = {"TFW_WARM": "0"}
 
 
 class WorkerProcess:
@@ -147,7 +151,10 @@ class WorkerProcess:
 
 
 class WorkerTestCase:
-    """Mixin: a fresh data root per test and workers that are always reaped."""
+    """Mixin: a fresh data root per test and workers that are always reaped.
+
+    Its workers skip the background warm-up of the analysis (several seconds of CPU each, that
+    no test waits on); a test about it passes {"TFW_WARM": "1"}."""
 
     def setUp(self):
         import tempfile
@@ -166,6 +173,6 @@ class WorkerTestCase:
         storage.write_json_atomic(control_path(self.data_root), members)
 
     def start_worker(self, env: dict | None = None) -> WorkerProcess:
-        worker = WorkerProcess(self.data_root, env)
+        worker = WorkerProcess(self.data_root, {**NO_WARM_UP, **(env or {})})
         self._workers.append(worker)
         return worker

@@ -16,11 +16,22 @@ DB = demo_database()
 READINGS: dict = {}
 
 
-def setUpModule():
-    decision_index.build(DB, DB.view, READINGS)
-
-
 class DecisionCacheTest(unittest.TestCase):
+    index: decision_index.DecisionIndex
+    saved: bytes
+
+    @classmethod
+    def setUpClass(cls):
+        # Made once: every hand's reading, the index made from the hands (by reading them) and
+        # the file that `save` writes of the readings.
+        cls.index = decision_index.build(DB, DB.view, READINGS)
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = Path(tmp) / decision_cache.CACHE_FOLDER
+            decision_cache.save(folder, DB.view, READINGS)
+            cls.saved = decision_cache.cache_file(
+                folder, decision_cache.cache_key(DB.view)
+            ).read_bytes()
+
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory()
         self.folder = Path(self._tmp.name) / decision_cache.CACHE_FOLDER
@@ -28,13 +39,20 @@ class DecisionCacheTest(unittest.TestCase):
     def tearDown(self):
         self._tmp.cleanup()
 
+    def place_saved(self) -> Path:
+        """The file of the readings as `save` writes it, in the folder; answers its path."""
+        path = decision_cache.cache_file(self.folder, decision_cache.cache_key(DB.view))
+        self.folder.mkdir(parents=True)
+        path.write_bytes(self.saved)
+        return path
+
     def test_readings_come_back_as_they_were_made(self):
         self.assertIsNone(decision_cache.load(self.folder, DB.view))
         decision_cache.save(self.folder, DB.view, READINGS)
         back = decision_cache.load(self.folder, DB.view)
         self.assertEqual(back, READINGS)
         # An index from them answers as one made from the hands.
-        made = decision_index.build(DB, DB.view)
+        made = self.index
         kept = decision_index.build(DB, DB.view, back)
         for name in (
             "excluded",
@@ -47,15 +65,14 @@ class DecisionCacheTest(unittest.TestCase):
             self.assertEqual(getattr(kept, name), getattr(made, name), name)
 
     def test_another_state_of_the_set_has_a_file_of_its_own(self):
-        decision_cache.save(self.folder, DB.view, READINGS)
+        self.place_saved()
         grown = fresh_database()
         grown.add_batch()
         self.assertNotEqual(decision_cache.cache_key(grown.view), decision_cache.cache_key(DB.view))
         self.assertIsNone(decision_cache.load(self.folder, grown.view))
 
     def test_a_damaged_file_is_not_used(self):
-        decision_cache.save(self.folder, DB.view, READINGS)
-        path = decision_cache.cache_file(self.folder, decision_cache.cache_key(DB.view))
+        path = self.place_saved()
         good = path.read_bytes()
         head = len(decision_cache.MAGIC) + 8
         size = int.from_bytes(good[len(decision_cache.MAGIC) : head], "little")
@@ -77,7 +94,7 @@ class DecisionCacheTest(unittest.TestCase):
                 self.assertIsNone(decision_cache.load(self.folder, DB.view))
 
     def test_each_players_seats_come_back_apart(self):
-        index = decision_index.build(DB, DB.view, READINGS)
+        index = self.index
         groups = {
             player: (seats, [index.hero_seats[s.hand] for s in seats if s.hand in index.hero_seats])
             for player, seats in index.player_seats.items()

@@ -231,8 +231,9 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
             root = Path(tmp)
             world = scenarios.build("connected", datetime.now(timezone.utc))
             kept = zip_imports.imports_path(root, world.scenario)
+            # No warm-up of the analysis (this test never waits on it) to run on beside it.
             service = AnalysisService(
-                world_day(), root, extend=lambda db: zip_imports.add_kept_to(db, kept)
+                world_day(), root, extend=lambda db: zip_imports.add_kept_to(db, kept), warm=False
             )
             asked = threading.Event()
             read = service.database

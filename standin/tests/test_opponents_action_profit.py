@@ -39,10 +39,18 @@ from tfworker.data.simulator import (
 from tfworker.routes import action_profit, ap_stats
 from tfworker.routes.players import notes_status
 
-from .demo_db import demo_database
+from .demo_db import demo_database, ship_readings
 from .support import WorkerTestCase
 
 DB = demo_database()
+
+
+def setUpModule():
+    # The index every Action Profit test here counts from, made before any of them asks.
+    ship_readings(DB)
+    decision_index(DB)
+
+
 NOTE_LABELS = {"fish", "maniac", "call-station", "shover", "nit", "reg-aggro", "reg", "fit-or-fold"}
 
 

@@ -12,10 +12,11 @@ from datetime import date
 from typing import Iterator
 from unittest import mock
 
+from tests.demo_db import demo_set
 from tests.support import WAIT
 from tfworker.data import aof_set, decision_cache, decision_index, opponents, shipped
-from tfworker.data.codec import PACKAGED_SET, read_set
-from tfworker.data.database import Database
+from tfworker.data.codec import PACKAGED_SET
+from tfworker.data.database import Database, View
 from tfworker.data.decisions import read_hand
 from tfworker.routes import action_profit, icm, players
 
@@ -25,10 +26,9 @@ SAMPLE_EVERY = 20
 
 
 def packaged_database(anchor: date = date(2026, 5, 2)) -> tuple[Database, str]:
-    data = read_set(PACKAGED_SET)
     digest = shipped.file_digest(PACKAGED_SET)
-    assert data is not None and digest is not None
-    return Database(data, anchor), digest
+    assert digest is not None
+    return Database(demo_set(), anchor), digest
 
 
 def shipped_index(db: Database, digest: str) -> decision_index.DecisionIndex:
@@ -40,6 +40,20 @@ def shipped_index(db: Database, digest: str) -> decision_index.DecisionIndex:
     )
     assert readings is not None, STALE
     return decision_index.build(db, view, readings)
+
+
+def grown_index(db: Database, before: View, digest: str) -> decision_index.DecisionIndex:
+    """The index of the database's set grown from the packaged state `before`, made anew: each
+    hand there before (the same hand, wherever the import put it) from its shipped reading
+    (test_the_readings_are_those_of_the_hands holds them true), the others read."""
+    kept = decision_cache.load_file(
+        shipped.READINGS_FILE, decision_cache.cache_key(before, digest), before
+    )
+    assert kept is not None, STALE
+    was = {id(h): kept[h.order] for h in before.hands}
+    readings = {h.order: was[id(h)] for h in db.view.hands if id(h) in was}
+    assert len(readings) == len(before.hands)
+    return decision_index.build(db, db.view, readings)
 
 
 def summaries(table: opponents.OpponentList) -> list[dict]:
@@ -110,9 +124,12 @@ class ShippedDataTest(unittest.TestCase):
     db: Database
     digest: str
 
+    index: decision_index.DecisionIndex
+
     @classmethod
     def setUpClass(cls):
         cls.db, cls.digest = packaged_database()
+        cls.index = shipped_index(cls.db, cls.digest)
 
     def test_the_readings_are_those_of_the_hands(self):
         view = self.db.view
@@ -135,13 +152,13 @@ class ShippedDataTest(unittest.TestCase):
         shipped.made_from(self.db, self.digest)
         kept = opponents.shipped_list(self.db, self.db.view)
         assert kept is not None, STALE
-        counted = opponents.build_table(self.db, shipped_index(self.db, self.digest))
+        counted = opponents.build_table(self.db, self.index)
         self.assertEqual(summaries(kept), summaries(counted), STALE)
         self.assertEqual(kept.ai_notes, counted.ai_notes, STALE)
         self.assertEqual(kept.pool, counted.pool, STALE)
 
     def test_each_opponents_seats_are_those_of_the_index(self):
-        index = shipped_index(self.db, self.digest)
+        index = self.index
         kept = decision_cache.player_seats(
             shipped.SEATS_FILE, opponents.seats_key(self.db.view, self.digest)
         )
@@ -231,13 +248,15 @@ class OtherStatesTest(unittest.TestCase):
     def test_the_opponents_of_another_state_are_counted(self):
         db, digest = packaged_database()
         shipped.made_from(db, digest)
+        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        packaged = db.view
         before = opponents.shipped_list(db, db.view)
         assert before is not None, STALE
         added, _ = db.add_batch()
         self.assertGreater(added, 0)
         self.assertIsNone(opponents.shipped_list(db, db.view))
         grown = list_answers(db)
-        fresh = opponents.build_table(db, decision_index.build(db, db.view))
+        fresh = opponents.build_table(db, grown_index(db, packaged, digest))
         self.assertNotEqual(summaries(before), summaries(fresh))
         self.assertEqual(summaries(opponents.opponent_list(db)), summaries(fresh))
         self.assertEqual(grown[0]["data"]["total"], len(fresh.by_id))
@@ -250,13 +269,14 @@ class OtherStatesTest(unittest.TestCase):
         decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
         first = decision_index.decision_index(db)
         self.assertEqual(len(first.hands), len(db.view.hands))
+        before = db.view
         added, _ = db.add_batch()
         self.assertGreater(added, 0)
         with mock.patch.object(decision_index, "read_hand", wraps=read_hand) as reading:
             grown = decision_index.decision_index(db)
         self.assertEqual(reading.call_count, added)
         self.assertEqual(len(grown.hands), len(db.view.hands))
-        fresh = decision_index.build(db, db.view)
+        fresh = grown_index(db, before, digest)
         self.assertEqual(grown.by_hand, fresh.by_hand)
         self.assertEqual(grown.player_seats, fresh.player_seats)
 

@@ -5,13 +5,14 @@ import tempfile
 import time
 import unittest
 from pathlib import Path
+from unittest import mock
 
 from tfworker import routes
 from tfworker.data import decision_index
 from tfworker.data.decision_index import BET_STREETS
-from tfworker.data.service import AnalysisService
+from tfworker.data.service import AnalysisService, warms_ahead
 
-from .demo_db import ANCHOR, fresh_database
+from .demo_db import ANCHOR, fresh_database, ship_readings
 
 WAIT = 300.0  # generous: a busy machine builds an index in well under a minute
 
@@ -43,6 +44,7 @@ class GrowthTest(unittest.TestCase):
 class WholeStreetsTest(unittest.TestCase):
     def test_warming_works_out_the_same_answers_as_a_question_would(self):
         db = fresh_database()
+        ship_readings(db)
         decision_index.warm(db).join(WAIT)
         index = decision_index.decision_index(db)
         self.assertEqual(
@@ -76,6 +78,25 @@ class ServiceTest(unittest.TestCase):
             db.add_batch()
             grown = db.view
             wait_for(lambda: index_is_kept(grown), "the index of the set with the import")
+
+    def test_a_worker_told_not_to_warm_works_out_nothing_ahead(self):
+        cases: list[tuple[dict[str, str], bool]] = [
+            ({}, True),
+            ({"TFW_WARM": "1"}, True),
+            ({"TFW_WARM": "0"}, False),
+        ]
+        for environ, warms in cases:
+            with self.subTest(environ=environ):
+                self.assertEqual(warms_ahead(environ), warms)
+        with tempfile.TemporaryDirectory() as tmp, mock.patch.object(
+            decision_index, "warm"
+        ) as warm:
+            db = AnalysisService(ANCHOR, Path(tmp), warm=False).start().database(WAIT)
+            # The service is ready only once its warm-up would have started.
+            warm.assert_not_called()
+            self.assertIsNotNone(db.charts)
+            db.add_batch()
+            warm.assert_not_called()
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ from . import protocol, scenario, storage, zip_imports
 from .collect_state import CollectState
 from .context import Context
 from .control import ControlFile, control_path
-from .data.service import AnalysisService
+from .data.service import AnalysisService, warms_ahead
 from .demo import scenarios as demo_scenarios
 from .events import EventSink, HeartbeatThread, SeqStore
 from .live import LiveState
@@ -72,6 +72,7 @@ def build_context(writer: LineWriter) -> Context:
         chart_pack=world.chart_pack,
         extend=lambda db: zip_imports.add_kept_to(db, imported),
         collected_only=world.analysis is None,
+        warm=warms_ahead(os.environ),
     ).start()
     live = LiveState.from_world(world)
     if live.chrome.get("dir") is None:

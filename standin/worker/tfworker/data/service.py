@@ -8,7 +8,7 @@ import time
 import traceback
 from datetime import date
 from pathlib import Path
-from typing import Callable
+from typing import Callable, Mapping
 
 from .. import storage
 from ..protocol import log
@@ -23,6 +23,14 @@ from .reviews import ReviewStore
 REVIEWS_FILE = Path("standin") / "analysis" / "reviews.json"
 PLAYER_NOTES_FILE = Path("standin") / "analysis" / "player_notes.json"
 READY_WAIT_SECONDS = 60.0
+# "0" in the worker's environment: nothing is worked out ahead of the questions (the decision
+# index, what follows it, the range charts); each question works out what it needs when asked.
+# For test runs whose workers never wait on the warm-up, so as not to pay for it.
+WARM_ENV_VAR = "TFW_WARM"
+
+
+def warms_ahead(environ: Mapping[str, str]) -> bool:
+    return environ.get(WARM_ENV_VAR, "") != "0"
 
 
 class AnalysisUnavailable(Exception):
@@ -40,14 +48,17 @@ class AnalysisService:
         chart_pack: bool = True,
         extend: Callable[[Database], object] | None = None,
         collected_only: bool = False,
+        warm: bool = True,
     ):
         """`extend` is given the database once it is read, before anyone else, to add the
         hands imported since the set was made; `collected_only`: the set holds only what the
-        collections and imports bring in (a first installation's analysis)."""
+        collections and imports bring in (a first installation's analysis); `warm`: each state
+        of the set has its index and range charts worked out in the background at once."""
         self.anchor = anchor
         self._collected_only = collected_only
         self._extend = extend
         self._chart_pack = chart_pack
+        self._warm = warm
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
         self._notes_path = (data_root / PLAYER_NOTES_FILE) if data_root is not None else None
         self._ai_notes_path = (
@@ -93,22 +104,24 @@ class AnalysisService:
             if self._cache_folder is not None:
                 # The hands' readings of a state of the set are read back on the next start.
                 decision_index.keep_readings_under(db, self._cache_folder)
-            decision_index.warm(db)
-            # Each import makes a new state of the set: its index is built at once, in the
-            # background, rather than on the first question after it.
-            db.on_growth(lambda: decision_index.warm(db))
-            if self._db.charts is not None:
-                # Which chart each decision meets, worked out in the background too.
-                threading.Thread(
-                    target=self._db.charts.warm,
-                    args=(self._db.view.hands,),
-                    name="range-charts",
-                    daemon=True,
-                ).start()
+            if self._warm:
+                self._warm_up(db)
         except Exception:
             log(f"analysis database failed:\n{traceback.format_exc()}")
         finally:
             self._ready.set()
+
+    @staticmethod
+    def _warm_up(db: Database) -> None:
+        decision_index.warm(db)
+        # Each import makes a new state of the set: its index is built at once, in the
+        # background, rather than on the first question after it.
+        db.on_growth(lambda: decision_index.warm(db))
+        if db.charts is not None:
+            # Which chart each decision meets, worked out in the background too.
+            threading.Thread(
+                target=db.charts.warm, args=(db.view.hands,), name="range-charts", daemon=True
+            ).start()
 
     def database(self, timeout: float = READY_WAIT_SECONDS) -> Database:
         """The database, waiting for it when it is still being read."""
