@@ -287,15 +287,32 @@ export async function launchBrowser() {
 }
 
 /**
- * One Chromium for a test file, with the page built: launched before the
- * file's tests, closed after them. Call at the file's top level; the
- * answer gives the browser once the tests run.
+ * Tells the test files where the run's one Chromium listens: set by
+ * screens/run.mjs, which starts it with `launchBrowserServer`. Each
+ * Chromium spends seconds of CPU on its start and on the first page it
+ * draws, before any test runs; one for the whole run pays that once. The
+ * tests still share nothing: each opens its pages in contexts of its own.
+ */
+export const BROWSER_ENV = "FC_SCREENS_BROWSER";
+
+/** Starts a Chromium that test files connect to; its `wsEndpoint()` is their address. */
+export async function launchBrowserServer() {
+  return chromium.launchServer({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
+}
+
+/**
+ * The Chromium for a test file, with the page built: before the file's
+ * tests, the run's Chromium is connected to (a file run by itself launches
+ * its own); after them, the file's contexts are closed and the connection
+ * or its own browser with them. Call at the file's top level; the answer
+ * gives the browser once the tests run.
  */
 export function sharedBrowser() {
   let browser = null;
   before(async () => {
     await buildPage();
-    browser = await launchBrowser();
+    const endpoint = process.env[BROWSER_ENV];
+    browser = endpoint ? await chromium.connect(endpoint) : await launchBrowser();
   });
   after(async () => {
     await browser?.close();

@@ -7,22 +7,13 @@
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { buildPage, launchBrowser, openPage, shoot, startStack } from "./harness.mjs";
+import { describe, it } from "node:test";
+import { openPage, sharedBrowser, shoot, startStack } from "./harness.mjs";
 
 // A limit that only a broken page or worker reaches: the machine may be busy.
 const TEST_MS = 240_000;
 
-let browser;
-
-before(async () => {
-  await buildPage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const browser = sharedBrowser();
 
 /** Runs `body` with a first-run stack, always stopping it. */
 async function withFirstRun(body) {
@@ -44,7 +35,7 @@ describe("onboarding", () => {
     { timeout: TEST_MS },
     async () => {
       await withFirstRun(async (stack) => {
-        const page = await openPage(browser, stack);
+        const page = await openPage(browser(), stack);
         await page.getByRole("heading", { name: "Welcome to Feltcompass" }).waitFor();
         assert.equal(await currentStep(page).textContent(), "Welcome");
         assert.equal(await page.getByRole("navigation").count(), 0);
@@ -79,7 +70,7 @@ describe("onboarding", () => {
 
   it("speaks Vietnamese in the dark and switches to English on request", { timeout: TEST_MS }, async () => {
     await withFirstRun(async (stack) => {
-      const page = await openPage(browser, stack, { colorScheme: "dark", locale: "vi-VN" });
+      const page = await openPage(browser(), stack, { colorScheme: "dark", locale: "vi-VN" });
       await page.getByRole("heading", { name: "Chào mừng đến với Feltcompass" }).waitFor();
       assert.equal(await page.getByRole("button", { name: "Tiếng Việt" }).getAttribute("aria-pressed"), "true");
       await shoot(page, "onboarding-welcome-vi-dark");

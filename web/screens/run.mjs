@@ -1,7 +1,8 @@
-// Runs the screen tests (`npm run test:screens`): builds the page once for
-// the whole run, then has `node --test` run the test files, each in a process
-// of its own, with the run's folder handed on (see RUN_DIR_ENV in
-// harness.mjs) so that no file builds the page again. Arguments are passed to
+// Runs the screen tests (`npm run test:screens`): builds the page and starts
+// Chromium once for the whole run, then has `node --test` run the test files,
+// each in a process of its own, with the run's folder and the browser's
+// address handed on (see RUN_DIR_ENV and BROWSER_ENV in harness.mjs) so that
+// no file builds the page or starts a browser again. Arguments are passed to
 // `node --test`; without a file among them it runs every file under screens/.
 //
 //   node screens/run.mjs [node --test options and files]
@@ -10,20 +11,24 @@ import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { RUN_DIR_ENV, WEB_DIR, buildPage } from "./harness.mjs";
+import { BROWSER_ENV, RUN_DIR_ENV, WEB_DIR, buildPage, launchBrowserServer } from "./harness.mjs";
 
 const runDir = mkdtempSync(path.join(tmpdir(), "fc-screens-run-"));
 process.env[RUN_DIR_ENV] = runDir;
 let status;
+let browserServer = null;
 try {
   // The harness reads the folder from the environment on first use.
   await buildPage();
+  // One Chromium for every file (see BROWSER_ENV in harness.mjs).
+  browserServer = await launchBrowserServer();
+  process.env[BROWSER_ENV] = browserServer.wsEndpoint();
   const given = process.argv.slice(2);
   const files = given.some((arg) => !arg.startsWith("-")) ? [] : ["screens/"];
   // Two files at a time: each test mostly waits (for its worker, its page, its
   // browser), and even on two busy cores a second file fills those waits. The
-  // files share nothing but the built page: each test has its own ports, data
-  // root and browser context, each file its own browser.
+  // files share nothing but the built page and the browser: each test has its
+  // own ports, data root and browser contexts.
   const args = ["--test", "--test-concurrency=2", ...given, ...files];
   const child = spawn(process.execPath, args, { cwd: WEB_DIR, stdio: "inherit" });
   const forward = (signal) => child.kill(signal);
@@ -33,6 +38,7 @@ try {
     child.on("exit", (code, signal) => resolve(code ?? (signal === null ? 1 : 128)));
   });
 } finally {
+  await browserServer?.close();
   rmSync(runDir, { recursive: true, force: true });
 }
 process.exit(status);

@@ -90,4 +90,21 @@ describe("useReplay", () => {
     act(() => vi.advanceTimersByTime(REPLAY_STEP_MS));
     expect(k).toBe(1);
   });
+
+  it("steps from where the last key left it when keys come before the page has redrawn", () => {
+    const { result } = renderHook(() => useReplay(hand));
+    const press = (key: string) => window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+    // One act: the keys reach the window before React renders again in between.
+    act(() => {
+      press("Home");
+      press("ArrowRight");
+      press("ArrowRight");
+    });
+    expect(result.current.k).toBe(2);
+    act(() => {
+      press("End");
+      press("ArrowLeft");
+    });
+    expect(result.current.k).toBe(LAST - 1);
+  });
 });

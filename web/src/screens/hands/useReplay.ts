@@ -1,7 +1,7 @@
 // The replayer's position and play state for one hand, with its timing and
 // its keys on the window.
 
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer } from "react";
 import type { HandRecord } from "./handRecord";
 import {
   REPLAY_STEP_MS,
@@ -24,56 +24,61 @@ export interface Replay {
   toggle: () => void;
 }
 
+interface Position {
+  k: number;
+  playing: boolean;
+}
+
+/** A change of the position: to the step a function of the current one gives, or play/pause. */
+type Change = ((k: number) => number) | "toggle";
+
 /** Replays a hand from just before the action `startSeq`, or from its end. */
 export function useReplay(hand: HandRecord, startSeq?: number | null): Replay {
   const steps = useMemo(() => replaySteps(hand), [hand]);
   const states = useMemo(() => steps.map((_step, k) => replayState(hand, steps, k)), [hand, steps]);
   const last = Math.max(0, steps.length - 1);
-  const [k, setK] = useState(() => startStep(steps, startSeq));
-  const [playing, setPlaying] = useState(false);
-
-  const go = useCallback(
-    (target: number) => {
-      const next = clampStep(steps, target);
-      setK(next);
-      if (next >= last) setPlaying(false);
+  // The step and the play state change together, each change from the current
+  // state: keys pressed in quick succession reach the window before the page
+  // has drawn the step the first one led to, and each must start from there.
+  const [{ k, playing }, move] = useReducer(
+    (state: Position, change: Change): Position => {
+      if (change === "toggle") {
+        if (state.playing && state.k < last) return { k: state.k, playing: false };
+        return { k: state.k >= last ? 0 : state.k, playing: true };
+      }
+      const next = clampStep(steps, change(state.k));
+      return { k: next, playing: state.playing && next < last };
     },
-    [steps, last],
+    undefined,
+    () => ({ k: startStep(steps, startSeq), playing: false }),
   );
 
-  const toggle = useCallback(() => {
-    if (playing && k < last) {
-      setPlaying(false);
-      return;
-    }
-    if (k >= last) setK(0);
-    setPlaying(true);
-  }, [playing, k, last]);
+  const go = useCallback((target: number) => move(() => target), []);
+  const toggle = useCallback(() => move("toggle"), []);
 
   // One step on per tick; reaching the last step stops the play.
   useEffect(() => {
     if (!playing || k >= last) return;
-    const timer = window.setTimeout(() => {
-      setK(k + 1);
-      if (k + 1 >= last) setPlaying(false);
-    }, REPLAY_STEP_MS);
+    const timer = window.setTimeout(() => move((current) => current + 1), REPLAY_STEP_MS);
     return () => window.clearTimeout(timer);
   }, [playing, k, last]);
 
-  useEffect(() => {
+  // Listening from the first drawing of the replayer on, so that no key
+  // pressed once it shows is lost.
+  useLayoutEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       const command = replayKeyCommand(event);
       if (command === null) return;
       event.preventDefault();
-      if (command === "toggle") toggle();
-      else if (command === "next") go(k + 1);
-      else if (command === "prev") go(k - 1);
-      else if (command === "first") go(0);
-      else go(last);
+      if (command === "toggle") move("toggle");
+      else if (command === "next") move((current) => current + 1);
+      else if (command === "prev") move((current) => current - 1);
+      else if (command === "first") move(() => 0);
+      else move(() => last);
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [toggle, go, k, last]);
+  }, [last]);
 
   return { steps, states, k, go, playing: playing && k < last, toggle };
 }
