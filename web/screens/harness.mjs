@@ -156,6 +156,9 @@ export async function startBridge({ scenario = "connected", python = "/usr/bin/p
       TFD_DATA_ROOT: dataRoot,
       TFD_PYTHON: python,
       TFW_SCENARIO: scenario,
+      // Nothing worked out ahead: each question works out what it needs when
+      // asked, so a test pays only for the screens it opens.
+      TFW_WARM: "0",
       // Compiled once per run, kept out of the source tree.
       PYTHONPYCACHEPREFIX: path.join(runFolder(), "pycache"),
     },
