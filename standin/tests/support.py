@@ -15,6 +15,7 @@ from typing import IO
 from . import WORKER_DIR
 from tfworker import storage
 from tfworker.control import control_path
+from tfworker.data.service import WARM_ENV_VAR
 
 # How long to wait for something the worker is bound to do. Only a worker
 # that is broken gets near it, so it is generous: the machine may be busy.
@@ -27,11 +28,11 @@ WORKER_VARIABLES = (
     "TFW_TICK_SECONDS",
     "TFW_DEV_BRIDGE",
     "TFW_BROWSER",
-    "TFW_WARM",
+    WARM_ENV_VAR,
 )
 # A worker that works out nothing ahead of the questions (no decision index, range charts or
 # what follows them in the background): each question works out what it needs when asked.
-NO_WARM_UP = {"TFW_WARM": "0"}
+NO_WARM_UP = {WARM_ENV_VAR: "0"}
 
 
 class WorkerProcess:
