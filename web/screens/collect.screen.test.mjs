@@ -116,6 +116,9 @@ describe("collect screen", () => {
       await banner.waitFor();
       assert.match(await banner.textContent(), /LotusPond/);
       await shoot(page, "collect-account-switch-vi-light");
+      // Held from here on: once resumed, the job would otherwise run on to
+      // its end, and the run (with its notice) give way to the result.
+      stack.hold();
       await page.getByRole("button", { name: "Tiếp tục", exact: true }).click();
       await page.locator(".page-head .subtitle", { hasText: /^MekongTide/ }).waitFor();
       await page.getByRole("button", { name: "Tạm dừng", exact: true }).waitFor();

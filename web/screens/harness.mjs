@@ -268,6 +268,10 @@ export async function startStack({
     runUntil(stage) {
       writeControl(dataRoot, { hold: true, until: stage });
     },
+    /** Holds the scenario's script where it is: it takes no further step. */
+    hold() {
+      writeControl(dataRoot, { hold: true });
+    },
     /** Lets the scenario go on by itself. */
     release() {
       writeControl(dataRoot, {});
