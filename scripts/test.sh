@@ -47,11 +47,31 @@ has_npm_script() {
   node -e 'process.exit(require("./package.json").scripts?.[process.argv[1]] ? 0 : 1)' "$1"
 }
 
+# side_by_side "COMMAND" ...: runs each command at once, each in its own shell
+# with its output kept apart, then shows every output in the order given and
+# fails when any command did. Checks that each use one core take half the time
+# on two cores this way.
+side_by_side() {
+  local commands=("$@") pids=() dir status=0 i
+  dir=$(mktemp -d)
+  for i in "${!commands[@]}"; do
+    bash -c "${commands[$i]}" >"$dir/$i" 2>&1 &
+    pids+=("$!")
+  done
+  for i in "${!commands[@]}"; do
+    wait "${pids[$i]}" || { echo "failed: ${commands[$i]}" >>"$dir/$i"; status=1; }
+    cat "$dir/$i"
+  done
+  rm -rf "$dir"
+  return "$status"
+}
+
 page_checks() {
   cd "$root/web"
-  npm run --silent typecheck
-  if has_npm_script lint; then npm run --silent lint; fi
-  if has_npm_script format:check; then npm run --silent format:check; fi
+  local checks=("npm run --silent typecheck")
+  if has_npm_script lint; then checks+=("npm run --silent lint"); fi
+  if has_npm_script format:check; then checks+=("npm run --silent format:check"); fi
+  side_by_side "${checks[@]}"
 }
 
 page_unit_tests() {
@@ -69,11 +89,7 @@ screen_tests() {
 # and report; any finding fails the stage.
 standin_checks() {
   cd "$root/standin"
-  local status=0
-  black --check --quiet . || status=1
-  flake8 || status=1
-  mypy || status=1
-  return "$status"
+  side_by_side "black --check --quiet ." flake8 mypy
 }
 
 native_checks() {
