@@ -137,7 +137,10 @@ describe("help page", () => {
       await useFakeShell(page.context());
       await page.reload();
       await page.getByRole("heading", { name: "Help & diagnostics" }).waitFor();
+      // One click at a time: each reveal first loads its shell binding, so two
+      // clicks in a row may reach the shell in either order.
       await page.getByRole("button", { name: "Data folder" }).click();
+      await page.waitForFunction(() => window.__screenShell.revealed.length === 1);
       await page.getByRole("button", { name: "Log folder" }).click();
       await page.waitForFunction(() => window.__screenShell.revealed.length === 2);
       assert.deepEqual(await page.evaluate(() => window.__screenShell.revealed), [
