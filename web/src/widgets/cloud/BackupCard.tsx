@@ -6,8 +6,9 @@ import { toCloudError, useCloudSync, type BackupManifestAnswer, type BackupStatu
 import { hasString, useI18n } from "../../i18n";
 import { WorkerError, useWorker } from "../../worker";
 import { workerTimeText } from "../labels";
-import { backupCounts, quotaFigures, restoreBackup } from "./backup";
+import { PROGRESS_PACE_MS, backupCounts, quotaFigures, restoreBackup } from "./backup";
 import { SettingRow } from "../SettingRow";
+import { usePacedValue } from "../usePaced";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { useCloudServices } from "./services";
 
@@ -24,6 +25,9 @@ function failureWords(failure: unknown): Message["detail"] {
   if (!(failure instanceof WorkerError) || !hasString(failure.error.message_key)) return undefined;
   return { key: failure.error.message_key, args: failure.error.message_args };
 }
+
+/** Messages that count on as a restore goes: one per downloaded or imported page. */
+const PROGRESS_KEYS: ReadonlySet<string> = new Set(["cloud.bk.downloading", "cloud.bk.importing"]);
 
 /** The word typed to confirm a deletion. */
 export const DELETE_WORD = "DELETE";
@@ -47,6 +51,14 @@ export function BackupCard() {
   const [dialog, setDialog] = useState<"restore" | "delete" | null>(null);
   const [message, setMessage] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
+  // Repainting the line for every page of a large restore kept the page busy
+  // for nothing: the count is shown at a bounded rate.
+  const shownMessage = usePacedValue(
+    message,
+    message !== null && PROGRESS_KEYS.has(message.key),
+    PROGRESS_PACE_MS,
+    services.paceTimer,
+  );
 
   const refresh = useCallback(
     async (withManifest: boolean) => {
@@ -187,10 +199,13 @@ export function BackupCard() {
           </button>
         }
       />
-      {message !== null && (
-        <p className={message.crit ? "cloud-message crit" : "cloud-message"} role={message.crit ? "alert" : "status"}>
-          {t(message.key, message.args)}
-          {message.detail !== undefined && ` ${t(message.detail.key, message.detail.args)}`}
+      {shownMessage !== null && (
+        <p
+          className={shownMessage.crit ? "cloud-message crit" : "cloud-message"}
+          role={shownMessage.crit ? "alert" : "status"}
+        >
+          {t(shownMessage.key, shownMessage.args)}
+          {shownMessage.detail !== undefined && ` ${t(shownMessage.detail.key, shownMessage.detail.args)}`}
         </p>
       )}
       {dialog === "restore" && (

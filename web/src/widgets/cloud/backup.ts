@@ -16,6 +16,13 @@ import {
 
 /** Pages downloaded per account at most. */
 export const RESTORE_PAGES_MAX = 2000;
+/**
+ * The least time between two progress lines of a restore the card shows.
+ * Without a GPU each change of the line costs the page about a third of a
+ * processor second of painting and compositing, so the line changes once a
+ * second: a count a person can follow, at a third of a core.
+ */
+export const PROGRESS_PACE_MS = 1000;
 /** The quota when the service names none. */
 export const DEFAULT_QUOTA_BYTES = 2 * 1024 ** 3;
 

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { cloudFailure, settle } from "../../cloud/testing/fakeCloud";
 import { WorkerError } from "../../worker";
 import { AccountCard } from "./AccountCard";
+import { PROGRESS_PACE_MS } from "./backup";
 import { BackupCard } from "./BackupCard";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { AiNoteButton } from "./useAiNotesRequest";
@@ -203,9 +204,71 @@ describe("BackupCard", () => {
     rerender(
       harness.view(<BackupCard />, { lastEvent: workerEvent(7, "backup_restore_progress", { done: 1, total: 2 }) }),
     );
+    act(() => harness.clock.advance(PROGRESS_PACE_MS));
     await screen.findByText("Adding the backup to this computer… 1/2");
     rerender(harness.view(<BackupCard />, { lastEvent: workerEvent(8, "backup_restore_finished", { hands: 40 }) }));
     await screen.findByText("Restored 40 hands. The analysis is being rebuilt.");
+  });
+
+  it("paces the progress line of a large restore, always showing the last count and then the result", async () => {
+    const PAGES = 50;
+    const harness = backup();
+    // Page n of the account answers the cursor of page n + 1, the last one none;
+    // each answer comes in a task of its own, as the shell's do.
+    harness.shell.handlers["cloud_backup_download"] = async (args) => {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      const page = typeof args.cursor === "string" ? Number(args.cursor) : 0;
+      return { path: args.dest, hands: 40, next_cursor: page + 1 < PAGES ? String(page + 1) : null };
+    };
+    const { rerender } = render(harness.view(<BackupCard />));
+    // Every text the message line takes, in order.
+    const shown: string[] = [];
+    const line = () => document.querySelector("#backup .cloud-message")?.textContent ?? null;
+    const observer = new MutationObserver(() => {
+      const text = line();
+      if (text !== null && text !== shown.at(-1)) shown.push(text);
+    });
+    observer.observe(document.getElementById("backup") as HTMLElement, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+    });
+    const lineReads = async (text: string) => waitFor(() => expect(line()).toBe(text), { timeout: 60_000 });
+
+    fireEvent.click(await screen.findByRole("button", { name: "Restore" }));
+    fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Restore" }));
+    await waitFor(() => expect(harness.worker.count("backup.restore")).toBe(1), { timeout: 60_000 });
+    expect(harness.shell.count("cloud_backup_download")).toBe(PAGES);
+    // No time has passed: the first count only, the rest waits for the interval.
+    await settle();
+    expect(shown).toEqual(["Downloading the backup… 40 hands so far"]);
+    act(() => harness.clock.advance(PROGRESS_PACE_MS));
+    await lineReads("Downloading the backup… 2,000 hands so far");
+
+    const progress = (seq: number) =>
+      rerender(
+        harness.view(<BackupCard />, {
+          lastEvent: workerEvent(seq, "backup_restore_progress", { done: seq, total: PAGES }),
+        }),
+      );
+    for (let seq = 1; seq <= 25; seq += 1) progress(seq);
+    act(() => harness.clock.advance(PROGRESS_PACE_MS));
+    await lineReads("Adding the backup to this computer… 25/50");
+    for (let seq = 26; seq <= PAGES; seq += 1) progress(seq);
+    // The result shows at once; the progress still waiting never replaces it.
+    rerender(
+      harness.view(<BackupCard />, { lastEvent: workerEvent(PAGES + 1, "backup_restore_finished", { hands: 2000 }) }),
+    );
+    await lineReads("Restored 2,000 hands. The analysis is being rebuilt.");
+    act(() => harness.clock.advance(PROGRESS_PACE_MS));
+    await settle();
+    observer.disconnect();
+    expect(shown).toEqual([
+      "Downloading the backup… 40 hands so far",
+      "Downloading the backup… 2,000 hands so far",
+      "Adding the backup to this computer… 25/50",
+      "Restored 2,000 hands. The analysis is being rebuilt.",
+    ]);
   });
 
   it.each([

@@ -6,6 +6,7 @@ import type { ReactNode } from "react";
 import { useCloudEngines } from "../../cloud";
 import { fakeCloud } from "../../cloud/testing/fakeCloud";
 import { I18nProvider } from "../../i18n";
+import { manualTimer } from "../../lib/testing/manualTimer";
 import { initialWorkerState, WorkerContext, type WorkerEvent, type WorkerState } from "../../worker";
 import { settingsFixture } from "../../worker/testing/fakeWorker";
 import { CloudServicesProvider } from "./services";
@@ -29,7 +30,9 @@ export function workerEvent(seq: number, event_code: string, message_args: Recor
 
 export function cloudHarness({ inShell = true, engines = false, locale = "en" as "en" | "vi" } = {}) {
   const cloud = fakeCloud(inShell);
-  const services = { api: cloud.api, workerApi: cloud.workerApi, inShell, sleep: async () => {} };
+  // Time passes for the progress lines only when the test moves this clock.
+  const clock = manualTimer();
+  const services = { api: cloud.api, workerApi: cloud.workerApi, inShell, sleep: async () => {}, paceTimer: clock };
   const updates: unknown[] = [];
   /** Answers of the store's `call`, by method. */
   const answers: Record<string, unknown> = {};
@@ -60,5 +63,5 @@ export function cloudHarness({ inShell = true, engines = false, locale = "en" as
       </WorkerContext.Provider>
     );
   };
-  return { ...cloud, services, updates, answers, view };
+  return { ...cloud, services, clock, updates, answers, view };
 }
