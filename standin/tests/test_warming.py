@@ -129,9 +129,11 @@ class CollectionsHeldTest(unittest.TestCase):
                 worker = threading.Thread(target=go.wait)
                 worker.start()
                 watcher = collections_held.while_running([worker])
-                collections_held.held(lambda: self.assertFalse(gc.isenabled()))()
+                collections_held.hold()  # another holder, let go first
+                self.assertFalse(gc.isenabled())
+                collections_held.release()
                 self.assertFalse(gc.isenabled())  # the worker still runs
-                made = [[]]
+                made: list[list] = [[]]  # made while collections are held off
                 go.set()
                 watcher.join(WAIT)
                 self.assertEqual(gc.isenabled(), on_before)

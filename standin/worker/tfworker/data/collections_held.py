@@ -12,7 +12,7 @@ from __future__ import annotations
 
 import gc
 import threading
-from typing import Callable, Iterable
+from typing import Iterable
 
 _LOCK = threading.Lock()
 _holders = 0
@@ -57,16 +57,3 @@ def while_running(threads: Iterable[threading.Thread]) -> threading.Thread:
     watcher = threading.Thread(target=watch, name="collections-held", daemon=True)
     watcher.start()
     return watcher
-
-
-def held(work: Callable[[], object]) -> Callable[[], None]:
-    """`work`, run with collections held off."""
-
-    def run() -> None:
-        hold()
-        try:
-            work()
-        finally:
-            release()
-
-    return run
