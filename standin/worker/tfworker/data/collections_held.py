@@ -4,8 +4,9 @@ Building the decision index makes millions of small objects that live as long as
 full collection the build sets off walks every one of them while it holds the interpreter, so a
 question asked meanwhile waited for it (a quarter of a second on a quiet machine, far more under
 load). None of them is part of a cycle (they go when their index goes), so collections are held
-off while background work builds, and what it built is then set aside from every later
-collection (`gc.freeze`). Garbage with cycles made meanwhile is collected once they are on again.
+off while background work builds, and what lives when it ends is then set aside from every
+later collection (`gc.freeze`). Garbage with cycles made meanwhile (answers make little) is set
+aside with it and never collected: a walk of everything to find it would be the very pause.
 """
 
 from __future__ import annotations
