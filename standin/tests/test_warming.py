@@ -1,14 +1,16 @@
 """Work done ahead of the first question: the decision index of each new state of the set and
 the Action Profit summaries of whole streets, both in the background."""
 
+import gc
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
 from unittest import mock
 
 from tfworker import routes
-from tfworker.data import decision_index
+from tfworker.data import collections_held, decision_index
 from tfworker.data.decision_index import BET_STREETS
 from tfworker.data.service import AnalysisService, warms_ahead
 
@@ -27,6 +29,15 @@ def wait_for(condition, what: str) -> None:
 
 def index_is_kept(view) -> bool:
     return any(hands is view.hands for hands, _ in decision_index._INDEXES)
+
+
+def kept_index(view):
+    return next(index for hands, index in decision_index._INDEXES if hands is view.hands)
+
+
+def collected(thing) -> bool:
+    """Whether the cyclic garbage collector's runs still walk `thing`."""
+    return any(o is thing for o in gc.get_objects())
 
 
 class GrowthTest(unittest.TestCase):
@@ -75,9 +86,15 @@ class ServiceTest(unittest.TestCase):
             service = AnalysisService(ANCHOR, Path(tmp)).start()
             db = service.database(WAIT)
             wait_for(lambda: index_is_kept(db.view), "the index of the set at start")
+            # Collections are held off while the index is built, and its objects are left out
+            # of the later ones (each walk of them held the interpreter from every question).
+            wait_for(gc.isenabled, "collections on again after the warm-up")
+            self.assertFalse(collected(kept_index(db.view)))
             db.add_batch()
             grown = db.view
             wait_for(lambda: index_is_kept(grown), "the index of the set with the import")
+            wait_for(gc.isenabled, "collections on again after the import's warm-up")
+            self.assertFalse(collected(kept_index(grown)))
 
     def test_a_worker_told_not_to_warm_works_out_nothing_ahead(self):
         cases: list[tuple[dict[str, str], bool]] = [
@@ -97,6 +114,30 @@ class ServiceTest(unittest.TestCase):
             self.assertIsNotNone(db.charts)
             db.add_batch()
             warm.assert_not_called()
+
+
+class CollectionsHeldTest(unittest.TestCase):
+    def tearDown(self):
+        gc.unfreeze()
+        gc.enable()
+
+    def test_collections_stay_off_until_the_last_holder_lets_go(self):
+        for on_before in (True, False):
+            with self.subTest(on_before=on_before):
+                (gc.enable if on_before else gc.disable)()
+                go = threading.Event()
+                worker = threading.Thread(target=go.wait)
+                worker.start()
+                watcher = collections_held.while_running([worker])
+                collections_held.hold()  # another holder, let go first
+                self.assertFalse(gc.isenabled())
+                collections_held.release()
+                self.assertFalse(gc.isenabled())  # the worker still runs
+                made: list[list] = [[]]  # made while collections are held off
+                go.set()
+                watcher.join(WAIT)
+                self.assertEqual(gc.isenabled(), on_before)
+                self.assertFalse(collected(made))
 
 
 if __name__ == "__main__":

@@ -57,28 +57,43 @@ function calendarDate(d: string): Date | null {
   return exact ? date : null;
 }
 
+/** `make()`'s result, made on the first call: the platform's formatters are slow to make, and
+ * most contexts use few of theirs (the first paint none). */
+function once<T>(make: () => T): () => T {
+  let made: T | undefined;
+  return () => (made ??= make());
+}
+
 /** Builds the formatting context for a language, a `timezone` setting and the browser label. */
 export function buildI18n(language: Language, timeZoneSetting?: string | null, browserLabel: string = "Safari"): I18n {
   const locale = LOCALE_TAGS[language];
   const timeZone = resolveTimeZone(timeZoneSetting);
 
-  const numbers = new Intl.NumberFormat(locale);
-  const percents = new Intl.NumberFormat(locale, { style: "percent", maximumFractionDigits: 1 });
-  const gigabytes = new Intl.NumberFormat(locale, { maximumFractionDigits: 1 });
-  const clock = new Intl.DateTimeFormat(locale, { hour: "2-digit", minute: "2-digit", hourCycle: "h23", timeZone });
-  const dayMonth = new Intl.DateTimeFormat(locale, { day: "2-digit", month: "2-digit", timeZone });
-  const fullDay = new Intl.DateTimeFormat(locale, {
-    day: "2-digit",
-    month: "2-digit",
-    year: "numeric",
-    timeZone: "UTC",
-  });
-  const calendarDay = new Intl.DateTimeFormat("en-US", {
-    year: "numeric",
-    month: "2-digit",
-    day: "2-digit",
-    timeZone,
-  });
+  const numbers = once(() => new Intl.NumberFormat(locale));
+  const percents = once(() => new Intl.NumberFormat(locale, { style: "percent", maximumFractionDigits: 1 }));
+  const gigabytes = once(() => new Intl.NumberFormat(locale, { maximumFractionDigits: 1 }));
+  const clock = once(
+    () => new Intl.DateTimeFormat(locale, { hour: "2-digit", minute: "2-digit", hourCycle: "h23", timeZone }),
+  );
+  const dayMonth = once(() => new Intl.DateTimeFormat(locale, { day: "2-digit", month: "2-digit", timeZone }));
+  const fullDay = once(
+    () =>
+      new Intl.DateTimeFormat(locale, {
+        day: "2-digit",
+        month: "2-digit",
+        year: "numeric",
+        timeZone: "UTC",
+      }),
+  );
+  const calendarDay = once(
+    () =>
+      new Intl.DateTimeFormat("en-US", {
+        year: "numeric",
+        month: "2-digit",
+        day: "2-digit",
+        timeZone,
+      }),
+  );
 
   const t = (key: string, args: TextArgs = {}): string => {
     const merged: Record<string, unknown> = { ...args };
@@ -88,12 +103,12 @@ export function buildI18n(language: Language, timeZoneSetting?: string | null, b
 
   const time = (x: Instant): string => {
     const date = toDate(x);
-    return date === null ? NO_VALUE : clock.format(date);
+    return date === null ? NO_VALUE : clock().format(date);
   };
 
   const dateShort = (x: Instant): string => {
     const date = toDate(x);
-    return date === null ? NO_VALUE : dayMonth.format(date);
+    return date === null ? NO_VALUE : dayMonth().format(date);
   };
 
   const nowDate = (now: Instant): Date | null => (now === undefined ? new Date() : toDate(now));
@@ -102,27 +117,27 @@ export function buildI18n(language: Language, timeZoneSetting?: string | null, b
     locale: language,
     timeZone,
     t,
-    num: (x) => (x === null || x === undefined ? NO_VALUE : numbers.format(x)),
-    pct: (part, whole) => (whole > 0 ? percents.format(part / whole) : NO_VALUE),
+    num: (x) => (x === null || x === undefined ? NO_VALUE : numbers().format(x)),
+    pct: (part, whole) => (whole > 0 ? percents().format(part / whole) : NO_VALUE),
     time,
     dateShort,
     day: (d) => {
       if (typeof d !== "string" || d === "") return NO_VALUE;
       const date = calendarDate(d);
-      return date === null ? NO_VALUE : fullDay.format(date);
+      return date === null ? NO_VALUE : fullDay().format(date);
     },
     dateTime: (x) => {
       const date = toDate(x);
-      return date === null ? NO_VALUE : `${dayMonth.format(date)} ${clock.format(date)}`;
+      return date === null ? NO_VALUE : `${dayMonth().format(date)} ${clock().format(date)}`;
     },
     when: (x, now) => {
       const date = toDate(x);
       const reference = nowDate(now);
       if (date === null || reference === null) return NO_VALUE;
-      if (calendarDay.format(date) === calendarDay.format(reference)) {
-        return t("time.today", { time: clock.format(date) });
+      if (calendarDay().format(date) === calendarDay().format(reference)) {
+        return t("time.today", { time: clock().format(date) });
       }
-      return `${dayMonth.format(date)} ${clock.format(date)}`;
+      return `${dayMonth().format(date)} ${clock().format(date)}`;
     },
     ago: (x, now) => {
       const date = toDate(x);
@@ -141,6 +156,6 @@ export function buildI18n(language: Language, timeZoneSetting?: string | null, b
       const m = Math.floor((total % 3600) / 60);
       return h > 0 ? t("dur.hm", { h, m }) : t("dur.m", { m });
     },
-    gb: (bytes) => (bytes === null || bytes === undefined ? NO_VALUE : gigabytes.format(bytes / GIB)),
+    gb: (bytes) => (bytes === null || bytes === undefined ? NO_VALUE : gigabytes().format(bytes / GIB)),
   };
 }

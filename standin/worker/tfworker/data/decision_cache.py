@@ -267,9 +267,28 @@ def _open(data: bytes, key: str, magic: bytes = MAGIC) -> tuple[dict, bytes]:
     return header, data[at + size :]
 
 
+# Compressed bytes inflated at a time: each step lets other threads run, where inflating a whole
+# file in one call held the interpreter from them for a tenth of a second and more.
+INFLATE_STEP = 1 << 16
+
+
+def _inflate(compressed: bytes) -> bytes:
+    """`compressed` inflated (zlib.decompress's result and errors), a step at a time."""
+    inflater = zlib.decompressobj()
+    view = memoryview(compressed)
+    parts = [
+        inflater.decompress(view[at : at + INFLATE_STEP])
+        for at in range(0, len(view), INFLATE_STEP)
+    ]
+    parts.append(inflater.flush())
+    if not inflater.eof:
+        raise zlib.error("incomplete or truncated stream")
+    return b"".join(parts)
+
+
 def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     header, compressed = _open(data, key)
-    body = memoryview(zlib.decompress(compressed))
+    body = memoryview(_inflate(compressed))
     decisions_part, seats_part = header["decisions"], header["seats"]
     n_decisions, n_seats = decisions_part["count"], seats_part["count"]
     if not (
@@ -330,7 +349,7 @@ class DecisionColumns:
         ):
             raise BadCache("columns")
         at = _skip_columns(seats["columns"], 0, seats["count"])
-        body = memoryview(zlib.decompress(compressed))
+        body = memoryview(_inflate(compressed))
         if len(body) != _skip_columns(part["columns"], at, count):
             raise BadCache("body size")
         # order -> exclusion reason; order -> (first row, rows) of the other hands

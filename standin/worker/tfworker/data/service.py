@@ -12,7 +12,7 @@ from typing import Callable, Mapping
 
 from .. import storage
 from ..protocol import log
-from . import decision_index, shipped
+from . import collections_held, decision_index, shipped
 from .decision_cache import CACHE_FOLDER
 from .codec import PACKAGED_SET, make_set, read_set
 from .database import Database
@@ -77,6 +77,8 @@ class AnalysisService:
 
     def _load(self) -> None:
         started = time.monotonic()
+        # Until the set is read and, when warming, its index built (see collections_held).
+        collections_held.hold()
         try:
             data = read_set(self._packaged)
             digest = shipped.file_digest(self._packaged) if data is not None else None
@@ -110,18 +112,22 @@ class AnalysisService:
             log(f"analysis database failed:\n{traceback.format_exc()}")
         finally:
             self._ready.set()
+            collections_held.release()
 
     @staticmethod
     def _warm_up(db: Database) -> None:
-        decision_index.warm(db)
+        building = [decision_index.warm(db)]
         # Each import makes a new state of the set: its index is built at once, in the
         # background, rather than on the first question after it.
-        db.on_growth(lambda: decision_index.warm(db))
+        db.on_growth(lambda: collections_held.while_running([decision_index.warm(db)]))
         if db.charts is not None:
             # Which chart each decision meets, worked out in the background too.
-            threading.Thread(
+            charts = threading.Thread(
                 target=db.charts.warm, args=(db.view.hands,), name="range-charts", daemon=True
-            ).start()
+            )
+            charts.start()
+            building.append(charts)
+        collections_held.while_running(building)
 
     def database(self, timeout: float = READY_WAIT_SECONDS) -> Database:
         """The database, waiting for it when it is still being read."""
