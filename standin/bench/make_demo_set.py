@@ -8,7 +8,7 @@ stored form (and raise plan.DATA_VERSION when the stored form or its numbers cha
 The worker reads this file at start instead of playing some 13,000 hands (which takes
 far longer than its start-up allows); the tests check that it still matches the code.
 Most of the time goes into the hero's all-in equity, worked out exactly (some 300 all-ins
-before the flop at about half a second each): several minutes on a few cores.
+before the flop at about a tenth of a second each): some 40 s of CPU in all.
 
 It then writes what follows from the set alone, shipped beside it (see tfworker/data/
 shipped.py): the readings of its hands, its ICM spots, the All-in or Fold set, the list of

@@ -7,6 +7,7 @@ import os
 import queue
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -35,10 +36,19 @@ WORKER_VARIABLES = (
 NO_WARM_UP = {WARM_ENV_VAR: "0"}
 
 
+# The compiled modules of the workers this process starts, kept outside the tree (removed at
+# exit): the first worker compiles them, the others only read them.
+_BYTECODE = tempfile.TemporaryDirectory(prefix="tfworker-bytecode-")
+
+
 class WorkerProcess:
     def __init__(self, data_root: Path, env: dict | None = None):
-        child_env = {k: v for k, v in os.environ.items() if k not in WORKER_VARIABLES}
-        child_env.update({"TFD_DATA_ROOT": str(data_root), "PYTHONDONTWRITEBYTECODE": "1"})
+        child_env = {
+            k: v
+            for k, v in os.environ.items()
+            if k not in WORKER_VARIABLES and k != "PYTHONDONTWRITEBYTECODE"
+        }
+        child_env.update({"TFD_DATA_ROOT": str(data_root), "PYTHONPYCACHEPREFIX": _BYTECODE.name})
         child_env.update(env or {})
         self.proc = subprocess.Popen(
             [sys.executable, "-m", "tfworker"],

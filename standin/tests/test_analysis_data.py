@@ -4,7 +4,7 @@ import json
 import random
 import unittest
 
-from tfworker.data import codec
+from tfworker.data import codec, equity
 from tfworker.data.cards import hand_class, parse_cards, parse_hole
 from tfworker.data.equity import Pot, expected_shares, preflop_heads_up
 from tfworker.data.evaluator import (
@@ -134,6 +134,22 @@ class EquityTest(unittest.TestCase):
             pots,
         )
         self.assertEqual(split, [500.0, 500.0])
+
+    def test_before_the_flop_the_board_groups_count_as_dealing_every_board(self):
+        # Each outcome's count, and the order outcomes first come in dealing order (the order
+        # the shares are added up in), as dealing all the boards one by one gives them. The
+        # suited hands share a suit (boards of three of it give a flush) and the pots make
+        # outcomes of several masks.
+        for holes, eligible in [
+            (("As Ks", "Qs Qd"), ((0, 1),)),
+            (("Ah 5h", "Kh Qd", "9c 9h"), ((0, 1, 2), (1, 2))),
+        ]:
+            with self.subTest(holes=holes):
+                dealt = tuple(parse_hole(h) for h in holes)
+                grouped, total = equity._outcomes(dealt, (), eligible)
+                one_by_one, dealt_total = equity.dealt_outcomes(dealt, (), eligible)
+                self.assertEqual(total, dealt_total)
+                self.assertEqual(list(grouped.items()), list(one_by_one.items()))
 
     def test_side_pots_go_only_to_players_who_reached_them(self):
         # Three players all in for 100, 300 and 1000; the short stack holds the best hand.

@@ -7,6 +7,7 @@ import threading
 import time
 import unittest
 from pathlib import Path
+from unittest import mock
 
 from tfworker.data import decision_cache, decision_index
 
@@ -23,7 +24,7 @@ class DecisionCacheTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # Made once: every hand's reading, the index made from the hands (by reading them) and
-        # the file that `save` writes of the readings.
+        # the file that `save` writes of the readings (the tests place it where `load` looks).
         cls.index = decision_index.build(DB, DB.view, READINGS)
         with tempfile.TemporaryDirectory() as tmp:
             folder = Path(tmp) / decision_cache.CACHE_FOLDER
@@ -48,7 +49,7 @@ class DecisionCacheTest(unittest.TestCase):
 
     def test_readings_come_back_as_they_were_made(self):
         self.assertIsNone(decision_cache.load(self.folder, DB.view))
-        decision_cache.save(self.folder, DB.view, READINGS)
+        self.place_saved()
         back = decision_cache.load(self.folder, DB.view)
         self.assertEqual(back, READINGS)
         # An index from them answers as one made from the hands.
@@ -139,7 +140,13 @@ class DecisionCacheTest(unittest.TestCase):
     def test_the_index_keeps_its_readings_for_the_next_start(self):
         db = fresh_database()
         decision_index.keep_readings_under(db, self.folder)
-        decision_index.decision_index(db)
+        # The index reads every hand (none is known); each reading is the one the class
+        # set-up made of the same hand, rather than made a second time.
+        with mock.patch.object(
+            decision_index, "read_hand", side_effect=lambda order, *_: READINGS[order]
+        ) as reading:
+            decision_index.decision_index(db)
+        self.assertEqual(reading.call_count, len(READINGS))
         path = decision_cache.cache_file(self.folder, decision_cache.cache_key(db.view))
         for thread in threading.enumerate():
             if thread.name == "decision-cache":

@@ -31,25 +31,33 @@ def packaged_database(anchor: date = date(2026, 5, 2)) -> tuple[Database, str]:
     return Database(demo_set(), anchor), digest
 
 
+# The shipped readings by their key, read once per process.
+_READ: dict[str, dict] = {}
+
+
+def shipped_readings(view: View, digest: str) -> dict:
+    """The shipped readings of the packaged state of the set `view` holds (every packaged
+    database's first state has the same hands, so the same key); a copy, so a test may add
+    to it."""
+    key = decision_cache.cache_key(view, digest)
+    if key not in _READ:
+        readings = decision_cache.load_file(shipped.READINGS_FILE, key, view)
+        assert readings is not None, STALE
+        _READ[key] = readings
+    return dict(_READ[key])
+
+
 def shipped_index(db: Database, digest: str) -> decision_index.DecisionIndex:
     """The index of the packaged state of the set, from its shipped readings (quicker than
     reading every hand; test_the_readings_are_those_of_the_hands holds them true)."""
-    view = db.view
-    readings = decision_cache.load_file(
-        shipped.READINGS_FILE, decision_cache.cache_key(view, digest), view
-    )
-    assert readings is not None, STALE
-    return decision_index.build(db, view, readings)
+    return decision_index.build(db, db.view, shipped_readings(db.view, digest))
 
 
 def grown_index(db: Database, before: View, digest: str) -> decision_index.DecisionIndex:
     """The index of the database's set grown from the packaged state `before`, made anew: each
     hand there before (the same hand, wherever the import put it) from its shipped reading
     (test_the_readings_are_those_of_the_hands holds them true), the others read."""
-    kept = decision_cache.load_file(
-        shipped.READINGS_FILE, decision_cache.cache_key(before, digest), before
-    )
-    assert kept is not None, STALE
+    kept = shipped_readings(before, digest)
     was = {id(h): kept[h.order] for h in before.hands}
     readings = {h.order: was[id(h)] for h in db.view.hands if id(h) in was}
     assert len(readings) == len(before.hands)
@@ -133,9 +141,7 @@ class ShippedDataTest(unittest.TestCase):
 
     def test_the_readings_are_those_of_the_hands(self):
         view = self.db.view
-        key = decision_cache.cache_key(view, self.digest)
-        kept = decision_cache.load_file(shipped.READINGS_FILE, key, view)
-        assert kept is not None, STALE
+        kept = shipped_readings(view, self.digest)
         self.assertEqual(sorted(kept), sorted(h.order for h in view.hands))
         for h in view.hands[::SAMPLE_EVERY]:
             played = self.db.played_hand(h, view)

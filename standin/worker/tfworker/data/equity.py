@@ -1,16 +1,17 @@
 """All-in equity: each player's expected share of the pots once no more betting can happen.
 
 Exact: every way of dealing the rest of the board is counted once, with the seven-card
-tables of the evaluator (a flop all-in takes some 10 ms, a heads-up one before the flop
-about half a second, three players before the flop about three seconds; the demo set
-pays that once, when it is made). The committed class-against-class table is a model of
-ranges (a class's share against a class, suits and card removal averaged in by sampling),
-not the equity of any dealt hands.
+tables of the evaluator (a flop all-in takes some 10 ms; before the flop the boards are
+counted by groups that end alike, about a tenth of a second whatever the players). The
+committed class-against-class table is a model of ranges (a class's share against a class,
+suits and card removal averaged in by sampling), not the equity of any dealt hands.
 """
 
 from __future__ import annotations
 
 from functools import lru_cache
+from itertools import combinations, combinations_with_replacement
+from math import comb
 from pathlib import Path
 
 from .cards import all_classes, hand_class
@@ -87,8 +88,22 @@ def _outcomes(
     eligible: tuple[tuple[int, ...], ...],
 ) -> tuple[dict, int]:
     """Every way the board can be completed: (how many completions give each outcome, all
-    completions). An outcome is the tuple of `_pot_winners` masks of the `eligible` sets.
-    Kept for the latest cases: an entry played again asks the same."""
+    completions), the outcomes in the order their first completion comes when the boards are
+    dealt from the lowest cards up (as `dealt_outcomes` counts them). An outcome is the tuple
+    of `_pot_winners` masks of the `eligible` sets. Kept for the latest cases: an entry played
+    again asks the same."""
+    if not board_out:
+        return _preflop_outcomes(holes, eligible)
+    return dealt_outcomes(holes, board_out, eligible)
+
+
+def dealt_outcomes(
+    holes: tuple[tuple[int, int], ...],
+    board_out: tuple[int, ...],
+    eligible: tuple[tuple[int, ...], ...],
+) -> tuple[dict, int]:
+    """`_outcomes` by dealing every completion of the board one by one, from the lowest cards
+    up (quick once the flop is out: at most 990 boards)."""
     board = list(board_out)
     pots = [(0, e) for e in eligible]
     rank_values, _, flush_suit = seven_card_tables()
@@ -169,6 +184,139 @@ def _outcomes(
         # Back to masks: 1 the first player, 2 the second, 3 both.
         counts = {(k,): v for k, v in counts.items()}
     return counts, total
+
+
+def _rank_multisets(free: list[int], size: int) -> list[tuple[tuple[int, ...], int, int]]:
+    """Every multiset of `size` ranks that `free[rank]` cards per rank allow: (its ranks in
+    ascending order, how many sets of cards it stands for, its rank key)."""
+    out = []
+    for ranks in combinations_with_replacement(range(13), size):
+        ways = 1
+        for r in set(ranks):
+            ways *= comb(free[r], ranks.count(r))
+        if ways:
+            out.append((ranks, ways, sum(RANK_KEY[r * 4] for r in ranks)))
+    return out
+
+
+def _board_number(cards: list[int]) -> int:
+    """A board's place in dealing order: boards compare as their cards from the lowest up."""
+    number = 0
+    for c in sorted(cards):
+        number = number * 52 + c
+    return number
+
+
+def _preflop_outcomes(
+    holes: tuple[tuple[int, int], ...], eligible: tuple[tuple[int, ...], ...]
+) -> tuple[dict, int]:
+    """`_outcomes` with no card of the board out, by groups of boards that end alike.
+
+    Five board cards hold at most one suit three times or more, and a player has a flush only
+    with five of a suit among his seven cards. So the boards that give someone a flush are
+    those with at least `need[s]` cards of one suit s (5 less the most cards of s in one
+    hand); their outcome follows from the ranks of that suit on the board and the ranks of the
+    others. Every other board's outcome follows from its ranks alone. Each group is weighed
+    once by how many boards it holds, and each outcome is placed where the lowest board that
+    gives it comes in dealing order (some 30 times quicker than dealing every board)."""
+    rank_values, flush_values, _ = seven_card_tables()
+    pots = [(0, e) for e in eligible]
+    players = range(len(holes))
+    dead = {c for h in holes for c in h}
+    free_suits = [[t for t in range(4) if r * 4 + t not in dead] for r in range(13)]
+    hole_rank = [RANK_KEY[a] + RANK_KEY[b] for a, b in holes]
+    # Per player and suit: the ranks he holds of it (a bit mask) and how many.
+    suited_mask = [[0] * 4 for _ in players]
+    suited_count = [[0] * 4 for _ in players]
+    for i, hole in enumerate(holes):
+        for c in hole:
+            suited_mask[i][c & 3] |= 1 << (c >> 2)
+            suited_count[i][c & 3] += 1
+    need = [5 - max(suited_count[i][s] for i in players) for s in range(4)]
+    counts: dict = {}
+    lowest: dict = {}  # outcome -> the number of the lowest board that gives it
+    flush_boards: dict[int, int] = {}  # rank key -> boards of those ranks that give a flush
+
+    for s in range(4):
+        # The boards with k >= need[s] cards of suit s: those k ranks, and the other cards of
+        # any other suit (no other suit can reach three of them).
+        suit_free = [r for r in range(13) if s in free_suits[r]]
+        other_suits = [[t for t in free_suits[r] if t != s] for r in range(13)]
+        other_free = [len(suits) for suits in other_suits]
+        for k in range(need[s], min(5, len(suit_free)) + 1):
+            others = [
+                (
+                    ways,
+                    key,
+                    [r * 4 + t for r in set(ranks) for t in other_suits[r][: ranks.count(r)]],
+                )
+                for ranks, ways, key in _rank_multisets(other_free, 5 - k)
+            ]
+            for flush_ranks in combinations(suit_free, k):
+                mask = 0
+                for r in flush_ranks:
+                    mask |= 1 << r
+                suited_key = sum(RANK_KEY[r * 4] for r in flush_ranks)
+                suited_cards = [r * 4 + s for r in flush_ranks]
+                flushes = [
+                    flush_values[mask | suited_mask[i][s]] if k + suited_count[i][s] >= 5 else -1
+                    for i in players
+                ]
+                for ways, other_key, low_cards in others:
+                    rank_key = suited_key + other_key
+                    values = [
+                        flushes[i] if flushes[i] >= 0 else rank_values[hole_rank[i] + rank_key]
+                        for i in players
+                    ]
+                    outcome = _pot_winners(values, pots)
+                    counts[outcome] = counts.get(outcome, 0) + ways
+                    flush_boards[rank_key] = flush_boards.get(rank_key, 0) + ways
+                    number = _board_number(suited_cards + low_cards)
+                    if number < lowest.get(outcome, number + 1):
+                        lowest[outcome] = number
+
+    held = [0] * 4
+
+    def lowest_plain(ranks: tuple[int, ...], at: int, cards: list[int]) -> bool:
+        """Completes `cards` with the lowest cards of `ranks[at:]` (same ranks in rising
+        suits) that leave every suit short of a flush; False when none do."""
+        if at == len(ranks):
+            return True
+        r = ranks[at]
+        above = cards[-1] & 3 if at and ranks[at - 1] == r else -1
+        for t in free_suits[r]:
+            if t > above and held[t] + 1 < need[t]:
+                held[t] += 1
+                cards.append(r * 4 + t)
+                if lowest_plain(ranks, at + 1, cards):
+                    held[t] -= 1
+                    return True
+                held[t] -= 1
+                cards.pop()
+        return False
+
+    free = [len(suits) for suits in free_suits]
+    for ranks, ways, rank_key in _rank_multisets(free, 5):
+        plain = ways - flush_boards.get(rank_key, 0)
+        if not plain:
+            continue
+        values = [rank_values[hole_rank[i] + rank_key] for i in players]
+        outcome = _pot_winners(values, pots)
+        counts[outcome] = counts.get(outcome, 0) + plain
+        # The lowest board of these ranks bounds the lowest plain one from below.
+        bound = [r * 4 + t for r in set(ranks) for t in free_suits[r][: ranks.count(r)]]
+        if outcome in lowest and lowest[outcome] <= _board_number(bound):
+            continue
+        cards: list[int] = []
+        found = lowest_plain(ranks, 0, cards)
+        assert found, "a plain board of these ranks is counted"
+        number = _board_number(cards)
+        if number < lowest.get(outcome, number + 1):
+            lowest[outcome] = number
+
+    total = comb(52 - len(dead), 5)
+    assert sum(counts.values()) == total
+    return {outcome: counts[outcome] for outcome in sorted(counts, key=lowest.__getitem__)}, total
 
 
 def expected_shares(holes: list[tuple[int, int]], board: list[int], pots: list[Pot]) -> list[float]:

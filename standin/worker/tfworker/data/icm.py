@@ -229,15 +229,18 @@ def harville_equity(
         on [0, 1]); a rival of stack s is ahead of him with chance 1 - u ** (s / stack)."""
         lo, ahead = _binomial_window(others, 1.0 - u**ratio, length) if others else (0, [1.0])
         room = length - lo  # places still paid from the first count on
+        if not ahead:
+            return 0.0
         for r in rivals:
-            if not ahead:
-                return 0.0
             q = 1.0 - u**r
             stay = 1.0 - q
+            # One more rival: m ahead of him now if m were before and this one is not, or
+            # m - 1 were and this one is; counts beyond the paid places are dropped.
             nxt = [ahead[0] * stay]
-            nxt += [ahead[m] * stay + ahead[m - 1] * q for m in range(1, len(ahead))]
-            nxt.append(ahead[-1] * q)
-            ahead = nxt[:room]
+            nxt += [a * stay + b * q for a, b in zip(ahead[1:], ahead)]
+            if len(ahead) < room:
+                nxt.append(ahead[-1] * q)
+            ahead = nxt
         return math.fsum(v * pay for v, pay in zip(ahead, pays[lo:]))
 
     if not others:
