@@ -88,7 +88,8 @@ class CollectWorkerTest(WorkerTestCase, unittest.TestCase):
 
 class ErrorCodeTest(CollectWorkerTest):
     def test_each_method_refuses_what_it_cannot_do(self):
-        future = (utc_today() + timedelta(days=1)).isoformat()
+        # Two days ahead: still in the future if midnight passes while the test runs.
+        future = (utc_today() + timedelta(days=2)).isoformat()
         bad = ("BAD_DATES", "error.bad_dates")
         # scenario -> [(method, params, error code, message key)]
         cases: dict[str, list[tuple[str, dict, str, str]]] = {
