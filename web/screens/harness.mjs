@@ -368,9 +368,19 @@ export async function handsListTotal(page) {
 /**
  * Opens the page of `stack` in a fresh context: the system's colour scheme
  * and language as given. Page errors are collected in `page.failures`.
+ *
+ * The system asks for reduced motion, which the page honours: no test checks
+ * an animation, and without a GPU every animated frame is drawn in software
+ * (the status dot pulses for seconds each time a state begins).
  */
 export async function openPage(browser, stack, { colorScheme = "light", locale = "en-US", hash = "" } = {}) {
-  const context = await browser.newContext({ viewport: VIEWPORT, colorScheme, locale, deviceScaleFactor: 1 });
+  const context = await browser.newContext({
+    viewport: VIEWPORT,
+    colorScheme,
+    locale,
+    deviceScaleFactor: 1,
+    reducedMotion: "reduce",
+  });
   context.setDefaultTimeout(WAIT_MS);
   // The stack closes it when it stops, whatever became of the test.
   stack.contexts.add(context);
