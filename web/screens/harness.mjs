@@ -23,7 +23,15 @@ const REPO_ROOT = path.resolve(WEB_DIR, "..");
 export const SHOTS_DIR = path.join(REPO_ROOT, "test-artifacts", "screens");
 export const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
 
-export const CHROMIUM = "/usr/bin/chromium";
+/** Debian's Chromium, started through a script that merges the lists of features turned off. */
+export const CHROMIUM = path.join(WEB_DIR, "screens", "chromium.sh");
+/**
+ * Parts of the browser's own window that no test sees: headless, each
+ * context still gets a window with an address bar, whose two suggestion
+ * pop-ups are web pages of their own, each in a renderer of its own (about
+ * as much CPU as the page under test takes to load, for every context).
+ */
+const CHROMIUM_FEATURES_OFF = ["WebUIOmniboxPopup", "WebUIOmniboxAimPopup"];
 const CHROMIUM_ARGS = [
   "--no-sandbox",
   "--disable-gpu",
@@ -31,6 +39,7 @@ const CHROMIUM_ARGS = [
   "--disable-component-update",
   "--disable-sync",
   "--no-first-run",
+  `--disable-features=${CHROMIUM_FEATURES_OFF.join(",")}`,
 ];
 /** The main window's size. */
 export const VIEWPORT = { width: 1440, height: 900 };
