@@ -26,12 +26,14 @@ export const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
 /** Debian's Chromium, started through a script that merges the lists of features turned off. */
 export const CHROMIUM = path.join(WEB_DIR, "screens", "chromium.sh");
 /**
- * Parts of the browser's own window that no test sees: headless, each
- * context still gets a window with an address bar, whose two suggestion
- * pop-ups are web pages of their own, each in a renderer of its own (about
- * as much CPU as the page under test takes to load, for every context).
+ * What Chromium would do for each context that no test needs:
+ * - headless, each context still gets a window with an address bar, whose
+ *   two suggestion pop-ups are web pages of their own, each in a renderer of
+ *   its own (about as much CPU as the page under test takes to load);
+ * - a spare renderer kept ready for a navigation to another site, which no
+ *   test makes.
  */
-const CHROMIUM_FEATURES_OFF = ["WebUIOmniboxPopup", "WebUIOmniboxAimPopup"];
+const CHROMIUM_FEATURES_OFF = ["WebUIOmniboxPopup", "WebUIOmniboxAimPopup", "SpareRendererForSitePerProcess"];
 const CHROMIUM_ARGS = [
   "--no-sandbox",
   "--disable-gpu",
