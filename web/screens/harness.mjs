@@ -23,7 +23,17 @@ const REPO_ROOT = path.resolve(WEB_DIR, "..");
 export const SHOTS_DIR = path.join(REPO_ROOT, "test-artifacts", "screens");
 export const BRIDGE = path.join(WEB_DIR, "dev", "bridge-server.mjs");
 
-export const CHROMIUM = "/usr/bin/chromium";
+/** Debian's Chromium, started through a script that merges the lists of features turned off. */
+export const CHROMIUM = path.join(WEB_DIR, "screens", "chromium.sh");
+/**
+ * What Chromium would do for each context that no test needs:
+ * - headless, each context still gets a window with an address bar, whose
+ *   two suggestion pop-ups are web pages of their own, each in a renderer of
+ *   its own (about as much CPU as the page under test takes to load);
+ * - a spare renderer kept ready for a navigation to another site, which no
+ *   test makes.
+ */
+const CHROMIUM_FEATURES_OFF = ["WebUIOmniboxPopup", "WebUIOmniboxAimPopup", "SpareRendererForSitePerProcess"];
 const CHROMIUM_ARGS = [
   "--no-sandbox",
   "--disable-gpu",
@@ -31,6 +41,7 @@ const CHROMIUM_ARGS = [
   "--disable-component-update",
   "--disable-sync",
   "--no-first-run",
+  `--disable-features=${CHROMIUM_FEATURES_OFF.join(",")}`,
 ];
 /** The main window's size. */
 export const VIEWPORT = { width: 1440, height: 900 };
@@ -368,9 +379,19 @@ export async function handsListTotal(page) {
 /**
  * Opens the page of `stack` in a fresh context: the system's colour scheme
  * and language as given. Page errors are collected in `page.failures`.
+ *
+ * The system asks for reduced motion, which the page honours: no test checks
+ * an animation, and without a GPU every animated frame is drawn in software
+ * (the status dot pulses for seconds each time a state begins).
  */
 export async function openPage(browser, stack, { colorScheme = "light", locale = "en-US", hash = "" } = {}) {
-  const context = await browser.newContext({ viewport: VIEWPORT, colorScheme, locale, deviceScaleFactor: 1 });
+  const context = await browser.newContext({
+    viewport: VIEWPORT,
+    colorScheme,
+    locale,
+    deviceScaleFactor: 1,
+    reducedMotion: "reduce",
+  });
   context.setDefaultTimeout(WAIT_MS);
   // The stack closes it when it stops, whatever became of the test.
   stack.contexts.add(context);
