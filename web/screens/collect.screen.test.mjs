@@ -102,6 +102,10 @@ describe("collect screen", () => {
       await page.getByRole("button", { name: "Try now" }).waitFor();
       assert.equal(await page.locator(".incident [class*=guide]").count(), 0, "no guide while it holds");
       await shoot(page, "collect-needs-hold-en-light");
+      // Held from here on: let go "until needs_user", the job that goes on
+      // after the re-check would step at once to its end, and the run give way
+      // to the result before the page shows it.
+      stack.hold();
       await page.getByRole("button", { name: "Try now" }).click();
       await page.locator(".collect-run").waitFor();
       await settle(page);
@@ -157,6 +161,8 @@ describe("collect screen", () => {
       stack.runUntil("paused");
       await page.locator(".collect-status h3", { hasText: "Paused" }).waitFor();
       await shoot(page, "collect-results-paused-en-light");
+      // Held while it resumes, for the same reason as above.
+      stack.hold();
       await page.getByRole("button", { name: "Resume" }).click();
       await page.getByRole("button", { name: "Pause" }).waitFor();
       stack.runUntil("end");
