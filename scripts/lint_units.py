@@ -65,7 +65,9 @@ def main() -> int:
         command = entry.get("command")
         changed = {"directory": entry["directory"], "file": str(merged)}
         if command is not None:
-            changed["command"] = command.replace(old, str(merged)).replace(entry["file"], str(merged))
+            changed["command"] = command.replace(old, str(merged)).replace(
+                entry["file"], str(merged)
+            )
         else:
             changed["arguments"] = [
                 str(merged) if arg in (old, entry["file"]) else arg for arg in entry["arguments"]
