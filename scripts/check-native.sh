@@ -4,7 +4,8 @@
 # clang-format (dry run, any difference fails) over the C++ files of src/,
 # tests/ and tools/, and clang-tidy over those of src/ and tools/ with the
 # compile commands of <build-dir> (configure it first; CMake writes
-# compile_commands.json there; a unity build's batches are checked whole), and
+# compile_commands.json there; a unity build's batches are checked whole, those
+# of one target together), and
 # no include of src/ or tools/ that climbs out of its folder with ".." or
 # names a source file. The settings are .clang-format and
 # .clang-tidy at the top of the tree. To reformat instead of checking:
@@ -38,20 +39,26 @@ if git ls-files -z 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' |
 fi
 
 # Headers are checked through the sources that include them
-# (HeaderFilterRegex), and so are the sources of a unity build through its
-# batches: a batch is parsed once for all of its sources. Every source of src/
-# and tools/ must be compiled in the build, on its own or in a batch.
+# (HeaderFilterRegex), and so are the sources of a unity build: all the
+# batches of a target together, parsed once for all of their sources
+# (scripts/lint_units.py writes that file and a compile database for it).
+# Every source of src/ and tools/ must be compiled in the build, on its own or
+# in a batch.
 echo "clang-tidy"
-units=$(python3 "$root/scripts/lint_units.py" "$build/compile_commands.json" "$root") || exit 1
-sources=$(grep -v '/Unity/' <<<"$units" || true)
-batches=$(grep '/Unity/' <<<"$units" || true)
+# Those files are outside the tree, so the settings are named.
+lint_db=$(mktemp -d)
+trap 'rm -rf "$lint_db"' EXIT
+tidy=(clang-tidy -p "$lint_db" --config-file="$root/.clang-tidy" --quiet)
+units=$(python3 "$root/scripts/lint_units.py" "$build/compile_commands.json" "$root" "$lint_db") || exit 1
+sources=$(grep -v '_lint\.cxx$' <<<"$units" || true)
+batches=$(grep '_lint\.cxx$' <<<"$units" || true)
 if [ -n "$sources" ]; then
-  tr '\n' '\0' <<<"$sources" | xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet || status=1
+  tr '\n' '\0' <<<"$sources" | xargs -0 -P "$jobs" -n 4 "${tidy[@]}" || status=1
 fi
 if [ -n "$batches" ]; then
   # A batch includes its sources by design.
   tr '\n' '\0' <<<"$batches" |
-    xargs -0 -P "$jobs" -n 1 clang-tidy -p "$build" --quiet --checks=-bugprone-suspicious-include || status=1
+    xargs -0 -P "$jobs" -n 1 "${tidy[@]}" --checks=-bugprone-suspicious-include || status=1
 fi
 
 exit "$status"

@@ -104,10 +104,15 @@ native_checks() {
 # compiled in batches of 16 (a unity build): the JSON library's templates,
 # instantiated under the sanitizers, cost most of a file's compile, and a batch
 # pays for them once. So names at file scope in an anonymous namespace must
-# differ between the files of a target. The product build keeps its own.
+# differ between the files of a target. The code of tests/ (the tests, the
+# fakes, the benchmarks) is compiled at -O0 (FC_TEST_CODE_OPTIONS): at -O1
+# three quarters of a batch of tests went to optimising and generating its
+# code, which made tests/ half of this build's CPU time; the tests' own code
+# is not what makes a test slow, and the sanitizers check it the same. The
+# product code under test stays at -O1. The product build keeps its own.
 native_build() {
   cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DFC_TEST_CODE_OPTIONS=-O0 \
     -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
   cmake --build "$root/build-test" -j "$build_jobs"
 }

@@ -21,7 +21,7 @@ bool iequals(std::string_view a, std::string_view b) {
          });
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_header_value(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
@@ -134,7 +134,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (!line.empty()) {
     const auto colon = line.find(':');
     if (colon != std::string_view::npos) {
-      ex.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+      ex.headers.emplace_back(std::string(line.substr(0, colon)),
+                              std::string(trim_header_value(line.substr(colon + 1))));
     }
     return len;
   }

@@ -348,7 +348,9 @@ TEST_F(UpdaterTest, GivesUpOnASlowOrOversizedDownload) {
     ASSERT_FALSE(status);
     EXPECT_NE(status.error().find(c.error), std::string::npos) << status.error();
     EXPECT_LE(received, c.may_take);
-    if (c.may_take == 0) EXPECT_FALSE(started);
+    if (c.may_take == 0) {
+      EXPECT_FALSE(started);
+    }
     EXPECT_FALSE(updater.install(kNext));
     EXPECT_EQ(testing::snapshot(layout_.prefix), before_);
     EXPECT_EQ(neighbours(), std::set<std::string>{"feltcompass"});
