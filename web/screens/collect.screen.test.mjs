@@ -121,7 +121,9 @@ describe("collect screen", () => {
       assert.match(await banner.textContent(), /LotusPond/);
       await shoot(page, "collect-account-switch-vi-light");
       // Held from here on: once resumed, the job would otherwise run on to
-      // its end, and the run (with its notice) give way to the result.
+      // its end, and the run (with its notice) give way to the result. Held
+      // once paused, not while still pausing (the job would stay pausing).
+      await page.getByRole("button", { name: "Tiếp tục", exact: true, disabled: false }).waitFor();
       stack.hold();
       await page.getByRole("button", { name: "Tiếp tục", exact: true }).click();
       await page.locator(".page-head .subtitle", { hasText: /^MekongTide/ }).waitFor();
@@ -161,7 +163,9 @@ describe("collect screen", () => {
       stack.runUntil("paused");
       await page.locator(".collect-status h3", { hasText: "Paused" }).waitFor();
       await shoot(page, "collect-results-paused-en-light");
-      // Held while it resumes, for the same reason as above.
+      // Held while it resumes, for the same reason as above; once paused, not
+      // while still pausing (Resume is off then), or it would stay pausing.
+      await page.getByRole("button", { name: "Resume", disabled: false }).waitFor();
       stack.hold();
       await page.getByRole("button", { name: "Resume" }).click();
       await page.getByRole("button", { name: "Pause" }).waitFor();
