@@ -86,7 +86,9 @@ if (missing.length > 0 && required) {
     sessionForTheFile(app, WHOLE_FILE_MS);
 
     it("shows the page served from the embedded assets", { timeout: TEST_MS }, async () => {
-      assert.equal(await session("GET", "/url"), START_URL);
+      // The page may already have opened its default route (a hash of its own)
+      // once the worker answered: what was loaded is the embedded start page.
+      assert.equal((await session("GET", "/url")).split("#")[0], START_URL);
       assert.equal(await session("GET", "/title"), "Feltcompass");
 
       const page = await execute(`
