@@ -240,7 +240,9 @@ describe("BackupCard", () => {
     await waitFor(() => expect(harness.worker.count("backup.restore")).toBe(1), { timeout: 60_000 });
     expect(harness.shell.count("cloud_backup_download")).toBe(PAGES);
     // No time has passed: the first count only, the rest waits for the interval.
-    await settle();
+    // Inside act, so every count has been drawn and handed to the pacer before
+    // the clock moves: a count drawn later would wait for the next interval.
+    await act(settle);
     expect(shown).toEqual(["Downloading the backup… 40 hands so far"]);
     act(() => harness.clock.advance(PROGRESS_PACE_MS));
     await lineReads("Downloading the backup… 2,000 hands so far");
@@ -261,7 +263,7 @@ describe("BackupCard", () => {
     );
     await lineReads("Restored 2,000 hands. The analysis is being rebuilt.");
     act(() => harness.clock.advance(PROGRESS_PACE_MS));
-    await settle();
+    await act(settle);
     observer.disconnect();
     expect(shown).toEqual([
       "Downloading the backup… 40 hands so far",
