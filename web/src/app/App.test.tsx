@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { WorkerProvider } from "../worker";
+import { useLayoutEffect } from "react";
+import { WorkerProvider, useWorker } from "../worker";
 import { App } from "./App";
 import { PageErrorBoundary } from "./PageErrorBoundary";
 import { installUiErrorHandlers, reportDetail } from "./report";
@@ -51,6 +52,31 @@ describe("default route", () => {
     await loaded();
     await waitFor(() => expect(window.location.hash).toBe(expected));
     expect(screen.getByRole("main").id).toBe("main");
+  });
+
+  it("keeps a route opened after the render that found no route", async () => {
+    // Sets the hash in the commit where the store becomes loaded, before the
+    // frame's effects run: as a click or a driver may, between the two.
+    function NavigatesOnLoad() {
+      const { state } = useWorker();
+      useLayoutEffect(() => {
+        if (state.loaded) window.location.hash = "#/hands";
+      }, [state.loaded]);
+      return null;
+    }
+    const worker = new FakeWorker(snapshot({ accounts: [lotus], analysis: { status: "verified", built_at: null } }));
+    transport.use(worker);
+    render(
+      <WorkerProvider transport={worker}>
+        <Root>
+          <App />
+          <NavigatesOnLoad />
+        </Root>
+      </WorkerProvider>,
+    );
+    await loaded();
+    await act(async () => {});
+    expect(window.location.hash).toBe("#/hands");
   });
 
   it("reads an unknown hash as collect until the store is loaded", () => {

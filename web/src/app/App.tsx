@@ -10,7 +10,7 @@ import { useDesktopNotifications } from "./notify";
 import { OnboardingScreen } from "./Onboarding";
 import { useOnboardingDecision } from "./onboardingDecision";
 import { PageErrorBoundary } from "./PageErrorBoundary";
-import { useHash, useRoute } from "../navigation/router";
+import { openDefault, useHash, useRoute } from "../navigation/router";
 import { defaultRoute, isAnalysisRoute, knownRoute, parseHash } from "../navigation/routes";
 import { AnalysisRouteSwitch, DataRouteSwitch } from "./RouteSwitch";
 import { Sidebar } from "./Sidebar";
@@ -34,8 +34,8 @@ export function App() {
   const analysisStatus = state.analysis?.status;
   const hashIsKnown = knownRoute(hash) !== null;
   useEffect(() => {
-    if (state.loaded && !hashIsKnown) go(defaultRoute(hasAccounts, analysisStatus));
-  }, [state.loaded, hasAccounts, analysisStatus, hashIsKnown, go]);
+    if (state.loaded && !hashIsKnown) openDefault(defaultRoute(hasAccounts, analysisStatus));
+  }, [state.loaded, hasAccounts, analysisStatus, hashIsKnown]);
 
   const onboarding = useOnboardingDecision(state);
   if (onboarding === "shown") {

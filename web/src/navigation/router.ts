@@ -36,6 +36,14 @@ export function go(route: Route): void {
   window.location.hash = `#/${route}`;
 }
 
+/**
+ * Opens `route` when the hash names no known route at the moment of the call:
+ * a navigation that came after the caller's last render keeps its route.
+ */
+export function openDefault(route: Route): void {
+  if (knownRoute(window.location.hash) === null) go(route);
+}
+
 /** Sets the hash to the route with its query. */
 export function navigate(route: Route, query?: QueryValues): void {
   window.location.hash = routeHref(route, query);
