@@ -205,8 +205,15 @@ if (missing.length > 0 && required) {
       await gone(".preflight-card .pf-item.fail[data-check=safari_running]");
 
       // The user allows it; the next check passes, the login is seen and the checklist goes.
+      // That check is the user's "Check again" or the card's own, which repeats every few
+      // seconds and may come first: either way the card goes.
       writeControl(dataRoot, { scenario: "browser_closed" });
-      await clickButton("Check again", ".preflight-card");
+      await app.clickButtonUnlessReached(
+        "Check again",
+        ".preflight-card",
+        'return document.querySelector(".preflight-card") === null;',
+        SHOWN_MS,
+      );
       await gone(".preflight-card");
       await textShown(".lead-card .lead-card-title", /^LotusPond · last collected/);
       await screenshot("setup-connected", t);

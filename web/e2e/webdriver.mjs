@@ -50,6 +50,11 @@ export function e2eRequirements() {
   return { program, driverPath, missing, required: process.env.FC_E2E_REQUIRED === "1" };
 }
 
+// A page script: the button whose trimmed text is arguments[1] inside the
+// elements of selector arguments[0], if it can be pressed, else null.
+const PRESSABLE_BUTTON = `return [...document.querySelectorAll(arguments[0] + " button")]
+  .find((b) => b.textContent.trim() === arguments[1] && !b.disabled) ?? null;`;
+
 export class WebDriverError extends Error {
   constructor(route, status, value) {
     super(`${route}: HTTP ${status}: ${value?.error ?? "?"}: ${value?.message ?? JSON.stringify(value)}`);
@@ -323,13 +328,24 @@ export class ProgramSession {
 
   /** Waits for a button whose trimmed text is `text` (inside `scope`) that can be pressed, and presses it. */
   clickButton(text, scope = "body", timeoutMs = 60_000) {
-    return this.clickShown(
-      `the button "${text}"`,
-      `return [...document.querySelectorAll(arguments[0] + " button")]
-         .find((b) => b.textContent.trim() === arguments[1] && !b.disabled) ?? null;`,
-      [scope, text],
-      timeoutMs,
-    );
+    return this.clickShown(`the button "${text}"`, PRESSABLE_BUTTON, [scope, text], timeoutMs);
+  }
+
+  /**
+   * Presses the button as clickButton does, unless the page first gets where
+   * the press would take it (`reached`, a page script answering true): for a
+   * step the page may also take by itself, such as a check it repeats on a
+   * timer. Answers whether the button was pressed.
+   */
+  clickButtonUnlessReached(text, scope, reached, timeoutMs = 60_000) {
+    return until(`the button "${text}", or the page past it`, timeoutMs, async () => {
+      if ((await this.execute(reached)) === true) return false;
+      const button = await this.execute(PRESSABLE_BUTTON, [scope, text]);
+      if (button === null) return undefined;
+      // A button drawn again meanwhile fails the click; the next round looks again.
+      await this.session("POST", `/element/${button[ELEMENT_KEY]}/click`, {});
+      return true;
+    });
   }
 
   /** Waits until the element of `selector` shows and its text matches `pattern`; answers the text. */

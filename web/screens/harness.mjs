@@ -9,7 +9,7 @@
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -17,6 +17,7 @@ import { isDeepStrictEqual } from "node:util";
 import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 import { freeLoopbackPort, sleep } from "../testing/loopback.mjs";
+import { writeControl } from "../testing/standinControl.mjs";
 
 export const WEB_DIR = fileURLToPath(new URL("../", import.meta.url));
 const REPO_ROOT = path.resolve(WEB_DIR, "..");
@@ -135,19 +136,6 @@ async function waitForBridge(url, child, log) {
     await sleep(50);
   }
   throw new Error(`bridge did not start:\n${log()}`);
-}
-
-/**
- * Replaces the stand-in's control file under `dataRoot`: whole, by a
- * rename, so the worker never reads half of it (its members: the docstring
- * of standin/worker/tfworker/demo/scenarios.py).
- */
-export function writeControl(dataRoot, members) {
-  const folder = path.join(dataRoot, "standin");
-  mkdirSync(folder, { recursive: true });
-  const temp = path.join(folder, `.control.json.${process.pid}.tmp`);
-  writeFileSync(temp, JSON.stringify(members));
-  renameSync(temp, path.join(folder, "control.json"));
 }
 
 /**
