@@ -16,6 +16,9 @@
 # figures are the medians of FC_STARTUP_PAIRS program/floor pairs (15); on a
 # shared machine, FC_BENCH_CORES names cores (taskset's list, e.g. 6,7) that
 # both programs are held to, so that they compete for the same ones.
+# FC_BENCH_INSTRUCTIONS=1 adds the instructions the window process runs
+# against the floor's (tests/bench/startup_instructions.py: a figure the
+# machine's load does not move; a minute or two more).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
@@ -47,6 +50,10 @@ if [ -f "$startup" ]; then
   pin=()
   [ -n "${FC_BENCH_CORES:-}" ] && pin=(taskset -c "$FC_BENCH_CORES")
   "${pin[@]}" /usr/bin/python3 "$startup" "$build/stage/bin/feltcompass" -n "${FC_STARTUP_PAIRS:-15}" || status=1
+  if [ -n "${FC_BENCH_INSTRUCTIONS:-}" ]; then
+    echo "-- the window process's instructions (Valgrind)"
+    /usr/bin/python3 tests/bench/startup_instructions.py "$build/stage/bin/feltcompass" "$(dirname "$startup")" || status=1
+  fi
 else
   echo "startup.py is absent: $startup (pass its path as the argument or in FC_STARTUP_BENCH)"
 fi
