@@ -12,7 +12,13 @@
 # The figures come from an optimised build of the test configuration of its
 # own (build-bench; the test command's build-test runs under the sanitizers),
 # configured here when missing. FC_BENCH_BUILD names another build folder;
-# FC_BENCH_DISPLAY the first display number to try (131).
+# FC_BENCH_DISPLAY the first display number to try (131). The start-up
+# figures are the medians of FC_STARTUP_PAIRS program/floor pairs (15); on a
+# shared machine, FC_BENCH_CORES names cores (taskset's list, e.g. 6,7) that
+# both programs are held to, so that they compete for the same ones.
+# FC_BENCH_INSTRUCTIONS=1 adds the instructions the window process runs
+# against the floor's (tests/bench/startup_instructions.py: a figure the
+# machine's load does not move; a minute or two more).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
@@ -41,7 +47,13 @@ echo "== worker lines into the page (program vs bare WebKitGTK window)"
 echo
 echo "== start-up vs the platform floor"
 if [ -f "$startup" ]; then
-  /usr/bin/python3 "$startup" "$build/stage/bin/feltcompass" || status=1
+  pin=()
+  [ -n "${FC_BENCH_CORES:-}" ] && pin=(taskset -c "$FC_BENCH_CORES")
+  "${pin[@]}" /usr/bin/python3 "$startup" "$build/stage/bin/feltcompass" -n "${FC_STARTUP_PAIRS:-15}" || status=1
+  if [ -n "${FC_BENCH_INSTRUCTIONS:-}" ]; then
+    echo "-- the window process's instructions (Valgrind)"
+    /usr/bin/python3 tests/bench/startup_instructions.py "$build/stage/bin/feltcompass" "$(dirname "$startup")" || status=1
+  fi
 else
   echo "startup.py is absent: $startup (pass its path as the argument or in FC_STARTUP_BENCH)"
 fi

@@ -11,9 +11,9 @@ Most of the time goes into the hero's all-in equity, worked out exactly (some 30
 before the flop at about a tenth of a second each): some 40 s of CPU in all.
 
 It then writes what follows from the set alone, shipped beside it (see tfworker/data/
-shipped.py): the readings of its hands, its ICM spots, the All-in or Fold set, the list of
-its opponents and each one's seats. After a change to the code that works these out (and not
-the set), rewrite only them, in seconds:
+shipped.py): the readings of its hands (and the hero's decisions apart), its ICM spots, the
+All-in or Fold set, the list of its opponents and each one's seats. After a change to the code
+that works these out (and not the set), rewrite only them, in seconds:
 
     python3 standin/bench/make_demo_set.py --derived
 """
@@ -56,6 +56,7 @@ def write_derived() -> None:
     index = decision_index.build(db, view, readings)
     key = decision_cache.cache_key(view, digest)
     decision_cache.write_file(shipped.READINGS_FILE, key, view, readings, level=9)
+    decision_cache.write_hero_file(shipped.HERO_FILE, key, view, readings)
     spots = icm.build_spot_index(db, view)
     shipped.write_json(shipped.ICM_FILE, icm.spots_key(view, digest), icm.spots_payload(spots))
     shipped.write_json(shipped.AOF_FILE, aof_set.rows_key(), aof_set.play_rows())
@@ -70,6 +71,7 @@ def write_derived() -> None:
     )
     files = (
         shipped.READINGS_FILE,
+        shipped.HERO_FILE,
         shipped.ICM_FILE,
         shipped.AOF_FILE,
         shipped.OPPONENTS_FILE,

@@ -44,4 +44,4 @@ def ship_readings(db: Database) -> None:
     (test_shipped_data holds the shipped readings equal to the hands')."""
     digest = shipped.file_digest(codec.PACKAGED_SET)
     assert digest is not None, "the packaged demo set is missing"
-    decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+    decision_index.ship_readings(db, shipped.READINGS_FILE, shipped.HERO_FILE, digest)

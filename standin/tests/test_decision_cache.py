@@ -10,6 +10,7 @@ from pathlib import Path
 from unittest import mock
 
 from tfworker.data import decision_cache, decision_index
+from tfworker.data.decisions import POT_MISMATCH, HandReading
 
 from .demo_db import demo_database, fresh_database
 
@@ -117,6 +118,56 @@ class DecisionCacheTest(unittest.TestCase):
             with self.subTest(name):
                 path.write_bytes(data)
                 self.assertIsNone(decision_cache.player_seats(path, "key"))
+
+    def test_the_heros_decisions_come_back_apart(self):
+        db = fresh_database()  # the hands of DB, in a database whose index is never built
+        view = db.view
+        # One hand with decisions of the hero excluded, as a hand that does not add up is.
+        readings = dict(READINGS)
+        hand = next(h.order for h in view.hands[100:] if self.index.hero["FLOP"].get(h.order))
+        readings[hand] = HandReading([], [], POT_MISMATCH)
+        made = decision_index.build(db, view, readings)
+        path = Path(self._tmp.name) / "hero.bin"
+        key = decision_cache.cache_key(view, "a set's digest")
+        decision_cache.write_hero_file(path, key, view, readings)
+        decision_index.ship_readings(db, path.with_name("missing"), path, "a set's digest")
+        with mock.patch.object(decision_index, "decision_index", side_effect=AssertionError):
+            part = decision_index.hero_index(db)
+        for name in ("excluded", "hero", "hero_all", "hero_hands"):
+            self.assertEqual(getattr(part, name), getattr(made, name), name)
+        self.assertEqual(part.hand_cells["hero"], made.hand_cells["hero"])
+        self.assertEqual(part.excluded, {hand: POT_MISMATCH})
+        # A file that is not as written, or of another state, is never used: the hero's part
+        # then comes from the whole index.
+        good = path.read_bytes()
+        head = len(decision_cache.HERO_MAGIC) + 8
+        size = int.from_bytes(good[len(decision_cache.HERO_MAGIC) : head], "little")
+        header = good[head : head + size]
+        other = fresh_database()
+        other.add_batch()
+        damages = [
+            ("empty", b""),
+            ("a readings file", decision_cache.MAGIC + good[len(decision_cache.HERO_MAGIC) :]),
+            ("cut short", good[: len(good) // 2]),
+            ("body not compressed", good[: head + size] + b"\x00" * 64),
+            ("an exclusion of no hand", good.replace(b'"excluded":[[', b'"excluded":[[99999', 1)),
+            ("an exclusion unexplained", good.replace(b'"excluded":[[', b'"excluded":[[0,1],[', 1)),
+            ("more decisions than written", good.replace(b'"count":', b'"count":1', 1)),
+        ]
+        self.assertIn(b'"excluded":[[', header)
+        for name, data in damages:
+            with self.subTest(name):
+                path.write_bytes(data)
+                with self.assertRaises((OSError, *decision_cache.UNUSABLE)):
+                    decision_cache.read_hero_file(path, key, view)
+        path.write_bytes(good)
+        with self.assertRaises(decision_cache.BadCache):
+            decision_cache.read_hero_file(path, decision_cache.cache_key(other.view), other.view)
+        damaged = fresh_database()
+        decision_index.ship_readings(damaged, path.with_name("missing"), path, "another digest")
+        with mock.patch.object(decision_index, "decision_index", return_value=made) as whole:
+            self.assertIs(decision_index.hero_index(damaged), made)
+        whole.assert_called_once()
 
     def test_only_the_newest_files_are_kept(self):
         self.folder.mkdir(parents=True)

@@ -1,7 +1,7 @@
-"""What is shipped beside the packaged demo set (the readings of its hands, its ICM spots, the
-All-in or Fold set, the opponents' list and each one's seats) is what the code works out from
-the set now, and is used only for the state of the set it was made for. After a change, run:
-python3 standin/bench/make_demo_set.py --derived."""
+"""What is shipped beside the packaged demo set (the readings of its hands and the hero's
+decisions apart, its ICM spots, the All-in or Fold set, the opponents' list and each one's
+seats) is what the code works out from the set now, and is used only for the state of the set
+it was made for. After a change, run: python3 standin/bench/make_demo_set.py --derived."""
 
 import contextlib
 import dataclasses
@@ -149,6 +149,18 @@ class ShippedDataTest(unittest.TestCase):
                 kept[h.order], read_hand(h.order, played.result, played.unmapped), STALE
             )
 
+    def test_the_heros_decisions_are_those_of_the_index(self):
+        view, index = self.db.view, self.index
+        key = decision_cache.cache_key(view, self.digest)
+        try:
+            kept = decision_index.build_hero(
+                view, *decision_cache.read_hero_file(shipped.HERO_FILE, key, view)
+            )
+        except decision_cache.BadCache:
+            self.fail(STALE)
+        self.assertEqual(kept.excluded, index.excluded, STALE)
+        self.assertEqual(kept.hero_all, index.hero_all, STALE)
+
     def test_the_icm_spots_are_those_of_the_set(self):
         view = self.db.view
         shipped.made_from(self.db, self.digest)
@@ -209,7 +221,7 @@ class FirstStartTest(unittest.TestCase):
     def test_the_opponent_screens_answer_before_the_index_is_built(self):
         db, digest = packaged_database()
         shipped.made_from(db, digest)
-        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        decision_index.ship_readings(db, shipped.READINGS_FILE, shipped.HERO_FILE, digest)
         with index_build_held(db) as building:
             early = list_answers(db)
             ids = some_ids(early)
@@ -223,7 +235,7 @@ class FirstStartTest(unittest.TestCase):
 
     def test_the_action_profit_of_the_hero_and_of_hands_answers_before_the_index(self):
         db, digest = packaged_database()
-        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        decision_index.ship_readings(db, shipped.READINGS_FILE, shipped.HERO_FILE, digest)
         with index_build_held(db) as building:
             early = hero_answers(db)
             self.assertFalse(building.is_set())
@@ -254,7 +266,7 @@ class OtherStatesTest(unittest.TestCase):
     def test_the_opponents_of_another_state_are_counted(self):
         db, digest = packaged_database()
         shipped.made_from(db, digest)
-        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        decision_index.ship_readings(db, shipped.READINGS_FILE, shipped.HERO_FILE, digest)
         packaged = db.view
         before = opponents.shipped_list(db, db.view)
         assert before is not None, STALE
@@ -272,7 +284,7 @@ class OtherStatesTest(unittest.TestCase):
 
     def test_an_import_reads_only_its_own_hands(self):
         db, digest = packaged_database()
-        decision_index.ship_readings(db, shipped.READINGS_FILE, digest)
+        decision_index.ship_readings(db, shipped.READINGS_FILE, shipped.HERO_FILE, digest)
         first = decision_index.decision_index(db)
         self.assertEqual(len(first.hands), len(db.view.hands))
         before = db.view

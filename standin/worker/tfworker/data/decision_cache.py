@@ -20,7 +20,6 @@ import zlib
 from array import array
 from dataclasses import fields
 from pathlib import Path
-from typing import Any, Callable
 
 from ..protocol import log
 from .database import View
@@ -160,16 +159,6 @@ def _decode_records(
         columns.append(_decode_column(kind, vocab, bytes(body[at:end]), count))
         at = end
     return (list(map(make, *columns)) if count else []), at
-
-
-def _skip_columns(header, at: int, count: int) -> int:
-    """Where the columns of `header` (of `count` records) end, from `at`."""
-    for column in header:
-        size = ITEM_SIZES.get(column[1]) if isinstance(column, list) and len(column) == 3 else None
-        if size is None:
-            raise BadCache("columns")
-        at += size * count
-    return at
 
 
 # -- files --
@@ -320,92 +309,52 @@ def _parse(data: bytes, key: str, view: View) -> dict[int, HandReading]:
     return readings
 
 
-# -- the decisions of the hero, or of one hand --
+# -- the hero's decisions, apart --
+
+HERO_MAGIC = b"feltcompass hero decisions\n"
 
 
-def _open_state(path: Path, key: str, view: View) -> tuple[dict, bytes, list]:
-    """The header, the compressed body and the hands of the readings file `path` when it holds
-    those of `key`, of this state of the set."""
-    header, compressed = _open(path.read_bytes(), key)
-    hands = header["hands"]
-    if not isinstance(hands, list) or [row[0] for row in hands] != [h.order for h in view.hands]:
-        raise BadCache("hands")
-    return header, compressed, hands
+def write_hero_file(target: Path, key: str, view: View, readings: dict[int, HandReading]) -> None:
+    """Writes, under `key`, the hero's decisions of the hands of this state of the set that are
+    not excluded (in time order) and why the others are excluded: the hero's part of the index
+    without the readings of everyone else, a tenth of their size (a first start's Action
+    Profit screens, while the index is still being built)."""
+    excluded: list[list] = []
+    decisions: list[Decision] = []
+    for h in view.hands:
+        reading = readings[h.order]
+        if reading.excluded is not None:
+            excluded.append([h.order, reading.excluded])
+        else:
+            decisions.extend(d for d in reading.decisions if d.hero)
+    columns, raw = _encode_records(decisions, DECISION_FIELDS)
+    header = {"key": key, "excluded": excluded, "count": len(decisions), "columns": columns}
+    head = json.dumps(header, separators=(",", ":")).encode("utf-8")
+    target.write_bytes(HERO_MAGIC + len(head).to_bytes(8, "little") + head + zlib.compress(raw, 9))
 
 
-class DecisionColumns:
-    """The decisions of a readings file as columns, so the hero's, or one hand's, are picked
-    out without making the records of every hand (a first start's Action Profit screens, while
-    the index is still being built)."""
-
-    def __init__(self, path: Path, key: str, view: View):
-        header, compressed, hands = _open_state(path, key, view)
-        seats, part = header["seats"], header["decisions"]
-        count = part["count"]
-        if not (isinstance(count, int) and count >= 0 and isinstance(seats["count"], int)):
-            raise BadCache("counts")
-        if [c[0] if isinstance(c, list) else None for c in part["columns"]] != list(
-            DECISION_FIELDS
-        ):
-            raise BadCache("columns")
-        at = _skip_columns(seats["columns"], 0, seats["count"])
-        body = memoryview(_inflate(compressed))
-        if len(body) != _skip_columns(part["columns"], at, count):
-            raise BadCache("body size")
-        # order -> exclusion reason; order -> (first row, rows) of the other hands
-        self.excluded: dict[int, str] = {}
-        self._rows: dict[int, tuple[int, int]] = {}
-        row = 0
-        for order, reason, decisions, _ in hands:
-            if reason is not None:
-                if not isinstance(reason, str):
-                    raise BadCache("exclusion")
-                self.excluded[order] = reason
-            else:
-                self._rows[order] = (row, decisions)
-            row += decisions
-        if row != count:
-            raise BadCache("hand counts")
-        # Each column as (kind, its value or index at a row, the values of its indexes).
-        self._columns: list[tuple[str, Callable[[int], Any], list | None]] = []
-        self._hero = b""
-        for name, kind, vocab in part["columns"]:
-            end = at + ITEM_SIZES[kind] * count
-            raw = bytes(body[at:end])
-            at = end
-            if name == "hero":
-                self._hero = raw
-            if kind == "v":
-                table, codes = _coded(vocab, raw)
-                self._columns.append((kind, codes.__getitem__, table))
-            elif kind == "b":
-                self._columns.append((kind, raw.__getitem__, None))
-            else:
-                values = array(kind)
-                values.frombytes(raw)
-                self._columns.append((kind, values.__getitem__, None))
-
-    def _records(self, rows: list[int]) -> list[Decision]:
-        columns = []
-        for kind, at, table in self._columns:
-            if kind == "b":
-                columns.append([at(row) != 0 for row in rows])
-            elif table is not None:
-                columns.append([table[at(row)] for row in rows])
-            else:
-                columns.append(list(map(at, rows)))
-        return list(map(Decision, *columns))
-
-    def hero(self) -> list[Decision]:
-        """The hero's decisions of the hands not excluded, in time order."""
-        hero = self._hero
-        rows = [row for first, n in self._rows.values() for row in range(first, first + n)]
-        return self._records([row for row in rows if hero[row]])
-
-    def of_hand(self, order: int) -> list[Decision]:
-        """The decisions of a hand not excluded, in play order."""
-        first, n = self._rows.get(order, (0, 0))
-        return self._records(list(range(first, first + n)))
+def read_hero_file(path: Path, key: str, view: View) -> tuple[dict[int, str], list[Decision]]:
+    """Why each excluded hand of this state of the set is excluded, and the hero's decisions of
+    the others in time order, from the file write_hero_file wrote under `key` (OSError, or one
+    of UNUSABLE for a file that is not that)."""
+    header, compressed = _open(path.read_bytes(), key, HERO_MAGIC)
+    orders = {h.order for h in view.hands}
+    excluded: dict[int, str] = {}
+    for row in header["excluded"]:
+        order, reason = row
+        if order not in orders or not isinstance(reason, str):
+            raise BadCache("exclusion")
+        excluded[order] = reason
+    count = header["count"]
+    if not (isinstance(count, int) and count >= 0):
+        raise BadCache("counts")
+    body = memoryview(_inflate(compressed))
+    decisions, at = _decode_records(header["columns"], body, 0, count, DECISION_FIELDS, Decision)
+    if at != len(body):
+        raise BadCache("long body")
+    if any(not d.hero or d.hand not in orders or d.hand in excluded for d in decisions):
+        raise BadCache("decisions")
+    return excluded, decisions
 
 
 # -- each player's seats, apart --

@@ -17,7 +17,6 @@ from typing import Callable
 from ..protocol import log
 from . import decision_cache
 from .database import Database, View
-from .decision_cache import DecisionColumns
 from .decisions import Decision, HandReading, SeatHand, read_hand
 from .generator import HeroHand
 from .simulator import STREETS
@@ -202,11 +201,10 @@ _SHIPPED: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = (
 _LATEST: "weakref.WeakKeyDictionary[Database, tuple[tuple, dict]]" = weakref.WeakKeyDictionary()
 
 
-# The readings shipped for a database's first state of the set, for the hero's part of its
-# index: (file, key salt, that state), until its whole index is built.
+# The hero's decisions shipped for a database's first state of the set, for the hero's part of
+# its index: (file, key salt, that state), until its whole index is built.
 _FIRST: "weakref.WeakKeyDictionary[Database, tuple[Path, str, View]]" = weakref.WeakKeyDictionary()
-# The hero's part of the index of a first state and the decision columns it was made from:
-# [(its hands, (the part, the columns) or None)].
+# The hero's part of the index of a first state: [(its hands, the part or None)].
 _HERO_PARTS: list = []
 _HERO_LOCK = threading.Lock()
 
@@ -216,10 +214,13 @@ def keep_readings_under(db: Database, folder: Path) -> None:
     _CACHE_FOLDERS[db] = folder
 
 
-def ship_readings(db: Database, path: Path, salt: str) -> None:
-    """Has the readings of the database's current state of the set taken from `path`, made for
-    the stored set whose digest is `salt`, when its key matches that state."""
-    _SHIPPED[db] = _FIRST[db] = (path, salt, db.view)
+def ship_readings(db: Database, path: Path, hero: Path, salt: str) -> None:
+    """Has the readings of the database's current state of the set taken from `path`, and the
+    hero's part of its index from `hero` (his decisions apart, see
+    decision_cache.write_hero_file), both made for the stored set whose digest is `salt`, when
+    their key matches that state."""
+    _SHIPPED[db] = (path, salt, db.view)
+    _FIRST[db] = (hero, salt, db.view)
 
 
 def _known_readings(db: Database, view: View) -> dict[int, HandReading]:
@@ -276,10 +277,10 @@ def decision_index(db: Database, view: View | None = None) -> DecisionIndex:
         return index
 
 
-def _first_columns(db: Database, view: View) -> tuple[HeroIndex, DecisionColumns] | None:
-    """The hero's part of the index of the database's first state of the set and the decision
-    columns of its shipped readings (made on the first call, others wait for them), or None
-    for any other state."""
+def _hero_part(db: Database, view: View) -> HeroIndex | None:
+    """The hero's part of the index of the database's first state of the set, from his
+    decisions shipped apart (made on the first call, others wait for it); None for any other
+    state, or when the file cannot be used."""
     first = _FIRST.get(db)
     if first is None or first[2].hands is not view.hands:
         return None
@@ -288,33 +289,26 @@ def _first_columns(db: Database, view: View) -> tuple[HeroIndex, DecisionColumns
             path, salt, _ = first
             made = None
             try:
-                columns = DecisionColumns(path, decision_cache.cache_key(view, salt), view)
-                made = build_hero(view, columns.excluded, columns.hero()), columns
+                key = decision_cache.cache_key(view, salt)
+                made = build_hero(view, *decision_cache.read_hero_file(path, key, view))
             except FileNotFoundError:
                 pass
             except (OSError, *decision_cache.UNUSABLE) as exc:
-                log(f"unused decision readings {path.name} ({exc})")
+                log(f"unused hero decisions {path.name} ({exc})")
             _HERO_PARTS[:] = [(view.hands, made)]
         return _HERO_PARTS[0][1]
 
 
-def _hero_part(db: Database, view: View) -> HeroIndex | None:
-    found = _first_columns(db, view)
-    return None if found is None else found[0]
-
-
-def hand_decisions(db: Database, view: View, order: int) -> tuple[str | None, list[Decision]]:
+def hand_decisions(db: Database, view: View, hand: HeroHand) -> tuple[str | None, list[Decision]]:
     """Why a hand of this state of the set is excluded (or None) and its decisions in play
-    order: from the whole index when it is built; else, for the first state, from its shipped
-    readings without waiting for the whole index; else from the whole index, waiting for it."""
+    order: from the whole index when it is built, else read from the hand (a millisecond or
+    so) rather than waiting for the index."""
     index = built_index(view)
-    if index is None:
-        found = _first_columns(db, view)
-        if found is not None:
-            columns = found[1]
-            return columns.excluded.get(order), columns.of_hand(order)
-        index = decision_index(db, view)
-    return index.excluded.get(order), index.by_hand.get(order, [])
+    if index is not None:
+        return index.excluded.get(hand.order), index.by_hand.get(hand.order, [])
+    played = db.played_hand(hand, view)
+    reading = read_hand(hand.order, played.result, played.unmapped)
+    return reading.excluded, reading.decisions if reading.excluded is None else []
 
 
 def hero_index(db: Database, view: View | None = None) -> HeroIndex:

@@ -97,7 +97,9 @@ class AnalysisService:
             if digest is not None and not self._collected_only:
                 # What follows from the packaged set is shipped beside it.
                 shipped.made_from(self._db, digest)
-                decision_index.ship_readings(self._db, shipped.READINGS_FILE, digest)
+                decision_index.ship_readings(
+                    self._db, shipped.READINGS_FILE, shipped.HERO_FILE, digest
+                )
             if self._extend is not None:
                 self._extend(self._db)
             took = time.monotonic() - started

@@ -1,7 +1,8 @@
 """What follows from the packaged demo set alone, worked out when the set is made
 (standin/bench/make_demo_set.py) and shipped beside it, so a first start answers at once: the
-readings of its hands (decision_cache's file form), its ICM spots, the All-in or Fold set, the
-list of its opponents and each opponent's seats apart.
+readings of its hands (decision_cache's file form) and the hero's decisions among them apart,
+its ICM spots, the All-in or Fold set, the list of its opponents and each opponent's seats
+apart.
 
 Each file carries a key made of what it was worked out from: the packaged set's digest (for
 what follows from the set) and the source of the code that works it out. A file whose key does
@@ -23,6 +24,7 @@ from ..protocol import log
 PACKAGE = Path(__file__).resolve().parent.parent
 HERE = Path(__file__).resolve().parent
 READINGS_FILE = HERE / "demo_readings.bin"
+HERO_FILE = HERE / "demo_hero.bin"
 ICM_FILE = HERE / "demo_icm.json.gz"
 AOF_FILE = HERE / "demo_aof.json.gz"
 OPPONENTS_FILE = HERE / "demo_opponents.json.gz"

@@ -492,7 +492,7 @@ def hand(db: Database, hand_id: str) -> dict:
     h = view.by_id.get(hand_id)
     if h is None:
         return not_found()
-    reason, found = hand_decisions(db, view, h.order)
+    reason, found = hand_decisions(db, view, h)
     if reason is not None:
         return ok({"id": hand_id, "state": "excluded", "reason": reason, "decisions": []})
     decisions = [
