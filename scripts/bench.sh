@@ -52,7 +52,11 @@ if [ -f "$startup" ]; then
   "${pin[@]}" /usr/bin/python3 "$startup" "$build/stage/bin/feltcompass" -n "${FC_STARTUP_PAIRS:-15}" || status=1
   if [ -n "${FC_BENCH_INSTRUCTIONS:-}" ]; then
     echo "-- the window process's instructions (Valgrind)"
-    /usr/bin/python3 tests/bench/startup_instructions.py "$build/stage/bin/feltcompass" "$(dirname "$startup")" || status=1
+    if command -v valgrind >/dev/null; then
+      /usr/bin/python3 tests/bench/startup_instructions.py "$build/stage/bin/feltcompass" "$(dirname "$startup")" || status=1
+    else
+      echo "valgrind is absent (Debian package valgrind): no instruction counts"
+    fi
   fi
 else
   echo "startup.py is absent: $startup (pass its path as the argument or in FC_STARTUP_BENCH)"
