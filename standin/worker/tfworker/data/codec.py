@@ -10,6 +10,7 @@ from __future__ import annotations
 
 import gzip
 import json
+import zlib
 from dataclasses import fields
 from pathlib import Path
 from typing import Callable, Iterable
@@ -50,6 +51,8 @@ from .simulator import (
 )
 
 PACKAGED_SET = Path(__file__).resolve().parent / "demo_set.json.gz"
+# zlib's window bits for a stream with a gzip header and trailer.
+GZIP_WBITS = 16 + zlib.MAX_WBITS
 MAIN_ID_BASE = 100_000_000
 FINALS_ID_BASE = 300_000_000
 BATCH_ID_BASE = 500_000_000
@@ -266,9 +269,12 @@ def write_set(data: dict, path: Path) -> None:
 def read_set(path: Path, seed: int = SEED) -> dict | None:
     """The stored set, or None when the file is missing or made by another version or seed."""
     try:
-        data = json.loads(gzip.decompress(path.read_bytes()))
+        packed = path.read_bytes()
     except FileNotFoundError:
         return None
+    # One gzip member, as write_set makes it: inflated in one call, and parsed as text (JSON
+    # parses text faster than bytes, which it first decodes more slowly).
+    data = json.loads(zlib.decompress(packed, GZIP_WBITS).decode("utf-8"))
     if (
         not isinstance(data, dict)
         or data.get("version") != DATA_VERSION
