@@ -36,9 +36,15 @@ WORKER_VARIABLES = (
 NO_WARM_UP = {WARM_ENV_VAR: "0"}
 
 
-# The compiled modules of the workers this process starts, kept outside the tree (removed at
-# exit): the first worker compiles them, the others only read them.
-_BYTECODE = tempfile.TemporaryDirectory(prefix="tfworker-bytecode-")
+# The compiled modules of the workers this process starts, kept outside the tree: in the folder
+# PYTHONPYCACHEPREFIX names (the test command shares one between its processes), else in one of
+# this process's own (removed at exit). The first worker compiles them, the others only read them.
+_OWN_BYTECODE = (
+    None
+    if os.environ.get("PYTHONPYCACHEPREFIX")
+    else tempfile.TemporaryDirectory(prefix="tfworker-bytecode-")
+)
+BYTECODE = os.environ["PYTHONPYCACHEPREFIX"] if _OWN_BYTECODE is None else _OWN_BYTECODE.name
 
 
 class WorkerProcess:
@@ -48,7 +54,7 @@ class WorkerProcess:
             for k, v in os.environ.items()
             if k not in WORKER_VARIABLES and k != "PYTHONDONTWRITEBYTECODE"
         }
-        child_env.update({"TFD_DATA_ROOT": str(data_root), "PYTHONPYCACHEPREFIX": _BYTECODE.name})
+        child_env.update({"TFD_DATA_ROOT": str(data_root), "PYTHONPYCACHEPREFIX": BYTECODE})
         child_env.update(env or {})
         self.proc = subprocess.Popen(
             [sys.executable, "-m", "tfworker"],

@@ -1,8 +1,12 @@
-"""The demo analysis set: evaluator, equity, the played hands' bookkeeping, determinism."""
+"""The demo analysis set: evaluator, equity, the played hands' bookkeeping, determinism, the
+stored file."""
 
+import gzip
 import json
 import random
+import tempfile
 import unittest
+from pathlib import Path
 
 from tfworker.data import codec, equity
 from tfworker.data.cards import hand_class, parse_cards, parse_hole
@@ -19,7 +23,9 @@ from tfworker.data.generator import summarize
 from tfworker.data.plan import (
     BATCH_DAYS,
     BATCH_HANDS,
+    DATA_VERSION,
     HERO_ACCOUNTS,
+    SEED,
     account_plan,
     batch_first_index,
     batch_plan,
@@ -349,3 +355,52 @@ class PlanAndDeterminismTest(unittest.TestCase):
         self.assertEqual(db.add_batch(), (0, 0))
         days = [h.day for h in db.view.hands]
         self.assertEqual(days, sorted(days))
+
+
+def opened(data: dict) -> dict:
+    """A stored set with each entry's hands as their rows (however the set holds them)."""
+    out = dict(data)
+    for part in codec.PARTS:
+        entries = data[part]["entries"]
+        out[part] = {
+            **data[part],
+            "entries": {k: {**e, "hands": codec.entry_hands(e)} for k, e in entries.items()},
+        }
+    return out
+
+
+class StoredFileTest(unittest.TestCase):
+    def test_a_written_set_reads_back_whole(self):
+        def entry(n: int) -> dict:
+            rows = [[f"12:0{k}", n, [k, n]] for k in range(n)]
+            return {
+                "kos": n % 2,
+                "hero_seat": n,
+                "n": n,
+                "first": "12:00",
+                "hands": json.dumps(rows),
+            }
+
+        data = {
+            "version": DATA_VERSION,
+            "seed": SEED,
+            "main": {
+                "entries": {"3": entry(2), "0": entry(1)},
+                "hands": [["12:00", "HD1"], ["12:01", "HD2"]],
+                "opponents": {"7": [1, 2]},
+            },
+            "finals": {"entries": {"5": entry(4)}, "hands": [], "opponents": {}},
+            "batch": {"entries": {"1": entry(3)}, "hands": [["09:30", "HD9"]], "opponents": {}},
+        }
+
+        def one_member(value: dict, path: Path) -> None:
+            path.write_bytes(gzip.compress(json.dumps(value).encode("utf-8")))
+
+        # (layout, writer): as write_set writes it, the hands apart; all in one JSON text.
+        for name, write in [("hands apart", codec.write_set), ("one text", one_member)]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                path = Path(tmp) / "set.json.gz"
+                write(data, path)
+                back = codec.read_set(path)
+                assert back is not None
+                self.assertEqual(opened(back), opened(data))

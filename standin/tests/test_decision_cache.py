@@ -180,7 +180,10 @@ class DecisionCacheTest(unittest.TestCase):
         self.assertEqual(len(kept), decision_cache.KEPT_FILES)
         self.assertIn(newer.name, kept)
         self.assertNotIn(older.name, kept)
-        self.assertEqual(decision_cache.load(self.folder, DB.view), READINGS)
+        # The file of this state as `save` writes it (test_readings_come_back_as_they_were_made
+        # reads it back).
+        target = decision_cache.cache_file(self.folder, decision_cache.cache_key(DB.view))
+        self.assertEqual(target.read_bytes(), self.saved)
 
     def test_a_folder_that_cannot_be_written_costs_only_time(self):
         self.folder.parent.mkdir(parents=True)
@@ -203,9 +206,11 @@ class DecisionCacheTest(unittest.TestCase):
             if thread.name == "decision-cache":
                 thread.join(300)
         self.assertTrue(path.exists())
+        # The next start finds the file of its state: the readings as `save` writes them.
         again = fresh_database()
         decision_index.keep_readings_under(again, self.folder)
-        self.assertEqual(decision_cache.load(self.folder, again.view), READINGS)
+        found = decision_cache.cache_file(self.folder, decision_cache.cache_key(again.view))
+        self.assertEqual(found.read_bytes(), self.saved)
 
 
 if __name__ == "__main__":

@@ -31,20 +31,34 @@ def packaged_database(anchor: date = date(2026, 5, 2)) -> tuple[Database, str]:
     return Database(demo_set(), anchor), digest
 
 
-# The shipped readings by their key, read once per process.
-_READ: dict[str, dict] = {}
+# What the shipped readings file gives for a key and the hands of a state, read once per
+# process (every packaged database's first state has the same hands, so the same key).
+_READ: dict[tuple, dict | None] = {}
+_LOAD_FILE = decision_cache.load_file
+
+
+def load_file_once(path, key: str, view: View) -> dict | None:
+    """decision_cache.load_file, the shipped readings file read once per process and its
+    readings given out again (a copy, so the index may add to it); any other file as ever."""
+    if path != shipped.READINGS_FILE:
+        return _LOAD_FILE(path, key, view)
+    asked = (key, tuple(h.order for h in view.hands))
+    if asked not in _READ:
+        _READ[asked] = _LOAD_FILE(path, key, view)
+    found = _READ[asked]
+    return None if found is None else dict(found)
+
+
+# For the tests of a first start: each of their databases takes the shipped readings.
+shipped_file_read_once = mock.patch.object(decision_cache, "load_file", load_file_once)
 
 
 def shipped_readings(view: View, digest: str) -> dict:
-    """The shipped readings of the packaged state of the set `view` holds (every packaged
-    database's first state has the same hands, so the same key); a copy, so a test may add
-    to it."""
-    key = decision_cache.cache_key(view, digest)
-    if key not in _READ:
-        readings = decision_cache.load_file(shipped.READINGS_FILE, key, view)
-        assert readings is not None, STALE
-        _READ[key] = readings
-    return dict(_READ[key])
+    """The shipped readings of the packaged state of the set `view` holds; a copy, so a test
+    may add to it."""
+    readings = load_file_once(shipped.READINGS_FILE, decision_cache.cache_key(view, digest), view)
+    assert readings is not None, STALE
+    return readings
 
 
 def shipped_index(db: Database, digest: str) -> decision_index.DecisionIndex:
@@ -217,6 +231,7 @@ def index_build_held(db: Database) -> Iterator[threading.Event]:
     assert not warming.is_alive()
 
 
+@shipped_file_read_once
 class FirstStartTest(unittest.TestCase):
     def test_the_opponent_screens_answer_before_the_index_is_built(self):
         db, digest = packaged_database()
@@ -252,6 +267,7 @@ def opponent_ids(db: Database) -> set[int]:
     return set(opponents.opponent_table(db).by_id)
 
 
+@shipped_file_read_once
 class OtherStatesTest(unittest.TestCase):
     def test_spots_of_another_state_are_worked_out(self):
         db, digest = packaged_database()

@@ -108,7 +108,10 @@ class ServiceTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp, mock.patch.object(
             decision_index, "warm"
         ) as warm:
-            db = AnalysisService(ANCHOR, Path(tmp), warm=False).start().database(WAIT)
+            service = AnalysisService(ANCHOR, Path(tmp), warm=False).start()
+            # Nor is the set read before it is asked for.
+            self.assertIsNone(service._thread.ident)
+            db = service.database(WAIT)
             # The service is ready only once its warm-up would have started.
             warm.assert_not_called()
             self.assertIsNotNone(db.charts)

@@ -11,9 +11,9 @@ from __future__ import annotations
 
 import threading
 from dataclasses import dataclass
-from functools import lru_cache
+from functools import cached_property, lru_cache
 from operator import attrgetter
-from typing import cast
+from typing import Callable, Sequence, cast
 
 from .cards import all_classes
 from .equity import class_strength
@@ -70,14 +70,15 @@ class Chart:
         return round(100 * played / 1326, 1)
 
 
-def _ranked() -> list[tuple[str, float]]:
+@lru_cache(maxsize=1)
+def _ranked() -> tuple[tuple[str, float], ...]:
     """Classes from the strongest, each with the per cent of deals at least as strong."""
     strength = class_strength()
     out, total = [], 0
     for cls in sorted(all_classes(), key=lambda c: -strength[c]):
         total += combos(cls)
         out.append((cls, 100 * total / 1326))
-    return out
+    return tuple(out)
 
 
 def _tiers(tiers: list[tuple[float, str]], rest: str) -> dict:
@@ -153,17 +154,18 @@ def suspect_reason(chart: Chart) -> str | None:
 
 
 class ChartPack:
-    """The installed charts, and the chart of each hero decision (kept once worked out)."""
+    """The installed charts, and the chart of each hero decision (kept once worked out).
 
-    def __init__(self, charts: list[Chart], source: str):
-        self.charts = {c.id: c for c in charts}
+    `charts` may be a function that makes them: they are then made on first use, so a
+    database that is never asked about charts never pays for making them."""
+
+    def __init__(self, charts: Sequence[Chart] | Callable[[], Sequence[Chart]], source: str):
+        if callable(charts):
+            self._make = charts
+        else:
+            fixed = tuple(charts)
+            self._make = lambda: fixed
         self.source = source
-        self.suspect = {c.id: suspect_reason(c) for c in charts}
-        self._by_spot: dict[tuple, list[Chart]] = {}
-        for c in charts:
-            self._by_spot.setdefault((c.kind, c.hero, c.vs), []).append(c)
-        for group in self._by_spot.values():
-            group.sort(key=lambda c: c.depth)
         self._matched: dict[str, tuple[str, bool, str | None] | None] = {}
         # Decisions met with the same chart, with the same verdict, class and hero letter make
         # one group; its number is kept per hand. Number 0: no chart covers the decision.
@@ -171,6 +173,23 @@ class ChartPack:
         self._groups: list[tuple[str, str | None, str, str | None] | None] = [None]
         self._group_numbers: dict[tuple, int] = {}
         self._groups_lock = threading.Lock()
+
+    @cached_property
+    def charts(self) -> dict[str, Chart]:
+        return {c.id: c for c in self._make()}
+
+    @cached_property
+    def suspect(self) -> dict[str, str | None]:
+        return {c.id: suspect_reason(c) for c in self._make()}
+
+    @cached_property
+    def _by_spot(self) -> dict[tuple, list[Chart]]:
+        by_spot: dict[tuple, list[Chart]] = {}
+        for c in self._make():
+            by_spot.setdefault((c.kind, c.hero, c.vs), []).append(c)
+        for group in by_spot.values():
+            group.sort(key=lambda c: c.depth)
+        return by_spot
 
     def match(self, h: HeroHand) -> tuple[str, bool, str | None] | None:
         """(chart id, matched only to the nearest depth, the verdict) of the hero's first
@@ -279,6 +298,6 @@ def demo_charts() -> tuple[Chart, ...]:
 
 
 def demo_pack() -> ChartPack:
-    """A fresh pack of the demo charts (the charts are made once; each database keeps its own
-    record of which decision met which chart)."""
-    return ChartPack(list(demo_charts()), "demo")
+    """A fresh pack of the demo charts (the charts are made once, on first use; each database
+    keeps its own record of which decision met which chart)."""
+    return ChartPack(demo_charts, "demo")

@@ -10,7 +10,9 @@ from __future__ import annotations
 
 import gzip
 import json
-from dataclasses import fields
+import threading
+import zlib
+from dataclasses import dataclass, fields
 from pathlib import Path
 from typing import Callable, Iterable
 
@@ -50,6 +52,8 @@ from .simulator import (
 )
 
 PACKAGED_SET = Path(__file__).resolve().parent / "demo_set.json.gz"
+# zlib's window bits for a stream with a gzip header and trailer.
+GZIP_WBITS = 16 + zlib.MAX_WBITS
 MAIN_ID_BASE = 100_000_000
 FINALS_ID_BASE = 300_000_000
 BATCH_ID_BASE = 500_000_000
@@ -258,26 +262,90 @@ def make_set(seed: int = SEED, mapper=map) -> dict:
     }
 
 
+# The parts of a stored set that hold entries, in the order their hands are written.
+PARTS = ("main", "finals", "batch")
+
+
 def write_set(data: dict, path: Path) -> None:
-    payload = json.dumps(data, separators=(",", ":")).encode("utf-8")
-    path.write_bytes(gzip.compress(payload, compresslevel=9, mtime=0))
+    """Writes the set as two gzip members: the set with each entry's hands (its "hands" text)
+    replaced by the text's number, then the texts (a JSON list), which `read_set` inflates only
+    once one of them is asked for: most of the file, and nothing a start needs."""
+    texts: list[str] = []
+    head = dict(data)
+    for part in PARTS:
+        if part not in data:
+            continue
+        entries = {}
+        for key, stored in data[part]["entries"].items():
+            entries[key] = {**stored, "hands": len(texts)}
+            texts.append(stored["hands"])
+        head[part] = {**data[part], "entries": entries}
+    path.write_bytes(
+        b"".join(
+            gzip.compress(json.dumps(value, separators=(",", ":")).encode("utf-8"), 9, mtime=0)
+            for value in (head, texts)
+        )
+    )
+
+
+class PackedHands:
+    """The hands' texts of a stored set's entries, inflated from the file on first use."""
+
+    def __init__(self, packed: bytes):
+        self._packed = packed
+        self._texts: list[str] | None = None
+        self._lock = threading.Lock()
+
+    def text(self, number: int) -> str:
+        with self._lock:
+            if self._texts is None:
+                texts = json.loads(zlib.decompress(self._packed, GZIP_WBITS).decode("utf-8"))
+                if not isinstance(texts, list) or not all(isinstance(t, str) for t in texts):
+                    raise ValueError("the stored hands are not a list of texts")
+                self._texts, self._packed = texts, b""
+            return self._texts[number]
+
+
+@dataclass(frozen=True)
+class StoredHands:
+    """An entry's hands (its "hands" member) in a set read from a file: their text's number."""
+
+    packed: PackedHands
+    number: int
 
 
 def read_set(path: Path, seed: int = SEED) -> dict | None:
-    """The stored set, or None when the file is missing or made by another version or seed."""
+    """The stored set, or None when the file is missing or made by another version or seed.
+    Each entry's "hands" is a StoredHands (see write_set) or, in a file of one member, the
+    text itself; `entry_hands` reads either."""
     try:
-        data = json.loads(gzip.decompress(path.read_bytes()))
+        packed = path.read_bytes()
     except FileNotFoundError:
         return None
+    # Inflated in one call and parsed as text (JSON parses text faster than bytes, which it
+    # first decodes more slowly).
+    inflater = zlib.decompressobj(GZIP_WBITS)
+    head = inflater.decompress(packed)
+    if not inflater.eof:
+        raise zlib.error("incomplete or truncated stream")
+    data = json.loads(head.decode("utf-8"))
     if (
         not isinstance(data, dict)
         or data.get("version") != DATA_VERSION
         or data.get("seed") != seed
     ):
         return None
+    hands = PackedHands(inflater.unused_data)
+    for part in PARTS:
+        for stored in (data.get(part) or {}).get("entries", {}).values():
+            if type(stored["hands"]) is int:
+                stored["hands"] = StoredHands(hands, stored["hands"])
     return data
 
 
 def entry_hands(stored: dict) -> list[list]:
     """The stored rows of an entry's hands (encode_hand form)."""
-    return json.loads(stored["hands"])
+    hands = stored["hands"]
+    if isinstance(hands, StoredHands):
+        hands = hands.packed.text(hands.number)
+    return json.loads(hands)

@@ -1,5 +1,6 @@
 """The worker's analysis database at run time: read in a background thread when the worker
-starts, so requests that need it wait for it rather than the start-up."""
+starts (by a worker told to work out nothing ahead, when first asked for), so requests that
+need it wait for it rather than the start-up."""
 
 from __future__ import annotations
 
@@ -23,8 +24,9 @@ from .reviews import ReviewStore
 REVIEWS_FILE = Path("standin") / "analysis" / "reviews.json"
 PLAYER_NOTES_FILE = Path("standin") / "analysis" / "player_notes.json"
 READY_WAIT_SECONDS = 60.0
-# "0" in the worker's environment: nothing is worked out ahead of the questions (the decision
-# index, what follows it, the range charts); each question works out what it needs when asked.
+# "0" in the worker's environment: nothing is worked out ahead of the questions (the set read,
+# the decision index, what follows it, the range charts); each question works out what it needs
+# when asked.
 # For test runs whose workers never wait on the warm-up, so as not to pay for it.
 WARM_ENV_VAR = "TFW_WARM"
 
@@ -52,8 +54,9 @@ class AnalysisService:
     ):
         """`extend` is given the database once it is read, before anyone else, to add the
         hands imported since the set was made; `collected_only`: the set holds only what the
-        collections and imports bring in (a first installation's analysis); `warm`: each state
-        of the set has its index and range charts worked out in the background at once."""
+        collections and imports bring in (a first installation's analysis); `warm`: the set is
+        read from `start` on, and each state of the set has its index and range charts worked
+        out in the background at once; else the set is read when first asked for."""
         self.anchor = anchor
         self._collected_only = collected_only
         self._extend = extend
@@ -70,10 +73,20 @@ class AnalysisService:
         self._ready = threading.Event()
         self._db: Database | None = None
         self._thread = threading.Thread(target=self._load, name="analysis", daemon=True)
+        self._begun = False
+        self._begin_lock = threading.Lock()
 
     def start(self) -> "AnalysisService":
-        self._thread.start()
+        """Begins reading the set in the background when warming ahead."""
+        if self._warm:
+            self._begin()
         return self
+
+    def _begin(self) -> None:
+        with self._begin_lock:
+            if not self._begun:
+                self._begun = True
+                self._thread.start()
 
     def _load(self) -> None:
         started = time.monotonic()
@@ -132,7 +145,8 @@ class AnalysisService:
         collections_held.while_running(building)
 
     def database(self, timeout: float = READY_WAIT_SECONDS) -> Database:
-        """The database, waiting for it when it is still being read."""
+        """The database, waiting for it when it is still being read (or is not yet)."""
+        self._begin()
         if not self._ready.wait(timeout) or self._db is None:
             raise AnalysisUnavailable()
         return self._db
