@@ -86,6 +86,10 @@ export default defineConfig({
     // React and the test libraries again for every file: most of the run's
     // time. Values made by Node's own modules come from outside the context,
     // so an instanceof check against the context's globals fails on them.
+    // Measured on two cores from a fresh install: "threads" and "forks" take
+    // about three times this pool's CPU time, "vmForks" the same; shared
+    // modules ("threads" without isolation), the dependency optimizer and a
+    // larger young generation for the garbage collector saved nothing.
     pool: "vmThreads",
     // The default leaves a core to the main process, which on a two-core
     // machine runs one file at a time.
