@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { toCloudError, useCloudSync, type BackupManifestAnswer, type BackupStatus } from "../../cloud";
 import { hasString, useI18n } from "../../i18n";
-import { WorkerError, useWorker } from "../../worker";
+import { WorkerError, useWorkerEvent } from "../../worker";
 import { workerTimeText } from "../labels";
 import { PROGRESS_PACE_MS, backupCounts, quotaFigures, restoreBackup } from "./backup";
 import { SettingRow } from "../SettingRow";
@@ -42,7 +42,6 @@ const REFRESH_EVENTS = new Set([
 
 export function BackupCard() {
   const { t, when, gb } = useI18n();
-  const { state } = useWorker();
   const services = useCloudServices();
   const { api, workerApi, inShell } = services;
   const { sync, status: syncStatus } = useCloudSync();
@@ -82,13 +81,9 @@ export function BackupCard() {
     void refresh(true);
   }, [refresh, backupAt]);
 
-  // Each worker event that arrives while the card shows, once (its seq
-  // tells two of the same code apart).
-  const event = state.lastEvent;
-  const [seenSeq, setSeenSeq] = useState(() => event?.seq ?? null);
+  // Each worker event that arrives while the card shows.
   const [eventRefresh, setEventRefresh] = useState<{ seq: number; withManifest: boolean } | null>(null);
-  if (event !== null && event.seq !== seenSeq) {
-    setSeenSeq(event.seq);
+  useWorkerEvent((event) => {
     const args = event.message_args ?? {};
     const code = event.event_code;
     if (code === "backup_restore_progress") {
@@ -99,7 +94,7 @@ export function BackupCard() {
       setMessage({ key: "cloud.bk.restore_failed", args: { code: args.code }, crit: true });
     }
     if (REFRESH_EVENTS.has(code)) setEventRefresh({ seq: event.seq, withManifest: code === "backup_restore_finished" });
-  }
+  });
   useEffect(() => {
     if (eventRefresh !== null) void refresh(eventRefresh.withManifest);
   }, [eventRefresh, refresh]);
