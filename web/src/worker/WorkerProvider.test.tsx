@@ -6,7 +6,7 @@ import type { WorkerListener, WorkerTransport } from "./transport";
 import type { WorkerErrorRecord, WorkerEvent, WorkerMessage, WorkerSnapshot, WorkerState } from "./types";
 import {
   WorkerProvider,
-  useLastWorkerEvent,
+  useLastWorkerEventOf,
   useWorker,
   useWorkerEvent,
   type WorkerContextValue,
@@ -413,7 +413,7 @@ describe("events", () => {
     expect(renders).toBe(before + 1);
   });
 
-  it("hands every applied event to its listeners in order, and the last one to its readers", async () => {
+  it("hands every applied event to its listeners in order, and the last one of a code to its readers", async () => {
     const transport = new FakeTransport();
     const heard: number[] = [];
     let lastRenders = 0;
@@ -422,7 +422,7 @@ describe("events", () => {
       return null;
     }
     function Last() {
-      const last = useLastWorkerEvent();
+      const last = useLastWorkerEventOf("retry_scheduled");
       lastRenders += 1;
       return <output>{last === null ? "none" : last.seq}</output>;
     }
@@ -435,8 +435,14 @@ describe("events", () => {
     });
     act(() => transport.emit(progress(10)));
     expect(heard).toEqual([6, 7, 8]);
-    expect(document.querySelector("output")?.textContent).toBe("8");
-    expect(lastRenders).toBe(before + 1);
+    // Events of other codes leave the reader as it was.
+    expect(lastRenders).toBe(before);
+    act(() => transport.emit({ ...progress(9), event_code: "retry_scheduled" }));
+    expect(document.querySelector("output")?.textContent).toBe("9");
+    act(() => transport.emit(progress(10)));
+    expect(document.querySelector("output")?.textContent).toBe("none");
+    expect(heard).toEqual([6, 7, 8, 9, 10]);
+    expect(lastRenders).toBe(before + 2);
   });
 });
 

@@ -54,10 +54,17 @@ export function useWorkerEvent(listener: WorkerEventListener): void {
   useEffect(() => hub.subscribe((event) => latest.current(event)), [hub]);
 }
 
-/** The last event the store applied; the calling view renders again with each one. */
-export function useLastWorkerEvent(): WorkerEvent | null {
+/**
+ * The last event the store applied when its code is `code`, else null: the
+ * calling view renders again only when that answer changes.
+ */
+export function useLastWorkerEventOf(code: string): WorkerEvent | null {
   const hub = useContext(WorkerEventsContext);
-  return useSyncExternalStore(hub.subscribe, hub.last);
+  const read = useCallback(() => {
+    const last = hub.last();
+    return last !== null && last.event_code === code ? last : null;
+  }, [hub, code]);
+  return useSyncExternalStore(hub.subscribe, read);
 }
 
 export function useWorker(): WorkerContextValue {

@@ -15,7 +15,7 @@ export {
   WorkerContext,
   WorkerEventsContext,
   WorkerProvider,
-  useLastWorkerEvent,
+  useLastWorkerEventOf,
   useWorker,
   useWorkerEvent,
   type WorkerContextValue,

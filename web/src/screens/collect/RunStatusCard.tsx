@@ -5,7 +5,7 @@
 import { RotateCw } from "lucide-react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
-import { jobProgressPercent, useLastWorkerEvent, useWorker, type CollectJob } from "../../worker";
+import { jobProgressPercent, useLastWorkerEventOf, useWorker, type CollectJob } from "../../worker";
 import { currentActivityLine, etaText, progressPill } from "./flow";
 
 export interface RunStatusCardProps {
@@ -18,7 +18,8 @@ export interface RunStatusCardProps {
 export function RunStatusCard({ job, now, paused, interrupted }: RunStatusCardProps) {
   const { t, time, ago, duration } = useI18n();
   const { state } = useWorker();
-  const lastEvent = useLastWorkerEvent();
+  // A retry wait counts down from its event, when that is the last one.
+  const lastEvent = useLastWorkerEventOf("retry_scheduled");
   const savedAt = job.counters?.last_saved_at;
   const saved =
     typeof savedAt === "string" && savedAt !== ""

@@ -8,7 +8,7 @@ import { WorkerError, useWorkerEvent } from "../../worker";
 import { workerTimeText } from "../labels";
 import { PROGRESS_PACE_MS, backupCounts, quotaFigures, restoreBackup } from "./backup";
 import { SettingRow } from "../SettingRow";
-import { usePacedValue } from "../usePaced";
+import { usePacedState } from "../usePaced";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { useCloudServices } from "./services";
 
@@ -29,6 +29,8 @@ function failureWords(failure: unknown): Message["detail"] {
 /** Messages that count on as a restore goes: one per downloaded or imported page. */
 const PROGRESS_KEYS: ReadonlySet<string> = new Set(["cloud.bk.downloading", "cloud.bk.importing"]);
 
+const isProgress = (message: Message | null) => message !== null && PROGRESS_KEYS.has(message.key);
+
 /** The word typed to confirm a deletion. */
 export const DELETE_WORD = "DELETE";
 
@@ -48,13 +50,13 @@ export function BackupCard() {
   const [status, setStatus] = useState<BackupStatus | null>(null);
   const [manifest, setManifest] = useState<BackupManifestAnswer | null>(null);
   const [dialog, setDialog] = useState<"restore" | "delete" | null>(null);
-  const [message, setMessage] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
-  // Repainting the line for every page of a large restore kept the page busy
-  // for nothing: the count is shown at a bounded rate.
-  const shownMessage = usePacedValue(
-    message,
-    message !== null && PROGRESS_KEYS.has(message.key),
+  // Repainting the line, or even rendering the card, for every page of a
+  // large restore kept the page busy for nothing: the count is shown at a
+  // bounded rate.
+  const [shownMessage, setMessage] = usePacedState<Message | null>(
+    null,
+    isProgress,
     PROGRESS_PACE_MS,
     services.paceTimer,
   );

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
+import { Profiler } from "react";
 import { cloudFailure, settle } from "../../cloud/testing/fakeCloud";
 import { WorkerError } from "../../worker";
 import { AccountCard } from "./AccountCard";
@@ -218,7 +219,15 @@ describe("BackupCard", () => {
       const page = typeof args.cursor === "string" ? Number(args.cursor) : 0;
       return { path: args.dest, hands: 40, next_cursor: page + 1 < PAGES ? String(page + 1) : null };
     };
-    render(harness.view(<BackupCard />));
+    // Each time the card renders.
+    let renders = 0;
+    render(
+      harness.view(
+        <Profiler id="card" onRender={() => (renders += 1)}>
+          <BackupCard />
+        </Profiler>,
+      ),
+    );
     // Every text the message line takes, in order.
     const shown: string[] = [];
     const line = () => document.querySelector("#backup .cloud-message")?.textContent ?? null;
@@ -247,7 +256,10 @@ describe("BackupCard", () => {
 
     const progress = (seq: number) =>
       harness.emit(workerEvent(seq, "backup_restore_progress", { done: seq, total: PAGES }));
+    // Counts that wait for the interval render nothing.
+    const rendersBefore = renders;
     for (let seq = 1; seq <= 25; seq += 1) progress(seq);
+    expect(renders).toBe(rendersBefore);
     act(() => harness.clock.advance(PROGRESS_PACE_MS));
     await lineReads("Adding the backup to this computer… 25/50");
     for (let seq = 26; seq <= PAGES; seq += 1) progress(seq);
