@@ -2,8 +2,13 @@
 
 #ifdef FC_TEST_AUTOMATION
 
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +17,26 @@
 namespace fc::platform {
 
 namespace {
+
+// libcurl's hook for a connection's new TLS context: trusts every
+// certificate of the bundle (`user`, the LoopbackTrust's text) there.
+CURLcode trust_bundle(CURL*, void* ssl_ctx, void* user) {
+  const auto& pem = *static_cast<const std::string*>(user);
+  if (pem.size() > INT_MAX) return CURLE_SSL_CACERT_BADFILE;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (bio == nullptr) return CURLE_OUT_OF_MEMORY;
+  STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (infos == nullptr) return CURLE_SSL_CACERT_BADFILE;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  int added = 0;
+  for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
+    const X509_INFO* info = sk_X509_INFO_value(infos, i);
+    if (info->x509 != nullptr && X509_STORE_add_cert(store, info->x509) == 1) ++added;
+  }
+  sk_X509_INFO_pop_free(infos, X509_INFO_free);
+  return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
 
 constexpr const char* kDefaultBundle = "/etc/ssl/certs/ca-certificates.crt";
 
@@ -65,9 +90,19 @@ Result<LoopbackTrust> load_loopback_trust(const std::string& test_ca_file, const
 
 bool apply_loopback_trust(CURL* handle, const std::string& url, const LoopbackTrust& trust) {
   if (!trust || !is_loopback_https_url(url)) return false;
-  curl_blob blob{const_cast<char*>(trust->data()), trust->size(), CURL_BLOB_COPY};
   curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+  // The bundle goes into each new connection's trust store and nowhere
+  // else. As a CA blob, libcurl copied all of it (the system's store, some
+  // 200 KB) twice for every request, reused connection or not: most of the
+  // program's work in a restore of thousands of pages from a test service.
+  if (curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &trust_bundle) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(trust.get())) == CURLE_OK) {
+    return true;
+  }
+  // A TLS library without that hook.
+  curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, nullptr);
+  curl_blob blob{const_cast<char*>(trust->data()), trust->size(), CURL_BLOB_COPY};
   curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
   return true;
 }

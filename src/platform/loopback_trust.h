@@ -29,7 +29,8 @@ std::string system_ca_bundle_path();
 Result<LoopbackTrust> load_loopback_trust(const std::string& test_ca_file, const std::string& system_bundle);
 
 // Makes `handle` trust `trust` when `url` is a loopback https URL; otherwise
-// leaves the handle as it is. Whether it did.
+// leaves the handle as it is. Whether it did. The handle reads `trust` while
+// it connects: `trust` must outlive its transfers.
 bool apply_loopback_trust(CURL* handle, const std::string& url, const LoopbackTrust& trust);
 
 }  // namespace fc::platform

@@ -3,6 +3,7 @@
 import gzip
 import json
 import random
+import shutil
 import tempfile
 import threading
 import unittest
@@ -360,6 +361,63 @@ class RestoreTest(Temp):
         self.assertEqual(caught.exception.error_code, "RESTORE_RUNNING")
         self.assertTrue(
             (self.inbox() / "a0-p0.json.gz").exists(), "a running restore keeps its pages"
+        )
+
+    def test_each_page_is_kept_on_disk_once_its_progress_is_sent(self):
+        """A worker that ends at any point of a restore finds, at its next start, the hands of
+        every page whose progress it sent; the state file is stored whole once, at the end."""
+        storage.write_json_atomic(self.root / records.STATE_FILE, {"backed_up": {"k": ["old"]}})
+        ctx, writer = context(self.root)
+        pages = [["a"], ["b", "old"], ["c", "d"], ["a"], ["e"]]
+        for p, hands in enumerate(pages):
+            write_page(self.inbox() / f"p{p}.json.gz", {"hands": [{"hand_id": h} for h in hands]})
+        files = [
+            {"path": str(self.inbox() / f"p{p}.json.gz"), "account_key": "k"}
+            for p in range(len(pages))
+        ]
+        # The cloud records as they are on disk when each progress event goes out.
+        on_disk = Path(self._tmp.name) / "on-disk"
+        write_line = writer.write_line
+
+        def copy_then_write(line: bytes) -> bool:
+            event = json.loads(line)
+            if event["event_code"] == "backup_restore_progress":
+                shutil.copytree(
+                    self.root / records.STATE_FILE.parent,
+                    on_disk / str(event["message_args"]["done"]) / records.STATE_FILE.parent,
+                )
+            return write_line(line)
+
+        writer.write_line = copy_then_write
+        stores = []
+        store = storage.write_json_atomic
+
+        def count_store(path, value):
+            stores.append(path)
+            store(path, value)
+
+        with mock.patch.object(records.storage, "write_json_atomic", count_store):
+            backup.restore(ctx, {"files": files}, False)
+        self.assertEqual(writer.events[-1]["event_code"], "backup_restore_finished")
+        self.assertEqual(stores.count(self.root / records.STATE_FILE), 1)
+
+        expected = ["old"]
+        for done, hands in enumerate(pages, start=1):
+            expected += [h for h in hands if h not in expected]
+            with self.subTest(done=done):
+                root = on_disk / str(done)
+                # A line the end cut short is passed over.
+                with open(root / records.BACKED_UP_LOG, "ab") as log:
+                    log.write(b'\n{"account": "k", "hands": ["torn')
+                self.assertEqual(records.CloudState(root).data["backed_up"], {"k": expected})
+                # Read once, the log is in the state file and gone.
+                self.assertFalse((root / records.BACKED_UP_LOG).exists())
+                self.assertEqual(
+                    storage.read_json(root / records.STATE_FILE)["backed_up"], {"k": expected}
+                )
+        self.assertFalse((self.root / records.BACKED_UP_LOG).exists())
+        self.assertEqual(
+            storage.read_json(self.root / records.STATE_FILE)["backed_up"], {"k": expected}
         )
 
     def test_a_failed_restore_removes_its_pages(self):

@@ -18,6 +18,8 @@ apart from the files of the real collector:
                                           (data/decision_cache.py)
     standin/cloud/state.json              the cloud records, imported AI notes among them
                                           (methods/cloud/records.py)
+    standin/cloud/backed_up.jsonl         hands a restore marked backed up since state.json was
+                                          stored (methods/cloud/records.py)
 """
 
 from __future__ import annotations

@@ -3,15 +3,31 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 
 namespace fc::fakes::gz {
 namespace {
 
+// The window (its log2) that holds all of a text of `size` bytes, at most
+// zlib's largest.
+int window_bits(std::size_t size) {
+  int bits = 9;
+  while (bits < MAX_WBITS && (std::size_t{1} << bits) < size) ++bits;
+  return bits;
+}
+
 class Writer {
  public:
-  explicit Writer(int level = 9) {
-    if (deflateInit2(&zs_, level, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+  // `size`, when known, is all the text to come: a small text gets a window
+  // and hash table its size. The fake service compresses each page it sends,
+  // thousands of one-hand pages in a restore, and setting up and clearing
+  // the largest ones (some 400 KB) was most of its work there.
+  explicit Writer(int level = 9, std::optional<std::size_t> size = std::nullopt) {
+    const int bits = size ? window_bits(*size) : MAX_WBITS;
+    const int mem_level = std::max(1, bits - 6);
+    if (deflateInit2(&zs_, level, Z_DEFLATED, 16 + bits, mem_level, Z_DEFAULT_STRATEGY) != Z_OK) {
       throw std::runtime_error("deflateInit2");
     }
   }
@@ -40,7 +56,7 @@ class Writer {
 }  // namespace
 
 std::string gzip(std::string_view text) {
-  Writer w;
+  Writer w(9, text.size());
   w.add(text, true);
   return w.take();
 }

@@ -3,7 +3,7 @@
 // build time changes.
 
 import { useEffect, useRef } from "react";
-import { useWorker, type AnalysisStatus, type WorkerEvent } from "../worker";
+import { useWorker, useWorkerEvent, type AnalysisStatus } from "../worker";
 import { clearAnalysisCache } from "./versions";
 
 export const CLEARING_EVENT_CODES: readonly string[] = ["analysis_verified", "analysis_unverified", "notes_imported"];
@@ -17,13 +17,9 @@ export function analysisStatusText(analysis: AnalysisStatus | null): string | nu
 /** Placed once, in the frame. */
 export function useAnalysisInvalidation(): void {
   const { state } = useWorker();
-  const lastEvent: WorkerEvent | null = state.lastEvent;
-  const handledEvent = useRef<WorkerEvent | null>(null);
-  useEffect(() => {
-    if (lastEvent === null || lastEvent === handledEvent.current) return;
-    handledEvent.current = lastEvent;
-    if (CLEARING_EVENT_CODES.includes(lastEvent.event_code)) clearAnalysisCache();
-  }, [lastEvent]);
+  useWorkerEvent((event) => {
+    if (CLEARING_EVENT_CODES.includes(event.event_code)) clearAnalysisCache();
+  });
 
   const statusText = analysisStatusText(state.analysis);
   const seenStatus = useRef<string | null>(null);

@@ -3,7 +3,7 @@
 // and the AI-notes screen read it.
 
 import { useEffect, useState } from "react";
-import { useWorker } from "../worker";
+import { useWorker, useWorkerEvent } from "../worker";
 
 export interface NotesStatusRow {
   player_id: number | string;
@@ -48,15 +48,13 @@ export const NOTES_RELOAD_EVENTS: ReadonlySet<string> = new Set([
  * worker's error toast and keeps the last status.
  */
 export function useNotesStatus(): NotesStatus | null {
-  const { call, state } = useWorker();
+  const { call } = useWorker();
   const [status, setStatus] = useState<NotesStatus | null>(null);
-  const event = state.lastEvent;
-  // The last reload event seen (its seq tells two events of the same code
-  // apart); other events leave it as it is.
+  // The last reload event seen; other events leave it as it is.
   const [reloadSeq, setReloadSeq] = useState<number | null>(null);
-  if (event !== null && NOTES_RELOAD_EVENTS.has(event.event_code) && event.seq !== reloadSeq) {
-    setReloadSeq(event.seq);
-  }
+  useWorkerEvent((event) => {
+    if (NOTES_RELOAD_EVENTS.has(event.event_code)) setReloadSeq(event.seq);
+  });
   useEffect(() => {
     let live = true;
     void call<NotesStatus>("notes.status", {}).then((answer) => {

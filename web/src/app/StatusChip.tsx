@@ -1,6 +1,6 @@
 import { classNames, toneClass } from "../design";
 import { useI18n } from "../i18n";
-import { useWorker } from "../worker";
+import { useLastWorkerEventOf, useWorker } from "../worker";
 import type { Go } from "../navigation/router";
 import { chipTicks, statusChipState } from "./status";
 import { useNow } from "./useNow";
@@ -8,9 +8,11 @@ import { useNow } from "./useNow";
 /** The worker's and the job's state in one line; a click opens the collect screen. */
 export function StatusChip({ go }: { go: Go }) {
   const { state } = useWorker();
+  // A retry wait counts down from its event, when that is the last one.
+  const lastEvent = useLastWorkerEventOf("retry_scheduled");
   const i18n = useI18n();
   const now = useNow(chipTicks(state));
-  const chip = statusChipState(state, i18n, now);
+  const chip = statusChipState({ ...state, lastEvent }, i18n, now);
   return (
     <button
       type="button"

@@ -2,10 +2,10 @@
 // collection, each told once, and only while the window is in the
 // background.
 
-import { useEffectEvent, useLayoutEffect, useRef } from "react";
+import { useEffectEvent, useLayoutEffect, useRef, useState } from "react";
 import { isInShell } from "../shell/presence";
 import { incidentTextKeys, useI18n } from "../i18n";
-import { useWorker } from "../worker";
+import { useWorker, useWorkerEvent, type WorkerEvent } from "../worker";
 
 /** Shows a desktop notification inside the shell, asking for permission first; nothing outside. */
 export async function notifyDesktop(title: string, body: string): Promise<void> {
@@ -33,7 +33,10 @@ export function useDesktopNotifications(): void {
   const used = useRef(new Set<string>());
   const notify = state.settings?.notify === true;
   const job = state.job;
-  const lastEvent = state.lastEvent;
+  // The last event when it is a finished collection, else null: the frame
+  // renders again only for those.
+  const [finished, setFinished] = useState<WorkerEvent | null>(null);
+  useWorkerEvent((event) => setFinished(event.event_code === "job_finished" ? event : null));
 
   // Focus is judged in the commit that puts the change on screen: a passive
   // effect can run later, once the user has already seen the change in the
@@ -53,13 +56,13 @@ export function useDesktopNotifications(): void {
 
   // A finished collection.
   useLayoutEffect(() => {
-    if (!notify || lastEvent === null || lastEvent.event_code !== "job_finished") return;
-    const messageKey = lastEvent.message_key;
+    if (!notify || finished === null) return;
+    const messageKey = finished.message_key;
     if (typeof messageKey !== "string" || messageKey === "") return;
     if (windowHasFocus()) return;
-    const key = `finished:${lastEvent.job_id ?? lastEvent.seq}`;
+    const key = `finished:${finished.job_id ?? finished.seq}`;
     if (used.current.has(key)) return;
     used.current.add(key);
-    void notifyDesktop(text("notify.finished"), text(messageKey, lastEvent.message_args));
-  }, [lastEvent, notify]);
+    void notifyDesktop(text("notify.finished"), text(messageKey, finished.message_args));
+  }, [finished, notify]);
 }

@@ -5,6 +5,8 @@ import type { Route } from "../navigation/routes";
 import {
   initialWorkerState,
   WorkerContext,
+  WorkerEventHub,
+  WorkerEventsContext,
   type WorkerContextValue,
   type WorkerEvent,
   type WorkerState,
@@ -48,12 +50,16 @@ function setup(inShell = true) {
     workerApi: cloud.workerApi,
     appBuild: "20261201001",
   };
+  const events = new WorkerEventHub();
   const view = (state: WorkerState, route: Route = "overview"): ReactNode => (
     <WorkerContext.Provider value={context(state)}>
-      <Engines route={route} loaded={state.loaded} options={options} />
+      <WorkerEventsContext.Provider value={events}>
+        <Engines route={route} loaded={state.loaded} options={options} />
+      </WorkerEventsContext.Provider>
     </WorkerContext.Provider>
   );
-  return { ...cloud, view };
+  const emit = (seq: number, code: string) => act(() => events.emit(event(seq, code)));
+  return { ...cloud, view, emit };
 }
 
 describe("useCloudEngines", () => {
@@ -114,17 +120,18 @@ describe("useCloudEngines", () => {
   });
 
   it("makes a backup due on each new finished job or verified analysis", async () => {
-    const { view, worker } = setup();
+    const { view, worker, emit } = setup();
     const { rerender, unmount } = render(view(workerState()));
     await act(settle);
     expect(worker.count("backup.prepare")).toBe(1);
-    rerender(view(workerState({ lastEvent: event(4, "account_changed") })));
+    emit(4, "account_changed");
     await act(() => vi.advanceTimersByTimeAsync(SYNC_TICK_MS));
     expect(worker.count("backup.prepare")).toBe(1);
-    rerender(view(workerState({ lastEvent: event(5, "job_finished") })));
+    emit(5, "job_finished");
     await act(() => vi.advanceTimersByTimeAsync(SYNC_TICK_MS));
     expect(worker.count("backup.prepare")).toBe(2);
-    rerender(view(workerState({ lastEvent: event(5, "job_finished") })));
+    // A render with no new event makes nothing due.
+    rerender(view(workerState()));
     await act(() => vi.advanceTimersByTimeAsync(SYNC_TICK_MS));
     expect(worker.count("backup.prepare")).toBe(2);
     unmount();

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { preferredLanguages, resolveLanguage } from "../i18n";
 import type { Route } from "../navigation/routes";
 import { isInShell } from "../shell/presence";
-import { useWorker } from "../worker";
+import { useWorker, useWorkerEvent } from "../worker";
 import { cloudApi as defaultCloudApi, type CloudApi } from "./cloudApi";
 import { cloudWorkerApi as defaultCloudWorkerApi, type CloudWorkerApi } from "./cloudWorkerApi";
 import { CloudSync, INITIAL_CLOUD_SYNC_STATUS, type CloudSyncStatus } from "./CloudSync";
@@ -124,14 +124,9 @@ export function useCloudEngines(route: Route, loaded: boolean, options: CloudEng
     deps.workerApi.record("screen_opened", { screen: SCREEN_NAMES[route] }).catch(() => {});
   }, [route, loaded, inShell, telemetry, deps]);
 
-  const event = state.lastEvent;
-  const [triggerSeq, setTriggerSeq] = useState<number | null>(null);
-  if (event !== null && BACKUP_TRIGGER_EVENTS.has(event.event_code) && event.seq !== triggerSeq) {
-    setTriggerSeq(event.seq);
-  }
-  useEffect(() => {
-    if (triggerSeq !== null) currentCloudSync()?.requestBackup();
-  }, [triggerSeq]);
+  useWorkerEvent((event) => {
+    if (BACKUP_TRIGGER_EVENTS.has(event.event_code)) currentCloudSync()?.requestBackup();
+  });
 }
 
 function useEngineStatus<S>(

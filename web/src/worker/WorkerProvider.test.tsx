@@ -3,8 +3,14 @@ import { act, cleanup, render, renderHook } from "@testing-library/react";
 import { StrictMode, type ReactNode } from "react";
 import { WorkerError } from "./errors";
 import type { WorkerListener, WorkerTransport } from "./transport";
-import type { WorkerErrorRecord, WorkerMessage, WorkerSnapshot } from "./types";
-import { WorkerProvider, useWorker, type WorkerContextValue } from "./WorkerProvider";
+import type { WorkerErrorRecord, WorkerEvent, WorkerMessage, WorkerSnapshot, WorkerState } from "./types";
+import {
+  WorkerProvider,
+  useLastWorkerEventOf,
+  useWorker,
+  useWorkerEvent,
+  type WorkerContextValue,
+} from "./WorkerProvider";
 import { settingsFixture, snapshot as snapshotFixture } from "./testing/fakeWorker";
 
 interface Call {
@@ -58,15 +64,24 @@ const TIMEOUT: WorkerErrorRecord = {
   message_args: { method: "app.snapshot" },
 };
 
-function mount(transport: FakeTransport, strict = false) {
-  const current: { value: WorkerContextValue | null } = { value: null };
+function mount(transport: FakeTransport, strict = false, others: ReactNode = null) {
+  const current: { value: WorkerContextValue | null; store: (() => WorkerState) | null } = {
+    value: null,
+    store: null,
+  };
   function Probe() {
     current.value = useWorker();
     return null;
   }
   const tree = (
-    <WorkerProvider transport={transport}>
+    <WorkerProvider
+      transport={transport}
+      onStore={(read) => {
+        current.store = read;
+      }}
+    >
       <Probe />
+      {others}
     </WorkerProvider>
   );
   render(strict ? <StrictMode>{tree}</StrictMode> : tree);
@@ -74,6 +89,11 @@ function mount(transport: FakeTransport, strict = false) {
     get ctx(): WorkerContextValue {
       if (current.value === null) throw new Error("not rendered");
       return current.value;
+    },
+    /** The whole state of the store, `seq` and the last event with it. */
+    get current(): WorkerState {
+      if (current.store === null) throw new Error("not rendered");
+      return current.store();
     },
   };
 }
@@ -85,8 +105,8 @@ async function settle(ms = 0) {
 }
 
 /** Mounts and answers the first snapshot. */
-async function mountLoaded(transport: FakeTransport, seq = 5) {
-  const view = mount(transport);
+async function mountLoaded(transport: FakeTransport, seq = 5, others: ReactNode = null) {
+  const view = mount(transport, false, others);
   await settle();
   await act(async () => {
     transport.lastSnapshotCall().resolve(snapshot(seq));
@@ -137,7 +157,8 @@ describe("start", () => {
     await settle(6_000);
     expect(transport.snapshotCalls()).toHaveLength(2);
     await act(async () => transport.lastSnapshotCall().resolve(snapshot(5)));
-    expect(view.ctx.state).toMatchObject({ loaded: true, connection: "live", seq: 5 });
+    expect(view.ctx.state).toMatchObject({ loaded: true, connection: "live" });
+    expect(view.current.seq).toBe(5);
     await settle(10_000);
     expect(transport.snapshotCalls()).toHaveLength(2);
   });
@@ -166,16 +187,16 @@ describe("messages", () => {
       severity: "info",
     } as const;
     act(() => transport.emit({ ...event }));
-    expect(view.ctx.state.seq).toBe(6);
+    expect(view.current.seq).toBe(6);
     act(() => transport.emit({ ...event, seq: 8 }));
     await settle();
-    expect(view.ctx.state).toMatchObject({ seq: 6, needsResync: true });
+    expect(view.current).toMatchObject({ seq: 6, needsResync: true });
     expect(transport.snapshotCalls()).toHaveLength(base + 1);
     await act(async () => transport.lastSnapshotCall().reject(new WorkerError(TIMEOUT)));
     await settle(2_000);
     expect(transport.snapshotCalls()).toHaveLength(base + 2);
     await act(async () => transport.lastSnapshotCall().resolve(snapshot(8)));
-    expect(view.ctx.state).toMatchObject({ seq: 8, needsResync: false });
+    expect(view.current).toMatchObject({ seq: 8, needsResync: false });
     await settle(6_000);
     expect(transport.snapshotCalls()).toHaveLength(base + 2);
   });
@@ -357,6 +378,71 @@ describe("resync and restart", () => {
     await act(async () => view.ctx.restart());
     expect(transport.restart).toHaveBeenCalledTimes(1);
     expect(view.ctx.error).toEqual(record);
+  });
+});
+
+describe("events", () => {
+  const progress = (seq: number): WorkerEvent => ({
+    type: "event",
+    seq,
+    event_code: "backup_restore_progress",
+    message_key: null,
+    message_args: { done: seq, total: 100 },
+    ts: "",
+    severity: "info",
+  });
+
+  it("renders nothing that draws the state again for events that change only their count", async () => {
+    const transport = new FakeTransport();
+    let renders = 0;
+    function Unrelated() {
+      useWorker();
+      renders += 1;
+      return null;
+    }
+    const view = await mountLoaded(transport, 5, <Unrelated />);
+    const before = renders;
+    act(() => {
+      for (let seq = 6; seq <= 55; seq += 1) transport.emit(progress(seq));
+    });
+    for (let seq = 56; seq <= 60; seq += 1) act(() => transport.emit(progress(seq)));
+    expect(renders).toBe(before);
+    expect(view.current.seq).toBe(60);
+    // A change the views draw still reaches them.
+    act(() => transport.emit({ ...progress(61), browser: { status: "open", since: null } }));
+    expect(renders).toBe(before + 1);
+  });
+
+  it("hands every applied event to its listeners in order, and the last one of a code to its readers", async () => {
+    const transport = new FakeTransport();
+    const heard: number[] = [];
+    let lastRenders = 0;
+    function Listener() {
+      useWorkerEvent((event) => heard.push(event.seq));
+      return null;
+    }
+    function Last() {
+      const last = useLastWorkerEventOf("retry_scheduled");
+      lastRenders += 1;
+      return <output>{last === null ? "none" : last.seq}</output>;
+    }
+    await mountLoaded(transport, 5, [<Listener key="l" />, <Last key="o" />]);
+    const before = lastRenders;
+    expect(document.querySelector("output")?.textContent).toBe("none");
+    // Several in one task each reach the listener; one out of order or after a gap does not.
+    act(() => {
+      for (const seq of [6, 7, 7, 5, 8]) transport.emit(progress(seq));
+    });
+    act(() => transport.emit(progress(10)));
+    expect(heard).toEqual([6, 7, 8]);
+    // Events of other codes leave the reader as it was.
+    expect(lastRenders).toBe(before);
+    act(() => transport.emit({ ...progress(9), event_code: "retry_scheduled" }));
+    expect(document.querySelector("output")?.textContent).toBe("9");
+    act(() => transport.emit(progress(10)));
+    expect(document.querySelector("output")?.textContent).toBe("none");
+    expect(heard).toEqual([6, 7, 8, 9, 10]);
+    expect(lastRenders).toBe(before + 2);
   });
 });
 

@@ -1,5 +1,6 @@
 // The component at the top of the page that owns the worker transport and
-// store, runs their timers and gives every view the worker context.
+// store, runs their timers and gives every view the worker context: the
+// state views draw, and apart from it the events as they come.
 
 import {
   createContext,
@@ -7,20 +8,22 @@ import {
   useContext,
   useEffect,
   useMemo,
-  useReducer,
+  useLayoutEffect,
   useRef,
   useState,
+  useSyncExternalStore,
   type ReactNode,
 } from "react";
 import { ERROR_TOAST_MS, RESYNC_POLL_MS, SNAPSHOT_POLL_MS, TICK_MS } from "./constants";
 import { WorkerError, bridgeRecord, failureText } from "./errors";
-import { initialWorkerState, workerReducer } from "./store";
+import { WorkerEventHub, WorkerStateStore, type WorkerEventListener, type WorkerView } from "./liveStore";
 import { getTransport, type WorkerTransport } from "./transport";
-import type { SettingsRecord, WorkerErrorRecord, WorkerSnapshot, WorkerState } from "./types";
+import type { SettingsRecord, WorkerErrorRecord, WorkerEvent, WorkerSnapshot, WorkerState } from "./types";
 import { isObject } from "../lib/json";
 
 export interface WorkerContextValue {
-  state: WorkerState;
+  /** What views draw; it changes with neither `seq` nor the last event (see `useWorkerEvent`). */
+  state: WorkerView;
   /** The method's result, or null after any failure (which goes to the error slot). */
   call<T = unknown>(method: string, params?: Record<string, unknown>): Promise<T | null>;
   updateSettings(patch: Partial<SettingsRecord>): Promise<void>;
@@ -34,6 +37,35 @@ export interface WorkerContextValue {
 }
 
 export const WorkerContext = createContext<WorkerContextValue | null>(null);
+
+/** The events the store applies; without a provider, none ever comes. */
+export const WorkerEventsContext = createContext<WorkerEventHub>(new WorkerEventHub());
+
+/**
+ * Calls `listener` with each worker event the store applies while the
+ * calling view is mounted, in order, without rendering it.
+ */
+export function useWorkerEvent(listener: WorkerEventListener): void {
+  const hub = useContext(WorkerEventsContext);
+  const latest = useRef(listener);
+  useLayoutEffect(() => {
+    latest.current = listener;
+  });
+  useEffect(() => hub.subscribe((event) => latest.current(event)), [hub]);
+}
+
+/**
+ * The last event the store applied when its code is `code`, else null: the
+ * calling view renders again only when that answer changes.
+ */
+export function useLastWorkerEventOf(code: string): WorkerEvent | null {
+  const hub = useContext(WorkerEventsContext);
+  const read = useCallback(() => {
+    const last = hub.last();
+    return last !== null && last.event_code === code ? last : null;
+  }, [hub, code]);
+  return useSyncExternalStore(hub.subscribe, read);
+}
 
 export function useWorker(): WorkerContextValue {
   const context = useContext(WorkerContext);
@@ -53,11 +85,19 @@ export interface WorkerProviderProps {
   children?: ReactNode;
   /** The transport to use; the page's own by default. */
   transport?: WorkerTransport;
+  /** Reads the whole state of the store (tests). */
+  onStore?: (current: () => WorkerState) => void;
 }
 
-export function WorkerProvider({ children, transport: given }: WorkerProviderProps) {
+export function WorkerProvider({ children, transport: given, onStore }: WorkerProviderProps) {
   const transport = useMemo(() => given ?? getTransport(), [given]);
-  const [state, dispatch] = useReducer(workerReducer, undefined, initialWorkerState);
+  const [store] = useState(() => {
+    const made = new WorkerStateStore();
+    onStore?.(made.current);
+    return made;
+  });
+  const { dispatch } = store;
+  const state = useSyncExternalStore(store.subscribeView, store.view);
   const [slot, setSlot] = useState<ErrorSlot>({ record: null, serial: 0 });
 
   // Time of the last heartbeat, event or snapshot; kept outside the store so
@@ -92,7 +132,7 @@ export function WorkerProvider({ children, transport: given }: WorkerProviderPro
       .finally(() => {
         snapshotUnderWay.current = false;
       });
-  }, [transport, reportError]);
+  }, [transport, reportError, dispatch]);
 
   const call = useCallback(
     async <T,>(method: string, params?: Record<string, unknown>): Promise<T | null> => {
@@ -113,7 +153,7 @@ export function WorkerProvider({ children, transport: given }: WorkerProviderPro
       const record = await call<SettingsRecord>("settings.set", { patch });
       if (isObject(record)) dispatch({ type: "settings", settings: record });
     },
-    [call],
+    [call, dispatch],
   );
 
   const restart = useCallback(async () => {
@@ -134,7 +174,7 @@ export function WorkerProvider({ children, transport: given }: WorkerProviderPro
       }
       dispatch({ type: "message", msg, now });
     });
-  }, [transport]);
+  }, [transport, dispatch]);
 
   // The first snapshot, the liveness tick and the one probe of whether a worker runs.
   useEffect(() => {
@@ -150,7 +190,7 @@ export function WorkerProvider({ children, transport: given }: WorkerProviderPro
       });
     }
     return () => clearInterval(tick);
-  }, [transport, resync]);
+  }, [transport, resync, dispatch]);
 
   // Until the first snapshot has arrived.
   useEffect(() => {
@@ -188,5 +228,9 @@ export function WorkerProvider({ children, transport: given }: WorkerProviderPro
     [state, call, updateSettings, resync, restart, slot.record, clearError, reportError],
   );
 
-  return <WorkerContext.Provider value={value}>{children}</WorkerContext.Provider>;
+  return (
+    <WorkerContext.Provider value={value}>
+      <WorkerEventsContext.Provider value={store.events}>{children}</WorkerEventsContext.Provider>
+    </WorkerContext.Provider>
+  );
 }

@@ -10,10 +10,14 @@ export { isInShell, shellBindings, type ShellBindings, type ShellEvent, type Unl
 export { DEV_BRIDGE_BASE, devBindings } from "./devBridge";
 export { PARAMS_BYTES_MAX, REQUEST_LINE_MAX, fitsOneLine, partsThatFit } from "./requestLine";
 export { createRequestIdMaker, nextRequestId, type RequestIdMaker } from "./requestId";
+export { WorkerEventHub, WorkerStateStore, type WorkerEventListener, type WorkerView } from "./liveStore";
 export {
   WorkerContext,
+  WorkerEventsContext,
   WorkerProvider,
+  useLastWorkerEventOf,
   useWorker,
+  useWorkerEvent,
   type WorkerContextValue,
   type WorkerProviderProps,
 } from "./WorkerProvider";

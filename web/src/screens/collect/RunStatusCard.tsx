@@ -5,7 +5,7 @@
 import { RotateCw } from "lucide-react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
-import { jobProgressPercent, useWorker, type CollectJob } from "../../worker";
+import { jobProgressPercent, useLastWorkerEventOf, useWorker, type CollectJob } from "../../worker";
 import { currentActivityLine, etaText, progressPill } from "./flow";
 
 export interface RunStatusCardProps {
@@ -18,6 +18,8 @@ export interface RunStatusCardProps {
 export function RunStatusCard({ job, now, paused, interrupted }: RunStatusCardProps) {
   const { t, time, ago, duration } = useI18n();
   const { state } = useWorker();
+  // A retry wait counts down from its event, when that is the last one.
+  const lastEvent = useLastWorkerEventOf("retry_scheduled");
   const savedAt = job.counters?.last_saved_at;
   const saved =
     typeof savedAt === "string" && savedAt !== ""
@@ -35,7 +37,7 @@ export function RunStatusCard({ job, now, paused, interrupted }: RunStatusCardPr
       </div>
     );
   } else {
-    const line = currentActivityLine(job, state.lastEvent, now);
+    const line = currentActivityLine(job, lastEvent, now);
     const pill = progressPill(job, state.connection, now);
     const percent = jobProgressPercent(job);
     head = (

@@ -124,7 +124,8 @@ describe("hands list", () => {
   });
 
   it("leaves out the filters it cannot read, names them with their chips in view, and removes them", async () => {
-    answerHands(() => listAnswer([listItem("HD-7")], 1));
+    // Enough hands for the route's page 2: the list stays on it once they come.
+    answerHands(() => listAnswer([listItem("HD-7")], 120));
     openList("#/hands?date_from=2026-13-45&stack_min=abc&sort=bogus&result=lost&page=2");
     const chips = await screen.findByRole("list", { name: "Active filters" });
     await waitFor(() => expect(mainListGets().length).toBeGreaterThan(0));
@@ -150,7 +151,8 @@ describe("hands list", () => {
   });
 
   it("searches a hand id on Enter or when the field is left, only when it changed", async () => {
-    answerHands(() => listAnswer([listItem("HD-7")], 1));
+    // Enough hands for the route's page 2: the list stays on it once they come.
+    answerHands(() => listAnswer([listItem("HD-7")], 120));
     openList("#/hands?tag=bluff&page=2");
     const field = await screen.findByRole("searchbox", { name: "Find a hand" });
     fireEvent.blur(field);

@@ -8,7 +8,7 @@ import { KeyValue, PageHeader } from "../../design";
 import { useI18n } from "../../i18n";
 import type { Go } from "../../navigation";
 import { useClock } from "../../widgets/browser";
-import { useWorker } from "../../worker";
+import { useWorker, useWorkerEvent } from "../../worker";
 import { DataHealthCard } from "./DataHealthCard";
 import { LibraryAccountCard } from "./LibraryAccountCard";
 import { PayoutGapsCard } from "./PayoutGapsCard";
@@ -54,13 +54,12 @@ export function LibraryPage({ go }: LibraryPageProps) {
   }
 
   // A finished build ends the tracking and brings the store up to date.
-  const lastEvent = state.lastEvent;
-  const finishedSeq = lastEvent !== null && FINISHED_BUILD_EVENTS.includes(lastEvent.event_code) ? lastEvent.seq : null;
-  const [seenFinish, setSeenFinish] = useState<number | null>(null);
-  if (finishedSeq !== seenFinish) {
-    setSeenFinish(finishedSeq);
-    if (finishedSeq !== null) setTracker(null);
-  }
+  const [finishedSeq, setFinishedSeq] = useState<number | null>(null);
+  useWorkerEvent((event) => {
+    if (!FINISHED_BUILD_EVENTS.includes(event.event_code)) return;
+    setFinishedSeq(event.seq);
+    setTracker(null);
+  });
   useEffect(() => {
     if (finishedSeq !== null) resync();
   }, [finishedSeq, resync]);

@@ -4,11 +4,11 @@
 import { useCallback, useEffect, useState } from "react";
 import { toCloudError, useCloudSync, type BackupManifestAnswer, type BackupStatus } from "../../cloud";
 import { hasString, useI18n } from "../../i18n";
-import { WorkerError, useWorker } from "../../worker";
+import { WorkerError, useWorkerEvent } from "../../worker";
 import { workerTimeText } from "../labels";
 import { PROGRESS_PACE_MS, backupCounts, quotaFigures, restoreBackup } from "./backup";
 import { SettingRow } from "../SettingRow";
-import { usePacedValue } from "../usePaced";
+import { usePacedState } from "../usePaced";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { useCloudServices } from "./services";
 
@@ -29,6 +29,8 @@ function failureWords(failure: unknown): Message["detail"] {
 /** Messages that count on as a restore goes: one per downloaded or imported page. */
 const PROGRESS_KEYS: ReadonlySet<string> = new Set(["cloud.bk.downloading", "cloud.bk.importing"]);
 
+const isProgress = (message: Message | null) => message !== null && PROGRESS_KEYS.has(message.key);
+
 /** The word typed to confirm a deletion. */
 export const DELETE_WORD = "DELETE";
 
@@ -42,20 +44,19 @@ const REFRESH_EVENTS = new Set([
 
 export function BackupCard() {
   const { t, when, gb } = useI18n();
-  const { state } = useWorker();
   const services = useCloudServices();
   const { api, workerApi, inShell } = services;
   const { sync, status: syncStatus } = useCloudSync();
   const [status, setStatus] = useState<BackupStatus | null>(null);
   const [manifest, setManifest] = useState<BackupManifestAnswer | null>(null);
   const [dialog, setDialog] = useState<"restore" | "delete" | null>(null);
-  const [message, setMessage] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
-  // Repainting the line for every page of a large restore kept the page busy
-  // for nothing: the count is shown at a bounded rate.
-  const shownMessage = usePacedValue(
-    message,
-    message !== null && PROGRESS_KEYS.has(message.key),
+  // Repainting the line, or even rendering the card, for every page of a
+  // large restore kept the page busy for nothing: the count is shown at a
+  // bounded rate.
+  const [shownMessage, setMessage] = usePacedState<Message | null>(
+    null,
+    isProgress,
     PROGRESS_PACE_MS,
     services.paceTimer,
   );
@@ -82,13 +83,9 @@ export function BackupCard() {
     void refresh(true);
   }, [refresh, backupAt]);
 
-  // Each worker event that arrives while the card shows, once (its seq
-  // tells two of the same code apart).
-  const event = state.lastEvent;
-  const [seenSeq, setSeenSeq] = useState(() => event?.seq ?? null);
+  // Each worker event that arrives while the card shows.
   const [eventRefresh, setEventRefresh] = useState<{ seq: number; withManifest: boolean } | null>(null);
-  if (event !== null && event.seq !== seenSeq) {
-    setSeenSeq(event.seq);
+  useWorkerEvent((event) => {
     const args = event.message_args ?? {};
     const code = event.event_code;
     if (code === "backup_restore_progress") {
@@ -99,7 +96,7 @@ export function BackupCard() {
       setMessage({ key: "cloud.bk.restore_failed", args: { code: args.code }, crit: true });
     }
     if (REFRESH_EVENTS.has(code)) setEventRefresh({ seq: event.seq, withManifest: code === "backup_restore_finished" });
-  }
+  });
   useEffect(() => {
     if (eventRefresh !== null) void refresh(eventRefresh.withManifest);
   }, [eventRefresh, refresh]);

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
+import { Profiler } from "react";
 import { cloudFailure, settle } from "../../cloud/testing/fakeCloud";
 import { WorkerError } from "../../worker";
 import { AccountCard } from "./AccountCard";
@@ -193,7 +194,7 @@ describe("BackupCard", () => {
 
   it("restores: downloads, hands the pages to the worker and follows its progress events", async () => {
     const harness = backup();
-    const { rerender } = render(harness.view(<BackupCard />));
+    render(harness.view(<BackupCard />));
     fireEvent.click(await screen.findByRole("button", { name: "Restore" }));
     fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Restore" }));
     await screen.findByText("Downloading the backup… 40 hands so far");
@@ -201,12 +202,10 @@ describe("BackupCard", () => {
     expect(harness.worker.named("backup.restore")[0].args.files).toEqual([
       { path: "/data/cloud/restore-in/a0-p0.json.gz", account_key: "k0" },
     ]);
-    rerender(
-      harness.view(<BackupCard />, { lastEvent: workerEvent(7, "backup_restore_progress", { done: 1, total: 2 }) }),
-    );
+    harness.emit(workerEvent(7, "backup_restore_progress", { done: 1, total: 2 }));
     act(() => harness.clock.advance(PROGRESS_PACE_MS));
     await screen.findByText("Adding the backup to this computer… 1/2");
-    rerender(harness.view(<BackupCard />, { lastEvent: workerEvent(8, "backup_restore_finished", { hands: 40 }) }));
+    harness.emit(workerEvent(8, "backup_restore_finished", { hands: 40 }));
     await screen.findByText("Restored 40 hands. The analysis is being rebuilt.");
   });
 
@@ -220,7 +219,15 @@ describe("BackupCard", () => {
       const page = typeof args.cursor === "string" ? Number(args.cursor) : 0;
       return { path: args.dest, hands: 40, next_cursor: page + 1 < PAGES ? String(page + 1) : null };
     };
-    const { rerender } = render(harness.view(<BackupCard />));
+    // Each time the card renders.
+    let renders = 0;
+    render(
+      harness.view(
+        <Profiler id="card" onRender={() => (renders += 1)}>
+          <BackupCard />
+        </Profiler>,
+      ),
+    );
     // Every text the message line takes, in order.
     const shown: string[] = [];
     const line = () => document.querySelector("#backup .cloud-message")?.textContent ?? null;
@@ -248,19 +255,16 @@ describe("BackupCard", () => {
     await lineReads("Downloading the backup… 2,000 hands so far");
 
     const progress = (seq: number) =>
-      rerender(
-        harness.view(<BackupCard />, {
-          lastEvent: workerEvent(seq, "backup_restore_progress", { done: seq, total: PAGES }),
-        }),
-      );
+      harness.emit(workerEvent(seq, "backup_restore_progress", { done: seq, total: PAGES }));
+    // Counts that wait for the interval render nothing.
+    const rendersBefore = renders;
     for (let seq = 1; seq <= 25; seq += 1) progress(seq);
+    expect(renders).toBe(rendersBefore);
     act(() => harness.clock.advance(PROGRESS_PACE_MS));
     await lineReads("Adding the backup to this computer… 25/50");
     for (let seq = 26; seq <= PAGES; seq += 1) progress(seq);
     // The result shows at once; the progress still waiting never replaces it.
-    rerender(
-      harness.view(<BackupCard />, { lastEvent: workerEvent(PAGES + 1, "backup_restore_finished", { hands: 2000 }) }),
-    );
+    harness.emit(workerEvent(PAGES + 1, "backup_restore_finished", { hands: 2000 }));
     await lineReads("Restored 2,000 hands. The analysis is being rebuilt.");
     act(() => harness.clock.advance(PROGRESS_PACE_MS));
     await act(settle);
@@ -293,14 +297,12 @@ describe("BackupCard", () => {
         });
       };
     }
-    const { rerender } = render(harness.view(<BackupCard />));
+    render(harness.view(<BackupCard />));
     fireEvent.click(await screen.findByRole("button", { name: "Restore" }));
     fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Restore" }));
     if (where === "event") {
       await waitFor(() => expect(harness.worker.count("backup.restore")).toBe(1));
-      rerender(
-        harness.view(<BackupCard />, { lastEvent: workerEvent(3, "backup_restore_failed", { code: "PAGE_DAMAGED" }) }),
-      );
+      harness.emit(workerEvent(3, "backup_restore_failed", { code: "PAGE_DAMAGED" }));
     }
     expect((await screen.findByRole("alert")).textContent).toBe(text);
   });

@@ -2,12 +2,20 @@
 // cloud commands and worker methods faked, and optionally the sync engines
 // running over the same fakes.
 
+import { act } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { useCloudEngines } from "../../cloud";
 import { fakeCloud } from "../../cloud/testing/fakeCloud";
 import { I18nProvider } from "../../i18n";
 import { manualTimer } from "../../lib/testing/manualTimer";
-import { initialWorkerState, WorkerContext, type WorkerEvent, type WorkerState } from "../../worker";
+import {
+  initialWorkerState,
+  WorkerContext,
+  WorkerEventHub,
+  WorkerEventsContext,
+  type WorkerEvent,
+  type WorkerState,
+} from "../../worker";
 import { settingsFixture } from "../../worker/testing/fakeWorker";
 import { CloudServicesProvider } from "./services";
 
@@ -37,6 +45,9 @@ export function cloudHarness({ inShell = true, engines = false, locale = "en" as
   /** Answers of the store's `call`, by method. */
   const answers: Record<string, unknown> = {};
   const engineOptions = { inShell: () => inShell, api: cloud.api, workerApi: cloud.workerApi, sleep: services.sleep };
+  const events = new WorkerEventHub();
+  /** The worker's event, applied by the store. */
+  const emit = (event: WorkerEvent) => act(() => events.emit(event));
 
   const view = (ui: ReactNode, fields: Partial<WorkerState> = {}): ReactNode => {
     const state: WorkerState = { ...initialWorkerState(), loaded: true, settings: settingsFixture(), ...fields };
@@ -54,14 +65,16 @@ export function cloudHarness({ inShell = true, engines = false, locale = "en" as
     };
     return (
       <WorkerContext.Provider value={context}>
-        <I18nProvider locale={locale} timeZone="UTC">
-          <CloudServicesProvider value={services}>
-            {engines && <Engines options={engineOptions} />}
-            {ui}
-          </CloudServicesProvider>
-        </I18nProvider>
+        <WorkerEventsContext.Provider value={events}>
+          <I18nProvider locale={locale} timeZone="UTC">
+            <CloudServicesProvider value={services}>
+              {engines && <Engines options={engineOptions} />}
+              {ui}
+            </CloudServicesProvider>
+          </I18nProvider>
+        </WorkerEventsContext.Provider>
       </WorkerContext.Provider>
     );
   };
-  return { ...cloud, services, clock, updates, answers, view };
+  return { ...cloud, services, clock, updates, answers, view, emit };
 }

@@ -155,9 +155,7 @@ def backup_ack(ctx: "Context", params: dict) -> None:
         batch = state.data["batches"].pop(batch_id, None)
         if batch is None:
             raise bad_request("batch_id")
-        done = state.data["backed_up"].setdefault(batch["account"], [])
-        known = set(done)
-        done.extend(h for h in batch["hands"] if h not in known)
+        state.add_backed_up(batch["account"], batch["hands"])
         state.data["last_backup_at"] = now_text()
         state.save()
         remove_file(batch["path"], "acknowledged batch file")
@@ -241,10 +239,7 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
             hands_seen.update(ids)
             with ctx.events.lock, state.lock:
                 if account and ids:
-                    kept = state.data["backed_up"].setdefault(account, [])
-                    known = set(kept)
-                    kept.extend(i for i in ids if i not in known)
-                    state.save()
+                    state.record_backed_up(account, ids)
                 ctx.events.emit(
                     "backup_restore_progress", message_args={"done": done, "total": total}
                 )
@@ -254,6 +249,12 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
     try:
         for path, _account in files:
             remove_file(path, "restored page")
+        with state.lock:
+            # The pages' hands go from the log into the state file.
+            try:
+                state.save()
+            except OSError as exc:
+                log(f"cloud records not stored, the backed-up hands log is kept: {exc}")
         if failure is None:
             _end_restore(
                 ctx,

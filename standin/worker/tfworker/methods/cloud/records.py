@@ -2,7 +2,9 @@
 
 The worker prepares the files the program uploads (backup batches in cloud/backup-out,
 notes requests in cloud/notes-out) and imports the pages it downloads (cloud/restore-in,
-cloud/notes-in). Its own records live in one JSON file, standin/cloud/state.json:
+cloud/notes-in). Its own records live in one JSON file, standin/cloud/state.json, stored whole
+after each change, and in standin/cloud/backed_up.jsonl beside it while a restore runs (see
+`CloudState.record_backed_up`):
     installation_id   the installation's id (36 characters, four "-")
     events            recorded usage events not yet acknowledged
     backed_up         account id -> hand ids the service acknowledged
@@ -34,6 +36,9 @@ if TYPE_CHECKING:
     from ...context import Context
 
 STATE_FILE = storage.CLOUD_RECORDS_FILE
+# Hands marked backed up since the state file was last stored: one JSON line
+# {"account": id, "hands": [ids]} per addition, merged into the state file by its next store.
+BACKED_UP_LOG = STATE_FILE.with_name("backed_up.jsonl")
 INSTALLATION_ID = re.compile(r"(?=(?:[^-]*-){4}[^-]*$)[0-9A-Fa-f-]{36}")
 # A compressed page is inflated up to this much; more is refused.
 INFLATE_MAX = 64 * 1024 * 1024
@@ -135,16 +140,28 @@ def files_param(params: dict) -> list:
 
 
 class CloudState:
-    """The worker's cloud records, stored whole after every change."""
+    """The worker's cloud records, stored whole after every change but the hands a restore
+    marks backed up: those are appended to a log, page by page, and stored whole at its end.
+    Storing the whole file after each of thousands of pages made a restore quadratic."""
 
     def __init__(self, root: Path):
         self.root = root
         self.path = root / STATE_FILE
+        self.log_path = root / BACKED_UP_LOG
         self.lock = threading.RLock()
         self.restoring = False
         # Pages handed over for the restore the next request without `more` starts.
         self.restore_staged: list[tuple[Path, str]] = []
+        # account id -> (its list in `data["backed_up"]`, the same ids as a set).
+        self._backed_up_sets: dict[str, tuple[list, set]] = {}
         self.data = self._load()
+        if self.log_path.exists():
+            # What a restore logged before the worker ended goes into the state file now.
+            self._merge_log()
+            try:
+                self.save()
+            except OSError as exc:
+                log(f"cloud records not stored, the backed-up hands log is kept: {exc}")
 
     def _load(self) -> dict:
         stored = storage.read_json_or_keep_aside(self.path, "cloud records")
@@ -187,8 +204,64 @@ class CloudState:
         data["backed_up"] = {k: v for k, v in data["backed_up"].items() if isinstance(v, list)}
         return data
 
+    def _merge_log(self) -> None:
+        """Adds the hands of the log to `data`; a line cut short by a crash is skipped."""
+        try:
+            lines = self.log_path.read_bytes().splitlines()
+        except OSError as exc:
+            log(f"backed-up hands log unreadable: {exc}")
+            return
+        for line in lines:
+            try:
+                entry = json.loads(line)
+            except ValueError:
+                continue
+            if not isinstance(entry, dict):
+                continue
+            account, hands = entry.get("account"), entry.get("hands")
+            if isinstance(account, str) and isinstance(hands, list):
+                self.add_backed_up(account, [h for h in hands if isinstance(h, str)])
+
     def save(self) -> None:
+        """Stores the records whole; the log they hold by then is no longer needed."""
         storage.write_json_atomic(self.path, self.data)
+        try:
+            self.log_path.unlink(missing_ok=True)
+        except OSError as exc:
+            log(f"backed-up hands log not removed: {exc}")
+
+    # Backed-up hands
+
+    def add_backed_up(self, account: str, hands: list[str]) -> list[str]:
+        """Marks `hands` of `account` backed up; answers those that were not yet (in memory:
+        the caller stores them)."""
+        kept = self.data["backed_up"].setdefault(account, [])
+        cached = self._backed_up_sets.get(account)
+        if cached is None or cached[0] is not kept:
+            cached = (kept, set(kept))
+            self._backed_up_sets[account] = cached
+        known = cached[1]
+        added = []
+        for hand in hands:
+            if hand not in known:
+                known.add(hand)
+                added.append(hand)
+        kept.extend(added)
+        return added
+
+    def record_backed_up(self, account: str, hands: list[str]) -> None:
+        """Marks `hands` of `account` backed up and has them on disk before it returns, at a
+        cost that does not grow with the records: one synced line appended to the log."""
+        added = self.add_backed_up(account, hands)
+        if not added:
+            return
+        # Each line starts on a line of its own, even after one a crash cut short.
+        line = "\n" + json.dumps({"account": account, "hands": added}, ensure_ascii=False)
+        self.log_path.parent.mkdir(parents=True, exist_ok=True)
+        with open(self.log_path, "ab") as handle:
+            handle.write(line.encode("utf-8"))
+            handle.flush()
+            os.fsync(handle.fileno())
 
     # Identity
 
