@@ -101,19 +101,22 @@ native_checks() {
 # program through thousands of requests, a third slower at -O0) and with line
 # tables only (-g1: enough for a failing test's backtrace and the sanitizers'
 # reports, at much less compile time than -g). Each target's sources are
-# compiled in batches of 16 (a unity build): the JSON library's templates,
+# compiled as one batch (a unity build): the JSON library's templates,
 # instantiated under the sanitizers, cost most of a file's compile, and a batch
-# pays for them once. So names at file scope in an anonymous namespace must
-# differ between the files of a target. The code of tests/ (the tests, the
-# fakes, the benchmarks) is compiled at -O0 (FC_TEST_CODE_OPTIONS): at -O1
-# three quarters of a batch of tests went to optimising and generating its
-# code, which made tests/ half of this build's CPU time; the tests' own code
-# is not what makes a test slow, and the sanitizers check it the same. The
-# product code under test stays at -O1. The product build keeps its own.
+# pays for them once (one batch of the shell's 32 files took a ninth less CPU
+# time than two of 16). So names at file scope in an anonymous namespace must
+# differ between the files of a target. The code of tests/ (the tests,
+# the fakes, the benchmarks) and of the build-time programs is compiled at -O0
+# (FC_TEST_CODE_OPTIONS): at -O1 three quarters of a batch of tests went to
+# optimising and generating its code, which made tests/ half of this build's
+# CPU time; the tests' own code is not what makes a test slow, and the
+# sanitizers check it the same. The product code under test stays at -O1.
+# LLVM's linker (lld) links the sanitized programs in about half the CPU time
+# of the default one. The product build keeps its own settings.
 native_build() {
   cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DFC_TEST_CODE_OPTIONS=-O0 \
-    -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DFC_TEST_CODE_OPTIONS=-O0 \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
   cmake --build "$root/build-test" -j "$build_jobs"
 }
 
