@@ -160,6 +160,9 @@ describe("collect screen", () => {
       await stack.request("collect.results");
       await page.locator(".collect-run").waitFor();
       await page.getByRole("button", { name: "Pause" }).click();
+      // Let go only once the worker has the job pausing (Resume shows, still off):
+      // let go before, the job would step to its end and never pause.
+      await page.getByRole("button", { name: "Resume", disabled: true }).waitFor();
       stack.runUntil("paused");
       await page.locator(".collect-status h3", { hasText: "Paused" }).waitFor();
       await shoot(page, "collect-results-paused-en-light");
