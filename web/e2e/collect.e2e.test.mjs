@@ -114,8 +114,14 @@ if (missing.length > 0 && required) {
       hold("download");
       await textShown(".collect-status-text", /^Downloading original ZIP files/);
 
-      // The job finishes its step before it pauses: the test lets that step go.
+      // The job finishes its step before it pauses: the test lets that step go, once the
+      // worker has the job pausing (Resume shows, still off). Let go before, the job would
+      // step on past the download.
       await clickButton("Pause", ".page-head");
+      await shown(
+        "the job pausing",
+        'return [...document.querySelectorAll(".page-head button")].some((b) => b.textContent.trim() === "Resume" && b.disabled) || null;',
+      );
       hold("paused");
       await textShown(".collect-status h3", /^Paused$/);
       await screenshot("paused", t);
