@@ -266,10 +266,15 @@ def make_set(seed: int = SEED, mapper=map) -> dict:
 PARTS = ("main", "finals", "batch")
 
 
+# The head's member that gives the compressed size of each entry's hands, in the order they follow.
+HAND_MEMBERS = "hand_members"
+
+
 def write_set(data: dict, path: Path) -> None:
-    """Writes the set as two gzip members: the set with each entry's hands (its "hands" text)
-    replaced by the text's number, then the texts (a JSON list), which `read_set` inflates only
-    once one of them is asked for: most of the file, and nothing a start needs."""
+    """Writes the set as gzip members: first the set with each entry's hands (its "hands" text)
+    replaced by the text's number and the sizes of the members that follow, then one member per
+    text, which `read_set` inflates only once that entry's hands are asked for. The texts are
+    most of the file and nothing a start needs; one hand asked for inflates its entry alone."""
     texts: list[str] = []
     head = dict(data)
     for part in PARTS:
@@ -280,30 +285,35 @@ def write_set(data: dict, path: Path) -> None:
             entries[key] = {**stored, "hands": len(texts)}
             texts.append(stored["hands"])
         head[part] = {**data[part], "entries": entries}
-    path.write_bytes(
-        b"".join(
-            gzip.compress(json.dumps(value, separators=(",", ":")).encode("utf-8"), 9, mtime=0)
-            for value in (head, texts)
-        )
-    )
+    members = [gzip.compress(text.encode("utf-8"), 9, mtime=0) for text in texts]
+    head[HAND_MEMBERS] = [len(member) for member in members]
+    first = gzip.compress(json.dumps(head, separators=(",", ":")).encode("utf-8"), 9, mtime=0)
+    path.write_bytes(first + b"".join(members))
 
 
 class PackedHands:
-    """The hands' texts of a stored set's entries, inflated from the file on first use."""
+    """The hands' texts of a stored set's entries, each inflated from the file on first use."""
 
-    def __init__(self, packed: bytes):
+    def __init__(self, packed: bytes, sizes: list):
+        if not all(type(size) is int and size > 0 for size in sizes) or sum(sizes) != len(packed):
+            raise ValueError("the stored hands do not match their sizes")
         self._packed = packed
-        self._texts: list[str] | None = None
+        self._spans: list[tuple[int, int]] = []
+        start = 0
+        for size in sizes:
+            self._spans.append((start, start + size))
+            start += size
+        self._texts: dict[int, str] = {}
         self._lock = threading.Lock()
 
     def text(self, number: int) -> str:
         with self._lock:
-            if self._texts is None:
-                texts = json.loads(zlib.decompress(self._packed, GZIP_WBITS).decode("utf-8"))
-                if not isinstance(texts, list) or not all(isinstance(t, str) for t in texts):
-                    raise ValueError("the stored hands are not a list of texts")
-                self._texts, self._packed = texts, b""
-            return self._texts[number]
+            text = self._texts.get(number)
+            if text is None:
+                start, end = self._spans[number]
+                text = zlib.decompress(self._packed[start:end], GZIP_WBITS).decode("utf-8")
+                self._texts[number] = text
+            return text
 
 
 @dataclass(frozen=True)
@@ -335,7 +345,12 @@ def read_set(path: Path, seed: int = SEED) -> dict | None:
         or data.get("seed") != seed
     ):
         return None
-    hands = PackedHands(inflater.unused_data)
+    sizes = data.pop(HAND_MEMBERS, None)
+    if sizes is None:
+        return data
+    if not isinstance(sizes, list):
+        raise ValueError("the stored hands' sizes are not a list")
+    hands = PackedHands(inflater.unused_data, sizes)
     for part in PARTS:
         for stored in (data.get(part) or {}).get("entries", {}).values():
             if type(stored["hands"]) is int:
