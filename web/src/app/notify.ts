@@ -2,10 +2,10 @@
 // collection, each told once, and only while the window is in the
 // background.
 
-import { useEffectEvent, useLayoutEffect, useRef, useState } from "react";
+import { useEffectEvent, useLayoutEffect, useRef } from "react";
 import { isInShell } from "../shell/presence";
 import { incidentTextKeys, useI18n } from "../i18n";
-import { useWorker, useWorkerEvent, type WorkerEvent } from "../worker";
+import { useLastWorkerEventOf, useWorker } from "../worker";
 
 /** Shows a desktop notification inside the shell, asking for permission first; nothing outside. */
 export async function notifyDesktop(title: string, body: string): Promise<void> {
@@ -35,8 +35,7 @@ export function useDesktopNotifications(): void {
   const job = state.job;
   // The last event when it is a finished collection, else null: the frame
   // renders again only for those.
-  const [finished, setFinished] = useState<WorkerEvent | null>(null);
-  useWorkerEvent((event) => setFinished(event.event_code === "job_finished" ? event : null));
+  const finished = useLastWorkerEventOf("job_finished");
 
   // Focus is judged in the commit that puts the change on screen: a passive
   // effect can run later, once the user has already seen the change in the

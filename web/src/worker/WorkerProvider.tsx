@@ -8,7 +8,7 @@ import {
   useContext,
   useEffect,
   useMemo,
-  useLayoutEffect,
+  useEffectEvent,
   useRef,
   useState,
   useSyncExternalStore,
@@ -47,11 +47,8 @@ export const WorkerEventsContext = createContext<WorkerEventHub>(new WorkerEvent
  */
 export function useWorkerEvent(listener: WorkerEventListener): void {
   const hub = useContext(WorkerEventsContext);
-  const latest = useRef(listener);
-  useLayoutEffect(() => {
-    latest.current = listener;
-  });
-  useEffect(() => hub.subscribe((event) => latest.current(event)), [hub]);
+  const onEvent = useEffectEvent(listener);
+  useEffect(() => hub.subscribe((event) => onEvent(event)), [hub]);
 }
 
 /**
