@@ -91,6 +91,13 @@ if (missing.length > 0 && required) {
       assert.equal((await session("GET", "/url")).split("#")[0], START_URL);
       assert.equal(await session("GET", "/title"), "Feltcompass");
 
+      // The page draws itself once the strings of its language have loaded,
+      // which may come after the document itself is complete.
+      await until("#root to have rendered elements", TEST_MS / 2, async () =>
+        (await execute(`const root = document.getElementById("root"); return root ? root.childElementCount : 0;`)) > 0
+          ? true
+          : undefined,
+      );
       const page = await execute(`
         const root = document.getElementById("root");
         const sheetRules = (sheet) => { try { return sheet.cssRules.length; } catch (e) { return -1; } };
