@@ -21,8 +21,9 @@ source "$root/scripts/virtual-display.sh" 90
 export NO_AT_BRIDGE=1
 export FC_E2E_REQUIRED=1
 
-passed=()
-failed=()
+# Each stage's outcome is a line of this file ("ok NAME" or "FAILED NAME"),
+# so the stages of a group run in the background count too.
+outcomes=$(mktemp)
 # stage NAME COMMAND...: runs one stage in a subshell and records its outcome.
 stage() {
   local name=$1
@@ -35,12 +36,33 @@ stage() {
   (set -e; "$@")
   status=$?
   if [ "$status" -eq 0 ]; then
-    passed+=("$name")
+    echo "ok $name" >>"$outcomes"
     echo "== $name: ok ($((SECONDS - started)) s)"
   else
-    failed+=("$name")
+    echo "FAILED $name" >>"$outcomes"
     echo "== $name: FAILED ($((SECONDS - started)) s)"
   fi
+}
+
+# groups_side_by_side FUNCTION...: runs each group of stages at once, each
+# with its output kept apart, and shows a group's output as soon as it has
+# ended.
+groups_side_by_side() {
+  local dir name finished
+  local -A group_of=()
+  dir=$(mktemp -d)
+  for name in "$@"; do
+    "$name" >"$dir/$name" 2>&1 &
+    group_of[$!]=$name
+  done
+  while [ "${#group_of[@]}" -gt 0 ]; do
+    finished=
+    wait -n -p finished "${!group_of[@]}" || true
+    [ -n "$finished" ] || break
+    cat "$dir/${group_of[$finished]}"
+    unset "group_of[$finished]"
+  done
+  rm -rf "$dir"
 }
 
 has_npm_script() {
@@ -142,16 +164,32 @@ real_keyring_test() {
   return "$status"
 }
 
+page_and_standin_stages() {
+  stage "stand-in worker: format, lint and type check" standin_checks
+  stage "page: unit tests" page_unit_tests
+  stage "page: screen tests in Chromium against the stand-in worker" screen_tests
+}
+
+native_build_stages() {
+  stage "native: build of the test configuration" native_build
+  stage "native: format and lint" native_checks
+}
+
+# The page's and the stand-in's checks and tests share nothing with the
+# native build, so the two run side by side: on a machine of few cores, each
+# has phases where it keeps fewer processes busy than there are cores (a
+# single-threaded check, a build's longest batch), which the other then fills.
+# The type check goes first, alone: the native build's page step checks the
+# types again and must find the check's record complete, not being written.
 stage "page: type check, lint and format" page_checks
-stage "stand-in worker: format, lint and type check" standin_checks
-stage "page: unit tests" page_unit_tests
-stage "page: screen tests in Chromium against the stand-in worker" screen_tests
-stage "native: build of the test configuration" native_build
-stage "native: format and lint" native_checks
+groups_side_by_side page_and_standin_stages native_build_stages
 stage "native: tests (under AddressSanitizer and UndefinedBehaviorSanitizer), stand-in worker tests and end-to-end tests" native_tests
 stage "native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)" real_keyring_test
 
 echo
-for name in "${failed[@]}"; do echo "failed stage: $name"; done
-echo "stages: ${#passed[@]} passed, ${#failed[@]} failed"
-[ "${#failed[@]}" -eq 0 ]
+passed=$(grep -c '^ok ' "$outcomes" || true)
+failed=$(grep -c '^FAILED ' "$outcomes" || true)
+sed -n 's/^FAILED /failed stage: /p' "$outcomes"
+rm -f "$outcomes"
+echo "stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
