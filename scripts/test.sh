@@ -44,45 +44,35 @@ stage() {
   fi
 }
 
-# groups_side_by_side FUNCTION...: runs each group of stages at once, each
-# with its output kept apart, and shows a group's output as soon as it has
-# ended.
-groups_side_by_side() {
-  local dir name finished
-  local -A group_of=()
-  dir=$(mktemp -d)
-  for name in "$@"; do
-    "$name" >"$dir/$name" 2>&1 &
-    group_of[$!]=$name
-  done
-  while [ "${#group_of[@]}" -gt 0 ]; do
-    finished=
-    wait -n -p finished "${!group_of[@]}" || true
-    [ -n "$finished" ] || break
-    cat "$dir/${group_of[$finished]}"
-    unset "group_of[$finished]"
-  done
-  rm -rf "$dir"
-}
-
 has_npm_script() {
   node -e 'process.exit(require("./package.json").scripts?.[process.argv[1]] ? 0 : 1)' "$1"
 }
 
-# side_by_side "COMMAND" ...: runs each command at once, each in its own shell
-# with its output kept apart, then shows every output in the order given and
-# fails when any command did. Checks that each use one core take half the time
-# on two cores this way.
+# side_by_side "COMMAND" ...: runs each command (a command line, or a
+# function of this script) at once, each in a subshell with its output kept
+# apart, shows each one's output as soon as it has ended, and fails when any
+# command did. Checks that each use one core take half the time on two cores
+# this way, and so do groups of stages that share nothing.
 side_by_side() {
-  local commands=("$@") pids=() dir status=0 i
+  local commands=("$@") dir i finished status=0 ended
+  local -A index_of=()
   dir=$(mktemp -d)
   for i in "${!commands[@]}"; do
-    bash -c "${commands[$i]}" >"$dir/$i" 2>&1 &
-    pids+=("$!")
+    (eval "${commands[$i]}") >"$dir/$i" 2>&1 &
+    index_of[$!]=$i
   done
-  for i in "${!commands[@]}"; do
-    wait "${pids[$i]}" || { echo "failed: ${commands[$i]}" >>"$dir/$i"; status=1; }
+  while [ "${#index_of[@]}" -gt 0 ]; do
+    finished=
+    ended=0
+    wait -n -p finished "${!index_of[@]}" || ended=$?
+    [ -n "$finished" ] || break
+    i=${index_of[$finished]}
+    if [ "$ended" -ne 0 ]; then
+      echo "failed: ${commands[$i]}" >>"$dir/$i"
+      status=1
+    fi
     cat "$dir/$i"
+    unset "index_of[$finished]"
   done
   rm -rf "$dir"
   return "$status"
@@ -129,7 +119,7 @@ native_checks() {
 # time than two of 16). So names at file scope in an anonymous namespace must
 # differ between the files of a target. The code of tests/ (the tests,
 # the fakes, the benchmarks) and of the build-time programs is compiled at -O0
-# (FC_TEST_CODE_OPTIONS): at -O1 three quarters of a batch of tests went to
+# (FC_TOOL_AND_TEST_CODE_OPTIONS): at -O1 three quarters of a batch of tests went to
 # optimising and generating its code, which made tests/ half of this build's
 # CPU time; the tests' own code is not what makes a test slow, and the
 # sanitizers check it the same. The product code under test stays at -O1.
@@ -137,7 +127,7 @@ native_checks() {
 # of the default one. The product build keeps its own settings.
 native_build() {
   cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DFC_TEST_CODE_OPTIONS=-O0 \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DFC_TOOL_AND_TEST_CODE_OPTIONS=-O0 \
     -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DFC_SANITIZE=ON -DFC_TEST_AUTOMATION=ON >/dev/null
   cmake --build "$root/build-test" -j "$build_jobs"
 }
@@ -182,7 +172,8 @@ native_build_stages() {
 # The type check goes first, alone: the native build's page step checks the
 # types again and must find the check's record complete, not being written.
 stage "page: type check, lint and format" page_checks
-groups_side_by_side page_and_standin_stages native_build_stages
+# Their stages report their own outcomes.
+side_by_side page_and_standin_stages native_build_stages || true
 stage "native: tests (under AddressSanitizer and UndefinedBehaviorSanitizer), stand-in worker tests and end-to-end tests" native_tests
 stage "native: the Keychain layer against a real Secret Service (gnome-keyring, private bus and home)" real_keyring_test
 
