@@ -180,12 +180,12 @@ class ChartPack:
 
     @cached_property
     def suspect(self) -> dict[str, str | None]:
-        return {c.id: suspect_reason(c) for c in self._make()}
+        return {c.id: suspect_reason(c) for c in self.charts.values()}
 
     @cached_property
     def _by_spot(self) -> dict[tuple, list[Chart]]:
         by_spot: dict[tuple, list[Chart]] = {}
-        for c in self._make():
+        for c in self.charts.values():
             by_spot.setdefault((c.kind, c.hero, c.vs), []).append(c)
         for group in by_spot.values():
             group.sort(key=lambda c: c.depth)

@@ -250,11 +250,7 @@ def run_restore(ctx: "Context", state: CloudState, files: list[tuple[Path, str]]
         for path, _account in files:
             remove_file(path, "restored page")
         with state.lock:
-            # The pages' hands go from the log into the state file.
-            try:
-                state.save()
-            except OSError as exc:
-                log(f"cloud records not stored, the backed-up hands log is kept: {exc}")
+            state.store_logged_hands()
         if failure is None:
             _end_restore(
                 ctx,

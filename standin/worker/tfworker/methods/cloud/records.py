@@ -158,10 +158,7 @@ class CloudState:
         if self.log_path.exists():
             # What a restore logged before the worker ended goes into the state file now.
             self._merge_log()
-            try:
-                self.save()
-            except OSError as exc:
-                log(f"cloud records not stored, the backed-up hands log is kept: {exc}")
+            self.store_logged_hands()
 
     def _load(self) -> dict:
         stored = storage.read_json_or_keep_aside(self.path, "cloud records")
@@ -229,6 +226,14 @@ class CloudState:
             self.log_path.unlink(missing_ok=True)
         except OSError as exc:
             log(f"backed-up hands log not removed: {exc}")
+
+    def store_logged_hands(self) -> None:
+        """Stores the records whole, the logged hands with them; should that fail, the log
+        stays and the next start stores them."""
+        try:
+            self.save()
+        except OSError as exc:
+            log(f"cloud records not stored, the backed-up hands log is kept: {exc}")
 
     # Backed-up hands
 
