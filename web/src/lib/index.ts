@@ -2,3 +2,4 @@
 export { isObject } from "./json";
 export { STAGE_ORDER } from "./stages";
 export { isCalendarDay } from "./days";
+export { isDecimalId } from "./ids";
