@@ -337,6 +337,31 @@ describe("opponent page", () => {
     if (id === "42a") expect(worker.gets.filter((call) => call.route.startsWith("player/"))).toEqual([]);
   });
 
+  it("writes the figures of the exploits in the page's language, and the worker's line without them", async () => {
+    worker.answer("player/42/profile", {
+      ...profile,
+      exploits: [
+        {
+          text: "3-bet nhẹ anh ta",
+          conf: "rõ",
+          why: "3-bet 9.8% · pool 5.1% · n 204",
+          figures: { label: "3-bet", value: 9.8, pool: 5.1, n: 204 },
+        },
+        {
+          text: "Value-bet mỏng hơn",
+          conf: "tạm",
+          why: "AF 2.89 x · pool 2.1 x · n 1204",
+          figures: { label: "AF", value: 2.89, unit: "x", pool: 2.1, n: 1204 },
+        },
+        { text: "Call c-bet rộng hơn", conf: "tạm", why: "Anh ta c-bet 80%" },
+      ],
+    });
+    renderAnalysisScreen(worker, <PlayerPage id="42" />, "vi");
+    expect(await screen.findByText("3-bet 9,8% · pool 5,1% · n = 204")).toBeTruthy();
+    expect(screen.getByText("AF 2,9 x · pool 2,1 x · n = 1.204")).toBeTruthy();
+    expect(screen.getByText("Anh ta c-bet 80%")).toBeTruthy();
+  });
+
   it("shows a profile failure inside its card only", async () => {
     worker.answer("player/42/profile", () => ({ status: 200, data: { error: "PROFILE_FAILED" } }));
     openPlayer();
