@@ -3,6 +3,7 @@
 import gzip
 import json
 import math
+import re
 import tempfile
 import unittest
 from pathlib import Path
@@ -422,6 +423,26 @@ class OpponentsTest(unittest.TestCase):
         )
         self.assertTrue(all(e["conf"] in ("rõ", "tạm") for e in en["exploits"]))
         self.assertNotEqual(en["notes_text"], vi["notes_text"])
+
+    def test_exploits_give_their_figures_and_texts_use_the_languages_decimal_mark(self):
+        player = data("players", sort="hands", size=1)["items"][0]["id"]
+        for lang, mark, other in (("en", ".", ","), ("vi", ",", ".")):
+            with self.subTest(lang=lang):
+                profile = data(f"player/{player}/profile", lang=lang)
+                rows = {r["label"]: r for rows in profile["sections"].values() for r in rows}
+                self.assertTrue(profile["exploits"])
+                for exploit in profile["exploits"]:
+                    figures = exploit["figures"]
+                    row = rows[figures["label"]]
+                    self.assertEqual(
+                        figures,
+                        {k: row[k] for k in ("label", "value", "unit", "pool", "n") if k in row},
+                    )
+                    self.assertIsNotNone(figures["pool"])
+                texts = [e["why"] for e in profile["exploits"]] + [profile["notes_text"]]
+                decimals = [d for text in texts for d in re.findall(r"\d([.,])\d", text)]
+                self.assertIn(mark, decimals)
+                self.assertNotIn(other, decimals)
 
     def test_shown_hands_and_results_from_his_hands_themselves(self):
         # Worked out from the played hands: per class he showed, how often he raised before

@@ -84,7 +84,7 @@ describe("hands", () => {
   it("lists hands without the filters it cannot read and names them", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
       const page = await openPage(browser(), stack, {
-        hash: "#/hands?date_from=2026-13-45&stack_min=abc&sort=bogus&result=lost",
+        hash: "#/hands?date_from=2026-13-45&stack_min=abc&cards=zz&sort=bogus&result=lost",
       });
       const all = await handsListTotal(page);
       assert.ok(all > 0, "the list shows the hands of the readable filters");
@@ -92,12 +92,14 @@ describe("hands", () => {
       assert.deepEqual(await chips.locator("li").allTextContents(), [
         "From: 2026-13-45",
         "Stack at least: abc",
+        "Cards: zz",
         "Result: Lost",
       ]);
       const warning = page.locator(".an-wrong-filters");
       assert.deepEqual(await warning.locator("p").allTextContents(), [
         "From: “2026-13-45” is not a date, so it is left out.",
         "Stack at least: “abc” is not a number, so it is left out.",
+        "Cards: “zz” is not a hand such as AKs, T9 or Ah Kd, so it is left out.",
         "Sort: “bogus” is not one of the choices, so it is left out.",
       ]);
       await shoot(page, "hands-wrong-filters-en-light");

@@ -47,6 +47,31 @@ describe("opponents", () => {
   });
 });
 
+describe("opponents with a route the list cannot use", () => {
+  it("lists them without the bad values, names those and removes them", { timeout: TEST_MS }, async () => {
+    await withStack({ scenario: "connected" }, async (stack) => {
+      const page = await openPage(browser(), stack, { hash: "#/players?sort=bogus&type=bogus&min=abc" });
+      await page.locator(".pl-table tbody tr").first().waitFor();
+      const subtitle = page.locator(".page-head .subtitle");
+      const counted = await subtitle.textContent();
+      assert.match(counted, /^[\d,]+ identified opponents$/);
+      const warning = page.locator(".an-wrong-filters");
+      assert.deepEqual(await warning.locator("p").allTextContents(), [
+        "Sort: “bogus” is not one of the choices, so it is left out.",
+        "Type: “bogus” is not one of the choices, so it is left out.",
+        "Hands together: “abc” is not a whole number, so it is left out.",
+      ]);
+      await shoot(page, "players-wrong-filters-en-light");
+      await warning.getByRole("button", { name: "Remove from the filters" }).click();
+      await page.waitForFunction(() => location.hash === "#/players");
+      await settlesTo(() => warning.count(), 0, "the sentences once removed");
+      assert.equal(await subtitle.textContent(), counted);
+      assert.deepEqual(page.failures, [], "the page ran without errors");
+      await page.context().close();
+    });
+  });
+});
+
 describe("one opponent", () => {
   it("keeps a note and a tag saved one right after the other", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {

@@ -1,21 +1,15 @@
 // Filters of a screen's route whose values cannot be read (a date that does
-// not exist, a number with letters, an unknown choice): the screen leaves
+// not exist, a number with letters, cards that are no hand, an unknown choice): the screen leaves
 // them out of its request and names each here, with a way to drop them.
 
 import { TriangleAlert } from "lucide-react";
 import { Banner } from "../design";
 import { useI18n } from "../i18n";
+import type { WrongMember } from "./wrongMembers";
 
-export type WrongFilterKind = "date" | "number" | "choice";
-
-export interface WrongFilter {
-  /** The route member. */
-  key: string;
+export interface WrongFilter extends WrongMember {
   /** The filter's label as the screen shows it. */
   label: string;
-  /** The value as the route has it. */
-  value: string;
-  kind: WrongFilterKind;
 }
 
 export interface WrongFiltersProps {

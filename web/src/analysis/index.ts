@@ -77,4 +77,5 @@ export * from "./routes";
 export { NOTES_RELOAD_EVENTS, useNotesStatus, type NotesStatus, type NotesStatusRow } from "./notesStatus";
 export * from "./payoutCoverage";
 export { saveFailureOf, type SaveFailure } from "./saveFailure";
-export { WrongFilters, type WrongFilter, type WrongFilterKind, type WrongFiltersProps } from "./WrongFilters";
+export { WrongFilters, type WrongFilter, type WrongFiltersProps } from "./WrongFilters";
+export { findWrongMembers, type WrongFilterKind, type WrongMember } from "./wrongMembers";

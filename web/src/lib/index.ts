@@ -2,3 +2,5 @@
 export { isObject } from "./json";
 export { STAGE_ORDER } from "./stages";
 export { isCalendarDay } from "./days";
+export { isDecimalId } from "./ids";
+export { cutText, textLength } from "./text";

@@ -308,6 +308,9 @@ WORDS = {
     "en": {"pool": "pool", "hands": "hands", "note": "Auto profile"},
     "vi": {"pool": "pool", "hands": "tay", "note": "Hồ sơ tự động"},
 }
+DECIMAL_MARK = {"en": ".", "vi": ","}
+# The members of a row an exploit rests on: the page writes them in its own language.
+FIGURES = ("label", "value", "unit", "pool", "n")
 
 
 def _rate(flags, count: str, base: str | None, hands: int) -> tuple[float | None, int]:
@@ -421,13 +424,23 @@ def _judged(row: dict, min_n: int, close: bool) -> None:
     row["near"] = row["n"] >= min_n and close
 
 
+def _decimal(value: float | None, lang: str) -> str:
+    """A rounded figure in a worker text, with the language's decimal mark."""
+    return "—" if value is None else f"{value:g}".replace(".", DECIMAL_MARK[lang])
+
+
 def _exploit(key: str, level: str, conf: str | None, row: dict, lang: str) -> dict:
     unit = "%" if "unit" not in row else " " + row["unit"]
     why = (
-        f"{row['label']} {row['value']}{unit} · "
-        f"{WORDS[lang]['pool']} {row.get('pool')}{unit} · n {row['n']}"
+        f"{row['label']} {_decimal(row['value'], lang)}{unit} · "
+        f"{WORDS[lang]['pool']} {_decimal(row.get('pool'), lang)}{unit} · n {row['n']}"
     )
-    return {"text": TEXTS[(key, level)][lang][1], "conf": conf or TENTATIVE, "why": why}
+    return {
+        "text": TEXTS[(key, level)][lang][1],
+        "conf": conf or TENTATIVE,
+        "why": why,
+        "figures": {name: row[name] for name in FIGURES if name in row},
+    }
 
 
 def _ranges(o: Opponent, hand_ids: dict[int, str], lang: str) -> list[dict]:
@@ -465,8 +478,7 @@ def _note_text(o: Opponent, sections: dict, exploits: list, lang: str) -> str:
     values = {row["key"]: row["value"] for rows in sections.values() for row in rows}
 
     def show(key: str) -> str:
-        v = values.get(key)
-        return "—" if v is None else f"{v:g}"
+        return _decimal(values.get(key), lang)
 
     head = (
         f"{WORDS[lang]['note']} · {TYPE_NAMES[lang][o.type]} · {o.hands} {WORDS[lang]['hands']} · "

@@ -240,5 +240,9 @@ describe("hand review", () => {
     const note = screen.getByRole("textbox", { name: "Note" }) as HTMLTextAreaElement;
     fireEvent.change(note, { target: { value: "x".repeat(5200) } });
     expect(note.value).toHaveLength(5000);
+    // Characters as the worker counts them: 5,000 emoji are kept, the 5,001st is not.
+    fireEvent.change(note, { target: { value: "😀".repeat(5001) } });
+    expect(note.value).toBe("😀".repeat(5000));
+    expect(note.maxLength).toBe(-1);
   });
 });

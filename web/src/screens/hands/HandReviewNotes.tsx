@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { X } from "lucide-react";
 import { failureCode, handReviewRoute, postAnalysis, saveFailureOf } from "../../analysis";
 import { useI18n, type I18n } from "../../i18n";
+import { cutText } from "../../lib";
 import { useWorker } from "../../worker";
 import type { HandRecord } from "./handRecord";
 import { tagLabel } from "./labels";
@@ -88,7 +89,7 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
   };
 
   const changeNote = (text: string) => {
-    const next = text.slice(0, NOTE_MAX_LENGTH);
+    const next = cutText(text, NOTE_MAX_LENGTH);
     setNote(next);
     latest.current = { ...latest.current, note: next };
     cancelTimer();
@@ -175,7 +176,6 @@ export function HandReviewNotes({ hand, reviewTags }: HandReviewNotesProps) {
         <textarea
           className="input"
           rows={2}
-          maxLength={NOTE_MAX_LENGTH}
           value={note}
           placeholder={t("hd.r.note_ph")}
           onChange={(event) => changeNote(event.target.value)}

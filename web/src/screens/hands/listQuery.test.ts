@@ -85,6 +85,26 @@ describe("list parameters", () => {
     expect(wrongMembers({ sort: "net", pot_min: " 30 ", date_from: "" })).toEqual([]);
   });
 
+  it.each([
+    ["cards", "zz", "cards"],
+    ["cards", "AKx", "cards"],
+    ["cards", "Ah Kx", "cards"],
+    ["cards", "AKs", null],
+    ["cards", "t9", null],
+    ["cards", " Ah Kd ", null],
+    ["result", "maybe", "choice"],
+    ["result", "even", null],
+    ["vs_player", "abc", "choice"],
+    ["vs_player", "0042", null],
+    ["account", "-7", "choice"],
+    ["account", "12", null],
+  ])("read %s %j as %j", (key, value, kind) => {
+    expect(wrongMembers({ [key]: value, tag: "bluff" })).toEqual(kind === null ? [] : [{ key, value, kind }]);
+    expect(handListParams({ [key]: value, tag: "bluff" })).toEqual(
+      kind === null ? { [key]: value, tag: "bluff" } : { tag: "bluff" },
+    );
+  });
+
   it("follow the saved list with its sort and direction", () => {
     saveHandsListQuery({ result: "lost", sort: "net", page: "4" });
     expect(savedHandListParams()).toEqual({ result: "lost", sort: "net", dir: "desc" });

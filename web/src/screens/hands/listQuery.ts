@@ -2,7 +2,8 @@
 // worker, how every change of the list is written back, and the copy kept in
 // session storage so that a hand page can return to the same list.
 
-import { isCalendarDay } from "../../lib";
+import { findWrongMembers, type WrongFilterKind, type WrongMember } from "../../analysis";
+import { isCalendarDay, isDecimalId } from "../../lib";
 
 /** The route query as an object of texts. */
 export type HandsQuery = Readonly<Record<string, string>>;
@@ -49,6 +50,11 @@ export const HAND_SORT_KEYS: readonly string[] = ["time", "stack", "pot", "net",
 const DAY_FILTERS: ReadonlySet<string> = new Set(["date_from", "date_to"]);
 const NUMBER_FILTERS: ReadonlySet<string> = new Set(["pot_min", "stack_min", "stack_max"]);
 const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+/** Filters whose value is the id of an account or an opponent. */
+const ID_FILTERS: ReadonlySet<string> = new Set(["account", "vs_player"]);
+/** A hand class (AK, AKs, 72o) or two cards (Ah Kd). */
+const CARDS = /^([2-9TJQKAtjqka]{2}[so]?|([2-9TJQKAtjqka][cdhs] ?){2})$/;
+const RESULTS: readonly string[] = ["won", "lost", "even"];
 
 /** Query members that order and page the list rather than filter it. */
 const LIST_ORDER_KEYS: ReadonlySet<string> = new Set(["sort", "dir", "page"]);
@@ -101,26 +107,23 @@ export function filterMembers(query: HandsQuery): Record<string, string> {
   return members;
 }
 
-export type WrongMemberKind = "date" | "number" | "choice";
-
 /** What is wrong with a query member's value, or null when the page can read it. */
-export function wrongValue(key: string, value: string): WrongMemberKind | null {
+export function wrongValue(key: string, value: string): WrongFilterKind | null {
   if (value === "") return null;
   if (key === "sort") return HAND_SORT_KEYS.includes(value) ? null : "choice";
   const filter = filterKeyOf(key);
+  const text = value.trim();
   if (DAY_FILTERS.has(filter)) return isCalendarDay(value) ? null : "date";
-  if (NUMBER_FILTERS.has(filter)) return NUMBER.test(value.trim()) ? null : "number";
+  if (NUMBER_FILTERS.has(filter)) return NUMBER.test(text) ? null : "number";
+  if (ID_FILTERS.has(filter)) return isDecimalId(text) ? null : "choice";
+  if (filter === "cards") return CARDS.test(text) ? null : "cards";
+  if (filter === "result") return RESULTS.includes(text) ? null : "choice";
   return null;
 }
 
 /** The members of a query whose values cannot be read: they are left out of the list's request. */
-export function wrongMembers(query: HandsQuery): Array<{ key: string; value: string; kind: WrongMemberKind }> {
-  const wrong: Array<{ key: string; value: string; kind: WrongMemberKind }> = [];
-  for (const [key, value] of Object.entries(query)) {
-    const kind = typeof value === "string" ? wrongValue(key, value) : null;
-    if (kind !== null) wrong.push({ key, value, kind });
-  }
-  return wrong;
+export function wrongMembers(query: HandsQuery): WrongMember[] {
+  return findWrongMembers(query, wrongValue);
 }
 
 /**

@@ -13,10 +13,13 @@ import {
   allRows,
   barMax,
   barTone,
+  exploitFigures,
   isSure,
   keyRows,
   rowNote,
+  unitText,
   type ProfileAnswer,
+  type ProfileExploit,
   type ProfileRow,
 } from "./profile";
 
@@ -108,7 +111,7 @@ function ProfileBody({
                 >
                   {isSure(exploit.conf) ? t("pl.conf.sure") : t("pl.conf.tent")}
                 </span>
-                {exploit.why && <p className="muted pl-why">{exploit.why}</p>}
+                <ExploitWhy exploit={exploit} />
               </li>
             ))}
           </ul>
@@ -125,10 +128,25 @@ function ProfileBody({
   );
 }
 
+/** The figures an exploit rests on, written in the page's language; the worker's own line without them. */
+function ExploitWhy({ exploit }: { exploit: ProfileExploit }) {
+  const { t } = useI18n();
+  const format = useNumberFormat();
+  const figures = exploitFigures(exploit);
+  if (figures === null) return exploit.why ? <p className="muted pl-why">{exploit.why}</p> : null;
+  const unit = unitText(figures);
+  const parts = [
+    `${figures.label} ${format.one(figures.value)}${unit}`,
+    t("an.pool", { v: `${format.one(figures.pool)}${unit}` }),
+    t("an.n", { n: figures.n }),
+  ];
+  return <p className="muted pl-why">{parts.join(" · ")}</p>;
+}
+
 function ProfileRowView({ row }: { row: ProfileRow }) {
   const { t } = useI18n();
   const format = useNumberFormat();
-  const unit = row.unit ? ` ${row.unit}` : "%";
+  const unit = unitText(row);
   const hasPool = typeof row.pool === "number" && Number.isFinite(row.pool);
   const note = rowNote(row);
   let noteText: string | null = null;
@@ -172,7 +190,7 @@ function ShownRanges({ ranges }: { ranges: NonNullable<ProfileAnswer["ranges"]> 
           {ranges.map((group, i) => (
             <div key={`${group.label}-${i}`} className="pl-range-group">
               <div className="pl-range-label">
-                {group.label} · {group.n}
+                {group.label} · {format.int(group.n)}
               </div>
               <div className="pl-range-hands">
                 {group.items.map((item, j) => (

@@ -3,10 +3,12 @@
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { useState } from "react";
 import { useI18n } from "../../i18n";
+import { useNumberFormat } from "../../widgets";
 import type { AliasRow } from "./types";
 
 export function EvidenceCard({ aliases }: { aliases: readonly AliasRow[] }) {
   const { t } = useI18n();
+  const format = useNumberFormat();
   const [open, setOpen] = useState(false);
   if (aliases.length === 0) return null;
   const level = (status: string | null | undefined) =>
@@ -39,7 +41,7 @@ export function EvidenceCard({ aliases }: { aliases: readonly AliasRow[] }) {
                   <td>{row.member}</td>
                   <td>{row.alias}</td>
                   <td>{level(row.status)}</td>
-                  <td className="r num">{row.confirmations ?? "—"}</td>
+                  <td className="r num">{format.int(row.confirmations)}</td>
                 </tr>
               ))}
             </tbody>

@@ -1,7 +1,9 @@
 // The player's own note: shown, or edited in place.
 
 import { useEffect, useId, useRef } from "react";
+import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
+import { textLength } from "../../lib";
 import { PLAYER_NOTE_MAX } from "./noteRules";
 import type { NoteEditor } from "./useNoteEditor";
 
@@ -14,6 +16,10 @@ export function LongNote({ editor }: { editor: NoteEditor }) {
   }, [editor.editing]);
   const saved = editor.savedNote;
   if (editor.editing) {
+    // No maxlength on the text area: it would count UTF-16 units and refuse
+    // emoji the worker accepts; the counter shows a note over the limit and
+    // saving refuses it.
+    const length = textLength(editor.draft);
     return (
       <div className="pl-long">
         <label htmlFor={areaId} className="section-label">
@@ -24,7 +30,6 @@ export function LongNote({ editor }: { editor: NoteEditor }) {
           ref={area}
           className="input pl-note-area"
           value={editor.draft}
-          maxLength={PLAYER_NOTE_MAX}
           placeholder={t("pl.note.ph")}
           rows={6}
           onChange={(event) => editor.setDraft(event.target.value)}
@@ -36,7 +41,9 @@ export function LongNote({ editor }: { editor: NoteEditor }) {
           }}
         />
         <div className="pl-long-foot">
-          <span className="num muted">{t("pl.note.chars", { n: editor.draft.length, max: PLAYER_NOTE_MAX })}</span>
+          <span className={classNames("num pl-chars", length > PLAYER_NOTE_MAX && "is-over")}>
+            {t("pl.note.chars", { n: length, max: PLAYER_NOTE_MAX })}
+          </span>
           <button type="button" className="btn" disabled={editor.saving} onClick={editor.cancel}>
             {t("pl.note.cancel")}
           </button>

@@ -3,6 +3,7 @@
 import { Plus, X } from "lucide-react";
 import { useId, useRef, useState } from "react";
 import { useI18n } from "../../i18n";
+import { cutText } from "../../lib";
 import { TAG_PRESETS } from "./listQuery";
 import { TAG_MAX_LENGTH, addNoteTag, removeNoteTag, tagSuggestions } from "./noteRules";
 import type { NoteEditor } from "./useNoteEditor";
@@ -57,10 +58,9 @@ export function NoteTags({ tags, editor }: { tags: string[]; editor: NoteEditor 
                 aria-label={t("pl.note.new_tag")}
                 placeholder={t("pl.note.new_tag")}
                 list={listId}
-                maxLength={TAG_MAX_LENGTH}
                 value={text}
                 autoFocus
-                onChange={(event) => setText(event.target.value)}
+                onChange={(event) => setText(cutText(event.target.value, TAG_MAX_LENGTH))}
                 onKeyDown={(event) => {
                   if (event.key === "Enter") {
                     event.preventDefault();

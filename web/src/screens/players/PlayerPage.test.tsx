@@ -278,6 +278,33 @@ describe("opponent page", () => {
     expect((within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement).value).toBe(long);
   });
 
+  it("counts the note and a tag in characters as the worker does, and saves 5,000 emoji", async () => {
+    const posts: JsonObject[] = [];
+    worker.postHandlers.set("player/42/note", (body) => {
+      posts.push(body);
+      return ok({});
+    });
+    openPlayer();
+    const note = await screen.findByRole("region", { name: "AI note" });
+    fireEvent.click(within(note).getByRole("button", { name: "Write a note" }));
+    const area = within(note).getByRole("textbox", { name: "My note" }) as HTMLTextAreaElement;
+    expect(area.maxLength).toBe(-1);
+    fireEvent.change(area, { target: { value: "😀👍🏽🇻🇳e\u0301 ok" } });
+    expect(within(note).getByText("10 / 5,000 characters")).toBeTruthy();
+    const full = "😀".repeat(5000);
+    fireEvent.change(area, { target: { value: full } });
+    expect(within(note).getByText("5,000 / 5,000 characters")).toBeTruthy();
+    fireEvent.click(within(note).getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(posts).toEqual([{ tags: ["aggro"], notes: full }]));
+
+    fireEvent.click(await within(note).findByRole("button", { name: "Add a tag" }));
+    const field = within(note).getByRole("combobox", { name: "New tag" }) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: "🐟".repeat(45) } });
+    expect(field.value).toBe("🐟".repeat(40));
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(posts.at(-1)).toEqual({ tags: ["aggro", "🐟".repeat(40)], notes: full }));
+  });
+
   it("copies the short note, and says so when the clipboard refuses", async () => {
     const writeText = vi.fn().mockResolvedValueOnce(undefined).mockRejectedValueOnce(new Error("denied"));
     Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
@@ -308,6 +335,31 @@ describe("opponent page", () => {
     expect(screen.getByRole("link", { name: "Back to the opponents" }).getAttribute("href")).toBe("#/players");
     expect(screen.queryByRole("alert")).toBeNull();
     if (id === "42a") expect(worker.gets.filter((call) => call.route.startsWith("player/"))).toEqual([]);
+  });
+
+  it("writes the figures of the exploits in the page's language, and the worker's line without them", async () => {
+    worker.answer("player/42/profile", {
+      ...profile,
+      exploits: [
+        {
+          text: "3-bet nhẹ anh ta",
+          conf: "rõ",
+          why: "3-bet 9.8% · pool 5.1% · n 204",
+          figures: { label: "3-bet", value: 9.8, pool: 5.1, n: 204 },
+        },
+        {
+          text: "Value-bet mỏng hơn",
+          conf: "tạm",
+          why: "AF 2.89 x · pool 2.1 x · n 1204",
+          figures: { label: "AF", value: 2.89, unit: "x", pool: 2.1, n: 1204 },
+        },
+        { text: "Call c-bet rộng hơn", conf: "tạm", why: "Anh ta c-bet 80%" },
+      ],
+    });
+    renderAnalysisScreen(worker, <PlayerPage id="42" />, "vi");
+    expect(await screen.findByText("3-bet 9,8% · pool 5,1% · n = 204")).toBeTruthy();
+    expect(screen.getByText("AF 2,9 x · pool 2,1 x · n = 1.204")).toBeTruthy();
+    expect(screen.getByText("Anh ta c-bet 80%")).toBeTruthy();
   });
 
   it("shows a profile failure inside its card only", async () => {

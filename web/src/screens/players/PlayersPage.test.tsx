@@ -13,9 +13,15 @@ const transport = transportHook();
 let worker: FakeAnalysisWorker;
 let notesStatus: unknown;
 
-/** The list the worker holds; the answer follows the parameters it is asked with. */
+/** The list the worker holds; the answer follows the parameters it is asked with, and refuses those it cannot read. */
 function answerPlayers(items: ReturnType<typeof listItem>[]) {
   worker.answer("players", (params: JsonObject) => {
+    const refused = [
+      ["sort", !["hands", "nickname", "vpip", "last_seen"].includes(String(params.sort ?? "hands"))],
+      ["type", params.type !== undefined && !["fish", "nit", "maniac", "passive"].includes(String(params.type))],
+      ["min_hands", !/^[0-9]+$/.test(String(params.min_hands ?? "1"))],
+    ].find(([, wrong]) => wrong);
+    if (refused !== undefined) return { status: 400, data: { error: "BAD_PARAMS", param: refused[0] } };
     const size = Number(params.size ?? 100);
     const page = Number(params.page ?? 1);
     let rows = items;
@@ -181,5 +187,27 @@ describe("opponents list", () => {
     worker.answer("players", () => ({ status: 500, data: {} }));
     renderAnalysisScreen(worker, <PlayersPage />);
     expect(await screen.findByText("This page could not be loaded (HTTP_500).")).toBeTruthy();
+    expect(screen.queryByText("Counting identified opponents…")).toBeNull();
+  });
+
+  it("leaves out the values it cannot use, names them, and removes them", async () => {
+    answerPlayers([listItem({ id: "1", nickname: "Alpha" }), listItem({ id: "2", nickname: "Nitty", type: "nit" })]);
+    window.location.hash = "#/players?sort=bogus&type=bogus&min=abc&q=Al";
+    renderAnalysisScreen(worker, <PlayersPage />);
+    expect(await screen.findByText("1 identified opponent")).toBeTruthy();
+    expect(within(screen.getByRole("table")).getByRole("link", { name: "Alpha" })).toBeTruthy();
+    expect(worker.getsOf("players").filter((params) => params.size === 100)).toEqual([
+      { lang: "en", q: "Al", min_hands: "10", sort: "hands", dir: "desc", page: 1, size: 100 },
+    ]);
+    expect(screen.getByRole("button", { name: "All types" }).getAttribute("aria-pressed")).toBe("true");
+    const warning = screen.getByRole("alert");
+    expect([...warning.querySelectorAll("p")].map((line) => line.textContent)).toEqual([
+      "Sort: “bogus” is not one of the choices, so it is left out.",
+      "Type: “bogus” is not one of the choices, so it is left out.",
+      "Hands together: “abc” is not a whole number, so it is left out.",
+    ]);
+    fireEvent.click(within(warning).getByRole("button", { name: "Remove from the filters" }));
+    expect(window.location.hash).toBe("#/players?q=Al");
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });
 });

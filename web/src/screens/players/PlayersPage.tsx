@@ -3,7 +3,7 @@
 
 import "./players.css";
 import { useCallback, useEffect } from "react";
-import { ErrorState, LoadingState, useAnalysis } from "../../analysis";
+import { ErrorState, LoadingState, WrongFilters, useAnalysis } from "../../analysis";
 import { PageHeader, classNames } from "../../design";
 import { useI18n } from "../../i18n";
 import { navigate, routeHref, useRouteQuery } from "../../navigation";
@@ -19,13 +19,22 @@ import {
   noNotePage,
   pageCount,
   playersQuery,
+  readableQuery,
   sortPatch,
+  wrongPlayersMembers,
 } from "./listQuery";
 import type { PlayersAnswer } from "./types";
 
+/** The labels the wrong-value sentences name the route members by. */
+const WRONG_LABELS: Readonly<Record<string, string>> = { sort: "pl.sort", type: "pl.col.type", min: "pl.min_hands" };
+
 export function PlayersPage() {
   const { t } = useI18n();
-  const query = useRouteQuery();
+  const route = useRouteQuery();
+  // A value the list cannot use (an unknown sort or type, a minimum with
+  // letters) is left out and named above the list until it is removed.
+  const wrong = wrongPlayersMembers(route);
+  const query = readableQuery(route);
   const state = listState(query);
   const params = state.noNotes
     ? playersQuery(query, state.sort, state.dir, 1, NO_NOTE_ROWS)
@@ -33,8 +42,8 @@ export function PlayersPage() {
   const list = useAnalysis<PlayersAnswer>("players", params, { scoped: false });
 
   const apply = useCallback(
-    (patch: Record<string, string>) => navigate("players", changedQuery(query, patch)),
-    [query],
+    (patch: Record<string, string>) => navigate("players", changedQuery(route, patch)),
+    [route],
   );
   const openView = useCallback((view: Record<string, string>) => navigate("players", view), []);
 
@@ -51,9 +60,9 @@ export function PlayersPage() {
   // A page beyond the end (an old link, a list that shrank) moves to the last page.
   useEffect(() => {
     if (data !== null && !list.loading && state.page > pages) {
-      navigate("players", { ...query, page: pages > 1 ? String(pages) : "" });
+      navigate("players", { ...route, page: pages > 1 ? String(pages) : "" });
     }
-  }, [data, list.loading, state.page, pages, query]);
+  }, [data, list.loading, state.page, pages, route]);
 
   let body;
   if (list.error !== null) body = <ErrorState code={list.error} />;
@@ -78,7 +87,7 @@ export function PlayersPage() {
             type="button"
             className="btn"
             disabled={state.page <= 1}
-            onClick={() => navigate("players", { ...query, page: state.page - 1 > 1 ? String(state.page - 1) : "" })}
+            onClick={() => navigate("players", { ...route, page: state.page - 1 > 1 ? String(state.page - 1) : "" })}
           >
             {t("pl.prev")}
           </button>
@@ -87,7 +96,7 @@ export function PlayersPage() {
             type="button"
             className="btn"
             disabled={state.page >= pages}
-            onClick={() => navigate("players", { ...query, page: String(state.page + 1) })}
+            onClick={() => navigate("players", { ...route, page: String(state.page + 1) })}
           >
             {t("pl.next")}
           </button>
@@ -100,7 +109,13 @@ export function PlayersPage() {
     <div className="an-page players-page">
       <PageHeader
         title={t("pl.title")}
-        subtitle={shown === null ? t("pl.subtitle_loading") : t("pl.subtitle", { count: shown.total })}
+        subtitle={
+          shown !== null
+            ? t("pl.subtitle", { count: shown.total })
+            : list.error === null
+              ? t("pl.subtitle_loading")
+              : undefined
+        }
       />
       <OpponentLeadTiles query={query} onView={openView} />
       <section
@@ -108,6 +123,10 @@ export function PlayersPage() {
         aria-busy={list.loading}
       >
         <PlayersToolbar query={query} onChange={apply} />
+        <WrongFilters
+          wrong={wrong.map((member) => ({ ...member, label: t(WRONG_LABELS[member.key] ?? member.key) }))}
+          onDrop={() => apply(Object.fromEntries(wrong.map(({ key }) => [key, ""])))}
+        />
         {body}
       </section>
     </div>

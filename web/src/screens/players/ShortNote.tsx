@@ -4,6 +4,7 @@ import { Check, Copy } from "lucide-react";
 import { useEffect, useState } from "react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
+import { textLength } from "../../lib";
 import { NoteLabelBadge } from "../../widgets/opponents";
 import { COPY_CONFIRM_MS, SHORT_NOTE_GUIDE } from "./noteRules";
 
@@ -16,6 +17,7 @@ export function ShortNote({ text }: { text: string }) {
     return () => window.clearTimeout(timer);
   }, [copy]);
   if (text === "") return <p className="muted pl-short-none">{t("pl.note.short_none")}</p>;
+  const length = textLength(text);
   const onCopy = () => {
     const clipboard = navigator.clipboard;
     const write = clipboard?.writeText ? clipboard.writeText(text) : Promise.reject(new Error("no clipboard"));
@@ -29,8 +31,8 @@ export function ShortNote({ text }: { text: string }) {
       <div className="pl-short-head">
         <h3 className="section-label">{t("pl.note.short")}</h3>
         <NoteLabelBadge text={text} />
-        <span className={classNames("num pl-chars", text.length > SHORT_NOTE_GUIDE && "is-over")}>
-          {t("pl.note.chars", { n: text.length, max: SHORT_NOTE_GUIDE })}
+        <span className={classNames("num pl-chars", length > SHORT_NOTE_GUIDE && "is-over")}>
+          {t("pl.note.chars", { n: length, max: SHORT_NOTE_GUIDE })}
         </span>
         <button type="button" className="btn" onClick={onCopy}>
           {copy === "copied" ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}

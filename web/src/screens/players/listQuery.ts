@@ -2,7 +2,8 @@
 // order it shows, the no-note filter read in the page, and the lead tiles'
 // views.
 
-import { EXPLOIT_TYPES, type ExploitType } from "../../widgets/opponents";
+import { findWrongMembers, type WrongFilterKind, type WrongMember } from "../../analysis";
+import { EXPLOIT_TYPES, isPlayerType, type ExploitType } from "../../widgets/opponents";
 
 export type PlayersRouteQuery = Readonly<Record<string, string>>;
 
@@ -27,6 +28,29 @@ export const SORT_KEYS = [
   "bb100",
   "last_seen",
 ] as const;
+
+/** What is wrong with a route member's value, or null when the list can use it. */
+export function wrongPlayersValue(key: string, value: string): WrongFilterKind | null {
+  if (value === "") return null;
+  if (key === "sort") return (SORT_KEYS as readonly string[]).includes(value) ? null : "choice";
+  if (key === "type") return isPlayerType(value) ? null : "choice";
+  if (key === "min") return /^[0-9]+$/.test(value.trim()) ? null : "count";
+  return null;
+}
+
+/** The route members whose values the list cannot use: it leaves them out and names them. */
+export function wrongPlayersMembers(query: PlayersRouteQuery): WrongMember[] {
+  return findWrongMembers(query, wrongPlayersValue);
+}
+
+/** The route query without the members the list cannot use: what the list, its tools and its tiles follow. */
+export function readableQuery(query: PlayersRouteQuery): Record<string, string> {
+  const readable: Record<string, string> = {};
+  for (const [key, value] of Object.entries(query)) {
+    if (wrongPlayersValue(key, value) === null) readable[key] = value;
+  }
+  return readable;
+}
 
 export interface ListState {
   sort: string;

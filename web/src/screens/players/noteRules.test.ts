@@ -10,13 +10,15 @@ describe("note rules", () => {
     expect(appendNoteText(existing, text)).toBe(expected);
   });
 
-  it("cuts the appended note to 5,000 characters", () => {
+  it("cuts the appended note to 5,000 characters, counting an emoji as one", () => {
     expect(appendNoteText("a".repeat(4990), "b".repeat(50))).toHaveLength(5000);
+    expect(appendNoteText("😀".repeat(4990), "👍".repeat(50))).toBe(`${"😀".repeat(4990)}\n\n${"👍".repeat(8)}`);
   });
 
   it("adds a trimmed tag cut to 40 characters, and nothing for an empty, present or 21st tag", () => {
     expect(addNoteTag(["fish"], "  reg ")).toEqual(["fish", "reg"]);
     expect(addNoteTag([], "x".repeat(45))).toEqual(["x".repeat(40)]);
+    expect(addNoteTag([], "🐟".repeat(45))).toEqual(["🐟".repeat(40)]);
     expect(addNoteTag(["fish"], "fish")).toBeNull();
     expect(addNoteTag(["fish"], "   ")).toBeNull();
     const twenty = Array.from({ length: 20 }, (_v, i) => `t${i}`);

@@ -1,4 +1,7 @@
-// The rules of the player's own note and tags on an opponent.
+// The rules of the player's own note and tags on an opponent. Lengths are in
+// characters (code points), as the worker counts them.
+
+import { cutText } from "../../lib";
 
 export const PLAYER_NOTE_MAX = 5000;
 /** The length PokerCraft shows of a note; the short note is measured against it. */
@@ -11,12 +14,12 @@ export const COPY_CONFIRM_MS = 2000;
 export function appendNoteText(existing: string | null | undefined, text: string): string {
   const head = (existing ?? "").trimEnd();
   const joined = head === "" ? text : `${head}\n\n${text}`;
-  return joined.slice(0, PLAYER_NOTE_MAX);
+  return cutText(joined, PLAYER_NOTE_MAX);
 }
 
 /** The tags with one more, or null when nothing changes (empty, already there, or the list is full). */
 export function addNoteTag(tags: readonly string[], text: string): string[] | null {
-  const tag = text.trim().slice(0, TAG_MAX_LENGTH);
+  const tag = cutText(text.trim(), TAG_MAX_LENGTH);
   if (tag === "" || tags.includes(tag)) return null;
   const next = [...tags, tag].slice(0, TAG_MAX_COUNT);
   return next.length === tags.length && next.every((value, i) => value === tags[i]) ? null : next;

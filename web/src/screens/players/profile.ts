@@ -23,12 +23,23 @@ export interface ProfileRow {
   near?: boolean | null;
 }
 
+/** The members of a row an exploit rests on (its figures), as the worker gives them. */
+export type ExploitFigures = Pick<ProfileRow, "label" | "value" | "unit" | "pool" | "n">;
+
+export interface ProfileExploit {
+  text: string;
+  conf?: string | null;
+  /** The worker's own line of the figures, for a worker that gives no `figures`. */
+  why?: string | null;
+  figures?: ExploitFigures | null;
+}
+
 export interface ProfileAnswer {
   sections?: Partial<Record<string, ProfileRow[]>> | null;
   full?: boolean;
   hands?: number;
   min_hands?: number;
-  exploits?: Array<{ text: string; conf?: string | null; why?: string | null }> | null;
+  exploits?: ProfileExploit[] | null;
   ranges?: Array<{
     label: string;
     n: number;
@@ -44,6 +55,22 @@ function isKeyLabel(label: string): boolean {
 /** The rows shown before "show all": the unusual ones and VPIP, PFR and WTSD. */
 export function keyRows(rows: readonly ProfileRow[]): ProfileRow[] {
   return rows.filter((row) => row.level !== "normal" || isKeyLabel(row.label));
+}
+
+/** The unit after a row's value: " " and its unit, or "%" for a row without one. */
+export function unitText(row: Pick<ProfileRow, "unit">): string {
+  return row.unit ? ` ${row.unit}` : "%";
+}
+
+/** The figures of an exploit when the worker gives them whole, so that the page writes them in its language; else null. */
+export function exploitFigures(
+  exploit: ProfileExploit,
+): (ExploitFigures & { value: number; pool: number; n: number }) | null {
+  const figures = exploit.figures;
+  if (!figures || typeof figures.label !== "string") return null;
+  const { value, pool, n } = figures;
+  if (!hasValue(value) || !hasValue(pool) || !hasValue(n)) return null;
+  return { ...figures, value, pool, n };
 }
 
 export function isSure(conf: string | null | undefined): boolean {

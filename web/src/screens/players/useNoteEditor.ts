@@ -7,6 +7,7 @@
 
 import { useCallback, useState } from "react";
 import { playerNoteRoute, postAnalysis, saveFailureOf, type SaveFailure } from "../../analysis";
+import { textLength } from "../../lib";
 import { PLAYER_NOTE_MAX } from "./noteRules";
 
 export interface NoteEditor {
@@ -59,7 +60,7 @@ export function useNoteEditor(opponent: NoteOwner): NoteEditor {
     (pair: SavedPair, then?: () => void) => {
       // A longer note is refused here: the text box holds no more, but a
       // value set otherwise (a script, an extension) must not reach the worker.
-      if (pair.notes.length > PLAYER_NOTE_MAX) {
+      if (textLength(pair.notes) > PLAYER_NOTE_MAX) {
         setError({ kind: "too_long" });
         return;
       }

@@ -38,6 +38,8 @@ export const enAnalysis = {
   "an.retry": "Retry",
   "an.wrong.date": "{filter}: “{value}” is not a date, so it is left out.",
   "an.wrong.number": "{filter}: “{value}” is not a number, so it is left out.",
+  "an.wrong.count": "{filter}: “{value}” is not a whole number, so it is left out.",
+  "an.wrong.cards": "{filter}: “{value}” is not a hand such as AKs, T9 or Ah Kd, so it is left out.",
   "an.wrong.choice": "{filter}: “{value}” is not one of the choices, so it is left out.",
   "an.wrong.drop": "Remove from the filters",
   "an.none_title": "No analysis yet",

@@ -40,6 +40,7 @@ export const enNotes = {
   "pl.tag_ph": "Filter by tag…",
   "pl.no_notes": "No note yet",
   "pl.all_types": "All types",
+  "pl.sort": "Sort",
   "pl.type.fish": "Fish",
   "pl.type.fish.short": "loose and passive",
   "pl.type.fish.desc": "Plays too many hands and calls too much: value-bet him thin, bluff him rarely.",

@@ -38,6 +38,8 @@ export const viAnalysis: TableLike<typeof enAnalysis> = {
   "an.retry": "Thử lại",
   "an.wrong.date": "{filter}: “{value}” không phải là ngày nên được bỏ qua.",
   "an.wrong.number": "{filter}: “{value}” không phải là số nên được bỏ qua.",
+  "an.wrong.count": "{filter}: “{value}” không phải là số nguyên nên được bỏ qua.",
+  "an.wrong.cards": "{filter}: “{value}” không phải là một tay bài như AKs, T9 hay Ah Kd nên được bỏ qua.",
   "an.wrong.choice": "{filter}: “{value}” không nằm trong các lựa chọn nên được bỏ qua.",
   "an.wrong.drop": "Bỏ khỏi bộ lọc",
   "an.none_title": "Chưa có phân tích",

@@ -39,6 +39,7 @@ export const viNotes: TableLike<typeof enNotes> = {
   "pl.tag_ph": "Lọc theo thẻ…",
   "pl.no_notes": "Chưa có note",
   "pl.all_types": "Mọi kiểu",
+  "pl.sort": "Sắp xếp",
   "pl.type.fish": "Fish",
   "pl.type.fish.short": "lỏng và thụ động",
   "pl.type.fish.desc": "Chơi quá nhiều hand và call quá nhiều: value-bet mỏng, hiếm khi bluff.",
