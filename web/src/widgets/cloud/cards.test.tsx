@@ -129,6 +129,32 @@ describe("AccountCard", () => {
     expect(harness.updates).toEqual([{ telemetry: true }]);
   });
 
+  it("reads the status again when the service refuses the session in the middle of a backup", async () => {
+    const harness = signedOut();
+    harness.shell.handlers["cloud_sign_in"]({});
+    harness.worker.handlers["backup.status"] = () => ({ accounts: [], inbox: "/data/cloud/restore-in" });
+    harness.worker.handlers["backup.prepare"] = () => ({ batches: [{ batch_id: "b1", path: "/out/b1", hands: 10 }] });
+    render(
+      harness.view(
+        <>
+          <AccountCard />
+          <BackupCard />
+        </>,
+      ),
+    );
+    await screen.findByText("Signed in as me@example.com");
+    // The refresh token is refused: the native side has signed the user out.
+    harness.shell.handlers["cloud_sign_out"]({});
+    harness.shell.handlers["cloud_backup_upload"] = () => {
+      throw cloudFailure("SIGNED_OUT");
+    };
+    fireEvent.click(await screen.findByRole("button", { name: "Back up now" }));
+    await screen.findByText("The backup did not finish (SIGNED_OUT). It is tried again within the hour.");
+    await screen.findByText("Not signed in");
+    expect(screen.getByRole("button", { name: "Sign in with Google" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Sign out" })).toBeNull();
+  });
+
   it("outside the desktop app cannot sign in", () => {
     const harness = cloudHarness({ inShell: false });
     render(harness.view(<AccountCard />));

@@ -6,7 +6,6 @@ export { ConfirmDialog, type ConfirmDialogProps } from "./ConfirmDialog";
 export { CloudServicesProvider, useCloudServices, type CloudServices } from "./services";
 export {
   AI_IDLE,
-  SIGN_IN_CODES,
   flowLine,
   prepareAndSend,
   signInAndSend,
