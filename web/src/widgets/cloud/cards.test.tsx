@@ -304,15 +304,27 @@ describe("BackupCard", () => {
   });
 
   it.each([
-    ["a failed download", "download", "The restore failed (OFFLINE)."],
+    ["a failed download", "download", "The restore failed (OFFLINE). Nothing was restored."],
+    [
+      "a backup whose pages stop before any hand",
+      "stuck",
+      "The restore failed (BACKUP_INCOMPLETE). Nothing was restored. The server stopped sending the pages of 1 account before its end, so the rest of its hands could not be downloaded.",
+    ],
     ["a failed import", "event", "The restore failed (PAGE_DAMAGED)."],
-    ["a refused hand-over", "worker", "The restore failed (RESTORE_RUNNING). A restore is already running."],
+    [
+      "a refused hand-over",
+      "worker",
+      "The restore failed (RESTORE_RUNNING). A restore is already running. Nothing was restored.",
+    ],
   ])("%s shows the failure", async (_, where, text) => {
     const harness = backup();
     if (where === "download") {
       harness.shell.handlers["cloud_backup_download"] = () => {
         throw cloudFailure("OFFLINE");
       };
+    }
+    if (where === "stuck") {
+      harness.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 0, next_cursor: "c" });
     }
     if (where === "worker") {
       harness.worker.handlers["backup.restore"] = () => {
@@ -331,6 +343,32 @@ describe("BackupCard", () => {
       harness.emit(workerEvent(3, "backup_restore_failed", { code: "PAGE_DAMAGED" }));
     }
     expect((await screen.findByRole("alert")).textContent).toBe(text);
+  });
+
+  it.each([
+    [
+      "counts its hands",
+      100,
+      "20 backed-up hands could not be downloaded: the server stopped sending pages before the end of the backup.",
+    ],
+    [
+      "does not count its hands",
+      undefined,
+      "The server stopped sending the pages of 1 account before its end, so the rest of its hands could not be downloaded.",
+    ],
+  ])("a restore the server stops short says what it left behind when the manifest %s", async (_, hands, left) => {
+    const harness = backup({ accounts: [{ account_key: "k0", hands }] });
+    // The service sends the same cursor again after the second page.
+    harness.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 40, next_cursor: "c" });
+    render(harness.view(<BackupCard />));
+    fireEvent.click(await screen.findByRole("button", { name: "Restore" }));
+    fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Restore" }));
+    await waitFor(() => expect(harness.worker.count("backup.restore")).toBe(1));
+    expect(harness.shell.count("cloud_backup_download")).toBe(2);
+    harness.emit(workerEvent(7, "backup_restore_finished", { hands: 80 }));
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      `Restored 80 hands, but not the whole backup. The analysis is being rebuilt. ${left}`,
+    );
   });
 
   it("an empty backup restores nothing", async () => {
