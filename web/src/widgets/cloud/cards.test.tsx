@@ -131,9 +131,9 @@ describe("AccountCard", () => {
 
   it("reads the status again when the service refuses the session in the middle of a backup", async () => {
     const harness = signedOut();
+    // Signed in before the cards show.
     harness.shell.handlers["cloud_sign_in"]({});
     harness.worker.handlers["backup.status"] = () => ({ accounts: [], inbox: "/data/cloud/restore-in" });
-    harness.worker.handlers["backup.prepare"] = () => ({ batches: [{ batch_id: "b1", path: "/out/b1", hands: 10 }] });
     render(
       harness.view(
         <>
@@ -143,7 +143,11 @@ describe("AccountCard", () => {
       ),
     );
     await screen.findByText("Signed in as me@example.com");
-    // The refresh token is refused: the native side has signed the user out.
+    // The engines' first run, with nothing to back up, is over.
+    await act(settle);
+    // A batch to upload, and the service refuses the refresh token: the
+    // native side has signed the user out.
+    harness.worker.handlers["backup.prepare"] = () => ({ batches: [{ batch_id: "b1", path: "/out/b1", hands: 10 }] });
     harness.shell.handlers["cloud_sign_out"]({});
     harness.shell.handlers["cloud_backup_upload"] = () => {
       throw cloudFailure("SIGNED_OUT");
