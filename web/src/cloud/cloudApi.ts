@@ -42,7 +42,8 @@ export interface BackupManifestAnswer {
 export interface BackupDownloadAnswer {
   path: string;
   hands?: number;
-  next_cursor?: string | null;
+  /** The cursor of the account's next page as the service gave it: any JSON value, none after the last page. */
+  next_cursor?: unknown;
   [key: string]: unknown;
 }
 

@@ -136,13 +136,14 @@ export async function restoreBackup(
           path: typeof page.path === "string" && page.path !== "" ? page.path : dest,
           account_key: account.key,
         });
-        downloaded += positive(page.hands);
-        total += positive(page.hands);
+        const hands = positive(page.hands);
+        downloaded += hands;
+        total += hands;
         onProgress(total);
         // No cursor after the account's last page. A cursor already followed
         // (a service going round in circles) or one that cannot be sent back
         // ends the account short of its end.
-        const next = page.next_cursor as unknown;
+        const next = page.next_cursor;
         if (next === undefined || next === null || next === "") break;
         if (typeof next !== "string" || followed.has(next)) {
           short.push({ account, downloaded });
