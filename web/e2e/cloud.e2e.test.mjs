@@ -428,8 +428,8 @@ if (missing.length > 0 && required) {
       await app.saveScreenshot("cloud-deleted", t);
     });
 
-    // More pages than one request line to the worker can name: the most the
-    // page downloads of one account, then a backup of several accounts.
+    // More pages than one request line to the worker can name: thousands of
+    // pages of one account, then a backup of several accounts.
     for (const [what, accounts] of [
       ["2,000 pages of one account", { "big-account": 2000 }],
       ["several accounts", { "acct-a": 400, "acct-b": 300, "acct-c": 250 }],

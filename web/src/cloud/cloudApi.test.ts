@@ -72,6 +72,25 @@ describe("cloudApi", () => {
     };
     await expect(api.status("i")).rejects.toEqual({ code: "UNKNOWN", message: "Command cloud_status not found" });
   });
+
+  it("tells its listeners of every command refused for want of a session, and of nothing else", async () => {
+    const { api, shell } = fakeCloud();
+    let heard = 0;
+    const stop = api.onSignInNeeded(() => (heard += 1));
+    for (const code of ["SIGNED_OUT", "NOT_SIGNED_IN", "OFFLINE", "RATE_LIMITED"]) {
+      shell.handlers.cloud_backup_upload = () => {
+        throw cloudFailure(code);
+      };
+      await expect(api.upload("i", "/p")).rejects.toMatchObject({ code });
+    }
+    expect(heard).toBe(2);
+    stop();
+    shell.handlers.cloud_me = () => {
+      throw cloudFailure("SIGNED_OUT");
+    };
+    await expect(api.me("i")).rejects.toMatchObject({ code: "SIGNED_OUT" });
+    expect(heard).toBe(2);
+  });
 });
 
 describe("cloudWorkerApi", () => {

@@ -3,7 +3,7 @@
 // failure is the command's cloud error as a page-side record.
 
 import { isInShell } from "../shell/presence";
-import { NO_SHELL, UNKNOWN, toCloudError, type CloudFailure } from "./errors";
+import { NO_SHELL, SIGN_IN_CODES, UNKNOWN, toCloudError, type CloudFailure } from "./errors";
 import { readNotesRequests } from "./serviceData";
 import { cloudWorkerApi, type CloudWorkerApi } from "./cloudWorkerApi";
 
@@ -42,7 +42,8 @@ export interface BackupManifestAnswer {
 export interface BackupDownloadAnswer {
   path: string;
   hands?: number;
-  next_cursor?: string | null;
+  /** The cursor of the account's next page as the service gave it: any JSON value, none after the last page. */
+  next_cursor?: unknown;
   [key: string]: unknown;
 }
 
@@ -80,6 +81,12 @@ export interface CloudApi {
   notesRequests(id: string): Promise<{ requests: NotesRequest[] }>;
   notesDownload(id: string, requestId: string, dest: string): Promise<{ path: string; [key: string]: unknown }>;
   notesCancel(id: string, requestId: string): Promise<unknown>;
+  /**
+   * Calls `listener` whenever a command fails with a code of `SIGN_IN_CODES`:
+   * the native session may have ended, so what shows it is read again.
+   * Returns the unsubscribe function.
+   */
+  onSignInNeeded(listener: () => void): () => void;
 }
 
 /** A native failure as a page-side record; a bare text keeps its words as `message`. */
@@ -105,12 +112,15 @@ export function createCloudApi({
   inShell = isInShell,
   onBadData = () => {},
 }: CloudApiOptions = {}): CloudApi {
+  const signInListeners = new Set<() => void>();
   async function run<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
     if (!inShell()) throw { code: NO_SHELL } satisfies CloudFailure;
     try {
       return await invoke<T>(cmd, args);
     } catch (failure) {
-      throw commandFailure(failure);
+      const record = commandFailure(failure);
+      if (SIGN_IN_CODES.has(record.code)) for (const listener of [...signInListeners]) listener();
+      throw record;
     }
   }
   return {
@@ -135,6 +145,12 @@ export function createCloudApi({
     notesDownload: (installationId, requestId, dest) =>
       run("cloud_notes_download", { installationId, requestId, dest }),
     notesCancel: (installationId, requestId) => run("cloud_notes_cancel", { installationId, requestId }),
+    onSignInNeeded(listener) {
+      signInListeners.add(listener);
+      return () => {
+        signInListeners.delete(listener);
+      };
+    },
   };
 }
 

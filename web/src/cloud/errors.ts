@@ -18,6 +18,15 @@ export const NO_SHELL = "NO_SHELL";
 export const UNKNOWN = "UNKNOWN";
 export const RATE_LIMITED = "RATE_LIMITED";
 
+/** Failure codes that ask the user to sign in first: the session is gone or was refused. */
+export const SIGN_IN_CODES: ReadonlySet<string> = new Set([
+  "NOT_SIGNED_IN",
+  "SIGNED_OUT",
+  "UNAUTHENTICATED",
+  "TOKEN_EXPIRED",
+  "REFRESH_REUSED",
+]);
+
 /**
  * The page-side record of any failure: a worker failure gives its error
  * code, an object with a text `code` is kept as it is, anything else is

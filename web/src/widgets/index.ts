@@ -48,5 +48,5 @@ export { SortHeader, type SortColumn, type SortDirection, type SortHeaderProps, 
 export { TitledCard, type TitledCardProps } from "./TitledCard";
 export { SettingRow, SettingSwitch, type SettingRowProps, type SettingSwitchProps } from "./SettingRow";
 export { TableHead, type HeadColumn, type TableHeadProps } from "./TableHead";
-export { revealFailedRecord, useRevealFolder } from "./useRevealFolder";
+export { revealFailedRecord, useRevealDownloads, useRevealFolder } from "./useRevealFolder";
 export { Toast } from "./Toast";

@@ -3,7 +3,7 @@
 // in silence.
 
 import { useCallback } from "react";
-import { revealPath } from "../shell/native";
+import { revealDownloads, revealPath } from "../shell/native";
 import { failureText, useWorker, type WorkerErrorRecord } from "../worker";
 
 /** The toast's record of a folder the file manager could not show. */
@@ -15,12 +15,22 @@ export function revealFailedRecord(failure: unknown): WorkerErrorRecord {
   };
 }
 
-export function useRevealFolder(): (path: string) => void {
+function useReveal<A extends unknown[]>(reveal: (...args: A) => Promise<unknown>): (...args: A) => void {
   const { reportError } = useWorker();
   return useCallback(
-    (path: string) => {
-      revealPath(path).catch((failure: unknown) => reportError(revealFailedRecord(failure)));
+    (...args: A) => {
+      reveal(...args).catch((failure: unknown) => reportError(revealFailedRecord(failure)));
     },
-    [reportError],
+    [reveal, reportError],
   );
+}
+
+/** Shows `path`. */
+export function useRevealFolder(): (path: string) => void {
+  return useReveal(revealPath);
+}
+
+/** Shows the Downloads folder. */
+export function useRevealDownloads(): () => void {
+  return useReveal(revealDownloads);
 }

@@ -353,6 +353,15 @@ describe("worker exit", () => {
     }
   });
 
+  it("no longer says the browser is in use in front of the user", () => {
+    const foreground = { reason: "download", since: "2026-01-01T00:00:00.000Z", args: { hands: 1204 } };
+    const before = loaded({ browser: { status: "connected", since: null, kind: "safari", foreground } });
+    for (const action of [msg({ type: "worker_exit", code: null }), { type: "exited" } as WorkerAction]) {
+      const after = reduce(before, action);
+      expect(after.browser).toEqual({ status: "connected", since: null, kind: "safari", foreground: null });
+    }
+  });
+
   it("interruptJob keeps no job as none", () => {
     expect(interruptJob(null)).toBeNull();
   });

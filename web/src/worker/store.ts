@@ -100,12 +100,18 @@ function applySnapshot(state: WorkerState, snap: WorkerSnapshot, now: number): W
   };
 }
 
+/**
+ * The worker has ended: whatever it was doing in front of the user in the
+ * browser ended with it, so the browser is no longer said to be in use.
+ */
 function applyExit(state: WorkerState): WorkerState {
+  const browser = state.browser.foreground == null ? state.browser : { ...state.browser, foreground: null };
   return {
     ...state,
     connection: "exited",
     analysisBuilding: null,
     job: interruptJob(state.job),
+    browser,
   };
 }
 

@@ -4,7 +4,8 @@ import { useEffect, useState } from "react";
 import { useNotesSync, type NotesRequest } from "../../cloud";
 import { hasString, useI18n } from "../../i18n";
 import type { StripItem } from "../../widgets";
-import { SIGN_IN_CODES, useCloudServices } from "../../widgets/cloud";
+import { SIGN_IN_CODES } from "../../cloud";
+import { useCloudServices } from "../../widgets/cloud";
 import { REQUESTS_SHOWN, aiStatView, requestProgress } from "./notesList";
 
 /** The stat tile of the AI notes; its first showing asks the notes engine to poll. */

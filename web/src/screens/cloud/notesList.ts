@@ -4,7 +4,7 @@
 import type { NotesStatusRow } from "../../analysis";
 import type { NotesRequest, NotesSyncStatus } from "../../cloud";
 import { noteGrowth } from "../../widgets/opponents";
-import { SIGN_IN_CODES } from "../../widgets/cloud";
+import { SIGN_IN_CODES } from "../../cloud";
 
 /** The table's modes: opponents due a note, and those with one. */
 export type NotesMode = "due" | "noted";

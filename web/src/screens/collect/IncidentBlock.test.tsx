@@ -1,8 +1,12 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { openPrivacySettings, requestAccessibility, revealDownloads, revealPath } from "../../shell/native";
+import type { ReactElement } from "react";
+import { FixButtons } from "../../widgets/browser";
 import type { CollectJob, JobIssue, WorkerEvent } from "../../worker";
 import { IncidentBlock } from "./IncidentBlock";
+import { NeedsYou } from "./NeedsYou";
+import { RunActivityList } from "./RunActivityList";
 import { renderWithWorker } from "../../widgets/browser/testing";
 
 vi.mock("../../shell/native", () => ({
@@ -215,5 +219,30 @@ describe("incident block", () => {
     expect(screen.getByText("Still less than 2 GB free.")).toBeTruthy();
     view.update({ activity: [...failed, activityEntry(3, "recheck_started")] });
     expect(screen.queryByText("Still less than 2 GB free.")).toBeNull();
+  });
+});
+
+describe("the folder buttons of the collect screens", () => {
+  const incident = job({ actions: ["show_data_folder", "show_downloads"] });
+  const extensionDir = {
+    chrome: { active: "chrome", connected: false, outdated: true, available: true, dir: "/ext/connector" },
+  };
+  it.each<[string, ReactElement, string, object?]>([
+    ["the header of the needs-you view", <NeedsYou job={incident} />, "View downloaded files"],
+    ["the activity list", <RunActivityList activity={[]} dataRoot="/data/root" />, "View downloaded files"],
+    ["the incident's data folder", <IncidentBlock job={incident} />, "Show data folder"],
+    ["the incident's Downloads folder", <IncidentBlock job={incident} />, "Show Downloads folder"],
+    ["the extension's fix", <FixButtons code="EXTENSION_OUTDATED" />, "Open extension folder", extensionDir],
+  ])("%s says the folder could not be opened when no file manager answers", async (_, ui, name, fields = {}) => {
+    vi.mocked(revealPath).mockRejectedValueOnce(new Error("org.freedesktop.FileManager1 is not available"));
+    vi.mocked(revealDownloads).mockRejectedValueOnce(new Error("org.freedesktop.FileManager1 is not available"));
+    const view = renderWithWorker(ui, fields);
+    fireEvent.click(screen.getAllByRole("button", { name })[0]);
+    await act(async () => {});
+    expect(view.reportError).toHaveBeenCalledTimes(1);
+    expect(view.reportError.mock.calls[0][0]).toMatchObject({
+      error_code: "REVEAL_FAILED",
+      message_key: "error.reveal_failed",
+    });
   });
 });

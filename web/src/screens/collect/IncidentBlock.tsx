@@ -16,8 +16,9 @@ import {
 import { useId, useState, type ReactNode } from "react";
 import { Banner, classNames } from "../../design";
 import { incidentTextKeys, useI18n } from "../../i18n";
-import { openPrivacySettings, requestAccessibility, revealDownloads, revealPath } from "../../shell/native";
+import { openPrivacySettings, requestAccessibility } from "../../shell/native";
 import { useWorker, type CollectJob } from "../../worker";
+import { useRevealDownloads, useRevealFolder } from "../../widgets";
 import { IllustratedGuide } from "./IllustratedGuide";
 import {
   actionButtons,
@@ -61,6 +62,8 @@ export function IncidentBlock({ job, trailing }: IncidentBlockProps) {
   const { t, when } = useI18n();
   const { state, call } = useWorker();
   const titleId = useId();
+  const revealFolder = useRevealFolder();
+  const revealDownloads = useRevealDownloads();
   // Worker actions in flight: their buttons wait for the answer.
   const [pending, setPending] = useState<ReadonlySet<string>>(() => new Set());
   const issue = job.issue;
@@ -92,7 +95,7 @@ export function IncidentBlock({ job, trailing }: IncidentBlockProps) {
         callOnce(name, "collect.recheck");
         break;
       case "reveal_data_root":
-        void revealPath(state.dataRoot);
+        revealFolder(state.dataRoot);
         break;
       case "automation_settings":
         void openPrivacySettings("automation");
@@ -101,7 +104,7 @@ export function IncidentBlock({ job, trailing }: IncidentBlockProps) {
         void requestAccessibility();
         break;
       case "reveal_downloads":
-        void revealDownloads();
+        revealDownloads();
         break;
       case "unknown":
         break;

@@ -5,7 +5,7 @@
 import { FolderOpen, Pause, Square } from "lucide-react";
 import { PageHeader } from "../../design";
 import { useI18n } from "../../i18n";
-import { revealPath } from "../../shell/native";
+import { useRevealFolder } from "../../widgets";
 import { useWorker, type CollectJob } from "../../worker";
 import { originalsFolder } from "./flow";
 import { IncidentBlock } from "./IncidentBlock";
@@ -21,6 +21,7 @@ export function NeedsYou({ job }: NeedsYouProps) {
   const { state, call } = useWorker();
   const issue = job.issue;
   const subtitle = useJobSubtitle(job, "needs.subtitle", issue?.since);
+  const reveal = useRevealFolder();
   if (issue === null || issue === undefined) return null;
   return (
     <div className="collect-page collect-needs">
@@ -28,7 +29,7 @@ export function NeedsYou({ job }: NeedsYouProps) {
         title={t("collect.title")}
         subtitle={subtitle}
         actions={
-          <button type="button" className="btn" onClick={() => void revealPath(originalsFolder(state.dataRoot))}>
+          <button type="button" className="btn" onClick={() => reveal(originalsFolder(state.dataRoot))}>
             <FolderOpen size={15} aria-hidden="true" />
             {t("needs.files")}
           </button>

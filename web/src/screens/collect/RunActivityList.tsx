@@ -3,7 +3,7 @@
 
 import { FolderOpen } from "lucide-react";
 import { useI18n } from "../../i18n";
-import { revealPath } from "../../shell/native";
+import { useRevealFolder } from "../../widgets";
 import type { WorkerEvent } from "../../worker";
 import { activityEntries, activityEventText, originalsFolder } from "./flow";
 
@@ -14,6 +14,7 @@ export interface RunActivityListProps {
 
 export function RunActivityList({ activity, dataRoot }: RunActivityListProps) {
   const { t, time, day } = useI18n();
+  const reveal = useRevealFolder();
   const entries = activityEntries(activity);
   return (
     <aside className="card collect-activity">
@@ -33,7 +34,7 @@ export function RunActivityList({ activity, dataRoot }: RunActivityListProps) {
           })}
         </ul>
       )}
-      <button type="button" className="link" onClick={() => void revealPath(originalsFolder(dataRoot))}>
+      <button type="button" className="link" onClick={() => reveal(originalsFolder(dataRoot))}>
         <FolderOpen size={14} aria-hidden="true" />
         {t("activity.files")}
       </button>

@@ -4,8 +4,9 @@ import { Copy, ExternalLink, Folder, Keyboard, Settings } from "lucide-react";
 import type { ReactNode } from "react";
 import { classNames } from "../../design";
 import { useI18n } from "../../i18n";
-import { openPrivacySettings, requestAccessibility, revealPath } from "../../shell/native";
+import { openPrivacySettings, requestAccessibility } from "../../shell/native";
 import { useWorker } from "../../worker";
+import { useRevealFolder } from "../useRevealFolder";
 import { CHROME_EXTENSIONS_URL, FIX_RECHECK_DELAY, fixButtonsFor, type FixKind } from "./browserChecks";
 import { useLater } from "./timers";
 
@@ -37,6 +38,7 @@ export function FixButtons({ code, onDone }: FixButtonsProps) {
   const { t } = useI18n();
   const { state, call } = useWorker();
   const later = useLater();
+  const reveal = useRevealFolder();
   const buttons = fixButtonsFor(code, state.chrome?.dir);
   if (buttons.length === 0) return null;
 
@@ -61,7 +63,7 @@ export function FixButtons({ code, onDone }: FixButtonsProps) {
         void openPrivacySettings("automation");
         break;
       case "reveal_extension":
-        if (state.chrome?.dir) void revealPath(state.chrome.dir);
+        if (state.chrome?.dir) reveal(state.chrome.dir);
         break;
       case "copy_extensions_url":
         copyExtensionsUrl();

@@ -15,6 +15,7 @@ export function workerState(fields: Partial<WorkerState> = {}): WorkerState {
 
 export function renderWithWorker(ui: ReactElement, fields: Partial<WorkerState> = {}, callImpl?: CallFn) {
   const call = vi.fn<CallFn>(callImpl ?? (async () => null));
+  const reportError = vi.fn<WorkerContextValue["reportError"]>();
   let state = workerState(fields);
   const value = (): WorkerContextValue => ({
     state,
@@ -24,7 +25,7 @@ export function renderWithWorker(ui: ReactElement, fields: Partial<WorkerState> 
     restart: async () => {},
     error: null,
     clearError: () => {},
-    reportError: () => {},
+    reportError,
   });
   const wrap = (element: ReactElement) => (
     <I18nProvider locale="en" timeZone="UTC">
@@ -35,6 +36,8 @@ export function renderWithWorker(ui: ReactElement, fields: Partial<WorkerState> 
   return {
     ...view,
     call,
+    /** The failures handed to the frame's toast. */
+    reportError,
     /** Renders again with some state fields changed, as a store update would. */
     update(changes: Partial<WorkerState>) {
       state = { ...state, ...changes };

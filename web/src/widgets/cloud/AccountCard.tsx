@@ -36,6 +36,11 @@ export function AccountCard() {
     if (inShell) setStatus(await fetchStatus());
   };
 
+  // A command refused for want of a session: the native side may have
+  // signed the user out, so the card asks again.
+  const [refusals, setRefusals] = useState(0);
+  useEffect(() => api.onSignInNeeded(() => setRefusals((n) => n + 1)), [api]);
+
   const meAt = syncStatus.meAt;
   useEffect(() => {
     if (!inShell) return;
@@ -46,7 +51,7 @@ export function AccountCard() {
     return () => {
       live = false;
     };
-  }, [fetchStatus, inShell, meAt]);
+  }, [fetchStatus, inShell, meAt, refusals]);
 
   if (state.settings === null) return null;
 

@@ -6,25 +6,43 @@ import { toCloudError, useCloudSync, type BackupManifestAnswer, type BackupStatu
 import { hasString, useI18n } from "../../i18n";
 import { WorkerError, useWorkerEvent } from "../../worker";
 import { workerTimeText } from "../labels";
-import { PROGRESS_PACE_MS, backupCounts, quotaFigures, restoreBackup } from "./backup";
+import { PROGRESS_PACE_MS, backupCounts, quotaFigures, restoreBackup, type RestoreOutcome } from "./backup";
 import { SettingRow } from "../SettingRow";
 import { usePacedState } from "../usePaced";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { useCloudServices } from "./services";
 
-interface Message {
+interface Words {
   key: string;
   args?: Record<string, unknown>;
+}
+
+interface Message extends Words {
   crit?: boolean;
-  /** What failed, in words, after the line. */
-  detail?: { key: string; args: Record<string, unknown> };
+  /** More sentences after the line: what failed, what was left behind. */
+  more?: Words[];
 }
 
 /** The worker's own words for its failure, when it has any. */
-function failureWords(failure: unknown): Message["detail"] {
-  if (!(failure instanceof WorkerError) || !hasString(failure.error.message_key)) return undefined;
-  return { key: failure.error.message_key, args: failure.error.message_args };
+function failureWords(failure: unknown): Words[] {
+  if (!(failure instanceof WorkerError) || !hasString(failure.error.message_key)) return [];
+  return [{ key: failure.error.message_key, args: failure.error.message_args }];
 }
+
+/** What a restore cut short left behind: its hands when counted, else its accounts. */
+function shortfallWords(outcome: RestoreOutcome): Words {
+  return outcome.missedHands !== null
+    ? { key: "cloud.bk.short_missed", args: { count: outcome.missedHands } }
+    : { key: "cloud.bk.short_accounts", args: { count: outcome.shortAccounts } };
+}
+
+/** Code of a restore that downloaded no hand because the service stopped paging. */
+const BACKUP_INCOMPLETE = "BACKUP_INCOMPLETE";
+
+// A restore cut short whose import the worker is running. Kept beside the
+// card rather than in it: the import's events may reach a card shown again
+// after the user left Settings, and it must not read as a whole restore.
+let shortRestore: RestoreOutcome | null = null;
 
 /** Messages that count on as a restore goes: one per downloaded or imported page. */
 const PROGRESS_KEYS: ReadonlySet<string> = new Set(["cloud.bk.downloading", "cloud.bk.importing"]);
@@ -91,8 +109,20 @@ export function BackupCard() {
     if (code === "backup_restore_progress") {
       setMessage({ key: "cloud.bk.importing", args: { done: args.done, total: args.total } });
     } else if (code === "backup_restore_finished") {
-      setMessage({ key: "cloud.bk.restored", args: { count: args.hands } });
+      const short = shortRestore;
+      shortRestore = null;
+      setMessage(
+        short === null
+          ? { key: "cloud.bk.restored", args: { count: args.hands } }
+          : {
+              key: "cloud.bk.restored_short",
+              args: { count: args.hands },
+              crit: true,
+              more: [shortfallWords(short)],
+            },
+      );
     } else if (code === "backup_restore_failed") {
+      shortRestore = null;
       setMessage({ key: "cloud.bk.restore_failed", args: { code: args.code }, crit: true });
     }
     if (REFRESH_EVENTS.has(code)) setEventRefresh({ seq: event.seq, withManifest: code === "backup_restore_finished" });
@@ -115,17 +145,31 @@ export function BackupCard() {
   const restore = async () => {
     setDialog(null);
     setBusy(true);
+    shortRestore = null;
     try {
-      const hands = await restoreBackup(services, (count) =>
-        setMessage({ key: "cloud.bk.downloading", args: { count } }),
+      const outcome = await restoreBackup(
+        services,
+        (count) => setMessage({ key: "cloud.bk.downloading", args: { count } }),
+        (downloaded) => {
+          shortRestore = downloaded.shortAccounts > 0 ? downloaded : null;
+        },
       );
-      if (hands === 0) setMessage({ key: "cloud.bk.empty" });
+      if (outcome.hands === 0 && outcome.shortAccounts === 0) setMessage({ key: "cloud.bk.empty" });
+      else if (outcome.hands === 0) {
+        setMessage({
+          key: "cloud.bk.restore_failed",
+          args: { code: BACKUP_INCOMPLETE },
+          crit: true,
+          more: [{ key: "cloud.bk.restore_none" }, shortfallWords(outcome)],
+        });
+      }
     } catch (failure) {
+      shortRestore = null;
       setMessage({
         key: "cloud.bk.restore_failed",
         args: { code: toCloudError(failure).code },
         crit: true,
-        detail: failureWords(failure),
+        more: [...failureWords(failure), { key: "cloud.bk.restore_none" }],
       });
     }
     setBusy(false);
@@ -201,8 +245,7 @@ export function BackupCard() {
           className={shownMessage.crit ? "cloud-message crit" : "cloud-message"}
           role={shownMessage.crit ? "alert" : "status"}
         >
-          {t(shownMessage.key, shownMessage.args)}
-          {shownMessage.detail !== undefined && ` ${t(shownMessage.detail.key, shownMessage.detail.args)}`}
+          {[shownMessage, ...(shownMessage.more ?? [])].map((words) => t(words.key, words.args)).join(" ")}
         </p>
       )}
       {dialog === "restore" && (

@@ -3,6 +3,7 @@
 // requests to the service.
 
 import {
+  SIGN_IN_CODES,
   prepareNotesRequests,
   sendNotesRequests,
   toCloudError,
@@ -12,15 +13,6 @@ import {
   type PreparedNotesRequest,
   type Sleep,
 } from "../../cloud";
-
-/** Failure codes that ask the user to sign in first. */
-export const SIGN_IN_CODES: ReadonlySet<string> = new Set([
-  "NOT_SIGNED_IN",
-  "SIGNED_OUT",
-  "UNAUTHENTICATED",
-  "TOKEN_EXPIRED",
-  "REFRESH_REUSED",
-]);
 
 export const NO_SHELL_CODE = "NO_SHELL";
 export const TOO_LARGE_CODE = "TOO_LARGE";

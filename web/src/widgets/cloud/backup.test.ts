@@ -59,8 +59,8 @@ describe("restoreBackup", () => {
   it("downloads every page of two accounts and restores the six files at once", async () => {
     const cloud = backup([3, 3]);
     const progress: number[] = [];
-    const hands = await restoreBackup(cloud, (n) => progress.push(n));
-    expect(hands).toBe(60);
+    const outcome = await restoreBackup(cloud, (n) => progress.push(n));
+    expect(outcome).toEqual({ hands: 60, shortAccounts: 0, missedHands: null });
     expect(progress).toEqual([10, 20, 30, 40, 50, 60]);
     const downloads = cloud.shell.named("cloud_backup_download").map((c) => [c.args.accountKey, c.args.cursor]);
     expect(downloads).toEqual([
@@ -87,7 +87,7 @@ describe("restoreBackup", () => {
       accounts: [],
       inbox: `/home/${"long-name".repeat(8)}/restore-in`,
     });
-    expect(await restoreBackup(cloud, () => {})).toBe(40_000);
+    expect((await restoreBackup(cloud, () => {})).hands).toBe(40_000);
     const restores = cloud.worker.named("backup.restore");
     expect(restores.length).toBeGreaterThan(1);
     for (const call of restores) {
@@ -102,20 +102,67 @@ describe("restoreBackup", () => {
     expect(handed[3999].path).toMatch(/a1-p1999\.json\.gz$/);
   });
 
+  it("pages an account of more than 2,000 pages to its end", async () => {
+    const cloud = backup([2500, 1]);
+    expect(await restoreBackup(cloud, () => {})).toEqual({ hands: 25_010, shortAccounts: 0, missedHands: null });
+    const handed = cloud.worker.named("backup.restore").flatMap((call) => call.args.files as { path: string }[]);
+    expect(handed).toHaveLength(2501);
+    expect(handed[2499].path).toMatch(/\/a0-p2499\.json\.gz$/);
+  });
+
+  // Account k0 of 10 hands a page, its cursors after each page given; k1 a page of 10 hands.
+  it.each([
+    ["goes round in circles", ["1", "2", "3", "1"], [null, "1", "2", "3"]],
+    ["repeats its last cursor", ["1", "1"], [null, "1"]],
+    ["gives a cursor that cannot be sent back", ["1", 2], [null, "1"]],
+  ])("when the service %s, restores what came and counts the rest short", async (_, nexts, cursors) => {
+    const cloud = backup([1, 1]);
+    cloud.shell.handlers["cloud_backup_manifest"] = () => ({
+      accounts: [
+        { account_key: "k0", hands: 100 },
+        { account_key: "k1", hands: 10 },
+      ],
+    });
+    const paged = cloud.shell.handlers["cloud_backup_download"];
+    cloud.shell.handlers["cloud_backup_download"] = (args) => {
+      if (args.accountKey !== "k0") return paged(args);
+      const page = cloud.shell.named("cloud_backup_download").length - 1;
+      return { path: args.dest, hands: 10, next_cursor: nexts[page] };
+    };
+    const heard: unknown[] = [];
+    const outcome = await restoreBackup(
+      cloud,
+      () => {},
+      (downloaded) => heard.push(downloaded),
+    );
+    const missedHands = 100 - 10 * cursors.length;
+    expect(outcome).toEqual({ hands: 10 * cursors.length + 10, shortAccounts: 1, missedHands });
+    expect(heard).toEqual([outcome]);
+    const downloads = cloud.shell.named("cloud_backup_download").map((c) => [c.args.accountKey, c.args.cursor]);
+    expect(downloads).toEqual([...cursors.map((cursor) => ["k0", cursor]), ["k1", null]]);
+    expect(cloud.worker.named("backup.restore")[0].args.files).toHaveLength(cursors.length + 1);
+  });
+
+  it("counts the short accounts when the manifest does not count their hands", async () => {
+    const cloud = backup([1]);
+    cloud.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 10, next_cursor: "same" });
+    expect(await restoreBackup(cloud, () => {})).toEqual({ hands: 20, shortAccounts: 1, missedHands: null });
+  });
+
   it("downloads an account named twice in the manifest once", async () => {
     const cloud = backup([2, 1]);
     cloud.shell.handlers["cloud_backup_manifest"] = () => ({
       accounts: [{ account_key: "k0" }, { account_key: "k1" }, { account_key: "k0" }, { account_key: 7 }, null],
     });
-    expect(await restoreBackup(cloud, () => {})).toBe(30);
+    expect((await restoreBackup(cloud, () => {})).hands).toBe(30);
     expect(cloud.shell.named("cloud_backup_download").map((c) => c.args.accountKey)).toEqual(["k0", "k0", "k1"]);
   });
 
   it("restores nothing when the backup holds no hands", async () => {
     const cloud = backup([1]);
     cloud.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 0 });
-    expect(await restoreBackup(cloud, () => {})).toBe(0);
-    expect(await restoreBackup(backup([]), () => {})).toBe(0);
+    expect(await restoreBackup(cloud, () => {})).toEqual({ hands: 0, shortAccounts: 0, missedHands: null });
+    expect((await restoreBackup(backup([]), () => {})).hands).toBe(0);
     expect(cloud.worker.count("backup.restore")).toBe(0);
   });
 

@@ -14,8 +14,6 @@ import {
   type Sleep,
 } from "../../cloud";
 
-/** Pages downloaded per account at most. */
-export const RESTORE_PAGES_MAX = 2000;
 /**
  * The least time between two progress lines of a restore the card shows.
  * Without a GPU each change of the line costs the page about a third of a
@@ -57,22 +55,60 @@ export interface RestoreOperations {
   sleep?: Sleep;
 }
 
-/** The manifest's account keys, each once, in the manifest's order. */
-function accountKeys(manifest: BackupManifestAnswer): string[] {
-  const keys = (Array.isArray(manifest.accounts) ? manifest.accounts : []).map((account: unknown) =>
-    typeof account === "object" && account !== null ? (account as { account_key?: unknown }).account_key : null,
-  );
-  return [...new Set(keys.filter((key): key is string => typeof key === "string" && key !== ""))];
+/** A backed-up account: its key and the hands the manifest counts for it, when it does. */
+interface ManifestAccount {
+  key: string;
+  hands: number | null;
+}
+
+/** The manifest's accounts, each key once, in the manifest's order. */
+function manifestAccounts(manifest: BackupManifestAnswer): ManifestAccount[] {
+  const accounts = new Map<string, ManifestAccount>();
+  for (const entry of Array.isArray(manifest.accounts) ? (manifest.accounts as unknown[]) : []) {
+    if (typeof entry !== "object" || entry === null) continue;
+    const { account_key: key, hands } = entry as { account_key?: unknown; hands?: unknown };
+    if (typeof key !== "string" || key === "" || accounts.has(key)) continue;
+    const counted = typeof hands === "number" && Number.isFinite(hands) && hands >= 0 ? hands : null;
+    accounts.set(key, { key, hands: counted });
+  }
+  return [...accounts.values()];
+}
+
+/** What a restore downloaded and handed to the worker, and what it could not download. */
+export interface RestoreOutcome {
+  /** Hands downloaded and handed over (0: nothing was imported). */
+  hands: number;
+  /** Accounts whose pages stopped before their last one, so the rest of them was not downloaded. */
+  shortAccounts: number;
+  /** Backed-up hands of those accounts left behind, when the manifest counts them; else null. */
+  missedHands: number | null;
+}
+
+/** The accounts left short and, when the manifest counts all of them, the hands they left behind. */
+function shortfall(short: { account: ManifestAccount; downloaded: number }[]): Omit<RestoreOutcome, "hands"> {
+  let missed: number | null = 0;
+  for (const { account, downloaded } of short) {
+    missed = missed === null || account.hands === null ? null : missed + Math.max(0, account.hands - downloaded);
+  }
+  return { shortAccounts: short.length, missedHands: missed === 0 ? null : missed };
 }
 
 /**
  * Downloads every page of every backed-up account and hands them to the
- * worker; the result is the number of hands downloaded (0: nothing imported).
+ * worker. Each account is paged to its end, however many pages it has; an
+ * account whose service repeats a cursor or gives one that cannot be
+ * followed ends there and is counted short, and what it did download is
+ * restored with the rest. `onDownloaded` hears the outcome before the
+ * worker's import starts (its events may follow at once).
  * Pages left in the inbox by an earlier run are dropped first; a failure
  * halfway imports none of the pages and drops them too, so that nothing
  * stays behind in the inbox.
  */
-export async function restoreBackup(ops: RestoreOperations, onProgress: (hands: number) => void): Promise<number> {
+export async function restoreBackup(
+  ops: RestoreOperations,
+  onProgress: (hands: number) => void,
+  onDownloaded: (outcome: RestoreOutcome) => void = () => {},
+): Promise<RestoreOutcome> {
   const id = await ops.workerApi.installationId();
   const manifest = await ops.api.manifest(id);
   const inbox = (await ops.workerApi.backupStatus()).inbox;
@@ -82,33 +118,49 @@ export async function restoreBackup(ops: RestoreOperations, onProgress: (hands: 
   try {
     const files: RestoreFile[] = [];
     let total = 0;
-    const keys = accountKeys(manifest);
-    for (let a = 0; a < keys.length; a += 1) {
-      const accountKey = keys[a];
+    const short: { account: ManifestAccount; downloaded: number }[] = [];
+    const accounts = manifestAccounts(manifest);
+    for (let a = 0; a < accounts.length; a += 1) {
+      const account = accounts[a];
+      const followed = new Set<string>();
+      let downloaded = 0;
       let cursor: string | null = null;
-      for (let p = 0; p < RESTORE_PAGES_MAX; p += 1) {
+      for (let p = 0; ; p += 1) {
         const dest = restorePagePath(inbox, a, p);
         const from: string | null = cursor;
         const page: BackupDownloadAnswer = await withRateLimitRetry(
-          () => ops.api.download(id, accountKey, from, dest),
+          () => ops.api.download(id, account.key, from, dest),
           ops.sleep,
         );
         files.push({
           path: typeof page.path === "string" && page.path !== "" ? page.path : dest,
-          account_key: accountKey,
+          account_key: account.key,
         });
-        total += positive(page.hands);
+        const hands = positive(page.hands);
+        downloaded += hands;
+        total += hands;
         onProgress(total);
-        cursor = typeof page.next_cursor === "string" && page.next_cursor !== "" ? page.next_cursor : null;
-        if (cursor === null) break;
+        // No cursor after the account's last page. A cursor already followed
+        // (a service going round in circles) or one that cannot be sent back
+        // ends the account short of its end.
+        const next = page.next_cursor;
+        if (next === undefined || next === null || next === "") break;
+        if (typeof next !== "string" || followed.has(next)) {
+          short.push({ account, downloaded });
+          break;
+        }
+        followed.add(next);
+        cursor = next;
       }
     }
-    if (files.length === 0 || total === 0) {
+    const outcome: RestoreOutcome = { hands: total, ...shortfall(short) };
+    if (outcome.hands === 0) {
       await ops.workerApi.discardRestore();
-      return 0;
+      return outcome;
     }
+    onDownloaded(outcome);
     await ops.workerApi.restore(files);
-    return total;
+    return outcome;
   } catch (failure) {
     // Refused (and so harmless) when the worker did start the import.
     await ops.workerApi.discardRestore().catch(() => undefined);

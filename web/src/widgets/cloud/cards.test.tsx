@@ -129,6 +129,36 @@ describe("AccountCard", () => {
     expect(harness.updates).toEqual([{ telemetry: true }]);
   });
 
+  it("reads the status again when the service refuses the session in the middle of a backup", async () => {
+    const harness = signedOut();
+    // Signed in before the cards show.
+    harness.shell.handlers["cloud_sign_in"]({});
+    harness.worker.handlers["backup.status"] = () => ({ accounts: [], inbox: "/data/cloud/restore-in" });
+    render(
+      harness.view(
+        <>
+          <AccountCard />
+          <BackupCard />
+        </>,
+      ),
+    );
+    await screen.findByText("Signed in as me@example.com");
+    // The engines' first run, with nothing to back up, is over.
+    await act(settle);
+    // A batch to upload, and the service refuses the refresh token: the
+    // native side has signed the user out.
+    harness.worker.handlers["backup.prepare"] = () => ({ batches: [{ batch_id: "b1", path: "/out/b1", hands: 10 }] });
+    harness.shell.handlers["cloud_sign_out"]({});
+    harness.shell.handlers["cloud_backup_upload"] = () => {
+      throw cloudFailure("SIGNED_OUT");
+    };
+    fireEvent.click(await screen.findByRole("button", { name: "Back up now" }));
+    await screen.findByText("The backup did not finish (SIGNED_OUT). It is tried again within the hour.");
+    await screen.findByText("Not signed in");
+    expect(screen.getByRole("button", { name: "Sign in with Google" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Sign out" })).toBeNull();
+  });
+
   it("outside the desktop app cannot sign in", () => {
     const harness = cloudHarness({ inShell: false });
     render(harness.view(<AccountCard />));
@@ -278,15 +308,27 @@ describe("BackupCard", () => {
   });
 
   it.each([
-    ["a failed download", "download", "The restore failed (OFFLINE)."],
+    ["a failed download", "download", "The restore failed (OFFLINE). Nothing was restored."],
+    [
+      "a backup whose pages stop before any hand",
+      "stuck",
+      "The restore failed (BACKUP_INCOMPLETE). Nothing was restored. The server stopped sending the pages of 1 account before its end, so the rest of its hands could not be downloaded.",
+    ],
     ["a failed import", "event", "The restore failed (PAGE_DAMAGED)."],
-    ["a refused hand-over", "worker", "The restore failed (RESTORE_RUNNING). A restore is already running."],
+    [
+      "a refused hand-over",
+      "worker",
+      "The restore failed (RESTORE_RUNNING). A restore is already running. Nothing was restored.",
+    ],
   ])("%s shows the failure", async (_, where, text) => {
     const harness = backup();
     if (where === "download") {
       harness.shell.handlers["cloud_backup_download"] = () => {
         throw cloudFailure("OFFLINE");
       };
+    }
+    if (where === "stuck") {
+      harness.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 0, next_cursor: "c" });
     }
     if (where === "worker") {
       harness.worker.handlers["backup.restore"] = () => {
@@ -305,6 +347,32 @@ describe("BackupCard", () => {
       harness.emit(workerEvent(3, "backup_restore_failed", { code: "PAGE_DAMAGED" }));
     }
     expect((await screen.findByRole("alert")).textContent).toBe(text);
+  });
+
+  it.each([
+    [
+      "counts its hands",
+      100,
+      "20 backed-up hands could not be downloaded: the server stopped sending pages before the end of the backup.",
+    ],
+    [
+      "does not count its hands",
+      undefined,
+      "The server stopped sending the pages of 1 account before its end, so the rest of its hands could not be downloaded.",
+    ],
+  ])("a restore the server stops short says what it left behind when the manifest %s", async (_, hands, left) => {
+    const harness = backup({ accounts: [{ account_key: "k0", hands }] });
+    // The service sends the same cursor again after the second page.
+    harness.shell.handlers["cloud_backup_download"] = (args) => ({ path: args.dest, hands: 40, next_cursor: "c" });
+    render(harness.view(<BackupCard />));
+    fireEvent.click(await screen.findByRole("button", { name: "Restore" }));
+    fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Restore" }));
+    await waitFor(() => expect(harness.worker.count("backup.restore")).toBe(1));
+    expect(harness.shell.count("cloud_backup_download")).toBe(2);
+    harness.emit(workerEvent(7, "backup_restore_finished", { hands: 80 }));
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      `Restored 80 hands, but not the whole backup. The analysis is being rebuilt. ${left}`,
+    );
   });
 
   it("an empty backup restores nothing", async () => {

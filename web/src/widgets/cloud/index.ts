@@ -6,7 +6,6 @@ export { ConfirmDialog, type ConfirmDialogProps } from "./ConfirmDialog";
 export { CloudServicesProvider, useCloudServices, type CloudServices } from "./services";
 export {
   AI_IDLE,
-  SIGN_IN_CODES,
   flowLine,
   prepareAndSend,
   signInAndSend,
@@ -15,6 +14,6 @@ export {
   type Opponent,
 } from "./aiRequest";
 export { AiNoteButton, useAiNotesRequest, type AiNotesRequest } from "./useAiNotesRequest";
-export { DEFAULT_QUOTA_BYTES, RESTORE_PAGES_MAX, backupCounts, quotaFigures, restoreBackup } from "./backup";
+export { DEFAULT_QUOTA_BYTES, backupCounts, quotaFigures, restoreBackup, type RestoreOutcome } from "./backup";
 export { AccountCard } from "./AccountCard";
 export { BackupCard, DELETE_WORD } from "./BackupCard";

@@ -45,6 +45,21 @@ export const enCloud = {
   "cloud.bk.restored": "Restored {count} hands. The analysis is being rebuilt.",
   "cloud.bk.empty": "The backup holds no hands yet.",
   "cloud.bk.restore_failed": "The restore failed ({code}).",
+  "cloud.bk.restore_none": "Nothing was restored.",
+  "cloud.bk.restored_short": {
+    one: "Restored {count} hand, but not the whole backup. The analysis is being rebuilt.",
+    other: "Restored {count} hands, but not the whole backup. The analysis is being rebuilt.",
+  },
+  "cloud.bk.short_missed": {
+    one: "{count} backed-up hand could not be downloaded: the server stopped sending pages before the end of the backup.",
+    other:
+      "{count} backed-up hands could not be downloaded: the server stopped sending pages before the end of the backup.",
+  },
+  "cloud.bk.short_accounts": {
+    one: "The server stopped sending the pages of {count} account before its end, so the rest of its hands could not be downloaded.",
+    other:
+      "The server stopped sending the pages of {count} accounts before their end, so the rest of their hands could not be downloaded.",
+  },
   "cloud.bk.delete": "Delete the backup",
   "cloud.bk.delete_d":
     "Removes every backed-up hand from the server at once; the server’s nightly copies age out within 5 weeks. Hands on this computer are not touched.",

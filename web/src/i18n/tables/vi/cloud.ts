@@ -44,6 +44,20 @@ export const viCloud: TableLike<typeof enCloud> = {
   "cloud.bk.restored": "Đã khôi phục {count} hand. Phân tích đang được dựng lại.",
   "cloud.bk.empty": "Bản sao lưu chưa có hand nào.",
   "cloud.bk.restore_failed": "Khôi phục thất bại ({code}).",
+  "cloud.bk.restore_none": "Chưa khôi phục được gì.",
+  "cloud.bk.restored_short": {
+    one: "Đã khôi phục {count} hand, nhưng chưa phải toàn bộ bản sao lưu. Phân tích đang được dựng lại.",
+    other: "Đã khôi phục {count} hand, nhưng chưa phải toàn bộ bản sao lưu. Phân tích đang được dựng lại.",
+  },
+  "cloud.bk.short_missed": {
+    one: "{count} hand đã sao lưu không tải về được: máy chủ ngừng gửi các trang trước khi hết bản sao lưu.",
+    other: "{count} hand đã sao lưu không tải về được: máy chủ ngừng gửi các trang trước khi hết bản sao lưu.",
+  },
+  "cloud.bk.short_accounts": {
+    one: "Máy chủ ngừng gửi các trang của {count} tài khoản trước khi hết, nên phần hand còn lại của tài khoản đó không tải về được.",
+    other:
+      "Máy chủ ngừng gửi các trang của {count} tài khoản trước khi hết, nên phần hand còn lại của các tài khoản đó không tải về được.",
+  },
   "cloud.bk.delete": "Xóa bản sao lưu",
   "cloud.bk.delete_d":
     "Xóa ngay mọi hand đã sao lưu khỏi máy chủ; các bản sao hằng đêm của máy chủ sẽ hết hạn trong vòng 5 tuần. Hand trên máy này không bị động đến.",
