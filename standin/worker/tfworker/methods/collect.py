@@ -346,6 +346,8 @@ def cancel(ctx: Context, params: dict) -> None:
                 if state.token is None or state.saved is None or state.saved.job is not job:
                     raise MethodError(NO_RUNNING_JOB, "error.no_running_job", {})
                 job["state"] = "stopping"
+                # Saved at once: a worker that ends before the job stops still stops it.
+                state.files.save(state.saved)
                 JobEvents(ctx).progress()
                 return None
             state.record_of(job)

@@ -66,7 +66,7 @@ def credit_hands(
     finished_at = now_text()
     if plan.local:
         credit = (
-            zip_imports.commit(ctx, job, files, finished_at)
+            zip_imports.commit(ctx, job, files, finished_at, stopped=not to_end)
             if files is not None
             else zip_imports.Credit()
         )
@@ -127,6 +127,7 @@ def commit_collection(
         *days,
         nickname=account["nickname"] if account is not None else None,
         brand=account["brand"] if account is not None else None,
+        stopped=not to_end,
     )
     zip_imports.credit_collection(ctx.live, collected)
     zip_imports.keep_collection(ctx, collected)
@@ -166,6 +167,9 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
 
     files = plan.files[:done] if done else None
     credited = credit_hands(ctx, saved, plan, files, take, to_end=False)
+    # What it tells is what was kept (by this stop, or by the same stop in a worker that ended
+    # before its job's file said so).
+    counters["hands_imported"] = credited.hands
     if credited.analysed and credited.fresh:
         finish_analysis(ctx, credited.analysed, credited.named, credited.stores)
         JobEvents(ctx).activity(
