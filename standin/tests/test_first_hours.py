@@ -1,7 +1,7 @@
 """A new user's first hours with the worker: the first collection of a fresh installation
 builds the analysis from exactly its hands and outlives the worker; a job committed before
-the worker ended is not committed again, and one the user stopped stays stopped; the page
-hears of every change of the browser;
+the worker ended is not committed again (resumed, it goes straight to its end, with no login),
+and one the user stopped stays stopped; the page hears of every change of the browser;
 downloaded archives are kept; the browser record follows the browser setting. Every step of
 a job is let go through the control file, and the login is taken by the worker's own steps
 at a short tick."""
@@ -186,10 +186,10 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
             "zip import": lambda w: self.ok(w, "zip.import", {"paths": paths})["job_id"],
         }
 
-    def finish_twice(self, start) -> tuple[dict, dict, dict, dict]:
-        """Runs a job to its end, keeping its file as it was before the end; then a worker that
-        ended before it removed that file is started and resumes the job to its end again.
-        Answers the two ends and what the worker counted after each."""
+    def finish_before_its_file_is_gone(self, start) -> tuple[str, dict, dict]:
+        """Runs a job to its end, then puts its file back as it was before the end: as a worker
+        that ended after keeping the job but before it removed that file leaves it. Answers the
+        job's id, its end and what the worker counted after it."""
         worker = self.start_scenario()
         self.write_control({"hold": True, "until": "analysis"})
         job_id = start(worker)
@@ -201,8 +201,14 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         first = self.event(worker, "job_finished")["job"]
         counted = self.counted(worker)
         self.assertEqual(worker.close(), 0)
-
         shutil.copy(aside, self.job_file(job_id))
+        return job_id, first, counted
+
+    def finish_twice(self, start) -> tuple[dict, dict, dict, dict]:
+        """A job's end, and its end again by a worker started on the file it left before the
+        end (`finish_before_its_file_is_gone`), which resumes it. Answers the two ends and what
+        the worker counted after each."""
+        job_id, first, counted = self.finish_before_its_file_is_gone(start)
         again = self.start_scenario()
         self.assertEqual(self.ok(again, "app.snapshot")["job"]["state"], "interrupted")
         self.ok(again, "collect.resume", {"job_id": job_id})
@@ -299,6 +305,55 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
                     # All that the worker counted before it ended, the overview too.
                     self.assertEqual(counted, kept)
                 self.assertEqual([r["job_id"] for r in self.kept_records()].count(job_id), 1)
+                self.assertEqual(again.close(), 0)
+            self.fresh_root()
+
+    def test_a_job_kept_at_its_end_goes_to_its_end_without_a_login(self):
+        # Resumed (then stopped while it goes there), or stopped while interrupted.
+        for resumed in (True, False):
+            with self.subTest(resumed=resumed):
+                self.scenario = "connected"
+                start = self.starts()["collection"]
+                job_id, first, counted = self.finish_before_its_file_is_gone(start)
+                # The same data, with Safari not open now.
+                kept = self.data_root / "standin" / "scenarios"
+                shutil.copytree(kept / self.scenario, kept / "browser_closed")
+                self.scenario = "browser_closed"
+                self.write_control(HELD)
+                again = self.start_scenario()
+                snap = self.ok(again, "app.snapshot")
+                self.assertEqual(
+                    (snap["job"]["state"], snap["browser"]["status"]), ("interrupted", "closed")
+                )
+                if resumed:
+                    self.ok(again, "collect.resume", {"job_id": job_id})
+                    job = self.ok(again, "app.snapshot")["job"]
+                    self.assertEqual(
+                        (job["state"], job["stage"], job["issue"]),
+                        ("building_analysis", "analysis", None),
+                    )
+                # Stopped, it still ends as what it is: finished.
+                self.ok(again, "collect.cancel", {"job_id": job_id})
+                self.write_control({"hold": True, "until": "end"})
+                second = self.first(
+                    again, lambda m: (m.get("job") or {}).get("state") in ("completed", "cancelled")
+                )["job"]
+                self.assertEqual(second["state"], "completed")
+                same = ("hands_imported", "account_total", "account_total_before", "analysis")
+                self.assertEqual(
+                    {k: second["result"][k] for k in same}, {k: first["result"][k] for k in same}
+                )
+                self.assertEqual(self.counted(again), counted)
+                self.assertEqual(self.ok(again, "app.snapshot")["resumable"], [])
+                # It went to nowhere but its end, and nothing waited for the user.
+                shown = [
+                    m["job"]
+                    for m in again.seen
+                    if m.get("type") == "event" and (m.get("job") or {}).get("job_id") == job_id
+                ]
+                self.assertEqual({j["stage"] for j in shown}, {"analysis"})
+                self.assertNotIn("needs_user", {j["state"] for j in shown})
+                self.assertFalse([m for m in again.seen if m.get("event_code") == "job_cancelled"])
                 self.assertEqual(again.close(), 0)
             self.fresh_root()
 
