@@ -287,9 +287,13 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
                 stopped = self.event(again, "job_cancelled")["job"]
                 self.assertEqual(stopped["state"], "cancelled")
                 # Every count it tells is what was kept, once.
+                counters, result = stopped["counters"], stopped["result"]
                 self.assertEqual(
-                    (stopped["counters"]["hands_imported"], stopped["result"]["hands_imported"]),
-                    (imported, imported),
+                    (counters["hands_imported"], result["hands_imported"]), (imported, imported)
+                )
+                self.assertEqual(
+                    (counters["hands_named"], counters["analysis_hands"]),
+                    (result["hands_named"], result["analysis"]["added"]),
                 )
                 counted = self.counted(again)
                 self.assertEqual(counted["hands"], before["hands"] + imported)

@@ -167,9 +167,13 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
 
     files = plan.files[:done] if done else None
     credited = credit_hands(ctx, saved, plan, files, take, to_end=False)
-    # What it tells is what was kept (by this stop, or by the same stop in a worker that ended
-    # before its job's file said so).
-    counters["hands_imported"] = credited.hands
+    # Its counters tell what was kept (by this stop, or by the same stop in a worker that ended
+    # before the job's file said so), as its result does.
+    counters.update(
+        hands_imported=credited.hands,
+        hands_named=credited.named,
+        analysis_hands=credited.analysed,
+    )
     if credited.analysed and credited.fresh:
         finish_analysis(ctx, credited.analysed, credited.named, credited.stores)
         JobEvents(ctx).activity(
