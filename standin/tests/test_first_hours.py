@@ -1,6 +1,7 @@
 """A new user's first hours with the worker: the first collection of a fresh installation
 builds the analysis from exactly its hands and outlives the worker; a job committed before
-the worker ended is not committed again; the page hears of every change of the browser;
+the worker ended is not committed again (resumed, it goes straight to its end, with no login),
+and one the user stopped stays stopped; the page hears of every change of the browser;
 downloaded archives are kept; the browser record follows the browser setting. Every step of
 a job is let go through the control file, and the login is taken by the worker's own steps
 at a short tick."""
@@ -171,10 +172,24 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         path = self.data_root / "standin" / "scenarios" / self.scenario / "zip-imports.json"
         return json.loads(path.read_text())["imports"]
 
-    def finish_twice(self, start) -> tuple[dict, dict, dict, dict]:
-        """Runs a job to its end, keeping its file as it was before the end; then a worker that
-        ended before it removed that file is started and resumes the job to its end again.
-        Answers the two ends and what the worker counted after each."""
+    def starts(self) -> dict:
+        """How each kind of job starts (answering its id): a collection, and a ZIP import of
+        three hands of the logged-in account."""
+        paths = [
+            write_zip(
+                Path(self._tmp.name) / "lotus.zip",
+                {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])},
+            )
+        ]
+        return {
+            "collection": lambda w: self.ok(w, "collect.start", {"mode": "new"})["job_id"],
+            "zip import": lambda w: self.ok(w, "zip.import", {"paths": paths})["job_id"],
+        }
+
+    def finish_before_its_file_is_gone(self, start) -> tuple[str, dict, dict]:
+        """Runs a job to its end, then puts its file back as it was before the end: as a worker
+        that ended after keeping the job but before it removed that file leaves it. Answers the
+        job's id, its end and what the worker counted after it."""
         worker = self.start_scenario()
         self.write_control({"hold": True, "until": "analysis"})
         job_id = start(worker)
@@ -186,8 +201,14 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         first = self.event(worker, "job_finished")["job"]
         counted = self.counted(worker)
         self.assertEqual(worker.close(), 0)
-
         shutil.copy(aside, self.job_file(job_id))
+        return job_id, first, counted
+
+    def finish_twice(self, start) -> tuple[dict, dict, dict, dict]:
+        """A job's end, and its end again by a worker started on the file it left before the
+        end (`finish_before_its_file_is_gone`), which resumes it. Answers the two ends and what
+        the worker counted after each."""
+        job_id, first, counted = self.finish_before_its_file_is_gone(start)
         again = self.start_scenario()
         self.assertEqual(self.ok(again, "app.snapshot")["job"]["state"], "interrupted")
         self.ok(again, "collect.resume", {"job_id": job_id})
@@ -198,17 +219,7 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
         return first, second, counted, recounted
 
     def test_a_job_is_committed_once(self):
-        paths = [
-            write_zip(
-                Path(self._tmp.name) / "lotus.zip",
-                {"GG1.txt": history("LotusPond", ["A1", "A2", "A3"])},
-            )
-        ]
-        cases = {
-            "collection": lambda w: self.ok(w, "collect.start", {"mode": "new"})["job_id"],
-            "zip import": lambda w: self.ok(w, "zip.import", {"paths": paths})["job_id"],
-        }
-        for name, start in cases.items():
+        for name, start in self.starts().items():
             with self.subTest(name):
                 first, second, counted, recounted = self.finish_twice(start)
                 self.assertGreater(first["result"]["hands_imported"], 0)
@@ -222,6 +233,132 @@ class CommittedOnceTest(WorkerSteps, unittest.TestCase):
                 self.assertEqual(
                     {k: second["result"][k] for k in same}, {k: first["result"][k] for k in same}
                 )
+            self.fresh_root()
+
+    def test_a_job_stopped_for_good_stays_stopped_after_a_restart(self):
+        starts = self.starts()
+        # (job, stopped while, the worker ends: before the stop is made good, after it with the
+        # job's file as the stop left it, or after it with the file as it was before the stop)
+        cases = [
+            ("collection", "at work", "before"),
+            ("collection", "at work", "after"),
+            ("collection", "paused", "after, file before the stop"),
+            ("zip import", "paused", "after, file before the stop"),
+        ]
+        for kind, stopped_while, ends in cases:
+            with self.subTest(kind=kind, stopped_while=stopped_while, ends=ends):
+                worker = self.start_scenario()
+                before = self.counted(worker)
+                self.write_control({"hold": True, "until": "audit"})
+                job_id = starts[kind](worker)
+                self.first(worker, lambda m: (m.get("job") or {}).get("stage") == "audit")
+                if stopped_while == "paused":
+                    self.ok(worker, "collect.pause")
+                    self.write_control({"hold": True, "until": "paused"})
+                    self.event(worker, "job_paused")
+                imported = self.ok(worker, "app.snapshot")["job"]["counters"]["hands_imported"]
+                self.assertGreater(imported, 0)
+                aside = Path(self._tmp.name) / "job.json"
+                if ends == "after, file before the stop":
+                    shutil.copy(self.job_file(job_id), aside)
+                self.write_control(HELD)
+                self.ok(worker, "collect.cancel", {"job_id": job_id})
+                if ends == "after":
+                    shutil.copy(self.job_file(job_id), aside)
+                kept = None
+                if ends != "before":
+                    self.write_control({"hold": True, "until": "end"})
+                    self.event(worker, "job_cancelled")
+                    kept = self.counted(worker)
+                self.assertEqual(worker.close(), 0)
+                if ends != "before":
+                    shutil.copy(aside, self.job_file(job_id))
+
+                self.write_control(HELD)
+                again = self.start_scenario()
+                snap = self.ok(again, "app.snapshot")
+                self.assertEqual(
+                    (snap["job"]["job_id"], snap["job"]["state"]), (job_id, "stopping")
+                )
+                self.assertEqual(snap["resumable"], [])
+                refused = again.call("collect.resume", {"job_id": job_id})
+                self.assertEqual(refused["error"]["error_code"], "NOT_RESUMABLE")
+                self.write_control({"hold": True, "until": "end"})
+                stopped = self.event(again, "job_cancelled")["job"]
+                self.assertEqual(stopped["state"], "cancelled")
+                # Every count it tells is what was kept, once.
+                counters, result = stopped["counters"], stopped["result"]
+                self.assertEqual(
+                    (counters["hands_imported"], result["hands_imported"]), (imported, imported)
+                )
+                self.assertEqual(
+                    (counters["hands_named"], counters["analysis_hands"]),
+                    (result["hands_named"], result["analysis"]["added"]),
+                )
+                counted = self.counted(again)
+                self.assertEqual(counted["hands"], before["hands"] + imported)
+                lotus = "natural8-lotuspond"
+                self.assertEqual(
+                    counted["accounts"][lotus]["hands"],
+                    before["accounts"][lotus]["hands"] + imported,
+                )
+                self.assertEqual(
+                    counted["analysis"]["hands_hero"], before["analysis"]["hands_hero"] + imported
+                )
+                if kept is not None:
+                    # All that the worker counted before it ended, the overview too.
+                    self.assertEqual(counted, kept)
+                self.assertEqual([r["job_id"] for r in self.kept_records()].count(job_id), 1)
+                self.assertEqual(again.close(), 0)
+            self.fresh_root()
+
+    def test_a_job_kept_at_its_end_goes_to_its_end_without_a_login(self):
+        # Resumed (then stopped while it goes there), or stopped while interrupted.
+        for resumed in (True, False):
+            with self.subTest(resumed=resumed):
+                self.scenario = "connected"
+                start = self.starts()["collection"]
+                job_id, first, counted = self.finish_before_its_file_is_gone(start)
+                # The same data, with Safari not open now.
+                kept = self.data_root / "standin" / "scenarios"
+                shutil.copytree(kept / self.scenario, kept / "browser_closed")
+                self.scenario = "browser_closed"
+                self.write_control(HELD)
+                again = self.start_scenario()
+                snap = self.ok(again, "app.snapshot")
+                self.assertEqual(
+                    (snap["job"]["state"], snap["browser"]["status"]), ("interrupted", "closed")
+                )
+                if resumed:
+                    self.ok(again, "collect.resume", {"job_id": job_id})
+                    job = self.ok(again, "app.snapshot")["job"]
+                    self.assertEqual(
+                        (job["state"], job["stage"], job["issue"]),
+                        ("building_analysis", "analysis", None),
+                    )
+                # Stopped, it still ends as what it is: finished.
+                self.ok(again, "collect.cancel", {"job_id": job_id})
+                self.write_control({"hold": True, "until": "end"})
+                second = self.first(
+                    again, lambda m: (m.get("job") or {}).get("state") in ("completed", "cancelled")
+                )["job"]
+                self.assertEqual(second["state"], "completed")
+                same = ("hands_imported", "account_total", "account_total_before", "analysis")
+                self.assertEqual(
+                    {k: second["result"][k] for k in same}, {k: first["result"][k] for k in same}
+                )
+                self.assertEqual(self.counted(again), counted)
+                self.assertEqual(self.ok(again, "app.snapshot")["resumable"], [])
+                # It went to nowhere but its end, and nothing waited for the user.
+                shown = [
+                    m["job"]
+                    for m in again.seen
+                    if m.get("type") == "event" and (m.get("job") or {}).get("job_id") == job_id
+                ]
+                self.assertEqual({j["stage"] for j in shown}, {"analysis"})
+                self.assertNotIn("needs_user", {j["state"] for j in shown})
+                self.assertFalse([m for m in again.seen if m.get("event_code") == "job_cancelled"])
+                self.assertEqual(again.close(), 0)
             self.fresh_root()
 
 

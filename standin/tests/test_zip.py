@@ -48,6 +48,12 @@ def truncate(path: str) -> None:
     Path(path).write_bytes(data[: len(data) * 2 // 3])
 
 
+def join(path: Path, *parts: str) -> str:
+    """The files one after another in one file."""
+    path.write_bytes(b"".join(Path(part).read_bytes() for part in parts))
+    return str(path)
+
+
 def lock(path: str) -> None:
     """Marks every member as locked with a password (its data is then what a reader cannot use)."""
     data = bytearray(Path(path).read_bytes())
@@ -103,6 +109,14 @@ class ArchiveFiles:
         )
         lock(files["encrypted"])
         files["empty"] = write_zip(folder / "empty.zip", {})
+        # Two archives joined into one file: zipfile would read the second one's alone.
+        files["joined"] = join(
+            folder / "joined.zip",
+            write_zip(folder / "part1.zip", {"h.txt": history("LotusPond", ["J1", "J2"])}),
+            write_zip(folder / "part2.zip", {"h.txt": history("LotusPond", ["J3"])}),
+        )
+        files["joined_empty"] = join(folder / "joined-empty.zip", files["ready"], files["empty"])
+        files["joined_cut"] = join(folder / "joined-cut.zip", files["ready"], files["truncated"])
         # The same hands listed twice, and a hand in two members: each counts once.
         files["repeats"] = write_zip(
             folder / "repeats.zip",
@@ -133,6 +147,9 @@ class ReadArchiveTest(ArchiveFiles, unittest.TestCase):
                 ("truncated", "corrupt", None, None, False),
                 ("encrypted", "corrupt", None, None, False),
                 ("empty", "existing", 0, None, False),
+                ("joined", "corrupt", None, None, False),
+                ("joined_empty", "corrupt", None, None, False),
+                ("joined_cut", "corrupt", None, None, False),
                 ("repeats", "ready", 3, "LotusPond", False),
                 ("no_history", "unreadable", None, None, False),
                 ("not_zip", "unreadable", None, None, False),

@@ -12,13 +12,15 @@ from datetime import datetime, timezone
 from pathlib import Path
 from typing import TYPE_CHECKING, Any
 
+from .demo import results_job
 from .demo.collection.course import course_script
 from .demo.collection.crediting import keep_imported, owner_account
 from .demo.collection.plan import JobPlan, scenario_plan
 from .demo.collection.steps import FINISHED_STATES, job_steps, step_to_go_on, working_state
-from .demo.jobs import JobEvents, now_text
+from .demo.jobs import JobEvents, enter_stage, now_text
 from .job_files import JobFiles, SavedJob, jobs_dir
 from .runner import ScriptRunner
+from .zip_imports import ENDED, STOPPED, KeptImports
 
 if TYPE_CHECKING:
     from .context import Context
@@ -55,21 +57,58 @@ class CollectState:
 
     def restore(self) -> None:
         """Jobs left unfinished by the worker's last run become interrupted and resumable;
-        the newest is the current job unless the scenario has a job of its own."""
+        the newest is the current job unless the scenario has a job of its own. A job the user
+        stopped for good before that worker ended (its stop under way, or what it imported kept
+        already) is no such job: it is the current one, stopping, and its stop is made good
+        when its course next steps (what it imported kept once); while the scenario has a job
+        of its own, or a newer one stops, it waits in its file for a later start."""
         live = self.ctx.live
+        stopping: SavedJob | None = None
         for saved in self.files.load_all():
-            if saved.job.get("state") in FINISHED_STATES:
+            state = saved.job.get("state")
+            if self._stopped(saved):
+                stopping = saved
+                continue
+            if state in FINISHED_STATES:
                 self.files.remove(saved.job["job_id"])
                 continue
             saved.job["state"] = "interrupted"
             saved.job["current"] = None
             self.files.save(saved)
             self.interrupted[saved.job["job_id"]] = saved
+        if live.job is None and stopping is not None:
+            stopping.job.update(state="stopping", current=None, issue=None)
+            self.files.save(self.take(stopping))
+            self.run_course()
         newest = list(self.interrupted.values())[-1:] if live.job is None else []
         for saved in newest:
             live.job = saved.job
             self.saved = saved
         self.publish_resumable()
+
+    def _stopped(self, saved: SavedJob) -> bool:
+        """Whether the user stopped the job for good (a results job keeps nothing, and a worker
+        that ends while it stops leaves it as it was)."""
+        job = saved.job
+        if results_job.is_results_job(job):
+            return False
+        if job.get("state") in ("stopping", "cancelled"):
+            return True
+        return KeptImports.of(self.ctx).ending_of(job["job_id"]) == STOPPED
+
+    def ended_before(self, job: dict) -> bool:
+        """Whether the job was kept at its end, by a worker that ended before it removed the
+        job's file: it has finished, with nothing left to fetch or import."""
+        if results_job.is_results_job(job):
+            return False
+        return KeptImports.of(self.ctx).ending_of(job["job_id"]) == ENDED
+
+    def to_its_end(self, saved: SavedJob) -> None:
+        """A job that `ended_before` goes on with its last step, its end (it answers what was
+        kept); it needs no login."""
+        steps = job_steps(JobPlan.from_json(saved.plan), saved.options)
+        saved.step = steps.index(("finish", None))
+        enter_stage(saved.job, "analysis")
 
     def publish_resumable(self) -> None:
         """The snapshot's list of resumable jobs: every interrupted one (the current one too)."""
@@ -182,14 +221,30 @@ class CollectState:
         JobEvents(self.ctx).activity("job_resumed", message_key, {})
 
     def cancel_now(self, job: dict) -> None:
-        """The job stops for good; the hands it imported are kept (in the analysis too)."""
+        """The job stops for good; the hands it imported are kept (in the analysis too). A job
+        that `ended_before` is not stopped: it goes to its end, as when resumed."""
         self.token = None
+        own = self.saved is not None and self.saved.job is job
+        if own and self.ended_before(job):
+            assert self.saved is not None
+            self.to_its_end(self.saved)
+            job["issue"] = None
+            self.files.save(self.saved)
+            self.interrupted.pop(job["job_id"], None)
+            self.publish_resumable()
+            JobEvents(self.ctx).progress()
+            self.run_course()
+            return
         job.update(state="cancelled", current=None, eta=None, result=None, issue=None)
         self.ctx.live.browser.pop("foreground", None)
         events = JobEvents(self.ctx)
         if self.ctx.live.analysis_building is not None and job.get("stage") == "analysis":
             events.analysis_building(None)
-        if self.saved is not None and self.saved.job is job:
+        if own:
+            assert self.saved is not None
+            # Saved as stopped before what it imported is kept: a worker that ends in between
+            # makes the stop good when it starts again.
+            self.files.save(self.saved)
             job["result"] = keep_imported(self.ctx, self.saved)
         account = owner_account(self.ctx, job)
         logged_in = account is not None and account["account_id"] == self.ctx.live.active_account_id

@@ -8,7 +8,8 @@ days done in its own counters: its plan and options are empty and its step unuse
 A job is written at every saved point of its course and removed once it has ended
 (completed, cancelled or failed). A job found unfinished when the worker starts was
 interrupted by the worker's end: it is shown "interrupted" and can be resumed from
-its last saved step.
+its last saved step (collect_state.py says where a job the user had stopped for good,
+or one kept at its end already, goes instead).
 """
 
 from __future__ import annotations

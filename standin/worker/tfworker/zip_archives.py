@@ -120,13 +120,30 @@ def _open_regular(path: str):
 
 def _member_count(handle) -> int | None:
     """The members the archive's directory announces, read from its end record before the
-    directory itself is (None when there is no end record)."""
-    end_record = getattr(zipfile, "_EndRecData", None)  # the reader zipfile itself uses
+    directory itself is (None when there is no end record: the file is then refused as no
+    archive). Raises _Damaged when the file is not one archive from its first byte to the end of
+    its end record: bytes before the place its directory names (another archive joined in
+    front, whose members zipfile would pass over without a word) or after the end record (a
+    second archive cut short, say)."""
+    names = vars(zipfile)
+    end_record = names.get("_EndRecData")  # the reader zipfile itself uses
     if end_record is None:
         return None
     record = end_record(handle)
+    size = handle.seek(0, os.SEEK_END)
     handle.seek(0)
-    return None if record is None else record[getattr(zipfile, "_ECD_ENTRIES_TOTAL")]
+    if record is None:
+        return None
+    at = record[names["_ECD_LOCATION"]]
+    # The directory ends where the end record begins (or its 64-bit records, when it has them).
+    directory_end = at
+    if record[names["_ECD_SIGNATURE"]] == names["stringEndArchive64"]:
+        directory_end -= names["sizeEndCentDir64"] + names["sizeEndCentDir64Locator"]
+    shifted = directory_end - record[names["_ECD_SIZE"]] - record[names["_ECD_OFFSET"]]
+    end = at + names["sizeEndCentDir"] + record[names["_ECD_COMMENT_SIZE"]]
+    if shifted != 0 or end != size:
+        raise _Damaged
+    return record[names["_ECD_ENTRIES_TOTAL"]]
 
 
 class _Reading:
@@ -207,7 +224,8 @@ def read_archive(path: str, stopping: threading.Event | None = None) -> Archive:
                         reading.member(archive, info)
     except (zipfile.BadZipFile, zlib.error, EOFError, _Damaged):
         # Cut short (a download that did not end), a member that fails its CRC check or cannot
-        # be inflated, or locked: a damaged archive; anything else is no archive at all.
+        # be inflated, locked, or more than the one archive: a damaged archive; anything else
+        # is no archive at all.
         return Archive(path, "corrupt" if is_zip else "unreadable")
     except (_Unreadable, OSError, NotImplementedError, RuntimeError, ValueError):
         return Archive(path, "unreadable")

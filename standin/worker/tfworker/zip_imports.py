@@ -6,16 +6,19 @@ worker started again still has it, and counts exactly what it counted before:
      "aof_hands": [ids of the All-in or Fold hands imported at once]}
 
 A ZIP import's record: {"job_id", "finished_at", "files": [{"account_id", "nickname", "brand",
-"entries": [ImportedEntry records (data/imports.py)]}]}. Each file went into its owner's
-store; the entries of the analysis set's hero accounts are also hands of the analysis.
+"entries": [ImportedEntry records (data/imports.py)]}], "stopped": true when it was stopped for
+good}. Each file went into its owner's store; the entries of the analysis set's hero accounts
+are also hands of the analysis.
 
 A collection's record (kind "collection", see `CollectedHands`): the entries of the batch
 (data/database.py) it added to the analysis set, and what it credited to its owner's store
 and to the analysis status. It is kept when the collection finishes, and when it is stopped
-for good after importing hands.
+for good after importing hands ("stopped": true).
 
 A job is kept once: committing it again (a worker that ended after keeping it but before it
 removed the job's own file resumes it at its end) changes nothing and answers what was kept.
+Whether its record says it ended or was stopped decides where such a job goes on: to its end,
+or to its stop (collect_state.py).
 
 At start the records are laid over the scenario's accounts (hands, days, last collection)
 and analysis status; an owner the scenario does not list is listed again, not logged in, so
@@ -43,6 +46,9 @@ if TYPE_CHECKING:
 IMPORTS_FILE = "zip-imports.json"
 # The kind of a collection's record; a ZIP import's record has none.
 COLLECTION = "collection"
+# How a kept job came to be kept (`KeptImports.ending_of`): at its end, or stopped for good.
+ENDED = "ended"
+STOPPED = "stopped"
 # The file is read, and changed (read, then written whole), by one thread at a time: an import
 # is made ready off the state lock, beside a collection that may be kept under it.
 _CHANGING = threading.RLock()
@@ -63,6 +69,7 @@ class CollectedHands:
     last_day: str | None = None
     nickname: str | None = None  # the owner's, to list it again at the next start
     brand: str | None = None
+    stopped: bool = False  # kept when the collection was stopped for good, not at its end
 
     def to_json(self) -> dict:
         value = dataclasses.asdict(self)
@@ -83,6 +90,7 @@ class CollectedHands:
             or not all(type(i) is int for i in entries)
             or not all(type(n) is int and n >= 0 for n in numbers)
             or not all(t is None or isinstance(t, str) for t in texts)
+            or not isinstance(value.get("stopped", False), bool)
         ):
             raise ValueError("not a collection record")
         names = {f.name for f in dataclasses.fields(cls)}
@@ -132,11 +140,11 @@ class KeptImports:
             storage.write_json_atomic(self.path, kept)
 
     def add_import(
-        self, job_id: str, finished_at: str, files: list[dict]
+        self, job_id: str, finished_at: str, files: list[dict], stopped: bool = False
     ) -> tuple[list[dict], bool]:
-        """Keeps one finished import, once; answers its files with the entries' indexes given,
-        and whether it was kept now (false: it had been kept before, and its files then are
-        answered)."""
+        """Keeps one finished import (`stopped`: stopped for good), once; answers its files with
+        the entries' indexes given, and whether it was kept now (false: it had been kept before,
+        and its files then are answered)."""
         with _CHANGING:
             kept = self.read()
             earlier = _record_of(kept["imports"], job_id)
@@ -150,11 +158,17 @@ class KeptImports:
                     entries.append({**entry, "index": index})
                     index += 1
                 numbered.append({**file, "entries": entries})
-            kept["imports"].append(
-                {"job_id": job_id, "finished_at": finished_at, "files": numbered}
-            )
+            record: dict = {"job_id": job_id, "finished_at": finished_at, "files": numbered}
+            kept["imports"].append({**record, "stopped": True} if stopped else record)
             storage.write_json_atomic(self.path, kept)
             return numbered, True
+
+    def ending_of(self, job_id: str) -> str | None:
+        """How the job was kept: ENDED, STOPPED, or None when it was not."""
+        record = _record_of(self.read()["imports"], job_id)
+        if record is None:
+            return None
+        return STOPPED if record.get("stopped") is True else ENDED
 
     def collection_of(self, job_id: str) -> CollectedHands | None:
         """What the collection of that job brought in, when it was kept."""
@@ -301,14 +315,17 @@ def restore(live: "LiveState", path: Path) -> None:
         lay_over_analysis(live, credit.analysed, finished_at, stores=credit.analysed_by)
 
 
-def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Credit:
-    """A finished import job: its files are kept, their owners credited and the hands of the
-    analysis set's accounts added to it; once per job (a job kept before was laid over the
-    accounts and the set when the worker started: what it added is answered)."""
+def commit(
+    ctx: "Context", job: dict, files: list[dict], finished_at: str, stopped: bool = False
+) -> Credit:
+    """A finished import job (`stopped`: stopped for good): its files are kept, their owners
+    credited and the hands of the analysis set's accounts added to it; once per job (a job kept
+    before was laid over the accounts and the set when the worker started: what it added is
+    answered)."""
     # The set is read (and has taken in what was kept before) before this import is kept:
     # a set still being read would take it in from the kept file, and then once more here.
     database = ctx.analysis.database() if ctx.analysis is not None else None
-    numbered, new = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files)
+    numbered, new = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files, stopped)
     credit = credit_accounts(ctx.live, numbered, finished_at, database is not None, lay_over=new)
     if not new:
         credit.fresh = False

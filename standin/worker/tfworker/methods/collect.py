@@ -253,7 +253,8 @@ def _switched_to(job: dict, live) -> dict | None:
 
 def resume(ctx: Context, params: dict) -> None:
     """collect.resume {job_id}: a paused or interrupted job goes on from its last saved step. A job
-    paused because PokerCraft switched to another account goes on for that account."""
+    paused because PokerCraft switched to another account goes on for that account. A job kept at
+    its end by a worker that ended before it removed the job goes straight to its end."""
     job_id = _job_id(params)
     with ctx.events.lock:
         _refuse_while_restoring(ctx)
@@ -289,13 +290,14 @@ def resume(ctx: Context, params: dict) -> None:
                 "brand": switched_to["brand"],
             }
         owner = live.account(saved.account_id)
-        # A ZIP import reads the user's own files: it needs neither PokerCraft nor its owner's
-        # login.
-        from_files = saved.job.get("mode") == "zip"
-        logged_in = from_files or live.browser.get("status") == "connected"
+        ended = state.ended_before(saved.job)
+        # A ZIP import reads the user's own files, and a job that has ended fetches nothing more:
+        # neither needs PokerCraft nor its owner's login.
+        offline = ended or saved.job.get("mode") == "zip"
+        logged_in = offline or live.browser.get("status") == "connected"
         # Nobody logged in (the browser closed, say): the job resumes and asks the user to log in.
         if owner is None or (
-            not from_files
+            not offline
             and live.active_account_id != saved.account_id
             and (logged_in or live.active_account_id)
         ):
@@ -306,6 +308,8 @@ def resume(ctx: Context, params: dict) -> None:
         state.interrupted.pop(job_id, None)
         state.saved = saved
         live.job = job = saved.job
+        if ended:
+            state.to_its_end(saved)
         # The notice of a switch stays while the job collects for the new account.
         job.update(state=working_state(job.get("stage")), issue=None)
         if switched_to is None:
@@ -324,7 +328,8 @@ def resume(ctx: Context, params: dict) -> None:
 
 
 def cancel(ctx: Context, params: dict) -> None:
-    """collect.cancel {job_id}: the job stops for good; what it imported is kept."""
+    """collect.cancel {job_id}: the job stops for good; what it imported is kept. A job kept at
+    its end by a worker that ended before it removed the job finishes instead."""
     job_id = _job_id(params)
     with ctx.events.lock:
         state = ctx.collection
@@ -346,6 +351,8 @@ def cancel(ctx: Context, params: dict) -> None:
                 if state.token is None or state.saved is None or state.saved.job is not job:
                     raise MethodError(NO_RUNNING_JOB, "error.no_running_job", {})
                 job["state"] = "stopping"
+                # Saved at once: a worker that ends before the job stops still stops it.
+                state.files.save(state.saved)
                 JobEvents(ctx).progress()
                 return None
             state.record_of(job)

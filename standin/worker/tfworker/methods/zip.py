@@ -13,8 +13,9 @@ Statuses of an entry:
     existing     every hand is already imported (or listed by an earlier file of the request),
                  or the archive holds nothing at all
     corrupt      a ZIP archive that cannot be read as it is: cut short (a download that did not
-                 end), a member that fails its CRC check or cannot be inflated, or locked with a
-                 password; a copy downloaded again reads
+                 end), a member that fails its CRC check or cannot be inflated, locked with a
+                 password, or more than the one archive (two joined into one file); a copy
+                 downloaded again reads
     unassigned   the owner is no account the worker knows: it is never imported by guess
     unreadable   not a regular file, not a ZIP archive, beyond the limits of zip_archives.py, or
                  no hand history inside

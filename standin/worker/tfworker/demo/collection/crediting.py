@@ -66,7 +66,7 @@ def credit_hands(
     finished_at = now_text()
     if plan.local:
         credit = (
-            zip_imports.commit(ctx, job, files, finished_at)
+            zip_imports.commit(ctx, job, files, finished_at, stopped=not to_end)
             if files is not None
             else zip_imports.Credit()
         )
@@ -127,6 +127,7 @@ def commit_collection(
         *days,
         nickname=account["nickname"] if account is not None else None,
         brand=account["brand"] if account is not None else None,
+        stopped=not to_end,
     )
     zip_imports.credit_collection(ctx.live, collected)
     zip_imports.keep_collection(ctx, collected)
@@ -166,6 +167,13 @@ def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
 
     files = plan.files[:done] if done else None
     credited = credit_hands(ctx, saved, plan, files, take, to_end=False)
+    # Its counters tell what was kept (by this stop, or by the same stop in a worker that ended
+    # before the job's file said so), as its result does.
+    counters.update(
+        hands_imported=credited.hands,
+        hands_named=credited.named,
+        analysis_hands=credited.analysed,
+    )
     if credited.analysed and credited.fresh:
         finish_analysis(ctx, credited.analysed, credited.named, credited.stores)
         JobEvents(ctx).activity(
