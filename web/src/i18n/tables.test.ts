@@ -95,7 +95,7 @@ describe("string tables", () => {
     expect(offending).toEqual([]);
   });
 
-  // Counted texts without a plural entry are worded so that any count reads right in English.
+  // Texts that give a count as “label: {n}” read right in English for any count.
   it.each([
     ["pl.profile_sub", { hands: 1, tours: 1, last: "06/10/2026" }],
     ["pl.auto.partial", { n: 1, min: 30 }],
