@@ -112,6 +112,35 @@ describe("hands", () => {
     });
   });
 
+  it(
+    "draws every seat as wide at the table's edge as in its middle, at the minimum window size",
+    { timeout: TEST_MS },
+    async () => {
+      await withStack({ scenario: "connected" }, async (stack) => {
+        const page = await openPage(browser(), stack, { hash: "#/hands" });
+        await page.setViewportSize({ width: 1100, height: 700 });
+        await page.locator(".hd-table tbody tr a.row-open").first().click();
+        await page.locator(".hd-seat").first().waitFor();
+        // A seat near the right edge had only the room left of the edge, so its
+        // text wrapped between a count and its noun ("Few hands · 1 / hand").
+        const squeezed = await page.evaluate(() =>
+          [...document.querySelectorAll(".hd-seat")].flatMap((seat) => {
+            const width = seat.getBoundingClientRect().width;
+            const left = seat.style.left;
+            seat.style.left = "50%";
+            const middle = seat.getBoundingClientRect().width;
+            seat.style.left = left;
+            return Math.abs(width - middle) < 1 ? [] : [`${seat.textContent}: ${width} px, ${middle} px in the middle`];
+          }),
+        );
+        assert.deepEqual(squeezed, []);
+        await shoot(page, "hand-replayer-en-light-1100");
+        assert.deepEqual(page.failures, [], "the page ran without errors");
+        await page.context().close();
+      });
+    },
+  );
+
   it("shows the replayer in Vietnamese and dark", { timeout: TEST_MS }, async () => {
     await withStack({ scenario: "connected" }, async (stack) => {
       const page = await openPage(browser(), stack, { hash: "#/hands", colorScheme: "dark", locale: "vi-VN" });

@@ -80,6 +80,18 @@ describe("translate", () => {
     expect(translate(language, "ago.s", { count })).toBe(expected);
   });
 
+  it.each([
+    [1, 1, "Imported 1 ZIP file · 1 hand"],
+    [1, 5, "Imported 1 ZIP file · 5 hands"],
+    [3, 1, "Imported 3 ZIP files · 1 hand"],
+    [3, 5, "Imported 3 ZIP files · 5 hands"],
+  ])("chooses the form of each counted noun by its own argument: %d files, %d hands", (files, hands, expected) => {
+    expect(translate("en", "activity.zip_imported", { files, hands })).toBe(expected);
+    expect(translate("vi", "activity.zip_imported", { files, hands })).toBe(
+      `Đã nhập ${files} file ZIP · ${hands} hand`,
+    );
+  });
+
   it("uses the form of 0 when the count is not a number", () => {
     expect(translate("en", "activity.notes_imported", { count: "1" })).toBe("Imported 1 opponent notes");
     expect(translate("en", "activity.notes_imported")).toBe("Imported  opponent notes");

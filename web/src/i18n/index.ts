@@ -1,5 +1,5 @@
 export type { Language, PluralEntry, StringTable, TextArgs, TextEntry } from "./types";
-export { LOCALE_TAGS, hasString, textEntry, translate } from "./translate";
+export { LOCALE_TAGS, entryForms, hasString, textEntry, translate } from "./translate";
 export { loadLanguage, loadedLanguages, useShownLanguage } from "./loading";
 export { incidentTextKeys, type IncidentTextKeys } from "./incident";
 export { detectLanguage, preferredLanguages, resolveLanguage } from "./language";

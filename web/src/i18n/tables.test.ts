@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { EN_PARTS, EN_TABLE } from "./tables/en";
 import { VI_PARTS, VI_TABLE } from "./tables/vi";
-import { translate } from "./translate";
-import type { TextEntry } from "./types";
+import { entryForms, translate } from "./translate";
+import type { PluralEntry, TextEntry } from "./types";
 
 const STRING_TABLES = { en: EN_TABLE, vi: VI_TABLE };
 const TABLE_PARTS = { en: EN_PARTS, vi: VI_PARTS };
@@ -10,50 +10,41 @@ const en = STRING_TABLES.en;
 const vi = STRING_TABLES.vi;
 const enKeys = Object.keys(en).sort();
 
-const forms = (entry: TextEntry): string[] => (typeof entry === "string" ? [entry] : [entry.one, entry.other]);
-const isPlural = (entry: TextEntry): boolean => typeof entry !== "string";
 const placeholders = (entry: TextEntry): string[] =>
-  [...new Set(forms(entry).flatMap((text) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1])))].sort();
+  [...new Set(entryForms(entry).flatMap((text) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1])))].sort();
+const pluralEntries = (entry: TextEntry): PluralEntry[] =>
+  typeof entry === "string" ? [] : [entry, ...pluralEntries(entry.one), ...pluralEntries(entry.other)];
 
-// English plural entries that the Vietnamese table gives as one plain template
-// (Vietnamese has a single plural form).
-const VI_PLAIN_FOR_PLURAL = new Set([
-  "pl.lead.people",
-  "preview.head",
-  "result.badge_issues",
-  "rstat.imported_h",
-  "lib.verified",
-  "ago.s",
-  "ago.m",
-]);
+// Vietnamese has a single plural form: its table may give a plain template
+// wherever English has a plural entry; where it gives a plural entry, it
+// counts the same argument as English.
+const viShapeFits = (enEntry: TextEntry, viEntry: TextEntry): boolean =>
+  typeof viEntry === "string" ||
+  (typeof enEntry !== "string" &&
+    (enEntry.by ?? "count") === (viEntry.by ?? "count") &&
+    viShapeFits(enEntry.one, viEntry.one) &&
+    viShapeFits(enEntry.other, viEntry.other));
 
-// The only English plural entries; every other text is a plain template.
-const PLURAL_KEYS = new Set([
-  "an.n_hands",
-  "hd.r.unmapped",
-  "pl.subtitle",
-  "pl.lead.people",
-  "icm.tile_spots",
-  "activity.notes_imported",
-  "activity.notes_failed",
-  "ai.card_open",
-  "ai.req_line",
-  "cloud.bk.restored_short",
-  "cloud.bk.short_missed",
-  "cloud.bk.short_accounts",
-  "preview.head",
-  "setup.resume.more",
-  "setup.payouts",
-  "result.badge_issues",
-  "rstat.imported_h",
-  "lib.verified",
-  "lib.lead.payouts.t",
-  "lib.lead.collect.t",
-  "lib.h.days",
-  "acct.stale",
-  "ago.s",
-  "ago.m",
-]);
+// A number followed by a plural noun, with up to two words between that
+// describe the noun ("1 new hands", "1 original ZIP files"); "1 of your hands"
+// and "{nick} has hands" are not counts of the noun.
+const COUNTED_PLURAL = new RegExp(
+  String.raw`\b1\+?\)? (?:(?!(?:of|has|have|no|and|or|to|the|in|on|at|with|from|for|is|are)\b)[\w’-]+ ){0,2}?` +
+    String.raw`(hands|days|entries|tournaments|decisions|opponents|requests|files|pages|items|times|players|aliases|` +
+    String.raw`leaks|spots|all-ins|notes|rows|characters|tells|tables|accounts|names|seconds|minutes|stores|collections)\b`,
+);
+
+// Texts where a number before a plural noun is not a count of it.
+const NOT_COUNTED: { readonly [key: string]: string } = {
+  "an.f.n_players": "{r} is a range of players, 5–6",
+  "notes.reason.refresh": "{pct} is a growth, +25%",
+  "pl.lead.notes_sub": "{pct} is a growth, 25% more hands",
+  "activity.notes_failed": "a “notes file” is one file",
+};
+
+// Every placeholder of every form set to 1, so each plural entry takes its `one` form.
+const readingOfOne = (key: string): string =>
+  translate("en", key, Object.fromEntries(placeholders(en[key]).map((name) => [name, 1])));
 
 const AREAS = new Set(
   (
@@ -80,19 +71,31 @@ describe("string tables", () => {
     expect(offending).toEqual([]);
   });
 
-  it("have the same plural shapes (Vietnamese may use a plain template where listed)", () => {
-    const offending = enKeys
-      .filter((key) => Object.hasOwn(vi, key))
-      .filter((key) => isPlural(en[key]) !== isPlural(vi[key]))
-      .filter((key) => !(isPlural(en[key]) && VI_PLAIN_FOR_PLURAL.has(key)));
+  it("have the same plural shapes (Vietnamese may use a plain template for a plural entry)", () => {
+    const offending = enKeys.filter((key) => Object.hasOwn(vi, key) && !viShapeFits(en[key], vi[key]));
     expect(offending).toEqual([]);
   });
 
-  it("have plural entries only for the texts that take a plural form", () => {
-    expect(enKeys.filter((key) => isPlural(en[key]) && !PLURAL_KEYS.has(key))).toEqual([]);
+  it("choose each plural form by an argument the entry shows", () => {
+    const offending = (["en", "vi"] as const).flatMap((language) =>
+      Object.entries(STRING_TABLES[language])
+        .filter(([, entry]) =>
+          pluralEntries(entry).some((plural) => !placeholders(plural).includes(plural.by ?? "count")),
+        )
+        .map(([key]) => `${language}:${key}`),
+    );
+    expect(offending).toEqual([]);
   });
 
-  // Counted texts without a plural entry are worded so that any count reads right in English.
+  it("read right in English when every number is 1", () => {
+    const offending = enKeys
+      .filter((key) => !Object.hasOwn(NOT_COUNTED, key))
+      .map((key) => [key, readingOfOne(key)])
+      .filter(([, text]) => COUNTED_PLURAL.test(text));
+    expect(offending).toEqual([]);
+  });
+
+  // Texts that give a count as “label: {n}” read right in English for any count.
   it.each([
     ["pl.profile_sub", { hands: 1, tours: 1, last: "06/10/2026" }],
     ["pl.auto.partial", { n: 1, min: 30 }],
@@ -127,7 +130,7 @@ describe("string tables", () => {
     const offending = (["en", "vi"] as const).flatMap((language) =>
       Object.entries(STRING_TABLES[language])
         .filter(([, entry]) =>
-          forms(entry).some((text) => text.trim() === "" || /[\r\n]|<\/?[A-Za-z][^>]*>/.test(text)),
+          entryForms(entry).some((text) => text.trim() === "" || /[\r\n]|<\/?[A-Za-z][^>]*>/.test(text)),
         )
         .map(([key]) => `${language}:${key}`),
     );

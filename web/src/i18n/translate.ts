@@ -46,6 +46,11 @@ export function textEntry(language: Language, key: string): TextEntry | undefine
   return table !== undefined && Object.hasOwn(table, key) ? table[key] : undefined;
 }
 
+/** Every template of an entry: a text template itself, or each form of a plural entry. */
+export function entryForms(entry: TextEntry): string[] {
+  return typeof entry === "string" ? [entry] : [...entryForms(entry.one), ...entryForms(entry.other)];
+}
+
 function argument(args: TextArgs, name: string): unknown {
   return Object.hasOwn(args, name) ? args[name] : undefined;
 }
@@ -67,9 +72,9 @@ export function fillTemplate(template: string, args: TextArgs, numbers: Intl.Num
 
 function pickTemplate(language: Language, entry: TextEntry, args: TextArgs): string {
   if (typeof entry === "string") return entry;
-  const count = argument(args, "count");
+  const count = argument(args, entry.by ?? "count");
   const category = pluralRule(language).select(typeof count === "number" ? count : 0);
-  return category === "one" ? entry.one : entry.other;
+  return pickTemplate(language, category === "one" ? entry.one : entry.other, args);
 }
 
 function codeText(args: TextArgs): string {

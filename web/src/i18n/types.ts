@@ -1,10 +1,16 @@
 /** The two languages the page is written in. */
 export type Language = "en" | "vi";
 
-/** Two templates chosen by the `count` argument under the locale's plural rules. */
+/**
+ * Two entries chosen by a number argument under the locale's plural rules.
+ * Each form may itself be a plural entry, so a text with two counted nouns
+ * reads right for either count.
+ */
 export interface PluralEntry {
-  readonly one: string;
-  readonly other: string;
+  /** The argument whose number chooses the form; `count` when absent. */
+  readonly by?: string;
+  readonly one: TextEntry;
+  readonly other: TextEntry;
 }
 
 /** A text template ("{name}" stands for an argument) or a plural entry. */

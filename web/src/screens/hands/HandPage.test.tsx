@@ -99,6 +99,14 @@ describe("hand page", () => {
     expect(screen.getByText("Fish · 41 hands · 48/10/2")).toBeTruthy();
   });
 
+  it("counts a seat's single hand together in the singular", async () => {
+    const hand = allInHand();
+    hand.seats[1].hud = { type: "unknown", hands: 1, stats: { vpip: { v: 100 }, pfr: { v: 0 }, three_bet: { v: 0 } } };
+    worker.answer(handRoute(ID), hand);
+    await openHand();
+    expect(screen.getByText("Few hands · 1 hand · 100/0/0")).toBeTruthy();
+  });
+
   it.each([
     ["an answer naming the failure", ok({ error: "not found" })],
     ["HTTP 404", { status: 404, data: {} }],

@@ -211,6 +211,12 @@ describe("hands list", () => {
     expect(screen.queryByText(/hands reviewed/)).toBeNull();
   });
 
+  it("counts the review progress of a one-hand list in the singular", async () => {
+    answerHands(() => listAnswer([listItem("HD-7")], 1));
+    openList();
+    expect(await screen.findByText("0 of 1 hand reviewed (0.0%)")).toBeTruthy();
+  });
+
   it("says when no hand matches", async () => {
     answerHands(() => listAnswer([], 0));
     openList("#/hands?q=nothing");

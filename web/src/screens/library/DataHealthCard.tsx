@@ -166,7 +166,7 @@ export function DataHealthCard({ accounts, analysis, rebuilding, coverage, now, 
             label={t("lib.h.named")}
             tone={namedTone(totals.ratio)}
             value={pct(totals.named, totals.hands)}
-            hint={t("lib.h.named_h", { named: num(totals.named), hands: num(totals.hands) })}
+            hint={t("lib.h.named_h", { named: totals.named, hands: totals.hands })}
           />
           <HealthCell
             label={t("lib.h.analysis")}

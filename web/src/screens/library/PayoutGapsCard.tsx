@@ -53,7 +53,7 @@ function GapAccount({ gap, go }: { gap: PayoutGap; go: Go }) {
     <div className="lib-gap">
       <p>
         <strong>{gap.nickname}</strong>{" "}
-        <span className="muted">{t("lib.pg.coverage", { have: num(gap.withMoney), total: num(gap.entries) })}</span>
+        <span className="muted">{t("lib.pg.coverage", { have: gap.withMoney, total: gap.entries })}</span>
       </p>
       {gap.recentMissing > 0 && (
         <>

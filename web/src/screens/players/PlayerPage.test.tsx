@@ -317,6 +317,13 @@ describe("opponent page", () => {
     expect(await within(note).findByRole("alert")).toHaveProperty("textContent", "The note could not be copied.");
   });
 
+  it("counts one showdown and one hand together in the singular", async () => {
+    player = playerAnswer({ showdowns: [{ id: "HD-9", position: "BTN" }], vs_hero: [{ id: "HD-9", position: "BTN" }] });
+    openPlayer();
+    expect(await screen.findByText("The last 1 hand he showed")).toBeTruthy();
+    expect(screen.getByText("The last 1 hand you both played")).toBeTruthy();
+  });
+
   it("opens an id written with leading zeros as the opponent the worker answers", async () => {
     openPlayer("00042");
     expect(await screen.findByRole("heading", { level: 1, name: /RiverRat/ })).toBeTruthy();

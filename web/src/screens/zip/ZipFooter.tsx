@@ -34,7 +34,7 @@ export function ZipFooter({ summary, importing, onCancel, onImport }: ZipFooterP
         disabled={summary.ready.length === 0 || importing}
         onClick={onImport}
       >
-        {t("zip.import", { hands: num(summary.hands) })}
+        {t("zip.import", { hands: summary.hands })}
       </button>
     </div>
   );

@@ -31,7 +31,7 @@ export interface ZipImportProps {
 const TOO_MANY = { error_code: "TOO_MANY_FILES", message_key: "zip.too_many", message_args: {} };
 
 export function ZipImport({ go }: ZipImportProps) {
-  const { t, num } = useI18n();
+  const { t } = useI18n();
   const { state, call, reportError } = useWorker();
   const [entries, setEntries] = useState<ZipFileEntry[]>([]);
   const [dragging, setDragging] = useState(false);
@@ -121,7 +121,7 @@ export function ZipImport({ go }: ZipImportProps) {
             </button>
           }
         >
-          {t("zip.aof_done", { hands: num(aofResult) })}
+          {t("zip.aof_done", { hands: aofResult })}
         </Banner>
       )}
       <section className="card zip-card">

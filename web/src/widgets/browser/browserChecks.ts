@@ -2,7 +2,7 @@
 // panel: what the worker's check answer means for the card, and which keys
 // and buttons a failed check's code brings.
 
-import { hasString, textEntry } from "../../i18n";
+import { entryForms, hasString, textEntry } from "../../i18n";
 import type { BrowserState, ChromeState } from "../../worker";
 
 /** How often the checklist asks the worker again while it is mounted (ms). */
@@ -106,7 +106,7 @@ export function checkLabel(check: PreflightCheck): { key: string; args: Record<s
 /** The names of the placeholders of a text (both tables use the same ones). */
 function placeholderNames(key: string): string[] {
   const entry = textEntry("en", key);
-  const texts = entry === undefined ? [] : typeof entry === "string" ? [entry] : [entry.one, entry.other];
+  const texts = entry === undefined ? [] : entryForms(entry);
   return texts.flatMap((text) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((match) => match[1]));
 }
 

@@ -9,7 +9,7 @@ export const enAnalysis = {
   "an.filters_done": "Done",
   "an.f.period": "Period",
   "an.f.all_time": "All time",
-  "an.f.days": "Last {n} days played",
+  "an.f.days": { by: "n", one: "Last {n} day played", other: "Last {n} days played" },
   "an.f.days_anchor": "Periods end on the day of your last hand, {date}.",
   "an.f.days_today": "Periods end today.",
   "an.f.from": "From",

@@ -51,7 +51,11 @@ export const enCollectRun = {
   "stat.r_sessions_h": "results saved",
   "stat.r_payouts": "Payout tables",
   "stat.r_payouts_h": "prize tables saved",
-  "cta.see_hands": "{n} new hands are already in the analysis.",
+  "cta.see_hands": {
+    by: "n",
+    one: "{n} new hand is already in the analysis.",
+    other: "{n} new hands are already in the analysis.",
+  },
   "cta.see_hands_btn": "See your hands",
 
   // Needs-you view.
@@ -72,8 +76,16 @@ export const enCollectRun = {
   "result.again": "Collect more",
   "result.see": "See new hands",
   "result.failed_body": "The collection could not finish ({kind}). Everything saved before the failure is kept.",
-  "result.cancelled_body": "Stopped on request. {n} imported hands are kept.",
-  "result.analysis_ok": "The analysis is updated and verified: +{n} hands.",
+  "result.cancelled_body": {
+    by: "n",
+    one: "Stopped on request. {n} imported hand is kept.",
+    other: "Stopped on request. {n} imported hands are kept.",
+  },
+  "result.analysis_ok": {
+    by: "n",
+    one: "The analysis is updated and verified: +{n} hand.",
+    other: "The analysis is updated and verified: +{n} hands.",
+  },
   "result.analysis_pending": "The analysis is still being updated; new hands appear in it shortly.",
   "result.analysis_unverified": "The analysis could not be verified against your saved hands. See Help & diagnostics.",
   "rstat.imported": "Hands imported",
@@ -89,9 +101,9 @@ export const enCollectRun = {
   "issue.other.t": "Unfinished item ({kind})",
   "issue.other.d": "This version of the app cannot describe it yet. Collecting again usually settles it.",
   "next.title": "Suggested next",
-  "next.review.t": "Review your last {days} days",
+  "next.review.t": { by: "days", one: "Review your last day", other: "Review your last {days} days" },
   "next.review.d": "Results, leaks and big hands from {from} to {to}.",
-  "next.aof.t": "All-in or Fold: {n} new hands",
+  "next.aof.t": { by: "n", one: "All-in or Fold: {n} new hand", other: "All-in or Fold: {n} new hands" },
   "next.aof.d": "See how your shoves and calls did.",
   "next.opponents.t": "Look at your opponents",
   "next.opponents.d": "Who you played most, and how they play.",

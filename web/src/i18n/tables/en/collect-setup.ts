@@ -20,8 +20,11 @@ export const enCollectSetup = {
   "setup.connect.go": "I've opened PokerCraft — check",
   "setup.zip_alt": "Import ZIP files instead",
   "setup.resume.t": "Continue the collection of {nick} · {from} → {to}",
-  "setup.resume.d":
-    "{imported} hands are already saved. It continues from the last saved point; nothing is downloaded twice.",
+  "setup.resume.d": {
+    by: "imported",
+    one: "{imported} hand is already saved. It continues from the last saved point; nothing is downloaded twice.",
+    other: "{imported} hands are already saved. It continues from the last saved point; nothing is downloaded twice.",
+  },
   "setup.resume.more": {
     one: "{count} more unfinished collection is listed below.",
     other: "{count} more unfinished collections are listed below.",
@@ -48,7 +51,11 @@ export const enCollectSetup = {
 
   // Unfinished collections.
   "resumable.title": "Unfinished collection",
-  "resumable.body": "{nick} · {from} → {to} · {imported} hands saved",
+  "resumable.body": {
+    by: "imported",
+    one: "{nick} · {from} → {to} · {imported} hand saved",
+    other: "{nick} · {from} → {to} · {imported} hands saved",
+  },
   "resumable.resume": "Resume",
 
   // Scope choice.

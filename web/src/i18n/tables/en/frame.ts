@@ -18,9 +18,12 @@ export const enFrame = {
   "nav.help": "Help & diagnostics",
   "nav.settings": "Settings",
 
-  "sidebar.account_meta": "{brand} · {hands} hands",
+  "sidebar.account_meta": { by: "hands", one: "{brand} · {hands} hand", other: "{brand} · {hands} hands" },
   "sidebar.all_accounts": "All accounts",
-  "sidebar.all_meta": "{count} accounts · {hands} hands",
+  "sidebar.all_meta": {
+    one: { by: "hands", one: "{count} account · {hands} hand", other: "{count} account · {hands} hands" },
+    other: { by: "hands", one: "{count} accounts · {hands} hand", other: "{count} accounts · {hands} hands" },
+  },
   "sidebar.no_account": "No account yet",
   "sidebar.no_account_meta": "Open PokerCraft in {browser} to add one",
   "sidebar.accounts_hint": "Accounts are added automatically when you log in",
@@ -46,12 +49,16 @@ export const enFrame = {
   "status.ok.s": "{when} · verified",
   "status.empty.t": "No hands yet",
   "status.empty.s": "Start with Collect",
-  "status.needs_setup.s": "{n} items to fix",
+  "status.needs_setup.s": { by: "n", one: "{n} item to fix", other: "{n} items to fix" },
 
   "app.outdated":
     "This is Feltcompass {current}, older than {newest} already used on this computer. Collection and analysis builds are paused: update in Settings → Check for updates, or install {newest} or newer.",
-  "fg.download":
-    "The app is using Safari to download {hands} hands — please don’t click or type in Safari until this is done.",
+  "fg.download": {
+    by: "hands",
+    one: "The app is using Safari to download {hands} hand — please don’t click or type in Safari until this is done.",
+    other:
+      "The app is using Safari to download {hands} hands — please don’t click or type in Safari until this is done.",
+  },
   "fg.refresh": "The app is refreshing PokerCraft in Safari — please don’t click or type in Safari for a moment.",
   "fg.collecting": "Collecting — leave the PokerCraft tab in Safari alone. You can keep using other apps.",
   "fg.collecting_chrome": "Collecting — keep the PokerCraft tab open in Chrome. You can use your computer as usual.",

@@ -92,7 +92,7 @@ export const enHands = {
   "hd.type.passive": "Passive",
   "hd.type.unknown": "Few hands",
 
-  "hd.progress": "{r} of {n} hands reviewed ({pct}%)",
+  "hd.progress": { by: "n", one: "{r} of {n} hand reviewed ({pct}%)", other: "{r} of {n} hands reviewed ({pct}%)" },
   "hd.progress_label": "Review progress",
 
   "hd.col.time": "Time",
@@ -139,7 +139,7 @@ export const enHands = {
   "hd.r.you": "(you)",
   "hd.r.to_act": "To act",
   "hd.r.no_hud": "No HUD · name not found yet",
-  "hd.r.hud": "{type} · {hands} hands · {stats}",
+  "hd.r.hud": { by: "hands", one: "{type} · {hands} hand · {stats}", other: "{type} · {hands} hands · {stats}" },
   "hd.r.hud_title": "VPIP / PFR / 3-bet over the hands played together",
   "hd.r.street_pot": "pot {v} bb",
   "hd.r.antes": "Antes and blinds",
@@ -165,7 +165,11 @@ export const enHands = {
   "hd.r.saved": "Saved",
   "hd.r.save_failed": "Not saved ({code})",
   "hd.r.save_restarted": "Not saved: the collector restarted. Your text is kept and saved with your next change.",
-  "hd.r.save_too_long": "Not saved: the note is too long. Shorten it to at most {max} characters.",
+  "hd.r.save_too_long": {
+    by: "max",
+    one: "Not saved: the note is too long. Shorten it to at most {max} character.",
+    other: "Not saved: the note is too long. Shorten it to at most {max} characters.",
+  },
   "hd.r.save_lost": "The note for hand {id} could not be saved ({code}).",
 
   "hd.a.fold": "folds",

@@ -66,19 +66,40 @@ export const enIcm = {
   "icm.no_payouts_body":
     "ICM needs each tournament’s payout table. Update results & payouts to fetch them from PokerCraft.",
   "icm.no_spots_title": "No ICM spots yet",
-  "icm.no_spots_body":
-    "{t} tournaments with payouts and {itm} entries in the money, but no heads-up all-in near the money or at a final table.",
+  "icm.no_spots_body": {
+    by: "t",
+    one: {
+      by: "itm",
+      one: "{t} tournament with payouts and {itm} entry in the money, but no heads-up all-in near the money or at a final table.",
+      other:
+        "{t} tournament with payouts and {itm} entries in the money, but no heads-up all-in near the money or at a final table.",
+    },
+    other: {
+      by: "itm",
+      one: "{t} tournaments with payouts and {itm} entry in the money, but no heads-up all-in near the money or at a final table.",
+      other:
+        "{t} tournaments with payouts and {itm} entries in the money, but no heads-up all-in near the money or at a final table.",
+    },
+  },
   "icm.cov_action": "Update results & payouts",
 
   "icm.lead_label": "ICM check-up",
-  "icm.lead_spots": "{n} all-in decisions where payouts matter",
+  "icm.lead_spots": {
+    by: "n",
+    one: "{n} all-in decision where payouts matter",
+    other: "{n} all-in decisions where payouts matter",
+  },
   "icm.lead_mistakes": "{m} cost you {usd}",
   "icm.lead_clean": "No costly ICM mistake: your all-in decisions respect the payouts.",
   "icm.split.chip": "{n} losing in chips too",
   "icm.split.icm": "{n} losing only by ICM",
   "icm.split.tight": "{n} too tight",
   "icm.lead_marginal": "{n} close",
-  "icm.cov_low": "Only {n} of {total} tournaments have their payouts, so many spots are not counted yet.",
+  "icm.cov_low": {
+    by: "total",
+    one: "Only {n} of {total} tournament has its payouts, so many spots are not counted yet.",
+    other: "Only {n} of {total} tournaments have their payouts, so many spots are not counted yet.",
+  },
   "icm.cov_after": "The list updates once the payouts are in.",
 
   "icm.top": "Costliest spot",
@@ -112,8 +133,12 @@ export const enIcm = {
   "icm.stack_bb": "{v} bb",
   "icm.no_match": "No spot matches this choice.",
   "icm.more": "Show {n} more",
-  "icm.capped": "Only the {n} costliest spots are listed.",
-  "icm.cov_skipped": "{n} multiway all-ins are left out.",
+  "icm.capped": {
+    by: "n",
+    one: "Only the {n} costliest spot is listed.",
+    other: "Only the {n} costliest spots are listed.",
+  },
+  "icm.cov_skipped": { by: "n", one: "{n} multiway all-in is left out.", other: "{n} multiway all-ins are left out." },
   "icm.method":
     "Equity is against the opponent’s likely range, not his actual cards. The ICM need comes from the payouts and every stack; before the final table the other tables’ stacks are estimated.",
 

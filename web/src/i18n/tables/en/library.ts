@@ -30,7 +30,11 @@ export const enLibrary = {
     one: "{count} tournament has no profit data",
     other: "{count} tournaments have no profit data",
   },
-  "lib.lead.payouts.d": "Buy-ins and prizes are known for {have} of {total} tournaments of the last 90 days.",
+  "lib.lead.payouts.d": {
+    by: "total",
+    one: "Buy-ins and prizes are known for {have} of {total} tournament of the last 90 days.",
+    other: "Buy-ins and prizes are known for {have} of {total} tournaments of the last 90 days.",
+  },
   "lib.lead.payouts.login": "Log in to update",
   "lib.lead.collect.t": {
     one: "{nick} was last collected {count} day ago",
@@ -42,7 +46,7 @@ export const enLibrary = {
   "lib.lead.ok.d": "{pct} of hands have every opponent named; last collected {when}.",
 
   "lib.h.named": "Opponent names",
-  "lib.h.named_h": "{named} of {hands} hands",
+  "lib.h.named_h": { by: "hands", one: "{named} of {hands} hand", other: "{named} of {hands} hands" },
   "lib.h.analysis": "Analysis",
   "lib.h.analysis.verified": "Checked",
   "lib.h.analysis.stale": "Behind",
@@ -58,11 +62,15 @@ export const enLibrary = {
   "lib.h.unknown": "Not known yet",
   "lib.h.payouts_missing": "{n} missing",
   "lib.h.payouts_ok": "Complete",
-  "lib.h.payouts_h": "{have} of {total} tournaments",
+  "lib.h.payouts_h": { by: "total", one: "{have} of {total} tournament", other: "{have} of {total} tournaments" },
 
   "lib.pg.title": "Profit data still missing",
   "lib.pg.sub": "These tournaments have no buy-in or prize yet, so profit, ROI and ICM leave them out.",
-  "lib.pg.coverage": "{have} of {total} tournaments with profit data",
+  "lib.pg.coverage": {
+    by: "total",
+    one: "{have} of {total} tournament with profit data",
+    other: "{have} of {total} tournaments with profit data",
+  },
   "lib.pg.recent": "Missing in the last 90 days: {n} (days: {days})",
   "lib.pg.more_days": "+{n} more",
   "lib.pg.cash": "Place {rank} of {players} · {name} · {day}",

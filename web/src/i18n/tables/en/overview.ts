@@ -11,9 +11,9 @@ export const enOverview = {
   "ov.focus_line": "You are at {v}; the target is {lo}–{hi}{u}.",
   "ov.focus_stack": "At {band} effective.",
   "ov.focus_n": "(n = {n})",
-  "ov.focus_review": "Review these {n} hands",
+  "ov.focus_review": { by: "n", one: "Review this hand", other: "Review these {n} hands" },
   "ov.full_checkup": "Full check-up →",
-  "ov.focus_more": "{n} more leaks in the check-up",
+  "ov.focus_more": { by: "n", one: "{n} more leak in the check-up", other: "{n} more leaks in the check-up" },
   "ov.focus_none_title": "No clear leak right now",
   "ov.focus_none":
     "None of your statistics is outside its target with enough hands behind it. Reviewing your biggest lost pots is the best use of your time.",
@@ -39,7 +39,7 @@ export const enOverview = {
   "ov.luck_good": "Won {net} bb against an all-in EV of {ev} bb: {gap} bb above EV is luck; don’t count on it.",
 
   "ov.hands": "Hands",
-  "ov.tournaments_n": "{n} tournaments",
+  "ov.tournaments_n": { by: "n", one: "{n} tournament", other: "{n} tournaments" },
   "ov.won_bb": "Won (bb)",
   "ov.ev_bb": "All-in EV (bb)",
   "ov.bb100": "bb/100",
@@ -54,9 +54,16 @@ export const enOverview = {
 
   "ov.money": "Money",
   "ov.roi": "ROI {v}%",
-  "ov.money_sub": "{entries} entries with known results · buy-ins {cost} · prizes {won}",
-  "ov.money_coverage":
-    "Results are known for {entries} of {tournaments} tournaments; update results & payouts to count the rest.",
+  "ov.money_sub": {
+    by: "entries",
+    one: "{entries} entry with known results · buy-ins {cost} · prizes {won}",
+    other: "{entries} entries with known results · buy-ins {cost} · prizes {won}",
+  },
+  "ov.money_coverage": {
+    by: "tournaments",
+    one: "Results are known for {entries} of {tournaments} tournament; update results & payouts to count the rest.",
+    other: "Results are known for {entries} of {tournaments} tournaments; update results & payouts to count the rest.",
+  },
   "ov.money_other": "Other currencies",
   "ov.money_none": "No tournament results yet. Update results & payouts to see your profit and ROI.",
 

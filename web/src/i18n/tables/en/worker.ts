@@ -7,10 +7,27 @@ import type { StringTable } from "../../types";
 export const enWorker = {
   // Incidents: title by code, body with ".b".
   "incident.AUTH_REQUIRED": "PokerCraft login expired",
-  "incident.AUTH_REQUIRED.b":
-    "The app stopped sending requests to PokerCraft. Saved data is safe: {imported} hands imported, {archives} original ZIP files intact.",
+  "incident.AUTH_REQUIRED.b": {
+    by: "imported",
+    one: {
+      by: "archives",
+      one: "The app stopped sending requests to PokerCraft. Saved data is safe: {imported} hand imported, {archives} original ZIP file intact.",
+      other:
+        "The app stopped sending requests to PokerCraft. Saved data is safe: {imported} hand imported, {archives} original ZIP files intact.",
+    },
+    other: {
+      by: "archives",
+      one: "The app stopped sending requests to PokerCraft. Saved data is safe: {imported} hands imported, {archives} original ZIP file intact.",
+      other:
+        "The app stopped sending requests to PokerCraft. Saved data is safe: {imported} hands imported, {archives} original ZIP files intact.",
+    },
+  },
   "incident.NETWORK_UNAVAILABLE": "Could not load hand history",
-  "incident.NETWORK_UNAVAILABLE.b": "Retried {retried} times. Saved data is safe.",
+  "incident.NETWORK_UNAVAILABLE.b": {
+    by: "retried",
+    one: "Retried once. Saved data is safe.",
+    other: "Retried {retried} times. Saved data is safe.",
+  },
   "incident.PERMISSION_MISSING": "Browser control permission missing",
   "incident.PERMISSION_MISSING.b": "macOS has not allowed the app to control Safari.",
   "incident.DISK_FULL": "Disk almost full",
@@ -187,7 +204,11 @@ export const enWorker = {
 
   // Account identification steps.
   "identity.step.start": "Starting the account check…",
-  "identity.step.find_session": "Looking for your most recent finished tournament (last {days} days)…",
+  "identity.step.find_session": {
+    by: "days",
+    one: "Looking for your most recent finished tournament (last {days} day)…",
+    other: "Looking for your most recent finished tournament (last {days} days)…",
+  },
   "identity.step.open_session": "Opening {tournament}…",
   "identity.step.capture_hand": "Reading hand {hand} to confirm your nickname and network…",
   "identity.step.refresh": "PokerCraft did not answer — refreshing the page (try {attempt}/{max})…",
@@ -249,7 +270,11 @@ export const enWorker = {
   "issue.names_pending.d":
     "ZIP files contain anonymous seats. Log in and run “New hands” to map names; your own stats are already available.",
   "issue.running.t": "One entry was still running",
-  "issue.running.d": "{tournament} · {hands} hands. Collect it again after it has finished.",
+  "issue.running.d": {
+    by: "hands",
+    one: "{tournament} · {hands} hand. Collect it again after it has finished.",
+    other: "{tournament} · {hands} hands. Collect it again after it has finished.",
+  },
   "issue.running.a": "Collect this entry",
 
   // ZIP file statuses.
@@ -285,25 +310,101 @@ export const enWorker = {
   "activity.empty": "Nothing yet.",
   "activity.files": "View downloaded files",
   "activity.job_started": "Started: {from} → {to}",
-  "activity.discovered": "Found {entries} entries, skipping {running} still running",
-  "activity.downloaded": "Downloaded {archives} ZIP files · {hands} hands ({duplicates} already saved)",
-  "activity.validated": "CRC check {ok}/{total} ZIP files: passed",
+  "activity.discovered": {
+    by: "entries",
+    one: "Found {entries} entry, skipping {running} still running",
+    other: "Found {entries} entries, skipping {running} still running",
+  },
+  "activity.downloaded": {
+    by: "archives",
+    one: {
+      by: "hands",
+      one: "Downloaded {archives} ZIP file · {hands} hand ({duplicates} already saved)",
+      other: "Downloaded {archives} ZIP file · {hands} hands ({duplicates} already saved)",
+    },
+    other: {
+      by: "hands",
+      one: "Downloaded {archives} ZIP files · {hands} hand ({duplicates} already saved)",
+      other: "Downloaded {archives} ZIP files · {hands} hands ({duplicates} already saved)",
+    },
+  },
+  "activity.validated": {
+    by: "total",
+    one: "CRC check {ok}/{total} ZIP file: passed",
+    other: "CRC check {ok}/{total} ZIP files: passed",
+  },
   "activity.retry_recovered": "Lost connection for {seconds} s, retried ({attempt}/{max}) and continued",
-  "activity.analysis_partial": "First {hands} hands are in the analysis",
-  "activity.names_saved": "Saved names of {players} opponents from hand {hand}",
+  "activity.analysis_partial": {
+    by: "hands",
+    one: "First {hands} hand is in the analysis",
+    other: "First {hands} hands are in the analysis",
+  },
+  "activity.names_saved": {
+    by: "players",
+    one: "Saved the name of {players} opponent from hand {hand}",
+    other: "Saved names of {players} opponents from hand {hand}",
+  },
   "activity.session_mapped": "Names checked for {tournament}",
-  "activity.entry_imported": "Imported {tournament} · {hands} hands",
-  "activity.zip_imported": "Imported {files} ZIP files · {hands} hands",
-  "activity.results_day": "Day {date}: {sessions} tournaments, {payouts} payout tables saved",
+  "activity.entry_imported": {
+    by: "hands",
+    one: "Imported {tournament} · {hands} hand",
+    other: "Imported {tournament} · {hands} hands",
+  },
+  "activity.zip_imported": {
+    by: "files",
+    one: {
+      by: "hands",
+      one: "Imported {files} ZIP file · {hands} hand",
+      other: "Imported {files} ZIP file · {hands} hands",
+    },
+    other: {
+      by: "hands",
+      one: "Imported {files} ZIP files · {hands} hand",
+      other: "Imported {files} ZIP files · {hands} hands",
+    },
+  },
+  "activity.results_day": {
+    by: "sessions",
+    one: {
+      by: "payouts",
+      one: "Day {date}: {sessions} tournament, {payouts} payout table saved",
+      other: "Day {date}: {sessions} tournament, {payouts} payout tables saved",
+    },
+    other: {
+      by: "payouts",
+      one: "Day {date}: {sessions} tournaments, {payouts} payout table saved",
+      other: "Day {date}: {sessions} tournaments, {payouts} payout tables saved",
+    },
+  },
   "activity.results_retry": "Day {date}: PokerCraft did not answer — retrying in {seconds} s",
   "activity.results_skip": "Day {date}: still no answer, left for the next update",
-  "activity.analysis_verified": "Analysis updated: +{hands} hands, verified",
+  "activity.analysis_verified": {
+    by: "hands",
+    one: "Analysis updated: +{hands} hand, verified",
+    other: "Analysis updated: +{hands} hands, verified",
+  },
   "activity.analysis_rebuild": "Rebuilding the analysis from scratch…",
   "activity.analysis_failed":
     "The analysis could not be built; the previous one is kept. See the log in Help & diagnostics.",
-  "activity.job_finished": "Finished: {hands} new hands",
-  "activity.job_finished_issues": "Finished with {issues} unresolved items · {hands} new hands",
-  "activity.job_cancelled": "Stopped. {imported} imported hands are kept.",
+  "activity.job_finished": { by: "hands", one: "Finished: {hands} new hand", other: "Finished: {hands} new hands" },
+  "activity.job_finished_issues": {
+    by: "issues",
+    one: {
+      by: "hands",
+      one: "Finished with {issues} unresolved item · {hands} new hand",
+      other: "Finished with {issues} unresolved item · {hands} new hands",
+    },
+    other: {
+      by: "hands",
+      one: "Finished with {issues} unresolved items · {hands} new hand",
+      other: "Finished with {issues} unresolved items · {hands} new hands",
+    },
+  },
+  "activity.job_cancelled": {
+    by: "imported",
+    one: "Stopped. {imported} imported hand is kept.",
+    other: "Stopped. {imported} imported hands are kept.",
+  },
   "activity.paused": "Paused — progress saved",
   "activity.resumed": "Resumed",
   "activity.resumed_after_fix": "Check passed — continuing from where it stopped",
