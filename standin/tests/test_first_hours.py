@@ -263,9 +263,9 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
                     "entries": [{**entry, "hand_ids": hands}],
                 }
             ]
-            job = {"job_id": "job-1-zip"}
             done = threading.Thread(
-                target=zip_imports.commit, args=(ctx, job, files, "2026-03-14T10:00:00.000Z")
+                target=zip_imports.commit_files,
+                args=(ctx, "job-1-zip", files, "2026-03-14T10:00:00.000Z"),
             )
             done.start()
             # The import waits for the set, which is read only now.

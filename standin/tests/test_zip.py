@@ -278,6 +278,32 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual((job["job_id"], job["mode"]), (answer["result"]["job_id"], "zip"))
         self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 4)
 
+    def test_requests_are_answered_while_a_job_commits(self):
+        starts = {
+            "zip": lambda: self.ok("zip.import", {"paths": [self.files["ready"]]}),
+            "collection": lambda: self.ok("collect.start", {"mode": "new"}),
+        }
+        for name, start in starts.items():
+            with self.subTest(name):
+                before = self.hands_total(self.worker, "1")
+                job_id = start()["job_id"]
+                # The job's commit, off the state lock, waits once it has begun.
+                self.write_control({"hold": True, "until": "end", "hold_job_commit": True})
+                self.worker.wait_for_log(f"{job_id}: commit held")
+                job = self.ok("app.snapshot", {})["job"]
+                self.assertEqual((job["job_id"], job["state"]), (job_id, "building_analysis"))
+                self.ok("settings.set", {"patch": {"theme": "dark"}})
+                self.ok("collect.pause", {})
+                self.write_control({"hold": True, "until": "end"})
+                finished = self.worker.next_message(
+                    lambda m: m.get("event_code") == "job_finished" and m["job"]["job_id"] == job_id
+                )
+                # What it committed is put in place: the pause asked meanwhile came too late.
+                self.assertEqual(finished["job"]["state"], "completed")
+                imported = finished["job"]["result"]["hands_imported"]
+                self.assertGreater(imported, 0)
+                self.assertEqual(self.hands_total(self.worker, "1"), before + imported)
+
     def test_an_import_stopped_before_its_commit_leaves_nothing_behind(self):
         self.hold_commit([self.files["ready"]])
         self.assertEqual(self.worker.close(), 0)

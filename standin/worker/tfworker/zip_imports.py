@@ -301,23 +301,37 @@ def restore(live: "LiveState", path: Path) -> None:
         lay_over_analysis(live, credit.analysed, finished_at, stores=credit.analysed_by)
 
 
-def commit(ctx: "Context", job: dict, files: list[dict], finished_at: str) -> Credit:
-    """A finished import job: its files are kept, their owners credited and the hands of the
-    analysis set's accounts added to it; once per job (a job kept before was laid over the
-    accounts and the set when the worker started: what it added is answered)."""
+@dataclass(frozen=True)
+class KeptFiles:
+    """The files of one import as kept (their entries numbered), whether they were kept now
+    (false: by an earlier commit of the job), and whether the analysis set took their hands."""
+
+    files: list[dict]
+    new: bool
+    analysed: bool
+
+
+def commit_files(ctx: "Context", job_id: str, files: list[dict], finished_at: str) -> KeptFiles:
+    """A finished import job's files kept and the hands of the analysis set's accounts added to
+    it, once per job (a job kept before was added to the set when the worker started); called
+    off the state lock, which `credit_files` then takes to credit the owners."""
     # The set is read (and has taken in what was kept before) before this import is kept:
     # a set still being read would take it in from the kept file, and then once more here.
     database = ctx.analysis.database() if ctx.analysis is not None else None
-    numbered, new = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files)
-    credit = credit_accounts(ctx.live, numbered, finished_at, database is not None, lay_over=new)
-    if not new:
-        credit.fresh = False
-        return credit
-    if database is not None:
+    numbered, new = KeptImports.of(ctx).add_import(job_id, finished_at, files)
+    if new and database is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
         played = play(entries, database.anchor)
         if played is not None:
             database.add_part(*played)
+    return KeptFiles(numbered, new, database is not None)
+
+
+def credit_files(live: "LiveState", kept: KeptFiles, finished_at: str) -> Credit:
+    """Credits the owners of an import's kept files (laid over their accounts when kept now);
+    answers what it added."""
+    credit = credit_accounts(live, kept.files, finished_at, kept.analysed, lay_over=kept.new)
+    credit.fresh = kept.new
     return credit
 
 
