@@ -274,6 +274,15 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
             done.join(60)
             self.assertEqual(len(service.database().view.hands), base_hands() + 3)
 
+    def test_the_set_is_waited_for_however_long_it_takes_to_read(self):
+        service = AnalysisService(world_day(), None, warm=False)
+        read = object()
+        # A wait with a limit runs out first, as when the set takes long to read.
+        ready = mock.Mock(wait=lambda timeout=None: timeout is None)
+        with mock.patch.object(service, "_ready", ready), mock.patch.object(service, "_begin"):
+            service._db = read  # type: ignore[assignment]
+            self.assertIs(service.database(), read)
+
 
 class BrowserRecordTest(WorkerSteps, unittest.TestCase):
     def last_browser(self, worker) -> dict | None:

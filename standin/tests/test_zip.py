@@ -545,5 +545,38 @@ class ZipResumeTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(worker.close(), 0)
 
 
+class CommitWhileTheSetIsReadTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
+    def test_a_job_committed_while_the_analysis_is_read_waits_for_it(self):
+        files = self.make(Path(self._tmp.name))
+        summary = {"route": "summary", "params": {"hero": "1"}}
+        for way, path in (("started", files["ready"]), ("resumed", files["repeats"])):
+            with self.subTest(way):
+                self.write_control({"hold": True, "hold_analysis": True})
+                worker = self.start_worker({"TFW_SCENARIO": "connected"})
+                job_id = worker.call("zip.import", {"paths": [path]})["result"]["job_id"]
+                if way == "resumed":
+                    self.assertEqual(worker.close(), 0)
+                    worker = self.start_worker({"TFW_SCENARIO": "connected"})
+                    self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
+                # A question, then the job's commit, come while the set waits to be read.
+                worker.send({"v": 1, "id": "asked", "method": "analysis.get", "params": summary})
+                worker.wait_for_log("analysis: held before it is read")
+                held = {"hold": True, "until": "end", "hold_analysis": True}
+                self.write_control({**held, "hold_job_commit": True})
+                worker.wait_for_log(f"{job_id}: commit held")
+                self.write_control(held)
+                job = worker.call("app.snapshot", {})["result"]["job"]
+                self.assertEqual((job["job_id"], job["state"]), (job_id, "building_analysis"))
+                self.write_control({"hold": True, "until": "end"})
+                finished = worker.next_message(lambda m: m.get("event_code") == "job_finished")
+                result = finished["job"]["result"]
+                self.assertEqual((result["hands_imported"], result["analysis"]["added"]), (3, 3))
+                seen = [m for m in worker.seen if m.get("id") == "asked"]
+                answer = seen[0] if seen else worker.response("asked")
+                self.assertTrue(answer["ok"], answer)
+                self.assertEqual(answer["result"]["status"], 200)
+                self.assertEqual(worker.close(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,8 @@ worker started again still has it, and counts exactly what it counted before:
 <data root>/standin/scenarios/<scenario>/zip-imports.json
     {"imports": [one record per finished ZIP import or collection, oldest first],
      "aof_hands": [ids of the All-in or Fold hands imported at once]}
+<data root>/standin/scenarios/<scenario>/imported-hands/<job id>.bin
+    the hands a ZIP import added to the analysis set, as played (data/imports.py)
 
 A ZIP import's record: {"job_id", "finished_at", "files": [{"account_id", "nickname", "brand",
 "entries": [ImportedEntry records (data/imports.py)]}]}. Each file went into its owner's
@@ -21,7 +23,8 @@ At start the records are laid over the scenario's accounts (hands, days, last co
 and analysis status; an owner the scenario does not list is listed again, not logged in, so
 that logging in finds its hands. Once the analysis set is read it takes their hands in again,
 in the order they came in, so the set is the same state as before (the same hands in the same
-order: the decision readings kept for it, data/decision_cache.py, are used again).
+order: the decision readings kept for it, data/decision_cache.py, are used again); a ZIP
+import's hands are read as they were played, not played again.
 """
 
 from __future__ import annotations
@@ -33,7 +36,16 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Iterable
 
 from . import storage
-from .data.imports import IMPORT_INDEX_BASE, ImportedEntry, hero_index, play
+from .data.service import AnalysisUnavailable
+from .data.imports import (
+    IMPORT_INDEX_BASE,
+    ImportedEntry,
+    hero_index,
+    join_parts,
+    keep_played,
+    play,
+    played_import,
+)
 from .protocol import log
 
 if TYPE_CHECKING:
@@ -41,6 +53,7 @@ if TYPE_CHECKING:
     from .live import LiveState
 
 IMPORTS_FILE = "zip-imports.json"
+PLAYED_FOLDER = "imported-hands"
 # The kind of a collection's record; a ZIP import's record has none.
 COLLECTION = "collection"
 # The file is read, and changed (read, then written whole), by one thread at a time: an import
@@ -93,6 +106,11 @@ class CollectedHands:
 
 def imports_path(root: Path, scenario: str) -> Path:
     return storage.standin_dir(root) / "scenarios" / scenario / IMPORTS_FILE
+
+
+def played_folder(path: Path) -> Path:
+    """Where the played hands of the imports kept in the file `path` are kept."""
+    return path.parent / PLAYED_FOLDER
 
 
 class KeptImports:
@@ -317,12 +335,18 @@ def commit_files(ctx: "Context", job_id: str, files: list[dict], finished_at: st
     off the state lock, which `credit_files` then takes to credit the owners."""
     # The set is read (and has taken in what was kept before) before this import is kept:
     # a set still being read would take it in from the kept file, and then once more here.
-    database = ctx.analysis.database() if ctx.analysis is not None else None
-    numbered, new = KeptImports.of(ctx).add_import(job_id, finished_at, files)
+    try:
+        database = ctx.analysis.database() if ctx.analysis is not None else None
+    except AnalysisUnavailable:
+        # (Logged as it failed.) The hands are kept, for a set read at a later start.
+        database = None
+    kept = KeptImports.of(ctx)
+    numbered, new = kept.add_import(job_id, finished_at, files)
     if new and database is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
         played = play(entries, database.anchor)
         if played is not None:
+            keep_played(played_folder(kept.path), job_id, played[1])
             database.add_part(*played)
     return KeptFiles(numbered, new, database is not None)
 
@@ -347,25 +371,34 @@ def add_kept_to(database, path: Path) -> int:
     """Once the analysis set is read: the hands of the kept imports and collections added to
     it, in the order they came in; answers how many."""
     added = 0
-    zip_entries: list[ImportedEntry] = []
+    plans: list = []
+    parts: list[dict] = []
 
-    def add_zip_entries() -> None:
-        # ZIP imports that came one after another are played together.
+    def add_zip_parts() -> None:
+        # ZIP imports that came one after another are added together.
         nonlocal added
-        played = play(zip_entries, database.anchor)
-        if played is not None:
-            added += database.add_part(*played)[0]
-        zip_entries.clear()
+        if parts:
+            added += database.add_part(plans, join_parts(parts))[0]
+        plans.clear()
+        parts.clear()
 
+    folder = played_folder(path)
     for record in KeptImports(path).read()["imports"]:
         if record.get("kind") != COLLECTION:
-            zip_entries.extend(entry for _file, entry in _entries([record]))
+            entries = [entry for _file, entry in _entries([record])]
+            job_id = record.get("job_id")
+            played = played_import(
+                entries, database.anchor, folder, job_id if isinstance(job_id, str) else ""
+            )
+            if played is not None:
+                plans.extend(played[0])
+                parts.append(played[1])
             continue
-        add_zip_entries()
+        add_zip_parts()
         try:
             collected = CollectedHands.from_json(record)
         except (TypeError, ValueError):
             continue  # reported by `restore`
         added += database.add_batch_entries(collected.batch_entries)[0]
-    add_zip_entries()
+    add_zip_parts()
     return added

@@ -4,9 +4,11 @@ setbacks of setbacks.py); the scripts run it from the saved step."""
 
 from __future__ import annotations
 
+import traceback
 from typing import TYPE_CHECKING, Any, Callable, Iterator
 
 from ...job_files import SavedJob
+from ...protocol import log
 from ...runner import OffLock
 from ..jobs import JobEvents, now_text
 from . import setbacks, work
@@ -103,7 +105,14 @@ def _steps(ctx: "Context", token: object) -> Iterator[OffLock | None]:
             # Its work is done with the lock let go (requests are answered meanwhile); what it
             # made is put in place under the lock, whatever was asked of the job meanwhile.
             yield outcome
-            outcome = outcome.then(outcome.result())
+            try:
+                made = outcome.result()
+            except Exception:
+                # The job fails rather than stay in a step nothing takes again.
+                log(f"{kind} of {job['job_id']} failed:\n{traceback.format_exc()}")
+                outcome = course.take("fail", job.get("stage"))
+            else:
+                outcome = outcome.then(made)
         if job["state"] not in FINISHED_STATES:
             course.save(index + 1)
         if outcome == "stop":
