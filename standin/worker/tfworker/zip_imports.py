@@ -36,6 +36,7 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Iterable
 
 from . import storage
+from .data import collections_held
 from .data.service import AnalysisUnavailable
 from .data.imports import (
     IMPORT_INDEX_BASE,
@@ -344,10 +345,16 @@ def commit_files(ctx: "Context", job_id: str, files: list[dict], finished_at: st
     numbered, new = kept.add_import(job_id, finished_at, files)
     if new and database is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
-        played = play(entries, database.anchor)
-        if played is not None:
-            keep_played(played_folder(kept.path), job_id, played[1])
-            database.add_part(*played)
+        # Playing makes millions of small objects: collections are held off meanwhile, as each
+        # walk of them would hold the interpreter from every request (see collections_held).
+        collections_held.hold()
+        try:
+            played = play(entries, database.anchor)
+            if played is not None:
+                keep_played(played_folder(kept.path), job_id, played[1])
+                database.add_part(*played)
+        finally:
+            collections_held.release()
     return KeptFiles(numbered, new, database is not None)
 
 
