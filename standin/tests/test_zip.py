@@ -511,6 +511,19 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(self.hands_total(self.worker, "1"), base + 3)
         self.assertEqual((kept.parent / "zip-imports.json.unreadable").read_text(), "{not json")
 
+    def test_a_job_whose_commit_fails_ends_failed(self):
+        kept = self.data_root / "standin" / "scenarios" / "connected" / "zip-imports.json"
+        # A record of imports that can be neither read, kept aside nor written: folders.
+        for folder in (kept, kept.with_name(kept.name + ".unreadable")):
+            (folder / "x").mkdir(parents=True)
+        job_id = self.ok("zip.import", {"paths": [self.files["ready"]]})["job_id"]
+        self.write_control({"hold": True, "until": "end"})
+        failed = self.worker.next_message(lambda m: m.get("event_code") == "job_failed")
+        self.assertEqual((failed["job"]["job_id"], failed["job"]["state"]), (job_id, "failed"))
+        # Nothing is left to hold up the next job.
+        self.assertEqual(self.ok("app.snapshot", {})["resumable"], [])
+        self.ok("zip.import", {"paths": [self.files["ready"]]})
+
     def test_all_in_or_fold_archives_are_imported_at_once(self):
         error = self.error("zip.import", {"paths": [self.files["aof"]]})
         self.assertEqual(
