@@ -7,12 +7,14 @@ import contextlib
 import io
 import json
 import re
+import shutil
 import tempfile
 import threading
 import unittest
 from datetime import date, datetime, timedelta, timezone
 from pathlib import Path
 from types import SimpleNamespace
+from unittest import mock
 
 from typing import Any
 
@@ -744,6 +746,74 @@ class KeptImportsReplayTest(unittest.TestCase):
             )
             self.assertEqual(cache_key(started.view), cache_key(running.view))
             self.assertEqual(started.view.opponents, running.view.opponents)
+
+    def test_a_start_reads_the_played_hands_of_kept_imports_rather_than_play_them(self):
+        from tfworker import zip_imports
+        from tfworker.data import imports
+        from tfworker.data.database import Database
+
+        data = demo_set()
+        today = utc_today()
+
+        def lotus_file(tournament_id: int, hands: list[str]) -> dict:
+            entry = {
+                "nickname": "LotusPond",
+                "brand": "NATURAL8",
+                "tournament_id": tournament_id,
+                "name": "Daily Hyper $10",
+                "day": days_ago(3),
+                "minute": 600,
+                "hand_ids": hands,
+            }
+            return {"account_id": "natural8-lotuspond", "entries": [entry]}
+
+        with tempfile.TemporaryDirectory() as tmp:
+            root = Path(tmp)
+            running = Database(data, today)
+            service = SimpleNamespace(database=lambda: running)
+            ctx: Any = SimpleNamespace(data_root=root, scenario="connected", analysis=service)
+            # Two imports one after the other, each committed as a running worker does.
+            for n, hands in ((1, ["A1", "A2", "A3"]), (2, ["B1", "B2"])):
+                files = [lotus_file(70 + n, hands)]
+                zip_imports.commit_files(ctx, f"job-{n}-zip", files, "2026-01-01T00:00:00Z")
+            kept = zip_imports.imports_path(root, "connected")
+            folder = zip_imports.played_folder(kept)
+
+            def start() -> tuple[Database, int]:
+                """The set of a new start, and how many times it played hands."""
+                started = Database(data, today)
+                with mock.patch.object(imports, "play", wraps=imports.play) as play:
+                    with contextlib.redirect_stderr(io.StringIO()):
+                        zip_imports.add_kept_to(started, kept)
+                return started, play.call_count
+
+            def cut_short() -> None:
+                path = folder / "job-1-zip.bin"
+                path.write_bytes(path.read_bytes()[:100])
+
+            # (what the data root holds, how it came to, imports played again)
+            cases = [
+                ("kept at their commits", lambda: None, 0),
+                ("kept by an older worker", lambda: shutil.rmtree(folder), 2),
+                ("one kept file damaged", cut_short, 1),
+            ]
+            for name, change, played in cases:
+                with self.subTest(name):
+                    change()
+                    started, plays = start()
+                    self.assertEqual(plays, played)
+                    self.assertEqual(
+                        [(h.hand_id, h.order) for h in started.view.hands],
+                        [(h.hand_id, h.order) for h in running.view.hands],
+                    )
+                    self.assertEqual(started.view.opponents, running.view.opponents)
+                    for hand_id in ("A2", "B1"):
+                        self.assertEqual(
+                            started.played_hand(started.view.by_id[hand_id]),
+                            running.played_hand(running.view.by_id[hand_id]),
+                        )
+                    # What it played is kept: the next start plays nothing.
+                    self.assertEqual(start()[1], 0)
 
     def test_the_whole_batch_by_its_entries_is_the_batch(self):
         from tfworker.data.database import Database

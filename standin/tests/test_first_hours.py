@@ -400,9 +400,9 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
                     "entries": [{**entry, "hand_ids": hands}],
                 }
             ]
-            job = {"job_id": "job-1-zip"}
             done = threading.Thread(
-                target=zip_imports.commit, args=(ctx, job, files, "2026-03-14T10:00:00.000Z")
+                target=zip_imports.commit_files,
+                args=(ctx, "job-1-zip", files, "2026-03-14T10:00:00.000Z"),
             )
             done.start()
             # The import waits for the set, which is read only now.
@@ -410,6 +410,15 @@ class CommitWhileTheSetIsReadTest(unittest.TestCase):
             service.start()
             done.join(60)
             self.assertEqual(len(service.database().view.hands), base_hands() + 3)
+
+    def test_the_set_is_waited_for_however_long_it_takes_to_read(self):
+        service = AnalysisService(world_day(), None, warm=False)
+        read = object()
+        # A wait with a limit runs out first, as when the set takes long to read.
+        ready = mock.Mock(wait=lambda timeout=None: timeout is None)
+        with mock.patch.object(service, "_ready", ready), mock.patch.object(service, "_begin"):
+            service._db = read  # type: ignore[assignment]
+            self.assertIs(service.database(), read)
 
 
 class BrowserRecordTest(WorkerSteps, unittest.TestCase):

@@ -295,6 +295,32 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual((job["job_id"], job["mode"]), (answer["result"]["job_id"], "zip"))
         self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 4)
 
+    def test_requests_are_answered_while_a_job_commits(self):
+        starts = {
+            "zip": lambda: self.ok("zip.import", {"paths": [self.files["ready"]]}),
+            "collection": lambda: self.ok("collect.start", {"mode": "new"}),
+        }
+        for name, start in starts.items():
+            with self.subTest(name):
+                before = self.hands_total(self.worker, "1")
+                job_id = start()["job_id"]
+                # The job's commit, off the state lock, waits once it has begun.
+                self.write_control({"hold": True, "until": "end", "hold_job_commit": True})
+                self.worker.wait_for_log(f"{job_id}: commit held")
+                job = self.ok("app.snapshot", {})["job"]
+                self.assertEqual((job["job_id"], job["state"]), (job_id, "building_analysis"))
+                self.ok("settings.set", {"patch": {"theme": "dark"}})
+                self.ok("collect.pause", {})
+                self.write_control({"hold": True, "until": "end"})
+                finished = self.worker.next_message(
+                    lambda m: m.get("event_code") == "job_finished" and m["job"]["job_id"] == job_id
+                )
+                # What it committed is put in place: the pause asked meanwhile came too late.
+                self.assertEqual(finished["job"]["state"], "completed")
+                imported = finished["job"]["result"]["hands_imported"]
+                self.assertGreater(imported, 0)
+                self.assertEqual(self.hands_total(self.worker, "1"), before + imported)
+
     def test_an_import_stopped_before_its_commit_leaves_nothing_behind(self):
         self.hold_commit([self.files["ready"]])
         self.assertEqual(self.worker.close(), 0)
@@ -502,6 +528,19 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual(self.hands_total(self.worker, "1"), base + 3)
         self.assertEqual((kept.parent / "zip-imports.json.unreadable").read_text(), "{not json")
 
+    def test_a_job_whose_commit_fails_ends_failed(self):
+        kept = self.data_root / "standin" / "scenarios" / "connected" / "zip-imports.json"
+        # A record of imports that can be neither read, kept aside nor written: folders.
+        for folder in (kept, kept.with_name(kept.name + ".unreadable")):
+            (folder / "x").mkdir(parents=True)
+        job_id = self.ok("zip.import", {"paths": [self.files["ready"]]})["job_id"]
+        self.write_control({"hold": True, "until": "end"})
+        failed = self.worker.next_message(lambda m: m.get("event_code") == "job_failed")
+        self.assertEqual((failed["job"]["job_id"], failed["job"]["state"]), (job_id, "failed"))
+        # Nothing is left to hold up the next job.
+        self.assertEqual(self.ok("app.snapshot", {})["resumable"], [])
+        self.ok("zip.import", {"paths": [self.files["ready"]]})
+
     def test_all_in_or_fold_archives_are_imported_at_once(self):
         error = self.error("zip.import", {"paths": [self.files["aof"]]})
         self.assertEqual(
@@ -534,6 +573,39 @@ class ZipResumeTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         ended = worker.next_message(lambda m: m.get("event_code") == "job_finished")
         self.assertEqual(ended["job"]["result"]["hands_imported"], 3)
         self.assertEqual(worker.close(), 0)
+
+
+class CommitWhileTheSetIsReadTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
+    def test_a_job_committed_while_the_analysis_is_read_waits_for_it(self):
+        files = self.make(Path(self._tmp.name))
+        summary = {"route": "summary", "params": {"hero": "1"}}
+        for way, path in (("started", files["ready"]), ("resumed", files["repeats"])):
+            with self.subTest(way):
+                self.write_control({"hold": True, "hold_analysis": True})
+                worker = self.start_worker({"TFW_SCENARIO": "connected"})
+                job_id = worker.call("zip.import", {"paths": [path]})["result"]["job_id"]
+                if way == "resumed":
+                    self.assertEqual(worker.close(), 0)
+                    worker = self.start_worker({"TFW_SCENARIO": "connected"})
+                    self.assertTrue(worker.call("collect.resume", {"job_id": job_id})["ok"])
+                # A question, then the job's commit, come while the set waits to be read.
+                worker.send({"v": 1, "id": "asked", "method": "analysis.get", "params": summary})
+                worker.wait_for_log("analysis: held before it is read")
+                held = {"hold": True, "until": "end", "hold_analysis": True}
+                self.write_control({**held, "hold_job_commit": True})
+                worker.wait_for_log(f"{job_id}: commit held")
+                self.write_control(held)
+                job = worker.call("app.snapshot", {})["result"]["job"]
+                self.assertEqual((job["job_id"], job["state"]), (job_id, "building_analysis"))
+                self.write_control({"hold": True, "until": "end"})
+                finished = worker.next_message(lambda m: m.get("event_code") == "job_finished")
+                result = finished["job"]["result"]
+                self.assertEqual((result["hands_imported"], result["analysis"]["added"]), (3, 3))
+                seen = [m for m in worker.seen if m.get("id") == "asked"]
+                answer = seen[0] if seen else worker.response("asked")
+                self.assertTrue(answer["ok"], answer)
+                self.assertEqual(answer["result"]["status"], 200)
+                self.assertEqual(worker.close(), 0)
 
 
 if __name__ == "__main__":

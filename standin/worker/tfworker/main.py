@@ -32,6 +32,8 @@ DEV_BRIDGE_ENV = "TFW_DEV_BRIDGE"
 # Under <data root>/standin/: the folder shown for installing the Chrome extension.
 CHROME_EXTENSION_FOLDER = "chrome-extension"
 CHROME_EXTENSION_NOTE = "README.txt"
+# The member of the control file that holds the analysis set before it is read.
+HOLD_ANALYSIS_MEMBER = "hold_analysis"
 
 
 def run_by_dev_bridge(environ: Mapping[str, str]) -> bool:
@@ -64,6 +66,15 @@ def build_context(writer: LineWriter) -> Context:
     now = datetime.now(timezone.utc)
     world = demo_scenarios.build(name, now)
     imported = zip_imports.imports_path(root, name)
+    control = ControlFile(control_path(root))
+    stopping = threading.Event()
+
+    def before_reading() -> None:
+        held = lambda members: members.get(HOLD_ANALYSIS_MEMBER) is True  # noqa: E731
+        if held(control.read()):
+            log("analysis: held before it is read")
+        control.wait_while(held, stopping)
+
     # A world without an analysis (a first installation) gets one of the hands its
     # collections and imports bring in.
     analysis = AnalysisService(
@@ -73,6 +84,7 @@ def build_context(writer: LineWriter) -> Context:
         extend=lambda db: zip_imports.add_kept_to(db, imported),
         collected_only=world.analysis is None,
         warm=warms_ahead(os.environ),
+        before_reading=before_reading,
     ).start()
     live = LiveState.from_world(world)
     if live.chrome.get("dir") is None:
@@ -94,10 +106,11 @@ def build_context(writer: LineWriter) -> Context:
         settings=settings,
         events=events,
         live=live,
-        control=ControlFile(control_path(root)),
+        control=control,
         fake=fake,
         snapshot_failures_left=world.snapshot_failures,
         analysis=analysis,
+        stopping=stopping,
     )
     ctx.collection = CollectState(root, name, tick_seconds(os.environ)).bind(ctx)
     ctx.collection.restore()

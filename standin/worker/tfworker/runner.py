@@ -13,7 +13,7 @@ from __future__ import annotations
 import threading
 import time
 import traceback
-from typing import TYPE_CHECKING, Mapping
+from typing import TYPE_CHECKING, Any, Callable, Mapping
 
 from .control import UNTIL_END
 from .demo.jobs import STAGE_ORDER
@@ -50,6 +50,30 @@ def tick_seconds(environ: Mapping[str, str]) -> float:
     return value
 
 
+class OffLock:
+    """Slow work of a script step (committing what a job brought in, say): the script yields it,
+    its runner does the work with the state lock let go and at once goes on with the script,
+    which hands the work's `result` to `then` under the lock again."""
+
+    def __init__(self, work: Callable[[], Any], then: Callable[[Any], Any]):
+        self._work = work
+        self.then = then
+        self._answer: Any = None
+        self._failure: Exception | None = None
+
+    def run(self) -> None:
+        try:
+            self._answer = self._work()
+        except Exception as exc:
+            self._failure = exc
+
+    def result(self) -> Any:
+        """What the work answered; raises what it raised."""
+        if self._failure is not None:
+            raise self._failure
+        return self._answer
+
+
 class ScriptRunner:
     """Advances the script until it ends or the worker stops."""
 
@@ -68,13 +92,17 @@ class ScriptRunner:
         self._thread.join(timeout=2)
 
     def step(self) -> bool:
-        """Runs one step; false once the script has ended."""
-        with self._ctx.events.lock:
-            try:
-                next(self._steps)
-            except StopIteration:
-                return False
-        return True
+        """Runs one step, with the work it hands over done off the lock (see `OffLock`); false
+        once the script has ended."""
+        while True:
+            with self._ctx.events.lock:
+                try:
+                    handed = next(self._steps)
+                except StopIteration:
+                    return False
+            if not isinstance(handed, OffLock):
+                return True
+            handed.run()
 
     def reached(self, until: str) -> bool:
         """Whether the job has got as far as the stage `until`, or is in the job state `until`

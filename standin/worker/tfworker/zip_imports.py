@@ -4,6 +4,8 @@ worker started again still has it, and counts exactly what it counted before:
 <data root>/standin/scenarios/<scenario>/zip-imports.json
     {"imports": [one record per finished ZIP import or collection, oldest first],
      "aof_hands": [ids of the All-in or Fold hands imported at once]}
+<data root>/standin/scenarios/<scenario>/imported-hands/<job id>.bin
+    the hands a ZIP import added to the analysis set, as played (data/imports.py)
 
 A ZIP import's record: {"job_id", "finished_at", "files": [{"account_id", "nickname", "brand",
 "entries": [ImportedEntry records (data/imports.py)]}], "stopped": true when it was stopped for
@@ -24,7 +26,8 @@ At start the records are laid over the scenario's accounts (hands, days, last co
 and analysis status; an owner the scenario does not list is listed again, not logged in, so
 that logging in finds its hands. Once the analysis set is read it takes their hands in again,
 in the order they came in, so the set is the same state as before (the same hands in the same
-order: the decision readings kept for it, data/decision_cache.py, are used again).
+order: the decision readings kept for it, data/decision_cache.py, are used again); a ZIP
+import's hands are read as they were played, not played again.
 """
 
 from __future__ import annotations
@@ -36,7 +39,17 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Iterable
 
 from . import storage
-from .data.imports import IMPORT_INDEX_BASE, ImportedEntry, hero_index, play
+from .data import collections_held
+from .data.service import AnalysisUnavailable
+from .data.imports import (
+    IMPORT_INDEX_BASE,
+    ImportedEntry,
+    hero_index,
+    join_parts,
+    keep_played,
+    play,
+    played_import,
+)
 from .protocol import log
 
 if TYPE_CHECKING:
@@ -44,6 +57,7 @@ if TYPE_CHECKING:
     from .live import LiveState
 
 IMPORTS_FILE = "zip-imports.json"
+PLAYED_FOLDER = "imported-hands"
 # The kind of a collection's record; a ZIP import's record has none.
 COLLECTION = "collection"
 # How a kept job came to be kept (`KeptImports.ending_of`): at its end, or stopped for good.
@@ -101,6 +115,11 @@ class CollectedHands:
 
 def imports_path(root: Path, scenario: str) -> Path:
     return storage.standin_dir(root) / "scenarios" / scenario / IMPORTS_FILE
+
+
+def played_folder(path: Path) -> Path:
+    """Where the played hands of the imports kept in the file `path` are kept."""
+    return path.parent / PLAYED_FOLDER
 
 
 class KeptImports:
@@ -315,26 +334,52 @@ def restore(live: "LiveState", path: Path) -> None:
         lay_over_analysis(live, credit.analysed, finished_at, stores=credit.analysed_by)
 
 
-def commit(
-    ctx: "Context", job: dict, files: list[dict], finished_at: str, stopped: bool = False
-) -> Credit:
-    """A finished import job (`stopped`: stopped for good): its files are kept, their owners
-    credited and the hands of the analysis set's accounts added to it; once per job (a job kept
-    before was laid over the accounts and the set when the worker started: what it added is
-    answered)."""
+@dataclass(frozen=True)
+class KeptFiles:
+    """The files of one import as kept (their entries numbered), whether they were kept now
+    (false: by an earlier commit of the job), and whether the analysis set took their hands."""
+
+    files: list[dict]
+    new: bool
+    analysed: bool
+
+
+def commit_files(
+    ctx: "Context", job_id: str, files: list[dict], finished_at: str, stopped: bool = False
+) -> KeptFiles:
+    """A finished import job's files kept (`stopped`: the job was stopped for good) and the
+    hands of the analysis set's accounts added to it, once per job (a job kept before was added
+    to the set when the worker started); called off the state lock, which `credit_files` then
+    takes to credit the owners."""
     # The set is read (and has taken in what was kept before) before this import is kept:
     # a set still being read would take it in from the kept file, and then once more here.
-    database = ctx.analysis.database() if ctx.analysis is not None else None
-    numbered, new = KeptImports.of(ctx).add_import(job["job_id"], finished_at, files, stopped)
-    credit = credit_accounts(ctx.live, numbered, finished_at, database is not None, lay_over=new)
-    if not new:
-        credit.fresh = False
-        return credit
-    if database is not None:
+    try:
+        database = ctx.analysis.database() if ctx.analysis is not None else None
+    except AnalysisUnavailable:
+        # (Logged as it failed.) The hands are kept, for a set read at a later start.
+        database = None
+    kept = KeptImports.of(ctx)
+    numbered, new = kept.add_import(job_id, finished_at, files, stopped)
+    if new and database is not None:
         entries = [ImportedEntry.from_json(e) for f in numbered for e in f.get("entries") or []]
-        played = play(entries, database.anchor)
-        if played is not None:
-            database.add_part(*played)
+        # Playing makes millions of small objects: collections are held off meanwhile, as each
+        # walk of them would hold the interpreter from every request (see collections_held).
+        collections_held.hold()
+        try:
+            played = play(entries, database.anchor)
+            if played is not None:
+                keep_played(played_folder(kept.path), job_id, played[1])
+                database.add_part(*played)
+        finally:
+            collections_held.release()
+    return KeptFiles(numbered, new, database is not None)
+
+
+def credit_files(live: "LiveState", kept: KeptFiles, finished_at: str) -> Credit:
+    """Credits the owners of an import's kept files (laid over their accounts when kept now);
+    answers what it added."""
+    credit = credit_accounts(live, kept.files, finished_at, kept.analysed, lay_over=kept.new)
+    credit.fresh = kept.new
     return credit
 
 
@@ -350,25 +395,34 @@ def add_kept_to(database, path: Path) -> int:
     """Once the analysis set is read: the hands of the kept imports and collections added to
     it, in the order they came in; answers how many."""
     added = 0
-    zip_entries: list[ImportedEntry] = []
+    plans: list = []
+    parts: list[dict] = []
 
-    def add_zip_entries() -> None:
-        # ZIP imports that came one after another are played together.
+    def add_zip_parts() -> None:
+        # ZIP imports that came one after another are added together.
         nonlocal added
-        played = play(zip_entries, database.anchor)
-        if played is not None:
-            added += database.add_part(*played)[0]
-        zip_entries.clear()
+        if parts:
+            added += database.add_part(plans, join_parts(parts))[0]
+        plans.clear()
+        parts.clear()
 
+    folder = played_folder(path)
     for record in KeptImports(path).read()["imports"]:
         if record.get("kind") != COLLECTION:
-            zip_entries.extend(entry for _file, entry in _entries([record]))
+            entries = [entry for _file, entry in _entries([record])]
+            job_id = record.get("job_id")
+            played = played_import(
+                entries, database.anchor, folder, job_id if isinstance(job_id, str) else ""
+            )
+            if played is not None:
+                plans.extend(played[0])
+                parts.append(played[1])
             continue
-        add_zip_entries()
+        add_zip_parts()
         try:
             collected = CollectedHands.from_json(record)
         except (TypeError, ValueError):
             continue  # reported by `restore`
         added += database.add_batch_entries(collected.batch_entries)[0]
-    add_zip_entries()
+    add_zip_parts()
     return added

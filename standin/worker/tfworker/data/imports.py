@@ -4,24 +4,37 @@ An imported entry is kept as a small plain record (see `ImportedEntry`); the han
 set shows for it are played from that record with a seed of its own, so the same record
 always gives the same hands, under the hand ids of the imported file. The hero's seats
 of a downloaded file are anonymous: no opponent of an imported hand has a known name.
+
+Playing takes a few milliseconds a hand, so the played hands of each import are kept too,
+in a file of their own (`keep_played`, in the form of the demo set's file, codec.write_set):
+a start reads them back (`played_import`) and plays only an import whose file is missing
+or was made by other code (an older data root, say), keeping what it played for the next.
 """
 
 from __future__ import annotations
 
 import dataclasses
 import functools
+import os
 import random
+import re
 import zlib
 from dataclasses import dataclass
 from datetime import date
+from pathlib import Path
 from typing import Iterable
 
-from .codec import store_part
+from ..protocol import log
+from .codec import read_set, store_part, write_set
 from .generator import make_pools, play_entry
-from .plan import HERO_ACCOUNTS, SEED, TEMPLATES, EntryPlan, Template, cut_entry
+from .plan import DATA_VERSION, HERO_ACCOUNTS, SEED, TEMPLATES, EntryPlan, Template, cut_entry
 
 # Entry indexes of imports start here, far above those of the demo set and its batch.
 IMPORT_INDEX_BASE = 10_000_000
+# The part of a kept file (a set's file of one part) that holds the played hands.
+PLAYED_PART = "main"
+# The job ids that name a kept file.
+FILE_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,99}")
 
 
 @dataclass(frozen=True)
@@ -121,3 +134,87 @@ def play(
     pools = make_pools(seed)
     played = [play_entry(plan, pools, "0000-00-00") for plan in plans]
     return plans, store_part(played, lambda e, k, n: by_index[e.plan.index].hand_ids[k])
+
+
+def played_file(folder: Path, job_id: str) -> Path | None:
+    """Where the played hands of the import of that job are kept; None for an id that names
+    no file."""
+    return folder / f"{job_id}.bin" if FILE_NAME.fullmatch(job_id) else None
+
+
+def keep_played(folder: Path, job_id: str, part: dict) -> None:
+    """Keeps the played part of one import (its plans are made again from its entries)."""
+    path = played_file(folder, job_id)
+    if path is None:
+        return
+    data = {"version": DATA_VERSION, "seed": SEED, "job_id": job_id, PLAYED_PART: part}
+    temp = path.with_name(f".{path.name}.tmp")
+    try:
+        folder.mkdir(parents=True, exist_ok=True)
+        write_set(data, temp)
+        # Synced, then renamed over the file: it is whole or not there.
+        handle = os.open(temp, os.O_RDONLY)
+        try:
+            os.fsync(handle)
+        finally:
+            os.close(handle)
+        os.replace(temp, path)
+    except OSError as exc:
+        log(f"cannot keep the played hands of {job_id}: {exc}")
+
+
+def read_played(folder: Path, job_id: str, plans: list[EntryPlan]) -> dict | None:
+    """The kept part of one import of these plans; None when none is kept for them (missing,
+    damaged, or made by another version of the set)."""
+    path = played_file(folder, job_id)
+    if path is None:
+        return None
+    try:
+        data = read_set(path)
+        if data is None:
+            return None
+        part = data[PLAYED_PART]
+        entries = part["entries"]
+        fits = (
+            data.get("job_id") == job_id
+            and set(entries) == {str(plan.index) for plan in plans}
+            and all(entries[str(plan.index)]["n"] == plan.hands for plan in plans)
+            and len(part["hands"]) == sum(plan.hands for plan in plans)
+            and isinstance(part["opponents"], dict)
+        )
+    except (OSError, ValueError, zlib.error, KeyError, TypeError) as exc:
+        log(f"the played hands of {job_id} cannot be read: {exc}")
+        return None
+    return part if fits else None
+
+
+def played_import(
+    entries: list[ImportedEntry], anchor: date, folder: Path, job_id: str
+) -> tuple[list[EntryPlan], dict] | None:
+    """The plans and the stored part of one import's entries (as `play`): the part kept for
+    it when there is one, else played now, and kept."""
+    plans = [plan for plan in (entry_plan(entry, anchor) for entry in entries) if plan]
+    if not plans:
+        return None
+    part = read_played(folder, job_id, plans)
+    if part is not None:
+        return plans, part
+    log(f"playing the kept hands of {job_id or 'an import'} again")
+    played = play(entries, anchor)
+    if played is not None:
+        keep_played(folder, job_id, played[1])
+    return played
+
+
+def join_parts(parts: list[dict]) -> dict:
+    """One stored part of the parts of several imports (whose entries are apart)."""
+    opponents: dict[str, list[int]] = {}
+    for part in parts:
+        for player, counts in part["opponents"].items():
+            total = opponents.setdefault(player, [0] * len(counts))
+            total[:] = [a + b for a, b in zip(total, counts)]
+    return {
+        "entries": {key: stored for part in parts for key, stored in part["entries"].items()},
+        "hands": [row for part in parts for row in part["hands"]],
+        "opponents": opponents,
+    }

@@ -23,7 +23,6 @@ from .reviews import ReviewStore
 
 REVIEWS_FILE = Path("standin") / "analysis" / "reviews.json"
 PLAYER_NOTES_FILE = Path("standin") / "analysis" / "player_notes.json"
-READY_WAIT_SECONDS = 60.0
 # "0" in the worker's environment: nothing is worked out ahead of the questions (the set read,
 # the decision index, what follows it, the range charts); each question works out what it needs
 # when asked.
@@ -51,15 +50,18 @@ class AnalysisService:
         extend: Callable[[Database], object] | None = None,
         collected_only: bool = False,
         warm: bool = True,
+        before_reading: Callable[[], object] | None = None,
     ):
         """`extend` is given the database once it is read, before anyone else, to add the
         hands imported since the set was made; `collected_only`: the set holds only what the
         collections and imports bring in (a first installation's analysis); `warm`: the set is
         read from `start` on, and each state of the set has its index and range charts worked
-        out in the background at once; else the set is read when first asked for."""
+        out in the background at once; else the set is read when first asked for;
+        `before_reading` is called first thing in the background (it may wait)."""
         self.anchor = anchor
         self._collected_only = collected_only
         self._extend = extend
+        self._before_reading = before_reading
         self._chart_pack = chart_pack
         self._warm = warm
         self._reviews_path = (data_root / REVIEWS_FILE) if data_root is not None else None
@@ -93,6 +95,8 @@ class AnalysisService:
         # Until the set is read and, when warming, its index built (see collections_held).
         collections_held.hold()
         try:
+            if self._before_reading is not None:
+                self._before_reading()
             data = read_set(self._packaged)
             digest = shipped.file_digest(self._packaged) if data is not None else None
             if data is None:
@@ -144,8 +148,11 @@ class AnalysisService:
             building.append(charts)
         collections_held.while_running(building)
 
-    def database(self, timeout: float = READY_WAIT_SECONDS) -> Database:
-        """The database, waiting for it when it is still being read (or is not yet)."""
+    def database(self, timeout: float | None = None) -> Database:
+        """The database, waiting for it when it is still being read (or is not yet), however
+        long that takes (or up to `timeout` seconds): a question or a commit that comes
+        meanwhile is answered once it is read. Raises AnalysisUnavailable when it could not be
+        read (or not in time)."""
         self._begin()
         if not self._ready.wait(timeout) or self._db is None:
             raise AnalysisUnavailable()

@@ -3,14 +3,15 @@
 from __future__ import annotations
 
 from dataclasses import dataclass, field
-from typing import TYPE_CHECKING, Callable, Iterator
+from typing import TYPE_CHECKING, Any, Callable, Iterator
 
 if TYPE_CHECKING:
     from ..context import Context
 
 # A scenario's course over time: a generator run by the scenario runner; each
-# `yield` waits one tick. It changes the live state and emits events.
-Script = Callable[["Context"], Iterator[None]]
+# `yield` waits one tick (or hands over work to do off the lock: runner.OffLock). It changes
+# the live state and emits events.
+Script = Callable[["Context"], Iterator[Any]]
 
 
 @dataclass(frozen=True)

@@ -62,7 +62,8 @@ and, read when the user checks an incident again, {"collect": {"recheck": "fail"
 makes the re-check fail (without it, it passes). With {"hold_zip": true} the ZIP archives of
 zip.inspect and zip.import wait before they are read (as heavy ones take their time); with
 {"hold_route": "icm"} an analysis.get of that route waits before it is answered (as a slow
-question would).
+question would); with {"hold_analysis": true} the analysis set waits before it is read (as a
+slow start would); with {"hold_job_commit": true} a job's commit waits once it has begun.
 """
 
 from __future__ import annotations

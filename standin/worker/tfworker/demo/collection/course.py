@@ -4,9 +4,12 @@ setbacks of setbacks.py); the scripts run it from the saved step."""
 
 from __future__ import annotations
 
+import traceback
 from typing import TYPE_CHECKING, Any, Callable, Iterator
 
 from ...job_files import SavedJob
+from ...protocol import log
+from ...runner import OffLock
 from ..jobs import JobEvents, now_text
 from . import setbacks, work
 from .plan import JobPlan, scenario_plan
@@ -15,8 +18,9 @@ from .steps import FINISHED_STATES, WORKING_STATES, job_options, job_steps
 if TYPE_CHECKING:
     from ...context import Context
 
-# A kind of step: it answers None to go on, a number of ticks to wait first, or "stop".
-StepTaker = Callable[["Course", Any], str | int | None]
+# A kind of step: it answers None to go on, a number of ticks to wait first, or "stop"; or
+# slow work to do off the lock, whose `then` answers one of those.
+StepTaker = Callable[["Course", Any], str | int | OffLock | None]
 STEP_KINDS: dict[str, StepTaker] = {**work.STEPS, **setbacks.STEPS}
 
 
@@ -46,8 +50,9 @@ class Course:
         self.saved.step = next_step
         self.ctx.collection.files.save(self.saved)
 
-    def take(self, kind: str, arg: Any) -> str | int | None:
-        """Takes one step: None to go on, a number of ticks to wait first, or "stop"."""
+    def take(self, kind: str, arg: Any) -> str | int | OffLock | None:
+        """Takes one step: None to go on, a number of ticks to wait first, or "stop"; or the
+        step's slow work, whose `then` answers one of those."""
         return STEP_KINDS[kind](self, arg)
 
 
@@ -61,14 +66,14 @@ def stop_for_login(ctx: "Context", saved: SavedJob) -> None:
 def course_script(token: object):
     """The script of the job claimed with `token` (see methods/collect.py), from its saved step."""
 
-    def script(ctx: "Context") -> Iterator[None]:
+    def script(ctx: "Context") -> Iterator[OffLock | None]:
         return _steps(ctx, token)
 
     return script
 
 
-def _steps(ctx: "Context", token: object) -> Iterator[None]:
-    yield
+def _steps(ctx: "Context", token: object) -> Iterator[OffLock | None]:
+    yield None
     while True:
         collection = ctx.collection
         if collection.token is not token or collection.saved is None:
@@ -96,20 +101,32 @@ def _steps(ctx: "Context", token: object) -> Iterator[None]:
         kind, arg = course.steps[index]
         course.mark_saved()
         outcome = course.take(kind, arg)
+        if isinstance(outcome, OffLock):
+            # Its work is done with the lock let go (requests are answered meanwhile); what it
+            # made is put in place under the lock, whatever was asked of the job meanwhile.
+            yield outcome
+            try:
+                made = outcome.result()
+            except Exception:
+                # The job fails rather than stay in a step nothing takes again.
+                log(f"{kind} of {job['job_id']} failed:\n{traceback.format_exc()}")
+                outcome = course.take("fail", job.get("stage"))
+            else:
+                outcome = outcome.then(made)
         if job["state"] not in FINISHED_STATES:
             course.save(index + 1)
         if outcome == "stop":
             collection.token = None
             return
-        assert not isinstance(outcome, str)
+        assert outcome is None or isinstance(outcome, int)
         for _ in range(outcome or 0):
-            yield
+            yield None
             if collection.token is not token or job["state"] in ("pausing", "stopping"):
                 break
-        yield
+        yield None
 
 
-def scenario_script(ctx: "Context") -> Iterator[None]:
+def scenario_script(ctx: "Context") -> Iterator[OffLock | None]:
     """The script of a scenario that starts with a collection under way (demo/scenarios.py):
     its job follows the demo plan with the scenario's options."""
     job = ctx.live.job

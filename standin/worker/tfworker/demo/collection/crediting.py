@@ -49,6 +49,64 @@ class CreditedHands:
     fresh: bool  # committed now; false for a job a worker that ended before had committed
 
 
+@dataclass(frozen=True)
+class Committed:
+    """What a job's commit kept and added to the analysis set, before anyone is credited: a ZIP
+    import's `files` (None: it imported none), or a collection's hands."""
+
+    finished_at: str
+    files: zip_imports.KeptFiles | None = None
+    collected: zip_imports.CollectedHands | None = None
+    fresh: bool = True  # false for a job a worker that ended before had committed
+
+
+def commit_hands(
+    ctx: "Context",
+    job: dict,
+    owner: dict | None,
+    plan: JobPlan,
+    files: list[dict] | None,
+    take: Callable[[], tuple[int, int, int, list]],
+    to_end: bool,
+) -> Committed:
+    """Keeps the hands a job brought in for the next start and adds them to the analysis set,
+    once per job; called off the state lock (waiting for the set when it is still being read),
+    with a copy of the job's record and of its `owner` account. A ZIP import commits these of
+    its `files` (None: it imported none), each into its own owner's store; a collection commits
+    what `take` adds (see commit_collection)."""
+    finished_at = now_text()
+    if plan.local:
+        if files is None:
+            return Committed(finished_at)
+        kept = zip_imports.commit_files(ctx, job["job_id"], files, finished_at, stopped=not to_end)
+        return Committed(finished_at, files=kept, fresh=kept.new)
+    collected, fresh = commit_collection(ctx, job, owner, finished_at, take, to_end)
+    return Committed(finished_at, collected=collected, fresh=fresh)
+
+
+def credit_committed(ctx: "Context", saved: SavedJob, committed: Committed) -> CreditedHands:
+    """Credits what a job committed to the owners of its hands (under the state lock)."""
+    account = owner_account(ctx, saved.job)
+    if committed.collected is None:
+        credit = (
+            zip_imports.credit_files(ctx.live, committed.files, committed.finished_at)
+            if committed.files is not None
+            else zip_imports.Credit()
+        )
+        own = credit.by_account.get(account["account_id"], 0) if account else 0
+        hands, named, analysed = credit.hands, 0, credit.analysed
+        stores = credit.analysed_by
+    else:
+        collected = committed.collected
+        if committed.fresh:
+            zip_imports.credit_collection(ctx.live, collected)
+        hands, named, analysed = collected.hands, collected.named, collected.analysed
+        own = collected.hands
+        stores = [account["account_id"]] if account is not None and analysed else []
+    before = account["coverage"].get("hands", 0) - own if account else 0
+    return CreditedHands(hands, named, analysed, own, before, stores, committed.fresh)
+
+
 def credit_hands(
     ctx: "Context",
     saved: SavedJob,
@@ -57,29 +115,11 @@ def credit_hands(
     take: Callable[[], tuple[int, int, int, list]],
     to_end: bool,
 ) -> CreditedHands:
-    """Credits the hands a job brought in to their owners and keeps them for the next start,
-    once per job. A ZIP import commits these of its `files` (None: it imported none), each
-    into its own owner's store; a collection commits what `take` adds (see
-    commit_collection) and credits the job's owner."""
-    job = saved.job
-    account = owner_account(ctx, job)
-    finished_at = now_text()
-    if plan.local:
-        credit = (
-            zip_imports.commit(ctx, job, files, finished_at, stopped=not to_end)
-            if files is not None
-            else zip_imports.Credit()
-        )
-        own = credit.by_account.get(account["account_id"], 0) if account else 0
-        hands, named, analysed = credit.hands, 0, credit.analysed
-        stores, fresh = credit.analysed_by, credit.fresh
-    else:
-        collected, fresh = commit_collection(ctx, job, account, finished_at, take, to_end)
-        hands, named, analysed = collected.hands, collected.named, collected.analysed
-        own = collected.hands
-        stores = [account["account_id"]] if account is not None and analysed else []
-    before = account["coverage"].get("hands", 0) - own if account else 0
-    return CreditedHands(hands, named, analysed, own, before, stores, fresh)
+    """Commits the hands a job brought in and credits them to their owners, at once (see
+    commit_hands and credit_committed)."""
+    owner = owner_account(ctx, saved.job)
+    committed = commit_hands(ctx, saved.job, owner, plan, files, take, to_end)
+    return credit_committed(ctx, saved, committed)
 
 
 def job_result(saved: SavedJob, credited: CreditedHands, **members: Any) -> dict:
@@ -106,11 +146,10 @@ def commit_collection(
 ) -> tuple[zip_imports.CollectedHands, bool]:
     """Commits what a collection brought in, once per job: `take` adds its hands to the
     analysis set and answers (hands, of them named, of them in the analysis, the entries of
-    the batch), then its owner is credited (with the days of the job when it ran `to_end`)
-    and it is kept for the next start. Answers what
-    was kept and whether it was kept now: a job kept before (by a worker that ended before it
-    removed the job's file), which that start laid over the accounts and the set already, is
-    not committed again."""
+    the batch), then it is kept for the next start, with the days of the job when it ran
+    `to_end`. Answers what was kept and whether it was kept now: a job kept before (by a worker
+    that ended before it removed the job's file), which that start laid over the accounts and
+    the set already, is not committed again."""
     kept = zip_imports.KeptImports.of(ctx).collection_of(job["job_id"])
     if kept is not None:
         return kept, False
@@ -129,7 +168,6 @@ def commit_collection(
         brand=account["brand"] if account is not None else None,
         stopped=not to_end,
     )
-    zip_imports.credit_collection(ctx.live, collected)
     zip_imports.keep_collection(ctx, collected)
     return collected, True
 

@@ -3,16 +3,21 @@ of a job that took every step."""
 
 from __future__ import annotations
 
+import copy
 from typing import TYPE_CHECKING
 
 from ...data import aof_set
+from ...protocol import log
+from ...runner import OffLock
 from .. import originals
 from ..jobs import enter_stage, finish_analysis, now_text, timeline_at
 from .crediting import (
     ISSUE_ALIASES,
     ISSUE_CONFLICTS,
+    Committed,
     add_to_analysis,
-    credit_hands,
+    commit_hands,
+    credit_committed,
     job_result,
     owner_account,
     result_issues,
@@ -24,6 +29,8 @@ if TYPE_CHECKING:
     from .course import Course, StepTaker
 
 AOF_HANDS = 186
+# The member of the control file that holds a job's commit, off the state lock, before it begins.
+HOLD_COMMIT_MEMBER = "hold_job_commit"
 
 
 def _enter(course: "Course", stage: str):
@@ -172,13 +179,28 @@ def _analysis(course: "Course", part: int):
     course.run.progress()
 
 
-def finish(course: "Course", _=None) -> str:
-    """The end of a job that took every step: its hands are credited and kept, and its result
-    is shown."""
+def finish(course: "Course", _=None) -> OffLock:
+    """The end of a job that took every step: its hands are kept and added to the analysis set
+    off the state lock (a large import takes its time), then credited, and its result shown."""
+    ctx, plan = course.ctx, course.plan
+    job = copy.deepcopy(course.job)
+    owner = copy.deepcopy(owner_account(ctx, job))
+
+    def work() -> Committed:
+        if ctx.control.read().get(HOLD_COMMIT_MEMBER) is True:
+            log(f"{job['job_id']}: commit held")
+        # (A worker that is ending lets it go: its files are written whole or not at all.)
+        ctx.control.wait_while(lambda m: m.get(HOLD_COMMIT_MEMBER) is True, ctx.stopping)
+        take = lambda: add_to_analysis(ctx, plan)  # noqa: E731
+        return commit_hands(ctx, job, owner, plan, plan.files, take, to_end=True)
+
+    return OffLock(work, lambda committed: finished(course, committed))
+
+
+def finished(course: "Course", committed: Committed) -> str:
+    """A job's end once its hands are committed: they are credited and its result is shown."""
     ctx, plan, job, counters = course.ctx, course.plan, course.job, course.counters
-    credited = credit_hands(
-        ctx, course.saved, plan, plan.files, lambda: add_to_analysis(ctx, plan), to_end=True
-    )
+    credited = credit_committed(ctx, course.saved, committed)
     if credited.fresh:
         finish_analysis(ctx, credited.analysed, credited.named, credited.stores)
     course.run.analysis_building(None)
