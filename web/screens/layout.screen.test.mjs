@@ -1,13 +1,15 @@
 // Screen test of the main screens' layout on the stand-in worker's demo
 // analysis: at the main window's size no screen scrolls sideways, neither the
-// document nor the main area, in either language. Screenshots:
-// test-artifacts/screens/layout-<screen>-<language>.png.
+// document nor the main area, in either language; at its smallest size every
+// figure still fits its box. Screenshots:
+// test-artifacts/screens/layout-<screen>-<language>.png and
+// test-artifacts/screens/smallest-<screen>-<language>.png.
 //
 //   cd web && npm run test:screens
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
+import { SMALLEST_VIEWPORT, TEST_MS, openPage, settled, sharedBrowser, shoot, withStack } from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -26,6 +28,7 @@ const SCREENS = [
   ["aof", "#/aof", ".main h1"],
   ["collect", "#/collect", ".main h1"],
   ["zip", "#/collect/zip", ".main h1"],
+  ["accounts", "#/accounts", ".main h1"],
   ["library", "#/library", ".main h1"],
   ["help", "#/help", ".main h1"],
   ["settings", "#/settings", ".main h1"],
@@ -41,6 +44,31 @@ async function sidewaysOverflow(page) {
       main: main === null ? 0 : main.scrollWidth - main.clientWidth,
     };
   });
+}
+
+/** The figures: numbers in text and tables, and the values of the figure tiles and strips. */
+const FIGURES = ".num, .strip-value, .stat .v, .lib-cell-value";
+
+/**
+ * The figures of the main area wider than their boxes, with by how much: a
+ * figure that spills shows over its neighbours or is cut off. An inline
+ * figure is measured by the box that holds its line; a box that scrolls
+ * keeps its content within reach.
+ */
+async function spilledFigures(page) {
+  return page.evaluate((selector) => {
+    const spilled = new Set();
+    for (const figure of document.querySelectorAll(`main :is(${selector})`)) {
+      let box = figure;
+      while (getComputedStyle(box).display === "inline") box = box.parentElement;
+      const over = box.scrollWidth - box.clientWidth;
+      const scrolls = ["auto", "scroll"].includes(getComputedStyle(box).overflowX);
+      if (over > 1 && box.clientWidth > 0 && !scrolls && box.closest(".sr-only") === null) {
+        spilled.add(`${figure.textContent.trim()} (${over} px)`);
+      }
+    }
+    return [...spilled];
+  }, FIGURES);
 }
 
 /** The cells of the tables' last body rows that draw a bottom border (a table ends with its card's edge). */
@@ -98,11 +126,42 @@ async function checkScreen(page, name, ready) {
   await shoot(page, `layout-${name}`);
 }
 
+/**
+ * Checks that the screen shown now, under `name`, doesn't scroll sideways,
+ * keeps its picture, and answers the figures that spill out of their boxes.
+ */
+async function figureSpills(page, name, ready) {
+  await settled(page, ready);
+  await page.evaluate(() => document.fonts.ready);
+  assert.deepEqual(await sidewaysOverflow(page), { document: 0, main: 0 }, `${name} scrolls sideways`);
+  await shoot(page, `smallest-${name}`);
+  return spilledFigures(page);
+}
+
+/** Opens the first hand of the hands list. */
+async function openFirstHand(page, stack) {
+  await page.goto(`${stack.baseUrl}/#/hands`);
+  await settled(page, ".hd-table tbody tr a.row-open");
+  await page.locator(".hd-table tbody tr a.row-open").first().click();
+  await page.waitForFunction(() => /^#\/hands\/[^?]+/.test(location.hash));
+}
+
+/** Opens the first opponent of the opponents list. */
+async function openFirstOpponent(page, stack) {
+  await page.goto(`${stack.baseUrl}/#/players`);
+  await settled(page, ".main tbody tr");
+  await page.locator(".main tbody tr").first().click();
+  await page.waitForFunction(() => /^#\/players\/[^?]+/.test(location.hash));
+}
+
+/** The languages, each with the theme it is looked at in. */
+const LANGUAGES = [
+  ["en", "en-US", "light"],
+  ["vi", "vi-VN", "dark"],
+];
+
 describe("layout", () => {
-  for (const [language, locale, colorScheme] of [
-    ["en", "en-US", "light"],
-    ["vi", "vi-VN", "dark"],
-  ]) {
+  for (const [language, locale, colorScheme] of LANGUAGES) {
     it(`no main screen scrolls sideways at the window's size (${language})`, { timeout: TEST_MS * 2 }, async () => {
       await withStack({ scenario: "connected" }, async (stack) => {
         const page = await openPage(browser(), stack, { hash: "#/overview", locale, colorScheme });
@@ -110,11 +169,7 @@ describe("layout", () => {
           await page.goto(`${stack.baseUrl}/${hash}`);
           await checkScreen(page, `${name}-${language}`, ready);
         }
-        // A hand and an opponent, opened from their lists.
-        await page.goto(`${stack.baseUrl}/#/hands`);
-        await settled(page, ".hd-table tbody tr a.row-open");
-        await page.locator(".hd-table tbody tr a.row-open").first().click();
-        await page.waitForFunction(() => /^#\/hands\/[^?]+/.test(location.hash));
+        await openFirstHand(page, stack);
         await checkScreen(page, `hand-${language}`, ".hd-table-box");
         // The dealer button shows whole on every table, whichever seat has it.
         for (let step = 0; step < 6; step += 1) {
@@ -124,11 +179,37 @@ describe("layout", () => {
           await page.locator(".hd-nav button").last().click();
           await page.waitForFunction((shown) => location.hash !== shown, hand);
         }
-        await page.goto(`${stack.baseUrl}/#/players`);
-        await settled(page, ".main tbody tr");
-        await page.locator(".main tbody tr").first().click();
-        await page.waitForFunction(() => /^#\/players\/[^?]+/.test(location.hash));
+        await openFirstOpponent(page, stack);
         await checkScreen(page, `player-${language}`, ".main h1");
+        assert.deepEqual(page.failures, [], "the pages ran without errors");
+        await page.context().close();
+      });
+    });
+  }
+
+  for (const [language, locale, colorScheme] of LANGUAGES) {
+    it(`every figure fits its box at the window's smallest size (${language})`, { timeout: TEST_MS * 2 }, async () => {
+      await withStack({ scenario: "connected" }, async (stack) => {
+        const page = await openPage(browser(), stack, {
+          hash: "#/overview",
+          locale,
+          colorScheme,
+          viewport: SMALLEST_VIEWPORT,
+        });
+        const spills = {};
+        const check = async (name, ready) => {
+          const spilled = await figureSpills(page, `${name}-${language}`, ready);
+          if (spilled.length > 0) spills[name] = spilled;
+        };
+        for (const [name, hash, ready] of SCREENS) {
+          await page.goto(`${stack.baseUrl}/${hash}`);
+          await check(name, ready);
+        }
+        await openFirstHand(page, stack);
+        await check("hand", ".hd-table-box");
+        await openFirstOpponent(page, stack);
+        await check("player", ".main h1");
+        assert.deepEqual(spills, {}, "figures spill out of their boxes");
         assert.deepEqual(page.failures, [], "the pages ran without errors");
         await page.context().close();
       });
