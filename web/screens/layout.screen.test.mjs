@@ -50,24 +50,33 @@ async function sidewaysOverflow(page) {
 const FIGURES = ".num, .strip-value, .stat .v, .lib-cell-value";
 
 /**
- * The figures of the main area wider than their boxes, with by how much: a
- * figure that spills shows over its neighbours or is cut off. An inline
- * figure is measured by the box that holds its line; a box that scrolls
- * keeps its content within reach.
+ * The figures of the main area that don't show whole, with by how much: one
+ * wider than its own box spills over its neighbours or is cut off, and one
+ * reaching past the sides of the nearest box that clips or scrolls sideways
+ * (a card, a table's frame) is cut off there. An inline figure is measured
+ * by the box that holds its line.
  */
 async function spilledFigures(page) {
   return page.evaluate((selector) => {
-    const spilled = new Set();
+    const clips = (element) => getComputedStyle(element).overflowX !== "visible";
+    const spilled = new Map();
     for (const figure of document.querySelectorAll(`main :is(${selector})`)) {
+      if (figure.closest(".sr-only") !== null || figure.getClientRects().length === 0) continue;
       let box = figure;
       while (getComputedStyle(box).display === "inline") box = box.parentElement;
-      const over = box.scrollWidth - box.clientWidth;
       const scrolls = ["auto", "scroll"].includes(getComputedStyle(box).overflowX);
-      if (over > 1 && box.clientWidth > 0 && !scrolls && box.closest(".sr-only") === null) {
-        spilled.add(`${figure.textContent.trim()} (${over} px)`);
+      let over = scrolls ? 0 : box.scrollWidth - box.clientWidth;
+      let frame = box.parentElement;
+      while (frame.tagName !== "MAIN" && !clips(frame)) frame = frame.parentElement;
+      if (frame.tagName !== "MAIN") {
+        const { left, right } = figure.getBoundingClientRect();
+        const inside = frame.getBoundingClientRect().left + frame.clientLeft;
+        over = Math.max(over, inside - left, right - (inside + frame.clientWidth));
       }
+      const text = figure.textContent.trim();
+      if (over > 1) spilled.set(text, Math.max(spilled.get(text) ?? 0, Math.round(over)));
     }
-    return [...spilled];
+    return [...spilled].map(([text, over]) => `${text} (${over} px)`);
   }, FIGURES);
 }
 
@@ -209,7 +218,7 @@ describe("layout", () => {
         await check("hand", ".hd-table-box");
         await openFirstOpponent(page, stack);
         await check("player", ".main h1");
-        assert.deepEqual(spills, {}, "figures spill out of their boxes");
+        assert.deepEqual(spills, {}, `figures spill out of their boxes: ${JSON.stringify(spills, null, 1)}`);
         assert.deepEqual(page.failures, [], "the pages ran without errors");
         await page.context().close();
       });
