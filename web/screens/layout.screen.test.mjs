@@ -1,7 +1,7 @@
 // Screen test of the main screens' layout on the stand-in worker's demo
-// analysis: at the main window's size no screen scrolls sideways, neither the
-// document nor the main area, in either language; at its smallest size every
-// figure still fits its box. Screenshots:
+// analysis: at the main window's size and at its smallest size no screen
+// scrolls sideways, neither the document nor the main area, and every figure
+// fits its box, in either language. Screenshots:
 // test-artifacts/screens/layout-<screen>-<language>.png and
 // test-artifacts/screens/smallest-<screen>-<language>.png.
 //
@@ -128,6 +128,7 @@ async function checkScreen(page, name, ready) {
   await settled(page, ready);
   await page.evaluate(() => document.fonts.ready);
   assert.deepEqual(await sidewaysOverflow(page), { document: 0, main: 0 }, `${name} scrolls sideways`);
+  assert.deepEqual(await spilledFigures(page), [], `${name}: figures spill out of their boxes`);
   assert.deepEqual(await lastRowBorders(page), [], `${name}: a table's last row draws a border`);
   const focus = await focusCardLayout(page);
   if (focus !== null)
@@ -171,29 +172,33 @@ const LANGUAGES = [
 
 describe("layout", () => {
   for (const [language, locale, colorScheme] of LANGUAGES) {
-    it(`no main screen scrolls sideways at the window's size (${language})`, { timeout: TEST_MS * 2 }, async () => {
-      await withStack({ scenario: "connected" }, async (stack) => {
-        const page = await openPage(browser(), stack, { hash: "#/overview", locale, colorScheme });
-        for (const [name, hash, ready] of SCREENS) {
-          await page.goto(`${stack.baseUrl}/${hash}`);
-          await checkScreen(page, `${name}-${language}`, ready);
-        }
-        await openFirstHand(page, stack);
-        await checkScreen(page, `hand-${language}`, ".hd-table-box");
-        // The dealer button shows whole on every table, whichever seat has it.
-        for (let step = 0; step < 6; step += 1) {
-          const hand = await page.evaluate(() => location.hash);
-          await settled(page, ".hd-table-box .hd-dealer");
-          assert.ok(await dealerShown(page), `the dealer button of ${hand} is covered`);
-          await page.locator(".hd-nav button").last().click();
-          await page.waitForFunction((shown) => location.hash !== shown, hand);
-        }
-        await openFirstOpponent(page, stack);
-        await checkScreen(page, `player-${language}`, ".main h1");
-        assert.deepEqual(page.failures, [], "the pages ran without errors");
-        await page.context().close();
-      });
-    });
+    it(
+      `no main screen scrolls sideways or spills a figure at the window's size (${language})`,
+      { timeout: TEST_MS * 2 },
+      async () => {
+        await withStack({ scenario: "connected" }, async (stack) => {
+          const page = await openPage(browser(), stack, { hash: "#/overview", locale, colorScheme });
+          for (const [name, hash, ready] of SCREENS) {
+            await page.goto(`${stack.baseUrl}/${hash}`);
+            await checkScreen(page, `${name}-${language}`, ready);
+          }
+          await openFirstHand(page, stack);
+          await checkScreen(page, `hand-${language}`, ".hd-table-box");
+          // The dealer button shows whole on every table, whichever seat has it.
+          for (let step = 0; step < 6; step += 1) {
+            const hand = await page.evaluate(() => location.hash);
+            await settled(page, ".hd-table-box .hd-dealer");
+            assert.ok(await dealerShown(page), `the dealer button of ${hand} is covered`);
+            await page.locator(".hd-nav button").last().click();
+            await page.waitForFunction((shown) => location.hash !== shown, hand);
+          }
+          await openFirstOpponent(page, stack);
+          await checkScreen(page, `player-${language}`, ".main h1");
+          assert.deepEqual(page.failures, [], "the pages ran without errors");
+          await page.context().close();
+        });
+      },
+    );
   }
 
   for (const [language, locale, colorScheme] of LANGUAGES) {
