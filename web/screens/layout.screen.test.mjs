@@ -1,7 +1,8 @@
 // Screen test of the main screens' layout on the stand-in worker's demo
 // analysis: at the main window's size and at its smallest size no screen
 // scrolls sideways, neither the document nor the main area, and every figure
-// fits its box, in either language. Screenshots:
+// fits its box, in either language; at the smallest size every drop-down
+// also shows its choice whole. Screenshots:
 // test-artifacts/screens/layout-<screen>-<language>.png and
 // test-artifacts/screens/smallest-<screen>-<language>.png.
 //
@@ -80,6 +81,30 @@ async function spilledFigures(page) {
   }, FIGURES);
 }
 
+/** The chosen values of the main area's drop-downs that don't show whole, with by how much. */
+async function clippedChoices(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll("main select")]
+      .filter((select) => select.getClientRects().length > 0)
+      .map((select) => {
+        const style = getComputedStyle(select);
+        const text = document.createElement("span");
+        text.style.font = style.font;
+        text.style.letterSpacing = style.letterSpacing;
+        text.style.whiteSpace = "pre";
+        text.style.position = "absolute";
+        text.textContent = select.selectedOptions[0]?.textContent ?? "";
+        document.body.append(text);
+        const wanted = text.getBoundingClientRect().width;
+        text.remove();
+        const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        return [text.textContent, Math.round(wanted - room)];
+      })
+      .filter(([, over]) => over > 0)
+      .map(([text, over]) => `${text} (${over} px)`),
+  );
+}
+
 /** The cells of the tables' last body rows that draw a bottom border (a table ends with its card's edge). */
 async function lastRowBorders(page) {
   return page.evaluate(() =>
@@ -138,14 +163,15 @@ async function checkScreen(page, name, ready) {
 
 /**
  * Checks that the screen shown now, under `name`, doesn't scroll sideways,
- * keeps its picture, and answers the figures that spill out of their boxes.
+ * keeps its picture, and answers what it cuts off: the figures that spill
+ * out of their boxes and the drop-downs' chosen values that don't show whole.
  */
-async function figureSpills(page, name, ready) {
+async function cutOff(page, name, ready) {
   await settled(page, ready);
   await page.evaluate(() => document.fonts.ready);
   assert.deepEqual(await sidewaysOverflow(page), { document: 0, main: 0 }, `${name} scrolls sideways`);
   await shoot(page, `smallest-${name}`);
-  return spilledFigures(page);
+  return [...(await spilledFigures(page)), ...(await clippedChoices(page))];
 }
 
 /** Opens the first hand of the hands list. */
@@ -202,31 +228,35 @@ describe("layout", () => {
   }
 
   for (const [language, locale, colorScheme] of LANGUAGES) {
-    it(`every figure fits its box at the window's smallest size (${language})`, { timeout: TEST_MS * 2 }, async () => {
-      await withStack({ scenario: "connected" }, async (stack) => {
-        const page = await openPage(browser(), stack, {
-          hash: "#/overview",
-          locale,
-          colorScheme,
-          viewport: SMALLEST_VIEWPORT,
+    it(
+      `every figure and choice shows whole at the window's smallest size (${language})`,
+      { timeout: TEST_MS * 2 },
+      async () => {
+        await withStack({ scenario: "connected" }, async (stack) => {
+          const page = await openPage(browser(), stack, {
+            hash: "#/overview",
+            locale,
+            colorScheme,
+            viewport: SMALLEST_VIEWPORT,
+          });
+          const cut = {};
+          const check = async (name, ready) => {
+            const found = await cutOff(page, `${name}-${language}`, ready);
+            if (found.length > 0) cut[name] = found;
+          };
+          for (const [name, hash, ready] of SCREENS) {
+            await page.goto(`${stack.baseUrl}/${hash}`);
+            await check(name, ready);
+          }
+          await openFirstHand(page, stack);
+          await check("hand", ".hd-table-box");
+          await openFirstOpponent(page, stack);
+          await check("player", ".main h1");
+          assert.deepEqual(cut, {}, `figures or choices cut off: ${JSON.stringify(cut, null, 1)}`);
+          assert.deepEqual(page.failures, [], "the pages ran without errors");
+          await page.context().close();
         });
-        const spills = {};
-        const check = async (name, ready) => {
-          const spilled = await figureSpills(page, `${name}-${language}`, ready);
-          if (spilled.length > 0) spills[name] = spilled;
-        };
-        for (const [name, hash, ready] of SCREENS) {
-          await page.goto(`${stack.baseUrl}/${hash}`);
-          await check(name, ready);
-        }
-        await openFirstHand(page, stack);
-        await check("hand", ".hd-table-box");
-        await openFirstOpponent(page, stack);
-        await check("player", ".main h1");
-        assert.deepEqual(spills, {}, `figures spill out of their boxes: ${JSON.stringify(spills, null, 1)}`);
-        assert.deepEqual(page.failures, [], "the pages ran without errors");
-        await page.context().close();
-      });
-    });
+      },
+    );
   }
 });
