@@ -46,6 +46,8 @@ const CHROMIUM_ARGS = [
 ];
 /** The main window's size. */
 export const VIEWPORT = { width: 1440, height: 900 };
+/** The main window's smallest size. */
+export const SMALLEST_VIEWPORT = { width: 1100, height: 700 };
 /**
  * How long a page waits for something by default: a limit only a broken
  * page or worker reaches, since the machine may be busy.
@@ -366,15 +368,20 @@ export async function handsListTotal(page) {
 
 /**
  * Opens the page of `stack` in a fresh context: the system's colour scheme
- * and language as given. Page errors are collected in `page.failures`.
+ * and language and the window's size as given. Page errors are collected in
+ * `page.failures`.
  *
  * The system asks for reduced motion, which the page honours: no test checks
  * an animation, and without a GPU every animated frame is drawn in software
  * (the status dot pulses for seconds each time a state begins).
  */
-export async function openPage(browser, stack, { colorScheme = "light", locale = "en-US", hash = "" } = {}) {
+export async function openPage(
+  browser,
+  stack,
+  { colorScheme = "light", locale = "en-US", hash = "", viewport = VIEWPORT } = {},
+) {
   const context = await browser.newContext({
-    viewport: VIEWPORT,
+    viewport,
     colorScheme,
     locale,
     deviceScaleFactor: 1,

@@ -11,7 +11,17 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { describe, it } from "node:test";
 import { useFakeShell } from "./fakeShell.mjs";
-import { TEST_MS, openPage, settled, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
+import {
+  SMALLEST_VIEWPORT,
+  TEST_MS,
+  openPage,
+  settled,
+  settlesTo,
+  sharedBrowser,
+  shoot,
+  until,
+  withStack,
+} from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -125,6 +135,21 @@ describe("data library", () => {
       await page.locator(".lib-storage").getByText("Kho hand của tài khoản").waitFor();
       await settled(page, ".lib-analysis");
       await shoot(page, "library-health-vi-dark");
+      // At the window's smallest size each nickname still reads whole, on one line.
+      await page.setViewportSize(SMALLEST_VIEWPORT);
+      const nicknames = await page.locator(".lib-account-name strong").evaluateAll((names) =>
+        names.map((name) => {
+          const text = document.createRange();
+          text.selectNodeContents(name);
+          return [name.textContent, text.getClientRects().length];
+        }),
+      );
+      assert.ok(nicknames.length > 0, "the accounts have cards");
+      assert.deepEqual(
+        nicknames.filter(([, lines]) => lines !== 1),
+        [],
+        "nicknames broken across lines",
+      );
       assert.deepEqual(page.failures, [], "the page ran without errors");
     });
   });

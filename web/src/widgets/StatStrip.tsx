@@ -1,6 +1,6 @@
 // A row of figures: label, value and an optional sub-line each.
 
-import type { ReactNode } from "react";
+import type { CSSProperties, ReactNode } from "react";
 
 export interface StripItem {
   label: ReactNode;
@@ -12,7 +12,7 @@ export interface StripItem {
 
 export function StatStrip({ items }: { items: readonly StripItem[] }) {
   return (
-    <div className="stat-strip">
+    <div className="stat-strip" style={{ "--strip-items": items.length } as CSSProperties}>
       {items.map((item, i) => (
         <div key={i} className="strip-item">
           <div className="strip-label">{item.label}</div>
