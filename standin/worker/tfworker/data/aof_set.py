@@ -281,8 +281,10 @@ def dated_hands(rows: list[list], anchor: date) -> list[AofHand]:
 # What the rows of the set are worked out from.
 ROWS_SOURCES = tuple(
     f"data/{name}"
-    for name in ("aof_set.py", "cards.py", "equity.py", "evaluator.py", "preflop_hu.txt")
-)
+    for name in (
+        "aof_set.py", "cards.py", "equity.py", "evaluator.py", "preflop_hu.txt", "demo_ranking.txt",
+    )
+)  # fmt: skip
 
 
 def rows_key(seed: int = SEED) -> str:

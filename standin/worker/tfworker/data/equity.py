@@ -18,6 +18,9 @@ from .cards import all_classes, hand_class
 from .evaluator import RANK_KEY, SUIT_KEY, seven_card_tables
 
 PREFLOP_TABLE_PATH = Path(__file__).resolve().parent / "preflop_hu.txt"
+# The starting-hand ranking the demo's players play by, weakest class first (fixed: the
+# demo's deals and charts follow it).
+DEMO_RANKING_PATH = Path(__file__).resolve().parent / "demo_ranking.txt"
 
 Pot = tuple[int, tuple[int, ...]]  # chips, indexes of the players who can win it
 
@@ -43,18 +46,16 @@ def preflop_heads_up(a: tuple[int, int], b: tuple[int, int]) -> float:
 
 @lru_cache(maxsize=1)
 def class_strength() -> dict[str, float]:
-    """Each class's place among all starting hands, 0 (weakest) to 1 (strongest), by its
-    average share against a random hand (weighted by how many ways each class is dealt)."""
-    index, rows = preflop_table()
-    weight = {c: (6 if len(c) == 2 else 4 if c[2] == "s" else 12) for c in index}
-    classes = list(index)
+    """Each class's place among all starting hands as the demo's players rank them, 0
+    (weakest) to 1 (strongest): the share of deals (weighted by how many ways each class is
+    dealt) of its class and the classes ranked below it."""
+    order = DEMO_RANKING_PATH.read_text(encoding="ascii").split()
+    if sorted(order) != sorted(all_classes()):
+        raise ValueError(f"{DEMO_RANKING_PATH} does not rank every class once")
+    weight = {c: (6 if len(c) == 2 else 4 if c[2] == "s" else 12) for c in order}
     total = sum(weight.values())
-    average = {
-        c: sum(rows[index[c]][index[d]] * weight[d] for d in classes) / total for c in classes
-    }
-    ordered = sorted(classes, key=lambda c: average[c])
     cumulative, place = 0, {}
-    for c in ordered:
+    for c in order:
         cumulative += weight[c]
         place[c] = cumulative / total
     return place
