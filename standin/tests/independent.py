@@ -143,13 +143,17 @@ def allin_shares(holes, board, pots) -> list[float]:
     for extra in itertools.combinations(rest, 5 - len(board)):
         full = list(board) + list(extra)
         boards += 1
-        scores = [evaluate(list(h) + full) for h in holes]
-        for amount, eligible in pots:
-            best = max(scores[i] for i in eligible)
-            winners = [i for i in eligible if scores[i] == best]
-            for i in winners:
-                shares[i] += amount / len(winners)
+        _share_out([evaluate(list(h) + full) for h in holes], pots, shares)
     return [s / boards for s in shares]
+
+
+def _share_out(scores: list[int], pots, shares: list[float]) -> None:
+    """Adds to `shares` each pot, split among its best-scored eligible players."""
+    for amount, eligible in pots:
+        best = max(scores[i] for i in eligible)
+        winners = [i for i in eligible if scores[i] == best]
+        for i in winners:
+            shares[i] += amount / len(winners)
 
 
 # -- the demo set's spots and all-ins against the second workings --
@@ -257,11 +261,7 @@ def board_shares(holes, pots) -> list[float]:
                                 value = plain[key] = evaluate([*holes[p], *four, last])
                             scores.append(value)
                         boards += 1
-                        for amount, eligible in pots:
-                            best = max(scores[e] for e in eligible)
-                            winners = [e for e in eligible if scores[e] == best]
-                            for w in winners:
-                                chips[w] += amount / len(winners)
+                        _share_out(scores, pots, chips)
     return [c / boards for c in chips]
 
 
