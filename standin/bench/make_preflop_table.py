@@ -5,8 +5,7 @@ in before the flop, in millionths, ties counted half.
 Exact: each entry is the average, over every pair of hands of the two classes that share no
 card, of that pair's share over every board. Hands that differ only by a renaming of the
 suits have the same share, so each such deal is worked out once (with the all-in equity of
-the hands, every board counted): some tens of thousands of deals, some minutes on a few
-cores.
+the hands, every board counted): 47,008 deals, some 45 minutes on two cores.
 
     python3 standin/bench/make_preflop_table.py [--jobs J]
 """
@@ -76,9 +75,9 @@ def table(shares: dict) -> list[list[int]]:
         for a, b in pairs:
             deal, swapped = canonical(a, b)
             total += 1 - shares[deal] if swapped else shares[deal]
-        value = round(PREFLOP_TABLE_SCALE * total / len(pairs))
-        rows[i][j] = value
-        rows[j][i] = PREFLOP_TABLE_SCALE - value
+        rows[i][j] = round(PREFLOP_TABLE_SCALE * total / len(pairs))
+        if i != j:
+            rows[j][i] = PREFLOP_TABLE_SCALE - rows[i][j]
     return rows
 
 
