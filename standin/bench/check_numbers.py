@@ -7,7 +7,11 @@ and compares them with the worker's:
   this way (1.7 million boards scored one by one), so only `--preflop N` of them, spread
   over the set, unless N is "all".
 
-    python3 standin/bench/check_numbers.py [--preflop N|all] [--jobs J]
+With `--aof`, instead: every All-in or Fold all-in of the hero, its EV within AOF_EV_BB of
+every board dealt out (some seconds each), and those EVs written to
+tests/aof_allin_ev.json, which the tests hold every one of the set's EVs to.
+
+    python3 standin/bench/check_numbers.py [--preflop N|all] [--aof] [--jobs J]
 
 The tests run the same checks on a small sample (tests/test_numbers_check.py).
 """
@@ -26,22 +30,50 @@ sys.path.insert(0, str(HERE.parent / "worker"))
 sys.path.insert(0, str(HERE.parent))
 
 from tests.independent import (  # noqa: E402
+    AOF_EV_BB,
     EQUITY_POINTS,
     ICM_NEED_POINTS,
     allins,
+    aof_allins,
+    aof_case_ev,
     compare_spots,
     exact_equity,
     independent_spots,
     open_set,
+    write_aof_reference,
 )
+from tfworker.data import aof_set  # noqa: E402
 from tfworker.routes import icm  # noqa: E402
+
+
+def check_aof(jobs: int) -> None:
+    started = time.perf_counter()
+    cases = aof_allins()
+    with ProcessPoolExecutor(max_workers=jobs) as pool:
+        evs = dict(pool.map(aof_case_ev, cases, chunksize=4))
+    write_aof_reference(evs)
+    worker = {row[2]: row[11] for row in aof_set.set_rows()}
+    off = [(k, worker[k], ev) for k, ev in evs.items() if abs(worker[k] - ev) > AOF_EV_BB]
+    print(
+        f"All-in or Fold: {len(cases)} all-ins of the hero ({sum(len(c[2]) > 2 for c in cases)} "
+        f"multiway), largest EV gap {max(abs(worker[k] - ev) for k, ev in evs.items()):.6f} bb, "
+        f"{len(off)} beyond {AOF_EV_BB} ({time.perf_counter() - started:.0f} s)"
+    )
+    for k, mine, exact in off:
+        print(f"  {k}: {mine:.4f} bb against {exact:.4f}")
+    if off:
+        sys.exit(1)
 
 
 def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--preflop", default="8")
+    parser.add_argument("--aof", action="store_true")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
+    if args.aof:
+        check_aof(args.jobs)
+        return
     with tempfile.TemporaryDirectory() as folder:
         db = open_set(folder)
         started = time.perf_counter()

@@ -9,8 +9,13 @@ import unittest
 from pathlib import Path
 
 from tfworker.data import codec, equity
-from tfworker.data.cards import hand_class, parse_cards, parse_hole
-from tfworker.data.equity import Pot, expected_shares, preflop_heads_up
+from tfworker.data.cards import class_combos, hand_class, parse_cards, parse_hole
+from tfworker.data.equity import (
+    PREFLOP_TABLE_SCALE,
+    Pot,
+    expected_shares,
+    preflop_table,
+)
 from tfworker.data.evaluator import (
     CATEGORY_NAMES,
     RANK_KEY,
@@ -114,15 +119,34 @@ class SevenCardTablesTest(unittest.TestCase):
 
 class EquityTest(unittest.TestCase):
     def test_preflop_table_knows_the_classic_matchups(self):
+        index, rows = preflop_table()
         for a, b, low, high in [
-            ("Ac Ad", "Kc Kd", 0.80, 0.84),
-            ("As Kh", "Qd Qc", 0.41, 0.47),
-            ("7h 2c", "Ah Ad", 0.10, 0.14),
-            ("Jh Th", "2c 2d", 0.50, 0.56),
+            ("AA", "KK", 0.80, 0.84),
+            ("AKo", "QQ", 0.41, 0.47),
+            ("72o", "AA", 0.10, 0.14),
+            ("JTs", "22", 0.50, 0.56),
         ]:
             with self.subTest(a=a, b=b):
-                e = preflop_heads_up(parse_hole(a), parse_hole(b))
+                e = rows[index[a]][index[b]] / PREFLOP_TABLE_SCALE
                 self.assertTrue(low <= e <= high, e)
+
+    def test_the_class_table_is_every_pair_of_hands_over_every_board(self):
+        # An entry: the first class's share, averaged over the pairs of hands of the two
+        # classes that share no card, each pair's over every board.
+        index, rows = preflop_table()
+        pots: list[Pot] = [(1, (0, 1))]
+        for first, second in [("AA", "77"), ("AKs", "QJs"), ("AKo", "AA")]:
+            with self.subTest(first=first, second=second):
+                pairs = [
+                    (a, b)
+                    for a in class_combos(first)
+                    for b in class_combos(second)
+                    if not set(a) & set(b)
+                ]
+                exact = sum(expected_shares([a, b], [], pots)[0] for a, b in pairs) / len(pairs)
+                entry = rows[index[first]][index[second]]
+                self.assertAlmostEqual(entry / PREFLOP_TABLE_SCALE, exact, delta=0.6e-6)
+                self.assertEqual(rows[index[second]][index[first]], PREFLOP_TABLE_SCALE - entry)
 
     def test_exact_on_the_turn_and_river(self):
         pots: list[Pot] = [(1000, (0, 1))]

@@ -5,6 +5,7 @@ import random
 import tempfile
 import unittest
 
+from tfworker.data import aof_set
 from tfworker.data import icm as model
 from tfworker.data.cards import parse_cards, parse_hole
 from tfworker.data.database import Database
@@ -12,15 +13,19 @@ from tfworker.data.equity import Pot, expected_shares
 from tfworker.routes import icm
 
 from tests.independent import (
+    AOF_EV_BB,
     EQUITY_POINTS,
     allin_shares,
     allins,
+    aof_allins,
+    aof_case_ev,
     compare_spots,
     exact_equity,
     harville_exact,
     harville_race,
     independent_spots,
     open_set,
+    read_aof_reference,
 )
 
 
@@ -126,6 +131,34 @@ class PreflopExactTest(unittest.TestCase):
                 shares = expected_shares([parse_hole(first), parse_hole(second)], [], pots)
                 self.assertAlmostEqual(shares[0] / 1000, share, delta=5e-5)
                 self.assertAlmostEqual(sum(shares), 1000)
+
+
+class AofEvTest(unittest.TestCase):
+    """The All-in or Fold set's EVs against every board dealt out (tests/aof_allin_ev.json,
+    written by bench/check_numbers.py --aof)."""
+
+    cases: list[tuple]
+    reference: dict[str, float]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.cases = aof_allins()
+        cls.reference = read_aof_reference()
+
+    def test_every_all_in_of_the_hero_has_the_ev_of_every_board(self):
+        self.assertEqual(set(self.reference), {c[0] for c in self.cases})
+        evs = {row[2]: row[11] for row in aof_set.set_rows()}
+        for hand_id, exact in self.reference.items():
+            with self.subTest(hand=hand_id):
+                self.assertAlmostEqual(evs[hand_id], exact, delta=AOF_EV_BB)
+
+    def test_the_reference_is_every_board_dealt_out(self):
+        # One heads up, and 6s9c against TsKs and KdQc.
+        by_id = {c[0]: c for c in self.cases}
+        for hand_id in (self.cases[0][0], "AOF0002746"):
+            with self.subTest(hand=hand_id):
+                _, ev = aof_case_ev(by_id[hand_id])
+                self.assertAlmostEqual(ev, self.reference[hand_id], places=5)
 
 
 if __name__ == "__main__":

@@ -4,9 +4,11 @@ by the second hero account against a pool of regulars, from a fixed seed.
 Four seats (CO, BTN, SB, BB), 20 big blinds each, blinds of a half and one big blind, no
 ante. Every decision is all-in or fold. The push/fold chart is made by rule from the
 starting-hand ranking (equity.class_strength); the pool's players play it a little looser or
-tighter each, the hero follows it except for a few deviations. The set is small and quick to
-play, so it is made on first use; the last days' sessions are held back until a collection
-brings them in (`AofStore.collect`).
+tighter each, the hero follows it except for a few deviations. The EV of an all-in of the
+hero counts every board for the hole cards of the players all in, so playing the set takes
+most of a minute: its rows are shipped (`set_rows`), and the set is made from them on first
+use; the last days' sessions are held back until a collection brings them in
+(`AofStore.collect`).
 """
 
 from __future__ import annotations
@@ -16,12 +18,14 @@ import threading
 from dataclasses import dataclass
 from datetime import date, timedelta
 from functools import lru_cache
+from typing import Callable
 
 from . import shipped
 from .cards import DECK, cards_text, hand_class
-from .equity import class_strength, preflop_heads_up
+from .equity import class_strength, expected_shares
 from .evaluator import evaluate
 from .plan import HERO_ACCOUNTS
+from .simulator import side_pots
 
 SEED = 0xA0F_2026
 HERO = HERO_ACCOUNTS[1]
@@ -139,24 +143,27 @@ NAME_PARTS = (
 NAME_ENDS = ("Shove", "Push", "Fold", "Ace", "Nit", "Rush", "Kid", "Pro")
 
 
-def _equity(hero: tuple[int, int], others: list[tuple[int, int]]) -> float:
-    """The hero's share of the pot all in preflop: exact for two players (the class table);
-    for more, the two-player odds against each, multiplied and normalised among the players."""
-    if len(others) == 1:
-        return preflop_heads_up(hero, others[0])
-    players = [hero, *others]
-    weights = []
-    for i, a in enumerate(players):
-        w = 1.0
-        for j, b in enumerate(players):
-            if i != j:
-                e = preflop_heads_up(a, b)
-                w *= e / max(1e-6, 1 - e)
-        weights.append(w)
-    return weights[0] / sum(weights)
+def _allin_ev(holes: list[tuple[int, int]], put: list[float], shovers: list[int], me: int) -> float:
+    """A shover's expected result in big blinds: his expected share of the pots (every board
+    dealt out for the hole cards of the players all in) less what he put in."""
+    # Chips are counted in half big blinds, the smallest amount put in.
+    pots = side_pots([round(2 * p) for p in put], shovers)
+    local = {seat: k for k, seat in enumerate(shovers)}
+    shares = expected_shares(
+        [holes[s] for s in shovers],
+        [],
+        [(amount, tuple(local[s] for s in eligible)) for amount, eligible in pots],
+    )
+    return shares[local[me]] / 2 - put[me]
 
 
-def _play(rng: random.Random, seats: list[PoolPlayer | None], hero_seat: int) -> tuple:
+# The EV of a shover (holes and chips put in by seat, the seats all in, his seat).
+AllinEv = Callable[[list[tuple[int, int]], list[float], list[int], int], float]
+
+
+def _play(
+    rng: random.Random, seats: list[PoolPlayer | None], hero_seat: int, allin_ev: AllinEv
+) -> tuple:
     """One hand: the seats in position order (None: the hero). Answers the hero's (spot,
     action, chart, net, EV, cards), every decision (seat, spot, action) and the classes shown
     at showdown by seat."""
@@ -197,18 +204,18 @@ def _play(rng: random.Random, seats: list[PoolPlayer | None], hero_seat: int) ->
     winners = [s for s, v in scores.items() if v == best]
     net = (pot / len(winners) if hero_seat in winners else 0.0) - put[hero_seat]
     if hero_seat in shovers:
-        others = [holes[s] for s in shovers if s != hero_seat]
-        ev = _equity(holes[hero_seat], others) * pot - put[hero_seat]
+        ev = allin_ev(holes, put, shovers, hero_seat)
     else:
         ev = net
     shown = {s: hand_class(*holes[s]) for s in shovers}
     return hero_spot, hero_action, hero_chart, net, ev, holes[hero_seat], acts, shown
 
 
-def play_rows(seed: int = SEED) -> list[list]:
+def play_rows(seed: int = SEED, allin_ev: AllinEv = _allin_ev) -> list[list]:
     """Every hand of the set, free of dates: [days before the anchor, minute of the day, hand
     id, stake's place in STAKES, position, class, cards, spot, action, chart, net, EV, the
-    opponents' decisions as [player id, position, spot, action, class shown]]."""
+    opponents' decisions as [player id, position, spot, action, class shown]]. The EV of the
+    hero's all-ins with a showdown comes from `allin_ev`."""
     rng = random.Random(seed)
     pool = make_pool(rng)
     rows: list[list] = []
@@ -222,7 +229,9 @@ def play_rows(seed: int = SEED) -> list[list]:
             hero_seat = rng.randrange(4)
             opponents = iter(rng.sample(regulars, 3))
             seats = [None if s == hero_seat else next(opponents) for s in range(4)]
-            spot, action, chart, net, ev, cards, acts, shown = _play(rng, seats, hero_seat)
+            spot, action, chart, net, ev, cards, acts, shown = _play(
+                rng, seats, hero_seat, allin_ev
+            )
             number += 1
             decisions = [
                 [player.player_id, POSITIONS[s], spot_, act, shown.get(s)]
@@ -281,8 +290,10 @@ def dated_hands(rows: list[list], anchor: date) -> list[AofHand]:
 # What the rows of the set are worked out from.
 ROWS_SOURCES = tuple(
     f"data/{name}"
-    for name in ("aof_set.py", "cards.py", "equity.py", "evaluator.py", "preflop_hu.txt")
-)
+    for name in (
+        "aof_set.py", "cards.py", "equity.py", "evaluator.py", "simulator.py", "demo_ranking.txt",
+    )
+)  # fmt: skip
 
 
 def rows_key(seed: int = SEED) -> str:

@@ -3,8 +3,9 @@
 Exact: every way of dealing the rest of the board is counted once, with the seven-card
 tables of the evaluator (a flop all-in takes some 10 ms; before the flop the boards are
 counted by groups that end alike, about a tenth of a second whatever the players). The
-committed class-against-class table is a model of ranges (a class's share against a class,
-suits and card removal averaged in by sampling), not the equity of any dealt hands.
+committed class-against-class table (bench/make_preflop_table.py) holds a class's exact share
+against a class, averaged over the pairs of hands of the two classes that share no card: a
+model of ranges, not the equity of any dealt hands.
 """
 
 from __future__ import annotations
@@ -14,10 +15,14 @@ from itertools import combinations, combinations_with_replacement
 from math import comb
 from pathlib import Path
 
-from .cards import all_classes, hand_class
+from .cards import all_classes
 from .evaluator import RANK_KEY, SUIT_KEY, seven_card_tables
 
 PREFLOP_TABLE_PATH = Path(__file__).resolve().parent / "preflop_hu.txt"
+PREFLOP_TABLE_SCALE = 1_000_000  # the table's unit: a millionth of the pot
+# The starting-hand ranking the demo's players play by, weakest class first (fixed: the
+# demo's deals and charts follow it).
+DEMO_RANKING_PATH = Path(__file__).resolve().parent / "demo_ranking.txt"
 
 Pot = tuple[int, tuple[int, ...]]  # chips, indexes of the players who can win it
 
@@ -35,26 +40,18 @@ def preflop_table() -> tuple[dict[str, int], tuple[tuple[int, ...], ...]]:
     return {c: i for i, c in enumerate(classes)}, rows
 
 
-def preflop_heads_up(a: tuple[int, int], b: tuple[int, int]) -> float:
-    """The first hand's share of a pot both are all in for, before the flop."""
-    index, rows = preflop_table()
-    return rows[index[hand_class(*a)]][index[hand_class(*b)]] / 1000.0
-
-
 @lru_cache(maxsize=1)
 def class_strength() -> dict[str, float]:
-    """Each class's place among all starting hands, 0 (weakest) to 1 (strongest), by its
-    average share against a random hand (weighted by how many ways each class is dealt)."""
-    index, rows = preflop_table()
-    weight = {c: (6 if len(c) == 2 else 4 if c[2] == "s" else 12) for c in index}
-    classes = list(index)
+    """Each class's place among all starting hands as the demo's players rank them, 0
+    (weakest) to 1 (strongest): the share of deals (weighted by how many ways each class is
+    dealt) of its class and the classes ranked below it."""
+    order = DEMO_RANKING_PATH.read_text(encoding="ascii").split()
+    if sorted(order) != sorted(all_classes()):
+        raise ValueError(f"{DEMO_RANKING_PATH} does not rank every class once")
+    weight = {c: (6 if len(c) == 2 else 4 if c[2] == "s" else 12) for c in order}
     total = sum(weight.values())
-    average = {
-        c: sum(rows[index[c]][index[d]] * weight[d] for d in classes) / total for c in classes
-    }
-    ordered = sorted(classes, key=lambda c: average[c])
     cumulative, place = 0, {}
-    for c in ordered:
+    for c in order:
         cumulative += weight[c]
         place[c] = cumulative / total
     return place

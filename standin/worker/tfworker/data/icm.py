@@ -19,7 +19,7 @@ from functools import lru_cache
 from typing import Sequence
 
 from .cards import RANKS
-from .equity import class_strength, preflop_table
+from .equity import PREFLOP_TABLE_SCALE, class_strength, preflop_table
 
 # The quadrature's error estimate is held below this share of the prizes in play.
 RELATIVE_TOLERANCE = 1e-8
@@ -315,7 +315,7 @@ def equity_vs_top(cls: str, count: int) -> float:
     """The class's share (0 to 1) of a pot all in before the flop against the `count`
     strongest classes (weighted by their combinations; card removal left aside)."""
     sums, running = _prefix_tables()
-    return sums[cls][count] / running[count] / 1000.0
+    return sums[cls][count] / running[count] / PREFLOP_TABLE_SCALE
 
 
 def range_text(classes) -> str:

@@ -445,7 +445,7 @@ SPOT_SOURCES = tuple(
     f"data/{name}"
     for name in (
         "icm.py", "plan.py", "database.py", "codec.py", "generator.py", "simulator.py", "cards.py",
-        "equity.py", "preflop_hu.txt",
+        "equity.py", "preflop_hu.txt", "demo_ranking.txt",
     )
 ) + ("routes/icm.py",)  # fmt: skip
 # Members of a spot taken from the hand and its entry as this state of the set has them.
