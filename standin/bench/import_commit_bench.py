@@ -1,9 +1,11 @@
 """The stand-in worker's answers while it imports a large ZIP archive: for archives of 5,000
 and 20,000 hands of a hero account (tournaments of 150 hands over the last 30 days), the
 worker reads its set, inspects and imports the archive, and app.snapshot is asked again and
-again, one after the other, until the import job has finished. The figures are how long the
-job took, how long its commit took (the job in "building_analysis"), and the slowest snapshot
-answer through the whole job and through the commit (the goal: within 1 s all through it).
+again, one after the other, until the import job has ended: at its end ("finished"), or
+stopped for good by collect.cancel once every hand is imported ("cancelled"). The figures are
+how long the job took, how long its commit took (the job in "building_analysis", or
+"stopping"), and the slowest snapshot answer through the whole job and through the commit
+(the goal: within 1 s all through it).
 
     python3 standin/bench/import_commit_bench.py [hands ...]
 """
@@ -58,7 +60,12 @@ def ok(worker: WorkerProcess, method: str, params: dict | None = None):
     return answer["result"]
 
 
-def measure(hands: int) -> dict:
+# How the job ends: (the state it ends in, the state it shows while it commits).
+ENDS = {"finished": ("completed", "building_analysis"), "cancelled": ("cancelled", "stopping")}
+
+
+def measure(hands: int, ends: str) -> dict:
+    ended, committing = ENDS[ends]
     with tempfile.TemporaryDirectory() as tmp:
         path = archive(Path(tmp) / "export.zip", hands)
         worker = WorkerProcess(Path(tmp) / "data", ENV)
@@ -72,6 +79,7 @@ def measure(hands: int) -> dict:
             worst = worst_commit = 0.0
             asked = 0
             commit_began = commit_ended = None
+            cancelled = False
             while True:
                 asked_at = time.monotonic()
                 job = ok(worker, "app.snapshot")["job"]
@@ -80,16 +88,20 @@ def measure(hands: int) -> dict:
                 worst = max(worst, took)
                 if job["job_id"] != job_id:
                     raise SystemExit(f"another job: {job}")
-                if job["state"] == "building_analysis":
+                if job["state"] == committing:
                     commit_began = commit_began or asked_at
                     worst_commit = max(worst_commit, took)
                 elif commit_began is not None and commit_ended is None:
                     commit_ended = time.monotonic()
                     worst_commit = max(worst_commit, took)
-                if job["state"] in ("completed", "completed_with_issues"):
+                if job["state"] == ended:
                     break
-                if job["state"] in ("failed", "cancelled"):
+                if job["state"] in ("completed", "completed_with_issues", "failed", "cancelled"):
                     raise SystemExit(f"the job ended {job['state']}")
+                imported = job["counters"].get("hands_imported", 0)
+                if ends == "cancelled" and not cancelled and imported == hands:
+                    ok(worker, "collect.cancel", {"job_id": job_id})
+                    cancelled = True
             imported = job["result"]["hands_imported"]
             if imported != hands:
                 raise SystemExit(f"{imported} hands imported of {hands}")
@@ -107,17 +119,19 @@ def measure(hands: int) -> dict:
 def main() -> None:
     sizes = [int(arg) for arg in sys.argv[1:]] or list(SIZES)
     print(
-        f"{'hands':>7} {'job':>8} {'commit':>8} {'worst snapshot':>15}"
+        f"{'hands':>7} {'ends':>10} {'job':>8} {'commit':>8} {'worst snapshot':>15}"
         f" {'in the commit':>14} {'snapshots':>10}"
     )
     for hands in sizes:
-        row = measure(hands)
-        mark = "" if row["worst_ms"] <= GOAL_MS else f"  over {GOAL_MS:.0f} ms"
-        print(
-            f"{hands:>7} {row['job_s']:>7.1f}s {row['commit_s']:>7.1f}s"
-            f" {row['worst_ms']:>12.0f} ms {row['worst_commit_ms']:>11.0f} ms"
-            f" {row['asked']:>10}{mark}"
-        )
+        for ends in ENDS:
+            row = measure(hands, ends)
+            mark = "" if row["worst_ms"] <= GOAL_MS else f"  over {GOAL_MS:.0f} ms"
+            print(
+                f"{hands:>7} {ends:>10} {row['job_s']:>7.1f}s {row['commit_s']:>7.1f}s"
+                f" {row['worst_ms']:>12.0f} ms {row['worst_commit_ms']:>11.0f} ms"
+                f" {row['asked']:>10}{mark}",
+                flush=True,
+            )
 
 
 if __name__ == "__main__":

@@ -366,7 +366,11 @@ class CourseTest(CollectWorkerTest):
     def test_cancel_while_paused_and_while_running(self):
         worker = self.start("paused")
         job = self.ok(worker, "app.snapshot")["job"]
+        self.assertGreater(job["counters"]["hands_imported"], 0)
         self.ok(worker, "collect.cancel", {"job_id": job["job_id"]})
+        # What it imported is kept while it stops.
+        self.assertEqual(self.ok(worker, "app.snapshot")["job"]["state"], "stopping")
+        self.let_go("end")
         cancelled = self.event(worker, "job_cancelled")
         self.assertEqual(cancelled["job"]["state"], "cancelled")
         self.assertEqual(cancelled["message_args"], {"imported": job["counters"]["hands_imported"]})

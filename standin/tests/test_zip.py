@@ -295,6 +295,15 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.assertEqual((job["job_id"], job["mode"]), (answer["result"]["job_id"], "zip"))
         self.assertEqual(self.finish_job()["job"]["result"]["hands_imported"], 4)
 
+    def commit_held(self, job_id: str, state: str) -> None:
+        """Lets the job go on to its commit, off the state lock, which waits once it has begun;
+        meanwhile the job shows `state` and requests are answered."""
+        self.write_control({"hold": True, "until": "end", "hold_job_commit": True})
+        self.worker.wait_for_log(f"{job_id}: commit held")
+        job = self.ok("app.snapshot", {})["job"]
+        self.assertEqual((job["job_id"], job["state"]), (job_id, state))
+        self.ok("settings.set", {"patch": {"theme": "dark"}})
+
     def test_requests_are_answered_while_a_job_commits(self):
         starts = {
             "zip": lambda: self.ok("zip.import", {"paths": [self.files["ready"]]}),
@@ -304,12 +313,7 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
             with self.subTest(name):
                 before = self.hands_total(self.worker, "1")
                 job_id = start()["job_id"]
-                # The job's commit, off the state lock, waits once it has begun.
-                self.write_control({"hold": True, "until": "end", "hold_job_commit": True})
-                self.worker.wait_for_log(f"{job_id}: commit held")
-                job = self.ok("app.snapshot", {})["job"]
-                self.assertEqual((job["job_id"], job["state"]), (job_id, "building_analysis"))
-                self.ok("settings.set", {"patch": {"theme": "dark"}})
+                self.commit_held(job_id, "building_analysis")
                 self.ok("collect.pause", {})
                 self.write_control({"hold": True, "until": "end"})
                 finished = self.worker.next_message(
@@ -320,6 +324,44 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
                 imported = finished["job"]["result"]["hands_imported"]
                 self.assertGreater(imported, 0)
                 self.assertEqual(self.hands_total(self.worker, "1"), before + imported)
+
+    def test_requests_are_answered_while_a_stopped_job_commits(self):
+        # (job, what it was doing when the user stopped it for good, every hand imported)
+        cases = [
+            ("zip", lambda: self.ok("zip.import", {"paths": [self.files["ready"]]}), "at work"),
+            ("collection", lambda: self.ok("collect.start", {"mode": "new"}), "paused"),
+        ]
+        for name, start, stopped_while in cases:
+            with self.subTest(name, stopped_while=stopped_while):
+                before = self.hands_total(self.worker, "1")
+                job_id = start()["job_id"]
+                self.write_control({"hold": True, "until": "audit"})
+                self.worker.next_message(
+                    lambda m: (m.get("job") or {}).get("job_id") == job_id
+                    and m["job"]["stage"] == "audit"
+                )
+                if stopped_while == "paused":
+                    self.ok("collect.pause", {})
+                    self.write_control({"hold": True, "until": "paused"})
+                    self.worker.next_message(lambda m: m.get("event_code") == "job_paused")
+                    self.write_control({"hold": True})
+                self.ok("collect.cancel", {"job_id": job_id})
+                self.commit_held(job_id, "stopping")
+                # Asked again while it stops, the stop is the same one.
+                self.ok("collect.cancel", {"job_id": job_id})
+                self.write_control({"hold": True, "until": "end"})
+                cancelled = self.worker.next_message(
+                    lambda m: m.get("event_code") == "job_cancelled"
+                    and m["job"]["job_id"] == job_id
+                )["job"]
+                imported = cancelled["counters"]["hands_imported"]
+                self.assertGreater(imported, 0)
+                self.assertEqual(
+                    (cancelled["state"], cancelled["result"]["hands_imported"]),
+                    ("cancelled", imported),
+                )
+                self.assertEqual(self.hands_total(self.worker, "1"), before + imported)
+                self.assertEqual(self.ok("app.snapshot", {})["resumable"], [])
 
     def test_an_import_stopped_before_its_commit_leaves_nothing_behind(self):
         self.hold_commit([self.files["ready"]])
@@ -452,8 +494,11 @@ class ZipWorkerTest(ArchiveFiles, WorkerTestCase, unittest.TestCase):
         self.ok("collect.pause", {})
         self.write_control({"hold": True, "until": "paused"})
         self.worker.next_message(lambda m: (m.get("job") or {}).get("state") == "paused")
+        self.write_control({"hold": True})
         self.ok("collect.cancel", {"job_id": job_id})
-        cancelled = next(m for m in self.worker.seen if m.get("event_code") == "job_cancelled")[
+        # What it imported is kept while it is stopping, then it ends.
+        self.write_control({"hold": True, "until": "end"})
+        cancelled = self.worker.next_message(lambda m: m.get("event_code") == "job_cancelled")[
             "job"
         ]
         result = cancelled["result"]

@@ -14,7 +14,7 @@ from typing import TYPE_CHECKING, Any
 
 from .demo import results_job
 from .demo.collection.course import course_script
-from .demo.collection.crediting import keep_imported, owner_account
+from .demo.collection.crediting import owner_account
 from .demo.collection.plan import JobPlan, scenario_plan
 from .demo.collection.steps import FINISHED_STATES, job_steps, step_to_go_on, working_state
 from .demo.jobs import JobEvents, enter_stage, now_text
@@ -221,7 +221,8 @@ class CollectState:
         JobEvents(self.ctx).activity("job_resumed", message_key, {})
 
     def cancel_now(self, job: dict) -> None:
-        """The job stops for good; the hands it imported are kept (in the analysis too). A job
+        """The job stops for good; the hands it imported are kept (in the analysis too), by its
+        course off the state lock while it is "stopping", and it then ends "cancelled". A job
         that `ended_before` is not stopped: it goes to its end, as when resumed."""
         self.token = None
         own = self.saved is not None and self.saved.job is job
@@ -229,27 +230,42 @@ class CollectState:
             assert self.saved is not None
             self.to_its_end(self.saved)
             job["issue"] = None
-            self.files.save(self.saved)
-            self.interrupted.pop(job["job_id"], None)
-            self.publish_resumable()
-            JobEvents(self.ctx).progress()
-            self.run_course()
-            return
-        job.update(state="cancelled", current=None, eta=None, result=None, issue=None)
+            self._go_on(job)
+        elif own and self.stops_with_hands(job):
+            # Saved as stopping before what it imported is kept: a worker that ends in between
+            # makes the stop good when it starts again.
+            job.update(state="stopping", current=None, eta=None, issue=None)
+            self._go_on(job)
+        else:
+            self.cancelled(job, None)
+
+    def _go_on(self, job: dict) -> None:
+        """The current job, saved as it is now, goes on with its course (not resumable)."""
+        assert self.saved is not None
+        self.files.save(self.saved)
+        self.interrupted.pop(job["job_id"], None)
+        self.publish_resumable()
+        JobEvents(self.ctx).progress()
+        self.run_course()
+
+    def stops_with_hands(self, job: dict) -> bool:
+        """Whether the job, stopped for good, has imported hands to keep (a results job keeps
+        nothing; a job that `ended_before` goes to its end instead)."""
+        if results_job.is_results_job(job) or not job["counters"].get("hands_imported"):
+            return False
+        return not self.ended_before(job)
+
+    def cancelled(self, job: dict, result: dict | None) -> None:
+        """The job has stopped for good with `result`, what it kept (None: nothing)."""
+        job.update(state="cancelled", current=None, eta=None, result=result, issue=None)
         self.ctx.live.browser.pop("foreground", None)
         events = JobEvents(self.ctx)
         if self.ctx.live.analysis_building is not None and job.get("stage") == "analysis":
             events.analysis_building(None)
-        if own:
-            assert self.saved is not None
-            # Saved as stopped before what it imported is kept: a worker that ends in between
-            # makes the stop good when it starts again.
-            self.files.save(self.saved)
-            job["result"] = keep_imported(self.ctx, self.saved)
         account = owner_account(self.ctx, job)
         logged_in = account is not None and account["account_id"] == self.ctx.live.active_account_id
         # The logged-in account shows its new count at once.
-        shown: dict[str, Any] = {"account": account} if logged_in and job["result"] else {}
+        shown: dict[str, Any] = {"account": account} if logged_in and result else {}
         events.activity(
             "job_cancelled",
             "activity.job_cancelled",

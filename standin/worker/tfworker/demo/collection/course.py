@@ -5,7 +5,7 @@ setbacks of setbacks.py); the scripts run it from the saved step."""
 from __future__ import annotations
 
 import traceback
-from typing import TYPE_CHECKING, Any, Callable, Iterator
+from typing import TYPE_CHECKING, Any, Callable, Generator, Iterator
 
 from ...job_files import SavedJob
 from ...protocol import log
@@ -88,7 +88,11 @@ def _steps(ctx: "Context", token: object) -> Iterator[OffLock | None]:
             collection.token = None
             return
         if job["state"] == "stopping":
-            collection.cancel_now(job)
+            if not collection.stops_with_hands(job):
+                collection.cancel_now(job)
+                return
+            yield from _done(course, "stop", course.take("stop", None))
+            collection.token = None
             return
         if job["state"] not in WORKING_STATES and job["state"] != "needs_user":
             return
@@ -100,19 +104,7 @@ def _steps(ctx: "Context", token: object) -> Iterator[OffLock | None]:
             collection.recover(job, "activity.resumed_after_fix")
         kind, arg = course.steps[index]
         course.mark_saved()
-        outcome = course.take(kind, arg)
-        if isinstance(outcome, OffLock):
-            # Its work is done with the lock let go (requests are answered meanwhile); what it
-            # made is put in place under the lock, whatever was asked of the job meanwhile.
-            yield outcome
-            try:
-                made = outcome.result()
-            except Exception:
-                # The job fails rather than stay in a step nothing takes again.
-                log(f"{kind} of {job['job_id']} failed:\n{traceback.format_exc()}")
-                outcome = course.take("fail", job.get("stage"))
-            else:
-                outcome = outcome.then(made)
+        outcome = yield from _done(course, kind, course.take(kind, arg))
         if job["state"] not in FINISHED_STATES:
             course.save(index + 1)
         if outcome == "stop":
@@ -124,6 +116,26 @@ def _steps(ctx: "Context", token: object) -> Iterator[OffLock | None]:
             if collection.token is not token or job["state"] in ("pausing", "stopping"):
                 break
         yield None
+
+
+def _done(
+    course: Course, kind: str, outcome: str | int | OffLock | None
+) -> Generator[OffLock, None, str | int | None]:
+    """The outcome of a step; one that hands over slow work yields it to the runner, which does
+    it with the lock let go (requests are answered meanwhile), and what it made is put in place
+    under the lock, whatever was asked of the job meanwhile."""
+    if not isinstance(outcome, OffLock):
+        return outcome
+    yield outcome
+    try:
+        made = outcome.result()
+    except Exception:
+        # The job fails rather than stay in a step nothing takes again.
+        log(f"{kind} of {course.job['job_id']} failed:\n{traceback.format_exc()}")
+        failed = course.take("fail", course.job.get("stage"))
+        assert not isinstance(failed, OffLock)
+        return failed
+    return outcome.then(made)
 
 
 def scenario_script(ctx: "Context") -> Iterator[OffLock | None]:

@@ -107,21 +107,6 @@ def credit_committed(ctx: "Context", saved: SavedJob, committed: Committed) -> C
     return CreditedHands(hands, named, analysed, own, before, stores, committed.fresh)
 
 
-def credit_hands(
-    ctx: "Context",
-    saved: SavedJob,
-    plan: JobPlan,
-    files: list[dict] | None,
-    take: Callable[[], tuple[int, int, int, list]],
-    to_end: bool,
-) -> CreditedHands:
-    """Commits the hands a job brought in and credits them to their owners, at once (see
-    commit_hands and credit_committed)."""
-    owner = owner_account(ctx, saved.job)
-    committed = commit_hands(ctx, saved.job, owner, plan, files, take, to_end)
-    return credit_committed(ctx, saved, committed)
-
-
 def job_result(saved: SavedJob, credited: CreditedHands, **members: Any) -> dict:
     """The result of a job that ended with these hands credited; `members` add to it."""
     started = datetime.fromisoformat(saved.job["params"]["started_at"].replace("Z", "+00:00"))
@@ -181,30 +166,39 @@ def add_batch_entries(database, wanted: list[int] | None) -> tuple[int, int, lis
     return added, named, entries
 
 
-def keep_imported(ctx: "Context", saved: SavedJob) -> dict | None:
-    """What a collection stopped for good keeps: the entries it imported go into the analysis
-    and its owner's count, and are kept for the next start of the worker (a ZIP import keeps
-    the files it imported in full, as at its end). Answers the job's result, or None when
-    nothing was imported."""
-    job = saved.job
-    counters = job["counters"]
-    imported = counters.get("hands_imported", 0)
-    if not imported:
-        return None
-    plan = JobPlan.from_json(saved.plan)
+def imported_entries(plan: JobPlan, imported: int) -> int:
+    """How many of the plan's entries a job that imported `imported` hands brought in whole."""
     done = 0
     while done < len(plan.imports) and sum(h for _, h in plan.imports[: done + 1]) <= imported:
         done += 1
+    return done
+
+
+def commit_imported(
+    ctx: "Context", job: dict, owner: dict | None, plan: JobPlan, done: int
+) -> Committed:
+    """What a job stopped for good keeps, once it had imported `done` entries of its plan: they
+    go into the analysis set and are kept for the next start of the worker (a ZIP import keeps
+    the files it imported in full, as at its end). Called off the state lock, as commit_hands,
+    which it calls; `stopped_result` then credits it."""
+    counters = job["counters"]
 
     def take() -> tuple[int, int, int, list]:
         if ctx.analysis is not None and plan.entries:
             added, named, entries = add_batch_entries(ctx.analysis.database(), plan.entries[:done])
             return added, named, added, entries
         # Saved, but the analysis cannot take these in (hands it does not know).
-        return imported, counters.get("hands_named", 0), 0, []
+        return counters.get("hands_imported", 0), counters.get("hands_named", 0), 0, []
 
     files = plan.files[:done] if done else None
-    credited = credit_hands(ctx, saved, plan, files, take, to_end=False)
+    return commit_hands(ctx, job, owner, plan, files, take, to_end=False)
+
+
+def stopped_result(ctx: "Context", saved: SavedJob, committed: Committed, done: int) -> dict:
+    """Credits what a job stopped for good committed (under the state lock): the analysis and
+    its owner's count take it in. Answers the job's result."""
+    counters = saved.job["counters"]
+    credited = credit_committed(ctx, saved, committed)
     # Its counters tell what was kept (by this stop, or by the same stop in a worker that ended
     # before the job's file said so), as its result does.
     counters.update(

@@ -4,7 +4,7 @@ of a job that took every step."""
 from __future__ import annotations
 
 import copy
-from typing import TYPE_CHECKING
+from typing import TYPE_CHECKING, Callable
 
 from ...data import aof_set
 from ...protocol import log
@@ -17,15 +17,19 @@ from .crediting import (
     Committed,
     add_to_analysis,
     commit_hands,
+    commit_imported,
     credit_committed,
+    imported_entries,
     job_result,
     owner_account,
     result_issues,
+    stopped_result,
 )
 from .plan import ARCHIVE_ENTRIES
 from .steps import AOF_STEPS
 
 if TYPE_CHECKING:
+    from ...context import Context
     from .course import Course, StepTaker
 
 AOF_HANDS = 186
@@ -179,6 +183,15 @@ def _analysis(course: "Course", part: int):
     course.run.progress()
 
 
+def _commit_after_hold(ctx: "Context", job_id: str, commit: Callable[[], Committed]) -> Committed:
+    """A job's commit, off the state lock, once the control file no longer holds it."""
+    if ctx.control.read().get(HOLD_COMMIT_MEMBER) is True:
+        log(f"{job_id}: commit held")
+    # (A worker that is ending lets it go: its files are written whole or not at all.)
+    ctx.control.wait_while(lambda m: m.get(HOLD_COMMIT_MEMBER) is True, ctx.stopping)
+    return commit()
+
+
 def finish(course: "Course", _=None) -> OffLock:
     """The end of a job that took every step: its hands are kept and added to the analysis set
     off the state lock (a large import takes its time), then credited, and its result shown."""
@@ -187,14 +200,35 @@ def finish(course: "Course", _=None) -> OffLock:
     owner = copy.deepcopy(owner_account(ctx, job))
 
     def work() -> Committed:
-        if ctx.control.read().get(HOLD_COMMIT_MEMBER) is True:
-            log(f"{job['job_id']}: commit held")
-        # (A worker that is ending lets it go: its files are written whole or not at all.)
-        ctx.control.wait_while(lambda m: m.get(HOLD_COMMIT_MEMBER) is True, ctx.stopping)
         take = lambda: add_to_analysis(ctx, plan)  # noqa: E731
         return commit_hands(ctx, job, owner, plan, plan.files, take, to_end=True)
 
-    return OffLock(work, lambda committed: finished(course, committed))
+    return OffLock(
+        lambda: _commit_after_hold(ctx, job["job_id"], work),
+        lambda committed: finished(course, committed),
+    )
+
+
+def stop(course: "Course", _=None) -> OffLock:
+    """The stop of a job the user stopped for good after it imported hands: they are kept and
+    added to the analysis set off the state lock, as at a job's end, then credited, and the job
+    ends "cancelled" with what was kept."""
+    ctx, plan = course.ctx, course.plan
+    job = copy.deepcopy(course.job)
+    owner = copy.deepcopy(owner_account(ctx, job))
+    done = imported_entries(plan, job["counters"].get("hands_imported", 0))
+
+    def stopped(committed: Committed) -> str:
+        result = stopped_result(ctx, course.saved, committed, done)
+        ctx.collection.cancelled(course.job, result)
+        return "stop"
+
+    return OffLock(
+        lambda: _commit_after_hold(
+            ctx, job["job_id"], lambda: commit_imported(ctx, job, owner, plan, done)
+        ),
+        stopped,
+    )
 
 
 def finished(course: "Course", committed: Committed) -> str:
@@ -272,4 +306,5 @@ STEPS: dict[str, "StepTaker"] = {
     "imported": _imported,
     "analysis": _analysis,
     "finish": finish,
+    "stop": stop,
 }
