@@ -5,6 +5,7 @@ it was made for. After a change, run: python3 standin/bench/make_demo_set.py --d
 
 import contextlib
 import dataclasses
+import itertools
 import json
 import threading
 import unittest
@@ -203,7 +204,21 @@ class ShippedDataTest(unittest.TestCase):
     def test_the_all_in_or_fold_set_is_the_one_played(self):
         rows = shipped.read_json(shipped.AOF_FILE, aof_set.rows_key())
         self.assertIsNotNone(rows, STALE)
-        self.assertEqual(rows, json.loads(json.dumps(aof_set.play_rows())), STALE)
+        # Every deal is played again. Working out the EV of every all-in takes most of a
+        # minute, so every twentieth is worked out again here and the others are taken from
+        # the file in the order they are asked for (test_numbers_check holds each of them to
+        # every board dealt out).
+        assert rows is not None
+        evs = iter(r[11] for r in rows if r[8] == "allin" and any(d[3] == "allin" for d in r[12]))
+        asked = itertools.count()
+
+        def allin_ev(holes, put, shovers, me) -> float:
+            ev = next(evs)
+            return aof_set._allin_ev(holes, put, shovers, me) if next(asked) % 20 == 0 else ev
+
+        played = aof_set.play_rows(aof_set.SEED, allin_ev)
+        self.assertIsNone(next(evs, None), "an all-in of the file was not asked for")
+        self.assertEqual(rows, json.loads(json.dumps(played)), STALE)
 
 
 @contextlib.contextmanager
