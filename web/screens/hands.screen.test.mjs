@@ -5,7 +5,17 @@
 
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { TEST_MS, handsListTotal, openPage, settlesTo, sharedBrowser, shoot, until, withStack } from "./harness.mjs";
+import {
+  SMALLEST_VIEWPORT,
+  TEST_MS,
+  handsListTotal,
+  openPage,
+  settlesTo,
+  sharedBrowser,
+  shoot,
+  until,
+  withStack,
+} from "./harness.mjs";
 
 const browser = sharedBrowser();
 
@@ -117,8 +127,7 @@ describe("hands", () => {
     { timeout: TEST_MS },
     async () => {
       await withStack({ scenario: "connected" }, async (stack) => {
-        const page = await openPage(browser(), stack, { hash: "#/hands" });
-        await page.setViewportSize({ width: 1100, height: 700 });
+        const page = await openPage(browser(), stack, { hash: "#/hands", viewport: SMALLEST_VIEWPORT });
         await page.locator(".hd-table tbody tr a.row-open").first().click();
         await page.locator(".hd-seat").first().waitFor();
         // A seat near the right edge had only the room left of the edge, so its

@@ -1,10 +1,9 @@
 // The service's AI-note requests, and the AI-notes stat tile.
 
 import { useEffect, useState } from "react";
-import { useNotesSync, type NotesRequest } from "../../cloud";
+import { SIGN_IN_CODES, useNotesSync, type NotesRequest } from "../../cloud";
 import { hasString, useI18n } from "../../i18n";
 import type { StripItem } from "../../widgets";
-import { SIGN_IN_CODES } from "../../cloud";
 import { useCloudServices } from "../../widgets/cloud";
 import { REQUESTS_SHOWN, aiStatView, requestProgress } from "./notesList";
 

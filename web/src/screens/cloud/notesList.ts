@@ -2,9 +2,8 @@
 // key, sorting by hands, and the summary of the service's requests.
 
 import type { NotesStatusRow } from "../../analysis";
-import type { NotesRequest, NotesSyncStatus } from "../../cloud";
+import { SIGN_IN_CODES, type NotesRequest, type NotesSyncStatus } from "../../cloud";
 import { noteGrowth } from "../../widgets/opponents";
-import { SIGN_IN_CODES } from "../../cloud";
 
 /** The table's modes: opponents due a note, and those with one. */
 export type NotesMode = "due" | "noted";

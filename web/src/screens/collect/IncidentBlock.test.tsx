@@ -227,22 +227,32 @@ describe("the folder buttons of the collect screens", () => {
   const extensionDir = {
     chrome: { active: "chrome", connected: false, outdated: true, available: true, dir: "/ext/connector" },
   };
-  it.each<[string, ReactElement, string, object?]>([
-    ["the header of the needs-you view", <NeedsYou job={incident} />, "View downloaded files"],
-    ["the activity list", <RunActivityList activity={[]} dataRoot="/data/root" />, "View downloaded files"],
-    ["the incident's data folder", <IncidentBlock job={incident} />, "Show data folder"],
-    ["the incident's Downloads folder", <IncidentBlock job={incident} />, "Show Downloads folder"],
-    ["the extension's fix", <FixButtons code="EXTENSION_OUTDATED" />, "Open extension folder", extensionDir],
-  ])("%s says the folder could not be opened when no file manager answers", async (_, ui, name, fields = {}) => {
-    vi.mocked(revealPath).mockRejectedValueOnce(new Error("org.freedesktop.FileManager1 is not available"));
-    vi.mocked(revealDownloads).mockRejectedValueOnce(new Error("org.freedesktop.FileManager1 is not available"));
-    const view = renderWithWorker(ui, fields);
-    fireEvent.click(screen.getAllByRole("button", { name })[0]);
-    await act(async () => {});
-    expect(view.reportError).toHaveBeenCalledTimes(1);
-    expect(view.reportError.mock.calls[0][0]).toMatchObject({
-      error_code: "REVEAL_FAILED",
-      message_key: "error.reveal_failed",
-    });
-  });
+  // Each button with the shell call it makes: only that one fails, so no
+  // failure is left queued for a later test.
+  it.each<[string, ReactElement, string, (...args: never[]) => Promise<unknown>, object?]>([
+    ["the header of the needs-you view", <NeedsYou job={incident} />, "View downloaded files", revealPath],
+    ["the activity list", <RunActivityList activity={[]} dataRoot="/data/root" />, "View downloaded files", revealPath],
+    ["the incident's data folder", <IncidentBlock job={incident} />, "Show data folder", revealPath],
+    ["the incident's Downloads folder", <IncidentBlock job={incident} />, "Show Downloads folder", revealDownloads],
+    [
+      "the extension's fix",
+      <FixButtons code="EXTENSION_OUTDATED" />,
+      "Open extension folder",
+      revealPath,
+      extensionDir,
+    ],
+  ])(
+    "%s says the folder could not be opened when no file manager answers",
+    async (_, ui, name, reveal, fields = {}) => {
+      vi.mocked(reveal).mockRejectedValueOnce(new Error("org.freedesktop.FileManager1 is not available"));
+      const view = renderWithWorker(ui, fields);
+      fireEvent.click(screen.getAllByRole("button", { name })[0]);
+      await act(async () => {});
+      expect(view.reportError).toHaveBeenCalledTimes(1);
+      expect(view.reportError.mock.calls[0][0]).toMatchObject({
+        error_code: "REVEAL_FAILED",
+        message_key: "error.reveal_failed",
+      });
+    },
+  );
 });

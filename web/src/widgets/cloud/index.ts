@@ -14,6 +14,6 @@ export {
   type Opponent,
 } from "./aiRequest";
 export { AiNoteButton, useAiNotesRequest, type AiNotesRequest } from "./useAiNotesRequest";
-export { DEFAULT_QUOTA_BYTES, backupCounts, quotaFigures, restoreBackup, type RestoreOutcome } from "./backup";
+export { DEFAULT_QUOTA_BYTES, backupCounts, quotaFigures, restoreBackup } from "./backup";
 export { AccountCard } from "./AccountCard";
 export { BackupCard, DELETE_WORD } from "./BackupCard";
