@@ -2,6 +2,7 @@
 // They are sent whatever the usage-statistics setting says, and a report
 // that fails is dropped: reporting never shows a toast and never throws.
 
+import { cutText } from "../lib";
 import { getTransport } from "../worker";
 
 export type UiErrorCode = "UI_ERROR" | "UI_REJECTION" | "UI_PAGE_CRASH";
@@ -28,14 +29,9 @@ export function describeError(failure: unknown): string {
   }
 }
 
-function cut(text: string, max: number): string {
-  if (text.length <= max) return text;
-  return Array.from(text).slice(0, max).join("");
-}
-
 /** The detail of a report: the failure, the extra text and the route, cut to 3,000 characters. */
 export function reportDetail(failure: unknown, extra: string, hash: string): string {
-  return cut(`${describeError(failure)}\n${extra}\nroute=${hash}`, REPORT_DETAIL_MAX);
+  return cutText(`${describeError(failure)}\n${extra}\nroute=${hash}`, REPORT_DETAIL_MAX);
 }
 
 /** Sends one report; resolves when it is sent or has failed. */

@@ -87,6 +87,15 @@ describe("string tables", () => {
     expect(offending).toEqual([]);
   });
 
+  // Vietnamese plural rules choose `other` for every count: a `one` form that
+  // reads otherwise would never be shown.
+  it("give each Vietnamese plural entry one reading", () => {
+    const offending = Object.entries(vi)
+      .filter(([, entry]) => new Set(entryForms(entry)).size > 1)
+      .map(([key]) => key);
+    expect(offending).toEqual([]);
+  });
+
   it("read right in English when every number is 1", () => {
     const offending = enKeys
       .filter((key) => !Object.hasOwn(NOT_COUNTED, key))

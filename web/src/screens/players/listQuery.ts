@@ -30,7 +30,7 @@ export const SORT_KEYS = [
 ] as const;
 
 /** What is wrong with a route member's value, or null when the list can use it. */
-export function wrongPlayersValue(key: string, value: string): WrongFilterKind | null {
+function wrongPlayersValue(key: string, value: string): WrongFilterKind | null {
   if (value === "") return null;
   if (key === "sort") return (SORT_KEYS as readonly string[]).includes(value) ? null : "choice";
   if (key === "type") return isPlayerType(value) ? null : "choice";

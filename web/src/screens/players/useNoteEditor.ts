@@ -58,8 +58,8 @@ export function useNoteEditor(opponent: NoteOwner): NoteEditor {
 
   const persist = useCallback(
     (pair: SavedPair, then?: () => void) => {
-      // A longer note is refused here: the text box holds no more, but a
-      // value set otherwise (a script, an extension) must not reach the worker.
+      // A longer note is refused here: the text box has no length limit (it
+      // would count UTF-16 units), so only its counter shows a note too long.
       if (textLength(pair.notes) > PLAYER_NOTE_MAX) {
         setError({ kind: "too_long" });
         return;

@@ -53,11 +53,8 @@ export const viCloud: TableLike<typeof enCloud> = {
     one: "{count} hand đã sao lưu không tải về được: máy chủ ngừng gửi các trang trước khi hết bản sao lưu.",
     other: "{count} hand đã sao lưu không tải về được: máy chủ ngừng gửi các trang trước khi hết bản sao lưu.",
   },
-  "cloud.bk.short_accounts": {
-    one: "Máy chủ ngừng gửi các trang của {count} tài khoản trước khi hết, nên phần hand còn lại của tài khoản đó không tải về được.",
-    other:
-      "Máy chủ ngừng gửi các trang của {count} tài khoản trước khi hết, nên phần hand còn lại của các tài khoản đó không tải về được.",
-  },
+  "cloud.bk.short_accounts":
+    "Máy chủ ngừng gửi các trang của {count} tài khoản trước khi hết, nên phần hand còn lại không tải về được.",
   "cloud.bk.delete": "Xóa bản sao lưu",
   "cloud.bk.delete_d":
     "Xóa ngay mọi hand đã sao lưu khỏi máy chủ; các bản sao hằng đêm của máy chủ sẽ hết hạn trong vòng 5 tuần. Hand trên máy này không bị động đến.",
