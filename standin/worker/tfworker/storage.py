@@ -11,6 +11,9 @@ apart from the files of the real collector:
     standin/state.json                    event counter ({"seq": N})
     standin/scenarios/<name>/settings.json  the SettingsRecord of that scenario
     standin/scenarios/<name>/jobs/          collections not finished yet (job_files.py)
+    standin/scenarios/<name>/zip-imports.json  what ZIP imports and collections brought in
+                                          (zip_imports.py)
+    standin/scenarios/<name>/imported-hands/   each ZIP import's hands as played (data/imports.py)
     standin/analysis/reviews.json         the user's hand reviews (data/reviews.py)
     standin/analysis/player_notes.json    the user's opponent notes and tags (data/player_notes.py)
     standin/analysis/payouts.json         the results fetched after the hands (data/payouts.py)
