@@ -819,6 +819,21 @@ class KeptImportsReplayTest(unittest.TestCase):
                     # What it played is kept: the next start plays nothing.
                     self.assertEqual(start()[1], 0)
 
+    def test_played_hands_that_cannot_be_written_leave_no_file_behind(self):
+        from tfworker.data import imports
+
+        def cut_short(data: dict, path: Path) -> None:
+            path.write_bytes(b"\x1f\x8b")
+            raise OSError("disk full")
+
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = Path(tmp) / "imported-hands"
+            part: dict = {"entries": {}, "hands": [], "opponents": {}}
+            with mock.patch.object(imports, "write_set", cut_short):
+                with contextlib.redirect_stderr(io.StringIO()):
+                    imports.keep_played(folder, "job-1-zip", part)
+            self.assertEqual(list(folder.iterdir()), [])
+
     def test_the_whole_batch_by_its_entries_is_the_batch(self):
         from tfworker.data.database import Database
 

@@ -231,7 +231,7 @@ class CollectState:
             self.to_its_end(self.saved)
             job["issue"] = None
             self._go_on(job)
-        elif own and self.stops_with_hands(job):
+        elif own and self._has_hands(job):
             # Saved as stopping before what it imported is kept: a worker that ends in between
             # makes the stop good when it starts again.
             job.update(state="stopping", current=None, eta=None, issue=None)
@@ -249,11 +249,14 @@ class CollectState:
         self.run_course()
 
     def stops_with_hands(self, job: dict) -> bool:
-        """Whether the job, stopped for good, has imported hands to keep (a results job keeps
-        nothing; a job that `ended_before` goes to its end instead)."""
-        if results_job.is_results_job(job) or not job["counters"].get("hands_imported"):
-            return False
-        return not self.ended_before(job)
+        """Whether the job, stopped for good, has imported hands to keep (a job that
+        `ended_before` goes to its end instead)."""
+        return self._has_hands(job) and not self.ended_before(job)
+
+    @staticmethod
+    def _has_hands(job: dict) -> bool:
+        """Whether the job imported hands a stop keeps (a results job keeps nothing)."""
+        return not results_job.is_results_job(job) and bool(job["counters"].get("hands_imported"))
 
     def cancelled(self, job: dict, result: dict | None) -> None:
         """The job has stopped for good with `result`, what it kept (None: nothing)."""

@@ -11,6 +11,9 @@ apart from the files of the real collector:
     standin/state.json                    event counter ({"seq": N})
     standin/scenarios/<name>/settings.json  the SettingsRecord of that scenario
     standin/scenarios/<name>/jobs/          collections not finished yet (job_files.py)
+    standin/scenarios/<name>/zip-imports.json  what ZIP imports and collections brought in
+                                          (zip_imports.py)
+    standin/scenarios/<name>/imported-hands/   each ZIP import's hands as played (data/imports.py)
     standin/analysis/reviews.json         the user's hand reviews (data/reviews.py)
     standin/analysis/player_notes.json    the user's opponent notes and tags (data/player_notes.py)
     standin/analysis/payouts.json         the results fetched after the hands (data/payouts.py)
@@ -28,7 +31,7 @@ import json
 import os
 import tempfile
 from pathlib import Path
-from typing import Any, Mapping
+from typing import Any, Callable, Mapping
 
 from .protocol import log
 
@@ -113,12 +116,19 @@ def write_json_atomic(path: Path, value: Any) -> None:
 
 def write_atomic(path: Path, payload: bytes) -> None:
     """Replace `path` with `payload`: a temporary file in the same folder, synced, then renamed."""
+    replace_atomic(path, lambda temp: temp.write_bytes(payload))
+
+
+def replace_atomic(path: Path, write: Callable[[Path], object]) -> None:
+    """Replace `path` with the file `write` writes at the path it is given: a temporary file in
+    the same folder, synced, then renamed (`path` is whole or as it was; no temporary file is
+    left behind)."""
     path.parent.mkdir(parents=True, exist_ok=True)
     fd, temp_name = tempfile.mkstemp(prefix="." + path.name + ".", suffix=".tmp", dir=path.parent)
     try:
-        with os.fdopen(fd, "wb") as handle:
-            handle.write(payload)
-            handle.flush()
+        os.close(fd)
+        write(Path(temp_name))
+        with open(temp_name, "rb") as handle:
             os.fsync(handle.fileno())
         os.replace(temp_name, path)
     except BaseException:

@@ -236,7 +236,6 @@ class Credit:
     analysed: int = 0
     by_account: dict = field(default_factory=dict)  # account id -> hands
     analysed_by: list = field(default_factory=list)  # ids of the accounts whose hands the set took
-    fresh: bool = True  # false for a job committed before: nothing was added again
 
 
 def credit_accounts(
@@ -378,9 +377,7 @@ def commit_files(
 def credit_files(live: "LiveState", kept: KeptFiles, finished_at: str) -> Credit:
     """Credits the owners of an import's kept files (laid over their accounts when kept now);
     answers what it added."""
-    credit = credit_accounts(live, kept.files, finished_at, kept.analysed, lay_over=kept.new)
-    credit.fresh = kept.new
-    return credit
+    return credit_accounts(live, kept.files, finished_at, kept.analysed, lay_over=kept.new)
 
 
 def keep_collection(ctx: "Context", collected: CollectedHands) -> None:

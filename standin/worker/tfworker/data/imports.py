@@ -15,7 +15,6 @@ from __future__ import annotations
 
 import dataclasses
 import functools
-import os
 import random
 import re
 import zlib
@@ -24,6 +23,7 @@ from datetime import date
 from pathlib import Path
 from typing import Iterable
 
+from .. import storage
 from ..protocol import log
 from .codec import read_set, store_part, write_set
 from .generator import make_pools, play_entry
@@ -148,17 +148,9 @@ def keep_played(folder: Path, job_id: str, part: dict) -> None:
     if path is None:
         return
     data = {"version": DATA_VERSION, "seed": SEED, "job_id": job_id, PLAYED_PART: part}
-    temp = path.with_name(f".{path.name}.tmp")
     try:
-        folder.mkdir(parents=True, exist_ok=True)
-        write_set(data, temp)
-        # Synced, then renamed over the file: it is whole or not there.
-        handle = os.open(temp, os.O_RDONLY)
-        try:
-            os.fsync(handle)
-        finally:
-            os.close(handle)
-        os.replace(temp, path)
+        # It is whole or not there.
+        storage.replace_atomic(path, lambda temp: write_set(data, temp))
     except OSError as exc:
         log(f"cannot keep the played hands of {job_id}: {exc}")
 

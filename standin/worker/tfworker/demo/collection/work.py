@@ -29,7 +29,6 @@ from .plan import ARCHIVE_ENTRIES
 from .steps import AOF_STEPS
 
 if TYPE_CHECKING:
-    from ...context import Context
     from .course import Course, StepTaker
 
 AOF_HANDS = 186
@@ -183,30 +182,38 @@ def _analysis(course: "Course", part: int):
     course.run.progress()
 
 
-def _commit_after_hold(ctx: "Context", job_id: str, commit: Callable[[], Committed]) -> Committed:
-    """A job's commit, off the state lock, once the control file no longer holds it."""
-    if ctx.control.read().get(HOLD_COMMIT_MEMBER) is True:
-        log(f"{job_id}: commit held")
-    # (A worker that is ending lets it go: its files are written whole or not at all.)
-    ctx.control.wait_while(lambda m: m.get(HOLD_COMMIT_MEMBER) is True, ctx.stopping)
-    return commit()
+def _committing(
+    course: "Course",
+    commit: Callable[[dict, dict | None], Committed],
+    then: Callable[[Committed], str],
+) -> OffLock:
+    """A job's commit, off the state lock once the control file no longer holds it: `commit` is
+    given copies of the job's record and of its owner's account (both may change meanwhile);
+    `then` puts what it committed in place under the lock again."""
+    ctx = course.ctx
+    job = copy.deepcopy(course.job)
+    owner = copy.deepcopy(owner_account(ctx, job))
+
+    def work() -> Committed:
+        if ctx.control.read().get(HOLD_COMMIT_MEMBER) is True:
+            log(f"{job['job_id']}: commit held")
+        # (A worker that is ending lets it go: its files are written whole or not at all.)
+        ctx.control.wait_while(lambda m: m.get(HOLD_COMMIT_MEMBER) is True, ctx.stopping)
+        return commit(job, owner)
+
+    return OffLock(work, then)
 
 
 def finish(course: "Course", _=None) -> OffLock:
     """The end of a job that took every step: its hands are kept and added to the analysis set
     off the state lock (a large import takes its time), then credited, and its result shown."""
     ctx, plan = course.ctx, course.plan
-    job = copy.deepcopy(course.job)
-    owner = copy.deepcopy(owner_account(ctx, job))
 
-    def work() -> Committed:
+    def commit(job: dict, owner: dict | None) -> Committed:
         take = lambda: add_to_analysis(ctx, plan)  # noqa: E731
         return commit_hands(ctx, job, owner, plan, plan.files, take, to_end=True)
 
-    return OffLock(
-        lambda: _commit_after_hold(ctx, job["job_id"], work),
-        lambda committed: finished(course, committed),
-    )
+    return _committing(course, commit, lambda committed: finished(course, committed))
 
 
 def stop(course: "Course", _=None) -> OffLock:
@@ -214,20 +221,15 @@ def stop(course: "Course", _=None) -> OffLock:
     added to the analysis set off the state lock, as at a job's end, then credited, and the job
     ends "cancelled" with what was kept."""
     ctx, plan = course.ctx, course.plan
-    job = copy.deepcopy(course.job)
-    owner = copy.deepcopy(owner_account(ctx, job))
-    done = imported_entries(plan, job["counters"].get("hands_imported", 0))
+    done = imported_entries(plan, course.counters.get("hands_imported", 0))
 
     def stopped(committed: Committed) -> str:
         result = stopped_result(ctx, course.saved, committed, done)
         ctx.collection.cancelled(course.job, result)
         return "stop"
 
-    return OffLock(
-        lambda: _commit_after_hold(
-            ctx, job["job_id"], lambda: commit_imported(ctx, job, owner, plan, done)
-        ),
-        stopped,
+    return _committing(
+        course, lambda job, owner: commit_imported(ctx, job, owner, plan, done), stopped
     )
 
 
